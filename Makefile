@@ -1,0 +1,39 @@
+# Two entry points: `make test` (set-up, both configurations, every test) and `make demo`.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+
+.PHONY: setup test demo release asan tsan bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/release/CMakeCache.txt:
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(BUILD)/asan/CMakeCache.txt:
+	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON -DKORVA_BUILD_BENCH=OFF
+
+release: setup $(BUILD)/release/CMakeCache.txt
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+asan: setup $(BUILD)/asan/CMakeCache.txt
+	cmake --build $(BUILD)/asan -j $(JOBS)
+
+test: release asan
+	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS)
+
+tsan: setup
+	cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=Debug -DKORVA_TSAN=ON -DKORVA_BUILD_BENCH=OFF
+	cmake --build $(BUILD)/tsan -j $(JOBS)
+	ctest --test-dir $(BUILD)/tsan --output-on-failure -j $(JOBS)
+
+bench: release
+	@for b in $(BUILD)/release/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+demo: release
+	@echo "No demo yet."
+
+clean:
+	rm -rf $(BUILD)

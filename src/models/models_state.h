@@ -1,0 +1,10 @@
+// Engine fields owned by the customer-model catalogue.
+#pragma once
+
+namespace korva {
+
+struct ModelsState {
+    // fields
+};
+
+}  // namespace korva

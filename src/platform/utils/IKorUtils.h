@@ -1,0 +1,93 @@
+// The utility library the engine calls: string tables, messages, the configuration store,
+// the units database and the parameter entry helpers.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/forms/control_base.h"
+#include "support/multicast_event.h"
+
+namespace korva {
+
+// Title record of the units database: names and conversion of one parameter or result.
+struct sTitleData {
+    std::string szTitleName;
+    std::string szTitleSymbol;
+    std::string szUnitName;
+    std::string szExpFormat;
+    double dMultiply = 1.0;
+    double dShift = 0.0;
+    double dLower = 0.0;
+    double dUpper = 0.0;
+    int iReserved1 = 0;
+    int iReserved2 = 0;
+};
+
+// Message box kinds of bHandleError.
+enum : int {
+    kMsgNotice = 100,
+    kMsgError = 101,
+    kMsgQuestion = 102,
+    kMsgQuestion2 = 104,
+};
+
+inline constexpr const char* kKorvaStringTable = "BRMKorUtils.Korvane40";
+inline constexpr const char* kKorvaPathTable = "BRMKorUtils.KorvanePath";
+
+// Shows a message box and returns its answer (true for Yes/OK on questions).
+class IMessagePresenter {
+public:
+    virtual ~IMessagePresenter() = default;
+    virtual bool ShowMessage(int kind, const std::string& caption, const std::string& text) = 0;
+};
+
+class IKorUtils {
+public:
+    virtual ~IKorUtils() = default;
+
+    // String tables.
+    virtual std::string szLoadString(const std::string& key, const std::string& table = kKorvaStringTable,
+                                     const void* module = nullptr) = 0;
+    virtual void LoadResourceString(forms::Control& control, const std::string& dialogName,
+                                    const void* module = nullptr) = 0;
+
+    // Messages. Kinds 102 and 104 are questions: the answer is returned.
+    virtual bool bHandleError(int kind, const std::string& key) = 0;
+    virtual void SetMessagePresenter(std::shared_ptr<IMessagePresenter> presenter) = 0;
+
+    // Configuration store.
+    virtual std::string Registry_GetString(const std::string& section, const std::string& name) = 0;
+    virtual int Registry_GetInt(const std::string& section, const std::string& name) = 0;
+    virtual bool Registry_WriteString(const std::string& section, const std::string& name,
+                                      const std::string& value) = 0;
+    virtual bool Registry_WriteInt(const std::string& section, const std::string& name, int value) = 0;
+
+    // Units database.
+    virtual bool bGetTitleData(int iTitleID, sTitleData& title) = 0;
+    virtual double fConvertInternalToUserUnit(const sTitleData& title, double value) = 0;
+    virtual double fConvertUserToInternalUnit(const sTitleData& title, double value) = 0;
+    // Differences (delta units) and log-axis values: the factor alone.
+    virtual double fConvertInternalToUserDelta(const sTitleData& title, double value) = 0;
+    virtual double fConvertUserToInternalDelta(const sTitleData& title, double value) = 0;
+
+    // Parameter entry.
+    virtual void DisplayParameterValues(int iTitleID, forms::Control& box, forms::Control& unitLabel,
+                                        double internalValue) = 0;
+    virtual bool ReadParameterValues(int iTitleID, const forms::Control& box, double& internalValue) = 0;
+    virtual bool bValidateTitleValue(int iTitleID, double value, std::string& message, int mode) = 0;
+    virtual bool bScreenValidateType(std::span<const double> values, std::span<const int> titleIDs,
+                                     int count) = 0;
+    virtual double fConvertToDouble(const std::string& text) = 0;
+
+    // Progress-bar cancel flag.
+    virtual bool bIsProgressbarClosed() const = 0;
+    virtual void SetProgressbarClosed(bool closed) = 0;
+
+    // Multiphase conversion and shift of a result by title ID; each utility object has its own pair.
+    MulticastEvent<double(const void* sender, int iTitleData)> MultiphaseConversionEvent;
+    MulticastEvent<double(const void* sender, int iTitleData)> MultiphaseShiftEvent;
+};
+
+}  // namespace korva

@@ -1,0 +1,10 @@
+// Engine fields owned by type-curve matching.
+#pragma once
+
+namespace korva {
+
+struct TypeCurveState {
+    // fields
+};
+
+}  // namespace korva
