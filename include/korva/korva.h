@@ -1,7 +1,37 @@
 // Everything a host needs: the engine, its records, its events and the platform interfaces.
 #pragma once
 
-#include "core/CKorvaGlobalData.h"
-#include "platform/utils/IKorUtils.h"
+// ---- support helpers
 #include "support/missing_value.h"
 #include "support/multicast_event.h"
+// (end support helpers)
+
+
+// ---- utility library
+#include "platform/utils/IKorUtils.h"
+// (end utility library)
+
+
+// ---- platform layers (plot component, drawing, forms)
+// (end platform layers)
+
+
+// ---- engine and records
+#include "core/CKorvaGlobalData.h"
+// (end engine and records)
+
+
+// ---- plot records
+// (end plot records)
+
+
+// ---- host events and progress
+// (end host events and progress)
+
+
+// ---- test data store
+// (end test data store)
+
+
+// ---- analysis plots
+// (end analysis plots)

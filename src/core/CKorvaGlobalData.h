@@ -51,24 +51,40 @@ public:
     // (end test data store)
 
 
-    // ================================================================ analysis plots
-    // (end analysis plots)
+    // ================================================================ analysis plots: start-up tables
+    // (end analysis plots: start-up tables)
 
 
-    // ================================================================ line analysis
-    // (end line analysis)
+    // ================================================================ analysis plots: transforms
+    // (end analysis plots: transforms)
+
+
+    // ================================================================ line analysis: rules tables
+    // (end line analysis: rules tables)
+
+
+    // ================================================================ line analysis: line services
+    // (end line analysis: line services)
 
 
     // ================================================================ customer models
     // (end customer models)
 
 
-    // ================================================================ generation
-    // (end generation)
+    // ================================================================ generation: start-up
+    // (end generation: start-up)
 
 
-    // ================================================================ type curves
-    // (end type curves)
+    // ================================================================ generation: generated sets
+    // (end generation: generated sets)
+
+
+    // ================================================================ type curves: constant tables
+    // (end type curves: constant tables)
+
+
+    // ================================================================ type curves: matching
+    // (end type curves: matching)
 
 
     // ================================================================ deliverability

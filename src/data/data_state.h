@@ -4,7 +4,12 @@
 namespace korva {
 
 struct DataStoreState {
-    // fields
+    // ---- test data store
+    // (end test data store)
+
+
+    // ---- reservoir helpers and transforms
+    // (end reservoir helpers and transforms)
 };
 
 }  // namespace korva

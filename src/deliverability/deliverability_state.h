@@ -4,7 +4,8 @@
 namespace korva {
 
 struct DeliverabilityState {
-    // fields
+    // ---- start-up
+    // (end start-up)
 };
 
 }  // namespace korva

@@ -4,7 +4,12 @@
 namespace korva {
 
 struct GenerateState {
-    // fields
+    // ---- start-up
+    // (end start-up)
+
+
+    // ---- generated sets
+    // (end generated sets)
 };
 
 }  // namespace korva

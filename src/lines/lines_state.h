@@ -4,7 +4,12 @@
 namespace korva {
 
 struct LinesState {
-    // fields
+    // ---- rules tables
+    // (end rules tables)
+
+
+    // ---- line services
+    // (end line services)
 };
 
 }  // namespace korva

@@ -4,7 +4,8 @@
 namespace korva {
 
 struct ModelsState {
-    // fields
+    // ---- customer-model catalogue
+    // (end customer-model catalogue)
 };
 
 }  // namespace korva

@@ -4,7 +4,12 @@
 namespace korva {
 
 struct PlotsState {
-    // fields
+    // ---- start-up tables (axis labels, time functions, plotting defaults)
+    // (end start-up tables (axis labels, time functions, plotting defaults))
+
+
+    // ---- analysis-plot transforms
+    // (end analysis-plot transforms)
 };
 
 }  // namespace korva

@@ -4,7 +4,12 @@
 namespace korva {
 
 struct TypeCurveState {
-    // fields
+    // ---- constant tables (families, relations, stages)
+    // (end constant tables (families, relations, stages))
+
+
+    // ---- match state
+    // (end match state)
 };
 
 }  // namespace korva
