@@ -23,6 +23,8 @@ class CKorvaGlobalData : public CoreState,
                          public DeliverabilityState {
 public:
     CKorvaGlobalData();
+    // For hosts and tests that supply their own utility object.
+    explicit CKorvaGlobalData(std::shared_ptr<IKorUtils> utils);
     ~CKorvaGlobalData();
     CKorvaGlobalData(const CKorvaGlobalData&) = delete;
     CKorvaGlobalData& operator=(const CKorvaGlobalData&) = delete;
