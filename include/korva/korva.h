@@ -30,6 +30,7 @@
 
 
 // ---- test data store
+#include "data/tpr_records.h"
 // (end test data store)
 
 
