@@ -26,6 +26,9 @@
 
 
 // ---- host events and progress
+#include "core/KorvaneEvent.h"
+#include "core/event_args.h"
+#include "core/host_answers.h"
 // (end host events and progress)
 
 
