@@ -22,6 +22,7 @@
 
 
 // ---- plot records
+#include "core/records_plot.h"
 // (end plot records)
 
 
