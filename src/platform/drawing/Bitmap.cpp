@@ -70,6 +70,29 @@ std::shared_ptr<Bitmap> Bitmap::Create(int width, int height) {
     }
 }
 
+std::shared_ptr<Bitmap> Bitmap::LoadPng(const std::string& path) {
+    try {
+        cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(png);
+            return nullptr;
+        }
+        auto bitmap = Create(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+        if (bitmap) {
+            cairo_t* cr = cairo_create(bitmap->impl_->surface);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(cr, png, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(bitmap->impl_->surface);
+        }
+        cairo_surface_destroy(png);
+        return bitmap;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<Bitmap> Bitmap::Clone() const {
     auto copy = Create(Width(), Height());
     if (!copy) return nullptr;

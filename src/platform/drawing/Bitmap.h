@@ -70,6 +70,8 @@ public:
     static constexpr int kMaxSide = 32767;
 
     static std::shared_ptr<Bitmap> Create(int width, int height);
+    // Reads a PNG file; nullptr when it cannot be read.
+    static std::shared_ptr<Bitmap> LoadPng(const std::string& path);
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
