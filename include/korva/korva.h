@@ -13,6 +13,14 @@
 
 
 // ---- platform layers (plot component, drawing, forms)
+#include "platform/drawing/Bitmap.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/dialog_presenter.h"
+#include "platform/forms/progress_presenter.h"
+#include "platform/plot/CFrmMDIChildTemplate.h"
+#include "platform/plot/CHeadlessPlot.h"
+#include "platform/plot/PlotClass.h"
 // (end platform layers)
 
 
