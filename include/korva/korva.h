@@ -26,6 +26,14 @@
 
 // ---- engine and records
 #include "core/CKorvaGlobalData.h"
+#include "core/records_interp.h"
+#include "core/records_model.h"
+#include "core/records_reservoir.h"
+#include "core/records_startup.h"
+#include "deliverability/forecast_defaults.h"
+#include "lines/rules_tables.h"
+#include "models/customer_models.h"
+#include "typecurves/tc_tables.h"
 // (end engine and records)
 
 
