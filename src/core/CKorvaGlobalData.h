@@ -106,6 +106,7 @@ public:
 
     // The table whose column 0 is `column0` (a plot dataset's first column); null when none.
     TPRPtr GetTPR(int iWell, const std::shared_ptr<COL_DATA>& column0);
+    TPRPtr GetTPR(int iWell, const DATASET& dataset);
     // Visits the table lists GetTPR searches, in its order, until fn answers true.
     void ForEachTPRList(int iWell, const std::function<bool(std::span<const TPRPtr>)>& fn);
     // Takes a table out of the TPR list of the well that holds it (later slots move down).

@@ -486,6 +486,11 @@ TPRPtr CKorvaGlobalData::GetTPR(int iWell, const std::shared_ptr<COL_DATA>& colu
     return found;
 }
 
+TPRPtr CKorvaGlobalData::GetTPR(int iWell, const DATASET& dataset) {
+    if (dataset.lpPlotData.empty()) return nullptr;
+    return GetTPR(iWell, dataset.lpPlotData[0]);
+}
+
 // ---------------------------------------------------------------- dates
 
 bool CKorvaGlobalData::bDatePresent(const TPRPtr& tpr, DATE_INDICES& di) {

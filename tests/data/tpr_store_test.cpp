@@ -352,6 +352,10 @@ TEST_F(DataStoreTest, GetTPRFindsTheOwnerByColumnIdentity) {
     EXPECT_EQ(engine.GetTPR(0, lookalike), nullptr);
     EXPECT_EQ(engine.GetTPR(0, engine.lpTestTPR->lpColData[1]), nullptr);  // not column 0
     EXPECT_EQ(engine.GetTPR(0, nullptr), nullptr);
+    DATASET ds;
+    EXPECT_EQ(engine.GetTPR(0, ds), nullptr);
+    ds.lpPlotData = {col0, engine.lpTestTPR->lpColData[1]};
+    EXPECT_EQ(engine.GetTPR(0, ds), engine.lpTestTPR);
 }
 
 TEST_F(DataStoreTest, DateColumns) {
