@@ -127,6 +127,54 @@ public:
 
 
     // ================================================================ test data store
+    // Paging folder: `szPageBasePath` chosen by the host (empty: under $TMPDIR); opens this
+    // process's folder under it into `szPagePath` and purges its left-over paging files.
+    bool bOpenPagingFolder();
+
+    // Tables. Row arguments are row indices (first and last inclusive); every read and write
+    // checks its rows, columns and array sizes and returns false, touching nothing, when they
+    // lie outside. Paged tables report a failed disk write as false and keep what they held.
+    bool bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols, bool bInMem);
+    bool bDestroyTPR(TPRPtr& tpr);
+    bool bCopyTPR(TPR_DATA& src, TPR_DATA& dst);
+    bool bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows);
+    bool bInsertColumn(TPR_DATA& tpr, int iColumn);
+    bool bDeleteColumn(TPR_DATA& tpr, int iColumn);
+
+    // Rows lStartRow..lEndRow, row after row; iNoOfCols -1: every column in order (iCols unused).
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                     std::span<const int> iCols, std::span<double> values);
+    // One column over the rows.
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     std::span<double> values);
+    // One cell (lStartRow == lEndRow, one column).
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     double& value);
+    // Writes in the layout of bGetRowData; the row count becomes at least lEndRow + 1 (a table
+    // that grows above lMaxInMemoryRows moves to disk first).
+    bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                     std::span<const int> iCols, std::span<const double> values);
+    // One cell of an existing row.
+    bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     double& value);
+    bool bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::span<std::uint8_t> flags);
+    bool bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t& flag);
+    bool bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow,
+                      std::span<const std::uint8_t> flags);
+    bool bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t flag);
+
+    // The table whose column 0 is `column0` (a plot dataset's first column); null when none.
+    TPRPtr GetTPR(int iWell, const std::shared_ptr<COL_DATA>& column0);
+    TPRPtr GetTPR(int iWell, const DATASET& dataset);
+    // Visits the table lists GetTPR searches, in its order, until fn answers true.
+    void ForEachTPRList(int iWell, const std::function<bool(std::span<const TPRPtr>)>& fn);
+    // Takes a table out of the TPR list of the well that holds it (later slots move down).
+    void RemoveFromWellLists(const TPRPtr& tpr);
+    bool bDatePresent(const TPRPtr& tpr, DATE_INDICES& di);
+    bool bDatePresent(TPR_DATA& tpr, DATE_INDICES& di);
+    // Day, month and year of a row; false (date zero) when a date column is absent or the row
+    // lies outside the table.
+    bool TPRGetDate(TPR_DATA& tpr, const DATE_INDICES& di, std::int32_t lRow, TPR_DATE& date);
     // (end test data store)
 
 
