@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/records_plot.h"
 #include "platform/utils/IKorUtils.h"
 
 namespace korva {
@@ -18,6 +19,14 @@ struct CoreState {
 
 
     // ---- plot list and plot records
+    // (records: core/records_plot.h)
+    std::shared_ptr<GRSTRUCT> lpAnalysisPlots;  // created by the plot set-up at start-up
+    TAB enumCurrentTab = TAB::SourceExplorerTab;
+    bool bgWizNewData = false;
+    double dAOFMarkerX = 0.0;
+    double dAOFMarkerY = 0.0;
+    bool bIsochronal = false;            // host: the deliverability test is isochronal
+    int iCurrentIPRAnalysisType = 0;     // host: analysis type of the current IPR plot
     // (end plot list)
 
 

@@ -21,6 +21,10 @@ class CHideQMTrace;
 class CFrmMDIChildTemplate;
 struct QM_CONTROL;
 struct GEN_MODEL_DATA;
+class CGenSet;
+
+// Tab of the host's explorer that shows the latest change.
+enum class TAB : int { SourceExplorerTab = 0, WorkSpaceTab = 1, QMResultTab = 2, LineResultTab = 3 };
 
 // Fixed sizes of the plot record.
 inline constexpr int kMaxPlotAxes = 5;
