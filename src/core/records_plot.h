@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data/tpr_records.h"
 #include "platform/utils/IKorUtils.h"
 
 namespace korva {
 
 // Reference records of other areas, held by shared pointer.
-class TPR_DATA;
-class COL_DATA;
 class QMMultipleInterp;
 class CHideQMTrace;
 class CFrmMDIChildTemplate;
@@ -53,13 +52,6 @@ inline constexpr int kPlotAlways = 4;
 
 // Unit ID of an axis or title without a unit.
 inline constexpr int kNoUnit = -999;
-
-struct RECT {
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-};
 
 struct PAGESETUP {
     int iPageScale = 0;
