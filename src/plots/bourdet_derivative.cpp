@@ -1,6 +1,8 @@
 #include "plots/bourdet_derivative.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "support/missing_value.h"
@@ -57,6 +59,39 @@ void BourdetDerivative(std::span<const double> x, std::span<const double> y, dou
         const double mr = (y[rows[r]] - yi) / dxr;
         out[rows[k]] = (ml * dxr + mr * dxl) / (dxl + dxr);
     }
+}
+
+namespace {
+
+void StoreLog10(std::span<double> values, bool magnitude) {
+    for (double& v : values) {
+        if (IsMissing(v)) continue;
+        const double a = magnitude ? std::fabs(v) : v;
+        v = a > 0.0 && std::isfinite(a) ? std::log10(a) : kMissingValue;
+    }
+}
+
+}  // namespace
+
+void LogLogDerivative(std::span<const double> log10Time, std::span<const double> log10Dp, double dL,
+                      std::span<double> log10Derivative) {
+    const std::size_t n = std::min({log10Time.size(), log10Dp.size(), log10Derivative.size()});
+    std::vector<double> x(n), y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double lt = log10Time[i], lp = log10Dp[i];
+        x[i] = IsMissing(lt) ? kMissingValue : lt * std::numbers::ln10;
+        y[i] = IsMissing(lp) ? kMissingValue : std::exp(lp * std::numbers::ln10);
+    }
+    const std::span<double> out = log10Derivative.first(n);
+    BourdetDerivative(x, y, dL, out);
+    StoreLog10(out, false);
+    std::fill(log10Derivative.begin() + static_cast<std::ptrdiff_t>(n), log10Derivative.end(), kMissingValue);
+}
+
+void CartesianDerivative(std::span<const double> time, std::span<const double> pressure, double dL,
+                         std::span<double> log10Derivative) {
+    BourdetDerivative(time, pressure, dL, log10Derivative);
+    StoreLog10(log10Derivative, true);
 }
 
 }  // namespace korva

@@ -18,4 +18,17 @@ namespace korva {
 void BourdetDerivative(std::span<const double> x, std::span<const double> y, double dL,
                        std::span<double> out);
 
+// The derivative of a log-log table: log10Time holds base-10 logarithms of the time function,
+// log10Dp those of the pressure change. The result is d(dp)/d ln(time function) with dL measured
+// in ln of the time function, stored as its base-10 logarithm; missing where no derivative exists
+// or it is not above zero.
+void LogLogDerivative(std::span<const double> log10Time, std::span<const double> log10Dp, double dL,
+                      std::span<double> log10Derivative);
+
+// The derivative of a Cartesian table (time, pressure) against time with dL in time units,
+// stored as the base-10 logarithm of its magnitude (a falling pressure gives a rising pressure
+// change); missing where no derivative exists or it is zero.
+void CartesianDerivative(std::span<const double> time, std::span<const double> pressure, double dL,
+                         std::span<double> log10Derivative);
+
 }  // namespace korva

@@ -145,6 +145,32 @@ TEST(BourdetDerivative, MovingIndicesMatchAFullSearch) {
     }
 }
 
+TEST(BourdetDerivative, LogLogAndCartesianForms) {
+    const LineSourceWell well;
+    const double q = 250.0;
+    std::vector<double> lt, lp;
+    for (double t : LogSpaced(0.01, 10.0, 20)) { lt.push_back(std::log10(t)); lp.push_back(std::log10(well.dp(t, q))); }
+    // A falling pressure change in the middle gives a negative slope: no logarithm there.
+    lp[30] = lp[29] - 0.5;
+    std::vector<double> d(lt.size());
+    LogLogDerivative(lt, lp, 0.0, d);
+    EXPECT_EQ(d.front(), kMissingValue);
+    EXPECT_EQ(d.back(), kMissingValue);
+    EXPECT_EQ(d[29], kMissingValue);
+    for (std::size_t i = 1; i + 1 < d.size(); ++i) {
+        if (i >= 28 && i <= 31) continue;
+        EXPECT_NEAR(d[i], std::log10(well.radialDerivative(q)), std::log10(1.01)) << i;
+    }
+    // Cartesian: a pressure falling 3 psi/h has a pressure-change derivative of 3.
+    std::vector<double> t{0, 1, 2, 3, 4}, p{5000, 4997, 4994, 4991, 4988}, c(5);
+    CartesianDerivative(t, p, 1.5, c);
+    EXPECT_EQ(c[1], kMissingValue);
+    EXPECT_DOUBLE_EQ(c[2], std::log10(3.0));
+    p[3] = p[1];  // down 3 then up 3: a zero derivative has no logarithm
+    CartesianDerivative(t, p, 0.0, c);
+    EXPECT_EQ(c[2], kMissingValue);
+}
+
 // A build-up after one constant-rate period: history row 0 at t = 0, pivot row 1 at tp closing the
 // production at rate Q, then shut-in rows.
 struct BuildUp {
