@@ -42,6 +42,24 @@ public:
 
 
     // ================================================================ numeric and plot-time helpers
+    // Water salinity from specific gravity.
+    static double fWatGravToSal(double fGravity);
+    // base^exponent; a negative exponent raises the reciprocal.
+    static double power(double x, double y);
+    // Line-source dimensionless pressure 0.5 E1(1 / (4 x)).
+    static double dEvaluateEiFunction(double x);
+    static double dEvaluateEiFunctionSmall(double u);
+    static double dEvaluateEiFunctionLarge(double u);
+    // Pressure at datum depth through one or two contacts; gradients in the order of the names.
+    static double fCorrectToDatumGasOil(double fGauge, double fDatum, double fOilGrad, double fGasGrad,
+                                        double fContact, double fPressure);
+    static double fCorrectToDatumOilWater(double fGauge, double fDatum, double fOilGrad, double fWaterGrad,
+                                          double fContact, double fPressure);
+    static double fCorrectToDatumGasWater(double fGauge, double fDatum, double fGasGrad, double fWaterGrad,
+                                          double fContact, double fPressure);
+    static double fCorrectToDatumAllLayers(double fGauge, double fDatum, double fOilGrad, double fGasGrad,
+                                           double fWaterGrad, double fGasOilContact, double fOilWaterContact,
+                                           double fPressure);
     // (end helpers)
 
 
