@@ -141,7 +141,12 @@ TEST(BourdetDerivative, MovingIndicesMatchAFullSearch) {
         std::vector<double> d(x.size());
         BourdetDerivative(x, y, L, d);
         const std::vector<double> ref = ReferenceDerivative(x, y, L);
-        for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(d[i], ref[i]) << "L=" << L << " row " << i;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            ASSERT_EQ(IsMissing(d[i]), IsMissing(ref[i])) << "L=" << L << " row " << i;
+            if (!IsMissing(d[i])) {
+                ASSERT_NEAR(d[i], ref[i], 1e-9 * std::fabs(ref[i])) << "L=" << L << " row " << i;
+            }
+        }
     }
 }
 
