@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/utils/IKorUtils.h"
 #include "support/missing_value.h"
 
 namespace korva::numeric {
@@ -152,6 +153,59 @@ double ConvertGSUPtoPIGSUP(double t, double qs, double qe, double fr) {
     const double dq = qe - qs;
     if (dq == 0.0 || qe == 0.0) return t;
     return (t + fr / dq) * dq / qe;
+}
+
+// ---------------------------------------------------------------- axis units
+
+namespace {
+constexpr int kNoUnitID = -999;
+
+sTitleData LookUpTitle(IKorUtils* utils, int id) {
+    sTitleData title;
+    if (utils == nullptr || !utils->bGetTitleData(id, title)) return sTitleData{};
+    return title;
+}
+}  // namespace
+
+AxisUnitFactors GetAxisUnitFactors(IKorUtils* utils, int id1, int id2) {
+    AxisUnitFactors u;
+    if (id1 == kNoUnitID && id2 == kNoUnitID) return u;
+    if (id1 != kNoUnitID && id2 != kNoUnitID) {
+        u.dFactor1 = LookUpTitle(utils, id1).dMultiply;
+        u.dFactor2 = LookUpTitle(utils, id2).dMultiply;
+        u.bRatio = true;
+        u.bNoUnit = false;
+        return u;
+    }
+    const int id = id1 > id2 ? id1 : id2;
+    if (id == -1) return u;
+    const sTitleData title = LookUpTitle(utils, id);
+    u.dFactor1 = title.dMultiply;
+    u.dShift = title.dShift;
+    u.bNoUnit = false;
+    return u;
+}
+
+double AxisUserToInternal(const AxisUnitFactors& u, bool bLog, bool bDelta, double v) {
+    if (u.bNoUnit) return v;
+    if (u.bRatio) {
+        const double r = u.dFactor1 / u.dFactor2;
+        return bLog ? v - std::log10(r) : v / r;
+    }
+    if (bLog) return v - std::log10(u.dFactor1);
+    if (bDelta) return v / u.dFactor1;
+    return v / u.dFactor1 - u.dShift;
+}
+
+double AxisInternalToUser(const AxisUnitFactors& u, bool bLog, bool bDelta, double v) {
+    if (u.bNoUnit) return v;
+    if (u.bRatio) {
+        const double r = u.dFactor1 / u.dFactor2;
+        return bLog ? v + std::log10(r) : r * v;
+    }
+    if (bLog) return v + std::log10(u.dFactor1);
+    if (bDelta) return u.dFactor1 * v;
+    return u.dFactor1 * (v + u.dShift);
 }
 
 // ---------------------------------------------------------------- model decisions

@@ -8,6 +8,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/numeric_helpers.h"
+#include "core/helpers_fakes.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -301,6 +302,47 @@ TEST(HelpersModelDecisions, TamrelTime) {
     EXPECT_FALSE(numeric::TamrelTimeAllowed(0, drawdown));
     EXPECT_TRUE(numeric::TamrelTimeAllowed(0, both));
     EXPECT_FALSE(numeric::TamrelTimeAllowed(1, withSix));
+}
+
+TEST(HelpersAxisUnits, PlainDeltaLogAndRatioAxes) {
+    testing::HelpersFakeUtils utils;
+    using numeric::AxisInternalToUser;
+    using numeric::AxisUserToInternal;
+    const auto none = numeric::GetAxisUnitFactors(&utils, -999, -999);
+    const auto temp = numeric::GetAxisUnitFactors(&utils, 28, -999);   // m 5/9, shift -32
+    const auto perm = numeric::GetAxisUnitFactors(&utils, -999, 11);   // m 2
+    const auto noneByMinusOne = numeric::GetAxisUnitFactors(&utils, -1, -999);
+    const auto ratio = numeric::GetAxisUnitFactors(&utils, 30, 26);    // kPa per m3/d
+    const auto unknown = numeric::GetAxisUnitFactors(&utils, 4711, -999);
+    struct Case { const numeric::AxisUnitFactors* u; bool log, delta; double internal, user; };
+    const double r = 6.894757 / 0.159;
+    const Case cases[] = {
+        {&none, false, false, 212.0, 212.0},
+        {&none, true, false, 2.0, 2.0},
+        {&noneByMinusOne, false, false, 7.0, 7.0},
+        {&temp, false, false, 212.0, 100.0},                 // plain: m (v + s)
+        {&temp, false, true, 180.0, 100.0},                  // delta: the factor alone
+        {&temp, true, false, 2.0, 2.0 + std::log10(5.0 / 9.0)},  // log: shift of the logarithm
+        {&perm, false, false, 50.0, 100.0},
+        {&perm, true, true, 1.0, 1.0 + std::log10(2.0)},
+        {&ratio, false, false, 3.0, 3.0 * r},
+        {&ratio, false, true, 3.0, 3.0 * r},                 // ratios ignore the delta flag
+        {&ratio, true, false, 1.0, 1.0 + std::log10(r)},
+        {&unknown, false, false, 5.0, 5.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(AxisInternalToUser(*c.u, c.log, c.delta, c.internal), c.user, 1e-12);
+        EXPECT_NEAR(AxisUserToInternal(*c.u, c.log, c.delta, c.user), c.internal, 1e-12);
+    }
+    EXPECT_EQ(temp.dFactor1, 5.0 / 9.0);
+    EXPECT_EQ(temp.dFactor2, 1.0);
+    EXPECT_EQ(temp.dShift, -32.0);
+    EXPECT_EQ(ratio.dFactor1, 6.894757);
+    EXPECT_EQ(ratio.dFactor2, 0.159);
+    EXPECT_EQ(ratio.dShift, 0.0);
+    EXPECT_EQ(none.dFactor1, 1.0);
+    EXPECT_EQ(none.dFactor2, 1.0);
+    EXPECT_EQ(none.dShift, 0.0);
 }
 
 }  // namespace
