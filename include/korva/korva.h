@@ -22,14 +22,19 @@
 
 
 // ---- plot records
+#include "core/records_plot.h"
 // (end plot records)
 
 
 // ---- host events and progress
+#include "core/KorvaneEvent.h"
+#include "core/event_args.h"
+#include "core/host_answers.h"
 // (end host events and progress)
 
 
 // ---- test data store
+#include "data/tpr_records.h"
 // (end test data store)
 
 
