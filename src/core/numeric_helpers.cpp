@@ -1,6 +1,7 @@
 #include "core/numeric_helpers.h"
 
 #include "core/CKorvaGlobalData.h"
+#include "core/records_plot.h"
 
 #include <cmath>
 #include <limits>
@@ -257,6 +258,24 @@ double CKorvaGlobalData::fWatGravToSal(double fGravity) {
 double CKorvaGlobalData::power(double x, double y) {
     if (y < 0.0) return std::pow(1.0 / x, -y);
     return std::pow(x, y);
+}
+
+double CKorvaGlobalData::dCoordConvertUserToInternal(const AXIS& axis, double value) {
+    const auto u = numeric::GetAxisUnitFactors(objKorUtils.get(), axis.iUnitID1, axis.iUnitID2);
+    return numeric::AxisUserToInternal(u, (axis.iflags & kAxisLog) != 0, axis.bDeltaUnit, value);
+}
+
+double CKorvaGlobalData::dCoordConvertInternalToUser(const AXIS& axis, double value) {
+    const auto u = numeric::GetAxisUnitFactors(objKorUtils.get(), axis.iUnitID1, axis.iUnitID2);
+    return numeric::AxisInternalToUser(u, (axis.iflags & kAxisLog) != 0, axis.bDeltaUnit, value);
+}
+
+void CKorvaGlobalData::GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2,
+                                                    double& dShift) {
+    const auto u = numeric::GetAxisUnitFactors(objKorUtils.get(), axis.iUnitID1, axis.iUnitID2);
+    dFactor1 = u.dFactor1;
+    dFactor2 = u.dFactor2;
+    dShift = u.dShift;
 }
 
 double CKorvaGlobalData::dEvaluateEiFunction(double x) { return numeric::LineSource(x); }
