@@ -26,18 +26,31 @@
 
 // ---- engine and records
 #include "core/CKorvaGlobalData.h"
+#include "core/records_interp.h"
+#include "core/records_model.h"
+#include "core/records_reservoir.h"
+#include "core/records_startup.h"
+#include "deliverability/forecast_defaults.h"
+#include "lines/rules_tables.h"
+#include "models/customer_models.h"
+#include "typecurves/tc_tables.h"
 // (end engine and records)
 
 
 // ---- plot records
+#include "core/records_plot.h"
 // (end plot records)
 
 
 // ---- host events and progress
+#include "core/KorvaneEvent.h"
+#include "core/event_args.h"
+#include "core/host_answers.h"
 // (end host events and progress)
 
 
 // ---- test data store
+#include "data/tpr_records.h"
 // (end test data store)
 
 

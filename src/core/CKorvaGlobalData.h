@@ -2,6 +2,12 @@
 // user command and subscribes to the events of KorvaneEvent.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "core/core_state.h"
 #include "data/data_state.h"
 #include "deliverability/deliverability_state.h"
@@ -30,10 +36,119 @@ public:
     CKorvaGlobalData& operator=(const CKorvaGlobalData&) = delete;
 
     // ================================================================ start-up and reservoir tree
+    bool bAllocateInputData();
+    bool InitialiseInputData();
+    void KorvaNew();
+    void DeleteDeconTempFiles();
+    bool DeRegisterSomeEvents();
+    double dMultiphaseConversionWrapper(const void* sender, int iTitleData);
+    double dMultiphaseShiftWrapper(const void* sender, int iTitleData);
+    std::string GetKorDefaultDataFolder();
+
+    // Reservoir tree. Host commands refuse (change nothing) on an engine whose start-up stopped
+    // early and when the tree has no free slot.
+    void InitialiseWell(int iWell);
+    void AddWell(const std::string& lpszWellName);
+    void AddLayer(const std::string& lpszLayerName);
+    void AddImageWells(int iWell);
+    void RemoveImageWells(int iWell);
+    void DeleteLayer(int iLayer);
+    void CopyInterpretationToWellParams(WELL& lpWell, const INTERPRETATION& pInterp);
+    void CopyWellParamsToInterpretation(const WELL& lpWell, INTERPRETATION& pInterp);
+    void InitialiseLayer(int iLayer);
+    // Writes at most iParams.size() IDs; iNoOfParams receives the count of the model's list.
+    void LoadModelParameterIDs(std::span<int> iParams, int& iNoOfParams);
+
+    // Report defaults.
+    bool InitialiseReport();
+    void InitialiseTemplate(REPORT& lpReport);
+
+    // Small initialisers that start-up calls.
+    void InitialiseGaugeDetails();
+    void InitialiseSearchCriteria(SEARCH_CRITERIA& criteria);
+    void InitialisePressureOverlay(bool bFirst);
+    void InitialiseObservationWells();
+    bool InitialiseRemarks();
+    void AllocatePlotRulesData();
+
+    // Interpretation and generated-set allocation that start-up needs.
+    bool AllocateInterpretation(INTERPRETATION& pInterpretation);
+    void InitialiseInterpretations(std::vector<std::vector<INTERPRETATION>>& pInterpretation, int iMaxNumLayers,
+                                   int iMaxNumInterpretations);
+    bool InitialiseInterpretation(INTERPRETATION* pInterpretation, int iInterpretation);
+    bool bAllocateGenerateData();
+    bool bInitialiseGenerate(bool bFirst, GEN_DATA& lpOtherGenerateSet);
+    void FreeInterpretations();
+
+    // Multiphase conversion of results (test data store).
+    double dMultiphaseConversion(int iTitleData);
+    double dMultiphaseShift(int iTitleData);
+
+private:
+    void RunStartUp();
+    void ShowStartUpMessage(const std::string& textKey, bool bRulesBox);
+    void SubscribeMultiphaseEvents();
+    bool bHostCommandAllowed() const;
+
+public:
     // (end start-up)
 
 
     // ================================================================ plot list and plot records
+    // Plot list and lookup.
+    int AddNewGraph(int iPlotType, int iWell);
+    void SetupPlotStyleData(GRAPH& graph, int iPlotType);
+    void PrepareGenSetData(int iPlotType, CGenSet& genSet);
+    int GetGraphIndex(const std::shared_ptr<GRAPH>& graph) const;
+    int GetGraphIndexbyWindow(const std::shared_ptr<CFrmMDIChildTemplate>& window) const;
+    std::shared_ptr<GRAPH> GetGraphByType(int iPlotType);
+    std::shared_ptr<GRAPH> GetGraphByType(int iPlotType, int iWell, int iTPR, int iColumn,
+                                          std::span<const int> arriTestPeriods);
+    int GetGraphIndexByType(int iPlotType);
+    int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, std::span<const int> arriTestPeriods);
+    int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, int iTestPeriod);
+    // Plotted columns 1.. of a table (empty for no table or none flagged).
+    std::vector<int> GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const;
+    bool bIsGenSetAlreadyPresent(int iWellNo, int iLayerNo, std::span<const int> arriAnalysisTP,
+                                 std::shared_ptr<CGenSet>& genSet) const;
+
+    // Datasets, results, lines and marks.
+    int TRX_AddDatasetToPlot(int iPlotType, int iGraph, const std::shared_ptr<TPR_DATA>& tpr,
+                             std::span<const int> arriColumns);
+    void TRX_RemoveDatasetFromPlot(int iPlotType, int iDataSet);
+    void TRX_PurgeDataSets(int iPlotType);
+    bool RemoveDataSet(const std::shared_ptr<GRAPH>& graph);
+    void TRX_AddResultToPlot(int iPlot, int iResultID, double fValue);
+    int TRX_IsResultInList(int iPlot, int iResultID, double& fValue);
+    void TRX_ChangeResultOnPlot(int iGraph, int iResultID, double fValue);
+    void TRX_ChangeResultNoPlot(int iPlotType, int iResultID, double fValue);
+    void TRX_ShowPlotResults(int iPlotType, bool bShow);
+    void TRX_PurgeResultsFromPlot(int iGraph);
+    void TRX_AddLineToPlot(int iGraph, int iType, double dIntercept, int iAnnotation, double dSlope);
+    void TRX_RemoveLineFromPlot(int iGraph, int iLine, int iAnnotation);
+    void TRX_PurgeLinesFromPlot(int iGraph);
+    void TRX_PurgeTimeMarksFromPlot(int iPlotType);
+    void PurgeTimeMarks(int iPlotType);
+    void TRX_SetPlotTitle(int iGraph, const std::string& szTitle);
+    void TRX_ShowPlotLegend(int iPlot, bool bShow);
+    static int iRecalcTickCount(double dMin, double dMax);
+
+    // Axes and ranges.
+    void TRX_SetAxisRange(int iPlot, int iAxis, double fLower, double fUpper, int nTickCount);
+    void TRX_SetAxisLabel(int iPlot, int iAxis, const std::string& szLabel);
+    void TRX_SetAxisStyle(int iPlot, int iAxis, int iStyle, std::uint32_t uColour);
+    void TRX_SetAxisUnitTypes(int iPlot, int iAxis, int iUnitID1, int iUnitID2, bool bDeltaUnit);
+    void TRX_GetPlotYAxisRange(CKorvaGlobalData& objKR, int iPlot, double& fLow, double& fHigh);
+    void TRX_GetPlotRAxisRange(int iPlot, double& fLow, double& fHigh);
+    void TRX_GetPlotTimeRange(CKorvaGlobalData& objKR, int iPlot, double& fLow, double& fHigh);
+    void TRX_ConvertScreenRangetoWorld(CKorvaGlobalData& objKR, int iPlot, const std::shared_ptr<TPR_DATA>& tpr,
+                                       int iColumn, int iScreen1, int iScreen2, double& fWorld1, double& fWorld2);
+    void SetCANDNAxisRange(const std::shared_ptr<GRAPH>& graph);
+
+    // The graph at an index of the plot list, or none.
+    std::shared_ptr<GRAPH> GraphAt(int iGraph) const;
+    // The current plot, or none.
+    std::shared_ptr<GRAPH> CurrentGraph() const { return GraphAt(iCurrentPlot); }
     // (end plot list)
 
 
@@ -42,6 +157,24 @@ public:
 
 
     // ================================================================ numeric and plot-time helpers
+    // Water salinity from specific gravity.
+    static double fWatGravToSal(double fGravity);
+    // base^exponent; a negative exponent raises the reciprocal.
+    static double power(double x, double y);
+    // Line-source dimensionless pressure 0.5 E1(1 / (4 x)).
+    static double dEvaluateEiFunction(double x);
+    static double dEvaluateEiFunctionSmall(double u);
+    static double dEvaluateEiFunctionLarge(double u);
+    // Pressure at datum depth through one or two contacts; gradients in the order of the names.
+    static double fCorrectToDatumGasOil(double fGauge, double fDatum, double fOilGrad, double fGasGrad,
+                                        double fContact, double fPressure);
+    static double fCorrectToDatumOilWater(double fGauge, double fDatum, double fOilGrad, double fWaterGrad,
+                                          double fContact, double fPressure);
+    static double fCorrectToDatumGasWater(double fGauge, double fDatum, double fGasGrad, double fWaterGrad,
+                                          double fContact, double fPressure);
+    static double fCorrectToDatumAllLayers(double fGauge, double fDatum, double fOilGrad, double fGasGrad,
+                                           double fWaterGrad, double fGasOilContact, double fOilWaterContact,
+                                           double fPressure);
     // (end helpers)
 
 
@@ -50,10 +183,60 @@ public:
 
 
     // ================================================================ test data store
+    // Paging folder: `szPageBasePath` chosen by the host (empty: under $TMPDIR); opens this
+    // process's folder under it into `szPagePath` and purges its left-over paging files.
+    bool bOpenPagingFolder();
+
+    // Tables. Row arguments are row indices (first and last inclusive); every read and write
+    // checks its rows, columns and array sizes and returns false, touching nothing, when they
+    // lie outside. Paged tables report a failed disk write as false and keep what they held.
+    bool bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols, bool bInMem);
+    bool bDestroyTPR(TPRPtr& tpr);
+    bool bCopyTPR(TPR_DATA& src, TPR_DATA& dst);
+    bool bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows);
+    bool bInsertColumn(TPR_DATA& tpr, int iColumn);
+    bool bDeleteColumn(TPR_DATA& tpr, int iColumn);
+
+    // Rows lStartRow..lEndRow, row after row; iNoOfCols -1: every column in order (iCols unused).
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                     std::span<const int> iCols, std::span<double> values);
+    // One column over the rows.
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     std::span<double> values);
+    // One cell (lStartRow == lEndRow, one column).
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     double& value);
+    // Writes in the layout of bGetRowData; the row count becomes at least lEndRow + 1 (a table
+    // that grows above lMaxInMemoryRows moves to disk first).
+    bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                     std::span<const int> iCols, std::span<const double> values);
+    // One cell of an existing row.
+    bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     double& value);
+    bool bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::span<std::uint8_t> flags);
+    bool bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t& flag);
+    bool bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow,
+                      std::span<const std::uint8_t> flags);
+    bool bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t flag);
+
+    // The table whose column 0 is `column0` (a plot dataset's first column); null when none.
+    TPRPtr GetTPR(int iWell, const std::shared_ptr<COL_DATA>& column0);
+    TPRPtr GetTPR(int iWell, const DATASET& dataset);
+    // Visits the table lists GetTPR searches, in its order, until fn answers true.
+    void ForEachTPRList(int iWell, const std::function<bool(std::span<const TPRPtr>)>& fn);
+    // Takes a table out of the TPR list of the well that holds it (later slots move down).
+    void RemoveFromWellLists(const TPRPtr& tpr);
+    bool bDatePresent(const TPRPtr& tpr, DATE_INDICES& di);
+    bool bDatePresent(TPR_DATA& tpr, DATE_INDICES& di);
+    // Day, month and year of a row; false (date zero) when a date column is absent or the row
+    // lies outside the table.
+    bool TPRGetDate(TPR_DATA& tpr, const DATE_INDICES& di, std::int32_t lRow, TPR_DATE& date);
     // (end test data store)
 
 
     // ================================================================ analysis plots: start-up tables
+    void InitializeAxisStrings();
+    void InitialisePlotting();
     // (end analysis plots: start-up tables)
 
 
@@ -62,6 +245,9 @@ public:
 
 
     // ================================================================ line analysis: rules tables
+    // 0 success; -1 tables cannot be allocated; -2 a file cannot be opened or ends early;
+    // -3 a model's regime or plot data cannot be read.
+    int iInitialiseRulesTables();
     // (end line analysis: rules tables)
 
 
@@ -70,10 +256,12 @@ public:
 
 
     // ================================================================ customer models
+    void InitialiseCustomerModels();
     // (end customer models)
 
 
     // ================================================================ generation: start-up
+    bool bShowSkinOnCustomerModel();
     // (end generation: start-up)
 
 
@@ -90,6 +278,8 @@ public:
 
 
     // ================================================================ deliverability
+    void InitialiseProdForecasting(PRODFOREDATA& data);
+    std::string InitVFPFileName();
     // (end deliverability)
 };
 

@@ -1,0 +1,231 @@
+#include "core/numeric_helpers.h"
+
+#include "core/CKorvaGlobalData.h"
+
+#include <cmath>
+#include <limits>
+
+#include "support/missing_value.h"
+
+namespace korva::numeric {
+
+// ---------------------------------------------------------------- calendar
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int month, int year) {
+    switch (month) {
+        case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+        case 4: case 6: case 9: case 11: return 30;
+        case 2: return IsLeapYear(year) ? 29 : 28;
+        default: return 0;
+    }
+}
+
+bool IsValidDate(int day, int month, int year) {
+    const int len = DaysInMonth(month, year);
+    return len > 0 && day >= 1 && day <= len;
+}
+
+std::int64_t DayNumber(int day, int month, int year) {
+    // Days from civil (H. Hinnant's algorithm), exact for the proleptic Gregorian calendar.
+    const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t mp = (month + 9) % 12;
+    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void StepDateForward(int& day, int& month, int& year, int n) {
+    day += n;
+    if (month < 1 || month > 13) return;
+    for (;;) {
+        if (month == 13) {
+            month = 1;
+            ++year;
+        }
+        const int len = DaysInMonth(month, year);
+        if (day <= len) return;
+        day -= len;
+        ++month;
+    }
+}
+
+void StepDateBack(int& day, int& month, int& year, int n) {
+    if (day <= 0 || month <= 0 || month > 12 || n <= 0) return;
+    while (n > 0) {
+        if (n < day) {
+            day -= n;
+            return;
+        }
+        // Reaching day 0 lands on the last day of the previous month.
+        n -= day;
+        if (--month == 0) {
+            month = 12;
+            --year;
+        }
+        day = DaysInMonth(month, year);
+    }
+}
+
+double DateDifferenceInHours(int day, int month, int year, double hours, int startDay, int startMonth,
+                             int startYear, double startHours) {
+    if (year < 1900 || year > 2100) return -1.0;
+    if (!IsValidDate(day, month, year) || !IsValidDate(startDay, startMonth, startYear)) return -1.0;
+    if (std::abs(static_cast<std::int64_t>(year) - startYear) > 200) return -1.0;
+    const std::int64_t days = DayNumber(day, month, year) - DayNumber(startDay, startMonth, startYear);
+    if (days < 0) return -1.0;
+    return 24.0 * static_cast<double>(days) + hours - startHours;
+}
+
+// ---------------------------------------------------------------- datum correction
+
+double CorrectAcrossContact(double g, double d, double gU, double gL, double c, double p, bool upperFirst) {
+    if (IsMissing(c)) return p;
+    const bool bothAbove = g <= c && d <= c;
+    const bool bothBelow = g >= c && d >= c;
+    if (upperFirst) {
+        if (bothAbove) return p + (d - g) * gU;
+        if (bothBelow) return p + (d - g) * gL;
+    } else {
+        if (bothBelow) return p + (d - g) * gL;
+        if (bothAbove) return p + (d - g) * gU;
+    }
+    if (d >= c) return p + (d - c) * gL + (c - g) * gU;  // gauge above the contact, datum below
+    return p + (d - c) * gU + (c - g) * gL;              // datum above, gauge below
+}
+
+double CorrectThreePhase(double g, double d, double gOil, double gGas, double gWater, double cGO, double cOW,
+                         double p) {
+    if (IsMissing(cGO) || IsMissing(cOW) || cGO > cOW) return p;
+    auto above = [&](double z) { return z <= cGO; };
+    auto between = [&](double z) { return z >= cGO && z <= cOW; };
+    auto below = [&](double z) { return z >= cOW; };
+    if (above(d) && above(g)) return p + (d - g) * gGas;
+    if (between(d) && above(g)) return p + (d - cGO) * gOil + (cGO - g) * gGas;
+    if (below(d) && above(g)) return p + (d - cOW) * gWater + (cOW - cGO) * gOil + (cGO - g) * gGas;
+    if (above(d) && between(g)) return p + (d - cGO) * gGas + (cGO - g) * gOil;
+    if (above(d) && below(g)) return p + (cOW - g) * gWater + (cGO - cOW) * gOil + (d - cGO) * gGas;
+    if (between(d) && below(g)) return p + (d - cOW) * gOil + (cOW - g) * gWater;
+    if (below(d) && between(g)) return p + (d - cOW) * gWater + (cOW - g) * gOil;
+    if (between(d) && between(g)) return p + (d - g) * gOil;
+    if (below(d) && below(g)) return p + (d - g) * gWater;
+    return p;  // depths that are not numbers
+}
+
+// ---------------------------------------------------------------- exponential integral
+
+double E1Small(double u) {
+    return -0.5772157 - std::log(u) + 0.9999919 * u - 0.2499106 * u * u + 0.0551997 * u * u * u -
+           0.00976 * u * u * u * u + 0.0010786 * u * u * u * u * u;
+}
+
+double E1Large(double u) {
+    if (std::isinf(u)) return 0.0;
+    const double u2 = u * u, u3 = u2 * u, u4 = u3 * u;
+    const double num = u4 + 8.5733287 * u3 + 18.059017 * u2 + 8.6347609 * u + 0.2677737;
+    const double den = u4 + 9.5733223 * u3 + 25.632956 * u2 + 21.099653 * u + 3.9584969;
+    return num / (den * u * std::exp(u));
+}
+
+double LineSource(double x) {
+    const double u = 1.0 / (4.0 * x);
+    double e1 = 0.0;
+    if (u >= 0.0 && u < 1.0)
+        e1 = E1Small(u);
+    else if (u >= 1.0)
+        e1 = E1Large(u);
+    return 0.5 * e1;
+}
+
+// ---------------------------------------------------------------- superposition time
+
+double ConvertPIGSUPtoGSUP(double t, double qs, double qe, double fr) {
+    const double dq = qe - qs;
+    if (dq == 0.0) return t;
+    return (qe * t - fr) / dq;
+}
+
+double ConvertGSUPtoPIGSUP(double t, double qs, double qe, double fr) {
+    const double dq = qe - qs;
+    if (dq == 0.0 || qe == 0.0) return t;
+    return (t + fr / dq) * dq / qe;
+}
+
+// ---------------------------------------------------------------- model decisions
+
+bool GreensFunctionPath(int iModelType, int iBoundaryType, int iWellOrientation) {
+    if (iModelType == 2001) return false;
+    auto boundedBy = [&](bool withInfinite) {
+        switch (iBoundaryType) {
+            case 0: return withInfinite;
+            case 1: case 2: case 6: case 8: case 9: case 10: return true;
+            default: return false;
+        }
+    };
+    if (iWellOrientation == 1 && boundedBy(true)) return true;
+    if (iModelType == 1 && boundedBy(false)) return true;
+    if ((iModelType == 2 || iModelType == 5) && boundedBy(true)) return true;
+    return false;
+}
+
+bool TamrelTimeAllowed(int iTimeAxis, std::span<const int> testTypes) {
+    if (testTypes.empty()) return false;
+    if (testTypes.size() == 1) {
+        switch (iTimeAxis) {
+            case 1: case 2: case 6: return true;
+            case 3: return testTypes[0] == 3;
+            case 5: return testTypes[0] == 4;
+            default: return false;
+        }
+    }
+    for (int t : testTypes)
+        if (t < 1 || t > 4) return false;
+    return true;
+}
+
+}  // namespace korva::numeric
+
+// ---------------------------------------------------------------- engine methods
+
+namespace korva {
+
+double CKorvaGlobalData::fWatGravToSal(double fGravity) {
+    const double a = static_cast<double>(2.9293e-13f);
+    const double b = static_cast<double>(6.8543e-07f);
+    double c = static_cast<double>(0.999014f) - fGravity;
+    if (fGravity < 0.999015) c = 0.0;
+    return 2.0 * c / (-b - std::sqrt(b * b - 4.0 * a * c));
+}
+
+double CKorvaGlobalData::power(double x, double y) {
+    if (y < 0.0) return std::pow(1.0 / x, -y);
+    return std::pow(x, y);
+}
+
+double CKorvaGlobalData::dEvaluateEiFunction(double x) { return numeric::LineSource(x); }
+double CKorvaGlobalData::dEvaluateEiFunctionSmall(double u) { return numeric::E1Small(u); }
+double CKorvaGlobalData::dEvaluateEiFunctionLarge(double u) { return numeric::E1Large(u); }
+
+double CKorvaGlobalData::fCorrectToDatumGasOil(double g, double d, double gOil, double gGas, double c, double p) {
+    return numeric::CorrectAcrossContact(g, d, gGas, gOil, c, p, true);
+}
+
+double CKorvaGlobalData::fCorrectToDatumOilWater(double g, double d, double gOil, double gWater, double c,
+                                                 double p) {
+    return numeric::CorrectAcrossContact(g, d, gOil, gWater, c, p, false);
+}
+
+double CKorvaGlobalData::fCorrectToDatumGasWater(double g, double d, double gGas, double gWater, double c,
+                                                 double p) {
+    return numeric::CorrectAcrossContact(g, d, gGas, gWater, c, p, true);
+}
+
+double CKorvaGlobalData::fCorrectToDatumAllLayers(double g, double d, double gOil, double gGas, double gWater,
+                                                  double cGO, double cOW, double p) {
+    return numeric::CorrectThreePhase(g, d, gOil, gGas, gWater, cGO, cOW, p);
+}
+
+}  // namespace korva
