@@ -19,6 +19,10 @@
 
 namespace korva {
 
+// Records taken by reference in the helper declarations.
+struct AXIS;
+struct TPR_DATE;
+
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
                          public PlotsState,
@@ -175,6 +179,19 @@ public:
     static double fCorrectToDatumAllLayers(double fGauge, double fDatum, double fOilGrad, double fGasGrad,
                                            double fWaterGrad, double fGasOilContact, double fOilWaterContact,
                                            double fPressure);
+    // Calendar steps of n days (Gregorian calendar).
+    static void IncrementDate(TPR_DATE& date, int n);
+    static void DecrementDate(TPR_DATE& date, int n);
+    // Hours from a start date and hour of day to a date and hour of day; -1 for an invalid date,
+    // an invalid start, more than 200 years apart, or a date before the start. The dates are not
+    // changed.
+    static double dGetDateDifferenceInHours(const TPR_DATE& sTheDate, double dTheTime, const TPR_DATE& sStartDate,
+                                            double dStartTime);
+    // Axis values between user and internal units (log axes hold base-10 logarithms).
+    double dCoordConvertUserToInternal(const AXIS& axis, double value);
+    double dCoordConvertInternalToUser(const AXIS& axis, double value);
+    // The factors used: user = factor (internal + shift); a ratio axis gives both units' factors.
+    void GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2, double& dShift);
     // (end helpers)
 
 
