@@ -2,6 +2,10 @@
 // user command and subscribes to the events of KorvaneEvent.
 #pragma once
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "core/core_state.h"
 #include "data/data_state.h"
 #include "deliverability/deliverability_state.h"
@@ -30,6 +34,61 @@ public:
     CKorvaGlobalData& operator=(const CKorvaGlobalData&) = delete;
 
     // ================================================================ start-up and reservoir tree
+    bool bAllocateInputData();
+    bool InitialiseInputData();
+    void KorvaNew();
+    void DeleteDeconTempFiles();
+    bool DeRegisterSomeEvents();
+    double dMultiphaseConversionWrapper(const void* sender, int iTitleData);
+    double dMultiphaseShiftWrapper(const void* sender, int iTitleData);
+    std::string GetKorDefaultDataFolder();
+
+    // Reservoir tree. Host commands refuse (change nothing) on an engine whose start-up stopped
+    // early and when the tree has no free slot.
+    void InitialiseWell(int iWell);
+    void AddWell(const std::string& lpszWellName);
+    void AddLayer(const std::string& lpszLayerName);
+    void AddImageWells(int iWell);
+    void RemoveImageWells(int iWell);
+    void DeleteLayer(int iLayer);
+    void CopyInterpretationToWellParams(WELL& lpWell, const INTERPRETATION& pInterp);
+    void CopyWellParamsToInterpretation(const WELL& lpWell, INTERPRETATION& pInterp);
+    void InitialiseLayer(int iLayer);
+    // Writes at most iParams.size() IDs; iNoOfParams receives the count of the model's list.
+    void LoadModelParameterIDs(std::span<int> iParams, int& iNoOfParams);
+
+    // Report defaults.
+    bool InitialiseReport();
+    void InitialiseTemplate(REPORT& lpReport);
+
+    // Small initialisers that start-up calls.
+    void InitialiseGaugeDetails();
+    void InitialiseSearchCriteria(SEARCH_CRITERIA& criteria);
+    void InitialisePressureOverlay(bool bFirst);
+    void InitialiseObservationWells();
+    bool InitialiseRemarks();
+    void AllocatePlotRulesData();
+
+    // Interpretation and generated-set allocation that start-up needs.
+    bool AllocateInterpretation(INTERPRETATION& pInterpretation);
+    void InitialiseInterpretations(std::vector<std::vector<INTERPRETATION>>& pInterpretation, int iMaxNumLayers,
+                                   int iMaxNumInterpretations);
+    bool InitialiseInterpretation(INTERPRETATION* pInterpretation, int iInterpretation);
+    bool bAllocateGenerateData();
+    bool bInitialiseGenerate(bool bFirst, GEN_DATA& lpOtherGenerateSet);
+    void FreeInterpretations();
+
+    // Multiphase conversion of results (test data store).
+    double dMultiphaseConversion(int iTitleData);
+    double dMultiphaseShift(int iTitleData);
+
+private:
+    void RunStartUp();
+    void ShowStartUpMessage(const std::string& textKey, bool bRulesBox);
+    void SubscribeMultiphaseEvents();
+    bool bHostCommandAllowed() const;
+
+public:
     // (end start-up)
 
 
@@ -90,10 +149,60 @@ public:
 
 
     // ================================================================ test data store
+    // Paging folder: `szPageBasePath` chosen by the host (empty: under $TMPDIR); opens this
+    // process's folder under it into `szPagePath` and purges its left-over paging files.
+    bool bOpenPagingFolder();
+
+    // Tables. Row arguments are row indices (first and last inclusive); every read and write
+    // checks its rows, columns and array sizes and returns false, touching nothing, when they
+    // lie outside. Paged tables report a failed disk write as false and keep what they held.
+    bool bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols, bool bInMem);
+    bool bDestroyTPR(TPRPtr& tpr);
+    bool bCopyTPR(TPR_DATA& src, TPR_DATA& dst);
+    bool bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows);
+    bool bInsertColumn(TPR_DATA& tpr, int iColumn);
+    bool bDeleteColumn(TPR_DATA& tpr, int iColumn);
+
+    // Rows lStartRow..lEndRow, row after row; iNoOfCols -1: every column in order (iCols unused).
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                     std::span<const int> iCols, std::span<double> values);
+    // One column over the rows.
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     std::span<double> values);
+    // One cell (lStartRow == lEndRow, one column).
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     double& value);
+    // Writes in the layout of bGetRowData; the row count becomes at least lEndRow + 1 (a table
+    // that grows above lMaxInMemoryRows moves to disk first).
+    bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                     std::span<const int> iCols, std::span<const double> values);
+    // One cell of an existing row.
+    bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+                     double& value);
+    bool bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::span<std::uint8_t> flags);
+    bool bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t& flag);
+    bool bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow,
+                      std::span<const std::uint8_t> flags);
+    bool bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t flag);
+
+    // The table whose column 0 is `column0` (a plot dataset's first column); null when none.
+    TPRPtr GetTPR(int iWell, const std::shared_ptr<COL_DATA>& column0);
+    TPRPtr GetTPR(int iWell, const DATASET& dataset);
+    // Visits the table lists GetTPR searches, in its order, until fn answers true.
+    void ForEachTPRList(int iWell, const std::function<bool(std::span<const TPRPtr>)>& fn);
+    // Takes a table out of the TPR list of the well that holds it (later slots move down).
+    void RemoveFromWellLists(const TPRPtr& tpr);
+    bool bDatePresent(const TPRPtr& tpr, DATE_INDICES& di);
+    bool bDatePresent(TPR_DATA& tpr, DATE_INDICES& di);
+    // Day, month and year of a row; false (date zero) when a date column is absent or the row
+    // lies outside the table.
+    bool TPRGetDate(TPR_DATA& tpr, const DATE_INDICES& di, std::int32_t lRow, TPR_DATE& date);
     // (end test data store)
 
 
     // ================================================================ analysis plots: start-up tables
+    void InitializeAxisStrings();
+    void InitialisePlotting();
     // (end analysis plots: start-up tables)
 
 
@@ -102,6 +211,9 @@ public:
 
 
     // ================================================================ line analysis: rules tables
+    // 0 success; -1 tables cannot be allocated; -2 a file cannot be opened or ends early;
+    // -3 a model's regime or plot data cannot be read.
+    int iInitialiseRulesTables();
     // (end line analysis: rules tables)
 
 
@@ -110,10 +222,12 @@ public:
 
 
     // ================================================================ customer models
+    void InitialiseCustomerModels();
     // (end customer models)
 
 
     // ================================================================ generation: start-up
+    bool bShowSkinOnCustomerModel();
     // (end generation: start-up)
 
 
@@ -130,6 +244,8 @@ public:
 
 
     // ================================================================ deliverability
+    void InitialiseProdForecasting(PRODFOREDATA& data);
+    std::string InitVFPFileName();
     // (end deliverability)
 };
 

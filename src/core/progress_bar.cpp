@@ -10,16 +10,6 @@ namespace korva {
 
 namespace {
 
-std::mutex& PresenterMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<IProgressPresenter>& PresenterSlot() {
-    static std::shared_ptr<IProgressPresenter> presenter;
-    return presenter;
-}
-
 std::string StatusText(long long percent, long long seconds) {
     return std::to_string(percent) + "% Complete. " + std::to_string(seconds) + " seconds remaining.";
 }
@@ -32,19 +22,9 @@ long long RoundHalfEven(double value) {
     return static_cast<long long>(r);
 }
 
-void CFrmProgressBarCtrl::SetPresenter(std::shared_ptr<IProgressPresenter> presenter) {
-    std::lock_guard lock(PresenterMutex());
-    PresenterSlot() = std::move(presenter);
-}
-
-std::shared_ptr<IProgressPresenter> CFrmProgressBarCtrl::GetPresenter() {
-    std::lock_guard lock(PresenterMutex());
-    return PresenterSlot();
-}
-
 CFrmProgressBarCtrl::CFrmProgressBarCtrl(std::shared_ptr<std::atomic<bool>> cancelFlag, NowFunction now)
     : cancelFlag_(std::move(cancelFlag)), now_(now ? std::move(now) : NowFunction(Clock::now)),
-      presenter_(GetPresenter()) {
+      presenter_(forms::GetProgressPresenter()) {
     lblStatus = StatusText(0, 120);
     dtStartTime = now_();
     dtCurrentTime = dtStartTime;
@@ -70,13 +50,17 @@ void CFrmProgressBarCtrl::UpdateDisplay() {
     const long long total = elapsed * 100 / p;
     lblStatus = StatusText(p, total - elapsed);
     progressBar1Value = p;
-    NotifyPresenter(&IProgressPresenter::Update);
+    CallPresenter([&](forms::IProgressPresenter& window) {
+        window.SetStatusText(lblStatus);
+        window.SetPercent(progressBar1Value);
+    });
 }
 
-void CFrmProgressBarCtrl::NotifyPresenter(void (IProgressPresenter::*call)(const CFrmProgressBarCtrl&)) {
+template <class Fn>
+void CFrmProgressBarCtrl::CallPresenter(Fn&& fn) {
     if (!presenter_) return;
     try {
-        ((*presenter_).*call)(*this);
+        fn(*presenter_);
     } catch (const std::exception& e) {
         RecordFailure(e.what());
     } catch (...) {
@@ -94,26 +78,26 @@ std::string CFrmProgressBarCtrl::szLastFailure() const {
     return failure_;
 }
 
-CFrmProgressBarCtrl::DialogResult CFrmProgressBarCtrl::ShowDialog() {
+forms::DialogResult CFrmProgressBarCtrl::ShowDialog() {
     std::unique_lock lock(mutex_);
     if (state_ != State::Created || closeRequested_) {
         state_ = State::Closed;
         cv_.notify_all();
-        return DialogResult::Cancel;
+        return forms::DialogResult::Cancel;
     }
     state_ = State::Shown;
     dialogThread_ = std::this_thread::get_id();
     lock.unlock();
 
-    if (presenter_) {
-        try {
-            presenter_->Open(*this);
-        } catch (const std::exception& e) {
-            RecordFailure(e.what());
-        } catch (...) {
-            RecordFailure("unknown failure");
-        }
-    }
+    CallPresenter([this](forms::IProgressPresenter& window) {
+        // The flag outlives the dialog, so a late Cancel of the window is harmless.
+        window.CancelPressed.Add({this, "CFrmProgressBarCtrl"}, [flag = cancelFlag_] {
+            if (flag) flag->store(true);
+        });
+        window.Open(Text);
+        window.SetStatusText(lblStatus);
+        window.SetPercent(progressBar1Value);
+    });
 
     lock.lock();
     ready_ = true;
@@ -137,13 +121,16 @@ CFrmProgressBarCtrl::DialogResult CFrmProgressBarCtrl::ShowDialog() {
     }
     lock.unlock();
 
-    NotifyPresenter(&IProgressPresenter::Close);
+    CallPresenter([this](forms::IProgressPresenter& window) {
+        window.CancelPressed.RemoveOwner(this);
+        window.Close();
+    });
 
     lock.lock();
     state_ = State::Closed;
     jobs_.clear();  // their callers see the close and return
     cv_.notify_all();
-    return DialogResult::Cancel;
+    return forms::DialogResult::Cancel;
 }
 
 void CFrmProgressBarCtrl::WaitUntilShown() {

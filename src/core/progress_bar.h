@@ -2,7 +2,8 @@
 //
 // CFrmProgressBarCtrl is a headless form: its modal display (ShowDialog) runs a small message loop on
 // the dialog's own thread; other threads reach it only through Invoke, which runs a call on that
-// thread and waits for it. The window itself is the host's, behind IProgressPresenter.
+// thread and waits for it. The window itself is the host's progress presenter (forms::
+// IProgressPresenter), taken when the dialog is created; its Cancel sets the dialog's cancel flag.
 #pragma once
 
 #include <atomic>
@@ -15,27 +16,15 @@
 #include <string>
 #include <thread>
 
+#include "platform/forms/controls.h"
+#include "platform/forms/progress_presenter.h"
+
 namespace korva {
-
-class CFrmProgressBarCtrl;
-
-// The host's progress window. Every call comes on the dialog's own thread. The host's Cancel button
-// calls CFrmProgressBarCtrl::btnCancel_Click (from any thread).
-class IProgressPresenter {
-public:
-    virtual ~IProgressPresenter() = default;
-    virtual void Open(CFrmProgressBarCtrl& dialog) = 0;
-    virtual void Update(const CFrmProgressBarCtrl& dialog) = 0;  // per cent or status text changed
-    virtual void Close(const CFrmProgressBarCtrl& dialog) = 0;
-};
 
 class CFrmProgressBarCtrl {
 public:
     using Clock = std::chrono::steady_clock;
     using NowFunction = std::function<Clock::time_point()>;
-
-    // Result of ShowDialog.
-    enum class DialogResult { None, Cancel };
 
     // `cancelFlag` is the shared cancel flag that the Cancel button sets; `now` the clock of the
     // time stamps (tests pass their own).
@@ -43,17 +32,13 @@ public:
     CFrmProgressBarCtrl(const CFrmProgressBarCtrl&) = delete;
     CFrmProgressBarCtrl& operator=(const CFrmProgressBarCtrl&) = delete;
 
-    // The window host of every progress dialog in the process; none shows nothing.
-    static void SetPresenter(std::shared_ptr<IProgressPresenter> presenter);
-    static std::shared_ptr<IProgressPresenter> GetPresenter();
-
     void SetProgressBarTitle(const std::string& title);
 
     // Per cent done; below 0 only recorded. Runs the display update on the dialog's thread.
     void SetProgress(int percent);
 
     // Shows the dialog modally on the calling thread until Close; the thread becomes the dialog's.
-    DialogResult ShowDialog();
+    forms::DialogResult ShowDialog();
 
     // Blocks until the dialog is shown (or its display failed or was closed before it began).
     void WaitUntilShown();
@@ -69,10 +54,10 @@ public:
 
     bool IsDisposed() const;
 
-    // The Cancel button.
+    // The Cancel button (the presenter's CancelPressed lands here).
     void btnCancel_Click();
 
-    // Controls (read them on the dialog's thread, in a presenter call, or after the display ended).
+    // Controls (read them on the dialog's thread or after the display ended).
     std::string Text = "Progress Bar...";  // caption
     std::string lblStatus;                 // status line
     int progressBar1Value = 0;             // bar position 0-100
@@ -95,12 +80,13 @@ private:
     };
 
     void UpdateDisplay();
-    void NotifyPresenter(void (IProgressPresenter::*call)(const CFrmProgressBarCtrl&));
+    template <class Fn>
+    void CallPresenter(Fn&& fn);
     void RecordFailure(const std::string& what);
 
     std::shared_ptr<std::atomic<bool>> cancelFlag_;
     NowFunction now_;
-    std::shared_ptr<IProgressPresenter> presenter_;
+    std::shared_ptr<forms::IProgressPresenter> presenter_;
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;

@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace korva {
+#include "core/records_plot.h"  // RECT
 
-// Rectangle in pixels (left, top, right, bottom).
-struct RECT {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
+namespace korva {
 
 // Open paging file of a table: rows of fixed size kept on disk behind a block cache.
 // Defined by the test data store; the file goes when the last holder lets it go.

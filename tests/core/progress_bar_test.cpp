@@ -14,22 +14,23 @@ namespace korva {
 namespace {
 
 // The host's progress window: records what the dialog shows, on the dialog's thread.
-class RecordingPresenter : public IProgressPresenter {
+class RecordingPresenter : public forms::IProgressPresenter {
 public:
-    void Open(CFrmProgressBarCtrl& dialog) override {
+    void Open(const std::string& title) override {
         std::lock_guard lock(mutex);
         ++opens;
-        captions.push_back(dialog.Text);
-        titles.push_back(dialog.strProgressBarTitle);
-        statuses.push_back(dialog.lblStatus);
+        captions.push_back(title);
         if (throwOnOpen) throw std::runtime_error("window failed");
     }
-    void Update(const CFrmProgressBarCtrl& dialog) override {
+    void SetPercent(int percent) override {
         std::lock_guard lock(mutex);
-        statuses.push_back(dialog.lblStatus);
-        bars.push_back(dialog.progressBar1Value);
+        bars.push_back(percent);
     }
-    void Close(const CFrmProgressBarCtrl&) override {
+    void SetStatusText(const std::string& text) override {
+        std::lock_guard lock(mutex);
+        statuses.push_back(text);
+    }
+    void Close() override {
         std::lock_guard lock(mutex);
         ++closes;
     }
@@ -38,14 +39,14 @@ public:
     int opens = 0;
     int closes = 0;
     bool throwOnOpen = false;
-    std::vector<std::string> captions, titles, statuses;
+    std::vector<std::string> captions, statuses;
     std::vector<int> bars;
 };
 
 class ProgressBar : public ::testing::Test {
 protected:
-    void SetUp() override { CFrmProgressBarCtrl::SetPresenter(presenter); }
-    void TearDown() override { CFrmProgressBarCtrl::SetPresenter(nullptr); }
+    void SetUp() override { forms::SetProgressPresenter(presenter); }
+    void TearDown() override { forms::SetProgressPresenter(nullptr); }
 
     int Opens() {
         std::lock_guard lock(presenter->mutex);
@@ -78,14 +79,14 @@ TEST_F(ProgressBar, ShownOnlyForLongLoopsAndOutsideTheProductionDataCalculation)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " points, bCheckMin " << c.bCheckMin << ", pda " << c.pda);
         presenter = std::make_shared<RecordingPresenter>();
-        CFrmProgressBarCtrl::SetPresenter(presenter);
+        forms::SetProgressPresenter(presenter);
         engine.bDoingPDAECRCalc = c.pda;
 
         EXPECT_TRUE(engine.CreateProgressBar("Calculating derivative", c.points, c.bCheckMin));
         EXPECT_EQ(Opens(), c.shown ? 1 : 0);
         EXPECT_EQ(engine.isProgressBarClosed(), !c.shown);
         EXPECT_TRUE(engine.UpDateProgressBar(0.42, c.bCheckMin));
-        EXPECT_EQ(Bars(), c.shown ? std::vector<int>{42} : std::vector<int>{});
+        EXPECT_EQ(Bars(), c.shown ? (std::vector<int>{0, 42}) : std::vector<int>{});
         engine.CloseProgressBar(c.bCheckMin);
         EXPECT_EQ(Closes(), c.shown ? 1 : 0);
         EXPECT_TRUE(engine.isProgressBarClosed());
@@ -95,7 +96,7 @@ TEST_F(ProgressBar, ShownOnlyForLongLoopsAndOutsideTheProductionDataCalculation)
 TEST_F(ProgressBar, CancelClosesTheWindowAndStopsTheLoop) {
     ASSERT_TRUE(engine.CreateProgressBar("Superposition time", 2000, true));
     EXPECT_TRUE(engine.UpDateProgressBar(0.25, true));
-    engine.pProgressBarCtrlControl->btnCancel_Click();  // the host's button, on the host's thread
+    presenter->CancelPressed.Raise();  // the user's Cancel, on the host's thread
 
     EXPECT_FALSE(engine.UpDateProgressBar(0.5, true));
     EXPECT_EQ(Closes(), 1);
@@ -104,7 +105,9 @@ TEST_F(ProgressBar, CancelClosesTheWindowAndStopsTheLoop) {
     EXPECT_FALSE(engine.UpDateProgressBar(0.75, true));  // the loop keeps being told to stop
     engine.CloseProgressBar(true);
     EXPECT_EQ(Closes(), 1);
-    EXPECT_EQ(Bars(), std::vector<int>{25});
+    EXPECT_EQ(Bars(), (std::vector<int>{0, 25}));
+    presenter->CancelPressed.Raise();  // a late Cancel of a closed window changes nothing
+    EXPECT_FALSE(*engine.bIsProgressbarClosed);
 
     // The next loop starts afresh.
     ASSERT_TRUE(engine.CreateProgressBar("next", 2000, true));
@@ -124,7 +127,6 @@ TEST_F(ProgressBar, SecondCreateClosesTheEarlierBarFirst) {
     engine.CloseProgressBar(true);
     EXPECT_EQ(Closes(), 2);
     std::lock_guard lock(presenter->mutex);
-    EXPECT_EQ(presenter->titles, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(presenter->captions, (std::vector<std::string>{"Progress Bar...", "Progress Bar..."}));
     EXPECT_EQ(presenter->statuses.front(), "0% Complete. 120 seconds remaining.");
 }
@@ -181,7 +183,7 @@ TEST(ProgressDialog, StatusTextFromElapsedSeconds) {
 
 TEST(ProgressDialog, ShownDialogTakesCallsOnItsOwnThreadOnly) {
     auto presenter = std::make_shared<RecordingPresenter>();
-    CFrmProgressBarCtrl::SetPresenter(presenter);
+    forms::SetProgressPresenter(presenter);
     auto dialog = std::make_shared<CFrmProgressBarCtrl>(std::make_shared<std::atomic<bool>>(false));
     {
         CProgressBarThread thread;
@@ -195,8 +197,8 @@ TEST(ProgressDialog, ShownDialogTakesCallsOnItsOwnThreadOnly) {
     EXPECT_TRUE(dialog->IsDisposed());
     EXPECT_FALSE(dialog->Invoke([] {}));
     EXPECT_EQ(dialog->strProgressBarTitle, "message");
-    EXPECT_EQ(presenter->bars, std::vector<int>{60});
-    CFrmProgressBarCtrl::SetPresenter(nullptr);
+    EXPECT_EQ(presenter->bars, (std::vector<int>{0, 60}));
+    forms::SetProgressPresenter(nullptr);
 }
 
 TEST(ProgressDialog, RoundsHalfToEven) {

@@ -1,0 +1,114 @@
+// Paging files of the tables: fixed-size rows on disk read and written through a block cache,
+// and the per-process paging folder they live in.
+#pragma once
+
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korva {
+
+// Rows per block of the cache (and of every bulk transfer).
+inline constexpr std::int64_t kPagingBlockRows = 8193;
+
+// One open paging file. The file is created exclusively and deleted when the object goes, so a
+// file lives exactly as long as the last table that holds it. Writes go straight to the file
+// (a failed write is reported at once and leaves every other row as it was); reads are served
+// from a small cache of whole blocks. Safe to use from several threads.
+class CPagingFile {
+public:
+    // Creates `path` exclusively; null (with errno set) when it exists or cannot be made.
+    static std::shared_ptr<CPagingFile> Create(const std::filesystem::path& path, std::size_t rowBytes);
+
+    ~CPagingFile();
+    CPagingFile(const CPagingFile&) = delete;
+    CPagingFile& operator=(const CPagingFile&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::size_t RowBytes() const { return rowBytes_; }
+
+    // Sets the file to `rows` rows: new rows read as zero bytes.
+    bool bResize(std::int64_t rows);
+    // Reads rows [row, row + count) as raw bytes into `out` (count * RowBytes() bytes).
+    bool bReadRows(std::int64_t row, std::int64_t count, std::byte* out);
+    // Writes whole rows.
+    bool bWriteRows(std::int64_t row, std::int64_t count, const std::byte* in);
+    // Writes `width` bytes at byte `offset` of each row in [row, row + count); `in` holds
+    // count * width bytes.
+    bool bWriteFields(std::int64_t row, std::int64_t count, std::size_t offset, std::size_t width,
+                      const std::byte* in);
+
+    // Visits the rows [row, row + count) block by block without copying them out:
+    // fn(firstRow, rowsInChunk, bytes). Stops and returns false on a read failure.
+    template <class Fn>
+    bool bVisitRows(std::int64_t row, std::int64_t count, Fn&& fn) {
+        std::lock_guard lock(mutex_);
+        if (row < 0 || count < 0 || row + count > rows_) return false;
+        while (count > 0) {
+            std::int64_t block = row / kPagingBlockRows;
+            std::int64_t inBlock = row - block * kPagingBlockRows;
+            std::int64_t n = std::min<std::int64_t>(count, kPagingBlockRows - inBlock);
+            Block* b = GetBlock(block);
+            if (!b) return false;
+            fn(row, n, b->data.data() + inBlock * static_cast<std::int64_t>(rowBytes_));
+            row += n;
+            count -= n;
+        }
+        return true;
+    }
+
+    // Moves this file to `target` (replacing a file there) and takes that name; the name it had
+    // is released. Used to swap in a rebuilt file under the name of the one it replaces.
+    bool bRenameOver(const std::filesystem::path& target);
+    // Keeps the file on disk when the object goes (its name was taken over by another file).
+    void ForgetPath();
+
+private:
+    struct Block {
+        std::int64_t index = -1;
+        std::vector<std::byte> data;  // kPagingBlockRows rows
+    };
+
+    CPagingFile(int fd, std::filesystem::path path, std::size_t rowBytes);
+    Block* GetBlock(std::int64_t index);
+    void DropBlocksFrom(std::int64_t firstRow);
+    void DropBlocks(std::int64_t firstRow, std::int64_t count);
+    bool bPWrite(std::int64_t offset, const std::byte* data, std::size_t size);
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+    bool bOwnsPath_ = true;
+    std::size_t rowBytes_ = 0;
+    std::int64_t rows_ = 0;
+    std::size_t maxBlocks_ = 2;
+    std::list<Block> blocks_;  // most recently used first
+    std::mutex mutex_;
+};
+
+// The paging folder of this process under `base` (empty: $TMPDIR, else /tmp): "korva-<pid>".
+// The first call for a base creates the folder, locks it for the life of the process and
+// purges what is left over: paging files in it that no live table holds, and the folders of
+// processes that have ended. Another running process's folder is never touched.
+// Returns an empty path (with `error` set) when the folder cannot be made.
+std::filesystem::path OpenProcessPagingFolder(const std::filesystem::path& base, std::string& error);
+
+// A fresh pair of paging files in `folder`, named "kv" + day, month, year, hour, minute, second
+// and millisecond (local time), a counter added when that name is taken.
+struct PagingPair {
+    std::filesystem::path stem;
+    std::shared_ptr<CPagingFile> data;   // ".rdf"
+    std::shared_ptr<CPagingFile> flags;  // ".dfl"
+};
+bool bCreatePagingPair(const std::filesystem::path& folder, std::size_t dataRowBytes, PagingPair& out);
+
+// A temporary file beside `near` for rebuilding it ("<name>.tmp", a counter added when taken).
+std::shared_ptr<CPagingFile> CreateRebuildFile(const std::filesystem::path& near, std::size_t rowBytes);
+
+}  // namespace korva

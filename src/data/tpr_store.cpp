@@ -1,0 +1,536 @@
+// The table store: tables held in memory (one buffer per column) or paged to disk (".rdf": rows
+// of 8-byte little-endian values in column order; ".dfl": one flag byte per row).
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "core/CKorvaGlobalData.h"
+#include "data/paging_file.h"
+
+namespace korva {
+
+static_assert(std::endian::native == std::endian::little, "paging files hold little-endian values");
+
+namespace {
+
+constexpr std::int64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
+
+std::size_t RowBytes(const TPR_DATA& t) { return static_cast<std::size_t>(t.iNoOfDataColumns) * sizeof(double); }
+
+// A table is usable when its storage matches its counts.
+bool bConsistent(const TPR_DATA& t) {
+    if (t.iNoOfDataColumns < 0 || t.iNoOfDataColumns > kMaxTPRColumns || t.lNoOfDataRows < 0) return false;
+    if (static_cast<int>(t.lpColData.size()) != t.iNoOfDataColumns) return false;
+    for (const auto& c : t.lpColData)
+        if (!c) return false;
+    if (t.bInMemory()) {
+        if (t.lpFlagBuffer.size() != static_cast<std::size_t>(t.lNoOfDataRows)) return false;
+        for (const auto& c : t.lpColData)
+            if (c->lpDataBuffer.size() != static_cast<std::size_t>(t.lNoOfDataRows)) return false;
+        return true;
+    }
+    return t.iDataFile && t.iFlagFile && t.iDataFile->RowBytes() == RowBytes(t);
+}
+
+bool bRowsInTable(const TPR_DATA& t, std::int64_t first, std::int64_t last) {
+    return first >= 0 && first <= last && last < t.lNoOfDataRows;
+}
+
+// Column list of a read or write: every column for -1, else the first n entries of `cols`.
+bool bColumns(const TPR_DATA& t, int n, std::span<const int> cols, std::vector<int>& out) {
+    out.clear();
+    if (n == -1) {
+        for (int c = 0; c < t.iNoOfDataColumns; ++c) out.push_back(c);
+        return true;
+    }
+    if (n <= 0 || static_cast<std::size_t>(n) > cols.size()) return false;
+    for (int i = 0; i < n; ++i) {
+        if (cols[i] < 0 || cols[i] >= t.iNoOfDataColumns) return false;
+        out.push_back(cols[i]);
+    }
+    return true;
+}
+
+// Sets the row count of an in-memory table; new rows hold zeros. Unchanged on failure.
+bool bResizeInMemory(TPR_DATA& t, std::int64_t rows) {
+    std::size_t n = static_cast<std::size_t>(rows);
+    std::size_t old = static_cast<std::size_t>(t.lNoOfDataRows);
+    try {
+        // Reserve everything first so that the resizes below cannot fail half way.
+        // Geometric growth keeps row-by-row appends linear.
+        auto grow = [n](auto& v) {
+            if (n > v.capacity()) v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+        };
+        for (auto& c : t.lpColData) grow(c->lpDataBuffer);
+        grow(t.lpFlagBuffer);
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (auto& c : t.lpColData) c->lpDataBuffer.resize(n, 0.0);
+    t.lpFlagBuffer.resize(n, 0);
+    if (n < old) {
+        for (auto& c : t.lpColData) c->lpDataBuffer.shrink_to_fit();
+        t.lpFlagBuffer.shrink_to_fit();
+    }
+    t.lNoOfDataRows = static_cast<std::int32_t>(rows);
+    return true;
+}
+
+// Sets the row count of a paged table; new rows hold zeros. Unchanged on failure.
+bool bResizePaged(TPR_DATA& t, std::int64_t rows) {
+    std::int64_t old = t.lNoOfDataRows;
+    if (!t.iDataFile->bResize(rows)) {
+        t.iDataFile->bResize(old);
+        return false;
+    }
+    if (!t.iFlagFile->bResize(rows)) {
+        t.iDataFile->bResize(old);
+        t.iFlagFile->bResize(old);
+        return false;
+    }
+    t.lNoOfDataRows = static_cast<std::int32_t>(rows);
+    return true;
+}
+
+// Rows [row, row + count) of every column, row-major, into `out`.
+bool bReadAll(TPR_DATA& t, std::int64_t row, std::int64_t count, double* out) {
+    if (t.bInMemory()) {
+        const std::size_t nc = t.lpColData.size();
+        for (std::size_t j = 0; j < nc; ++j) {
+            const double* src = t.lpColData[j]->lpDataBuffer.data() + row;
+            for (std::int64_t r = 0; r < count; ++r) out[r * static_cast<std::int64_t>(nc) + static_cast<std::int64_t>(j)] = src[r];
+        }
+        return true;
+    }
+    return t.iDataFile->bReadRows(row, count, reinterpret_cast<std::byte*>(out));
+}
+
+// Writes rows [row, row + count) of every column from row-major `in` (rows must exist).
+bool bWriteAll(TPR_DATA& t, std::int64_t row, std::int64_t count, const double* in) {
+    if (t.bInMemory()) {
+        const std::size_t nc = t.lpColData.size();
+        for (std::size_t j = 0; j < nc; ++j) {
+            double* dst = t.lpColData[j]->lpDataBuffer.data() + row;
+            for (std::int64_t r = 0; r < count; ++r) dst[r] = in[r * static_cast<std::int64_t>(nc) + static_cast<std::int64_t>(j)];
+        }
+        return true;
+    }
+    return t.iDataFile->bWriteRows(row, count, reinterpret_cast<const std::byte*>(in));
+}
+
+bool bReadFlags(TPR_DATA& t, std::int64_t row, std::int64_t count, std::uint8_t* out) {
+    if (t.bInMemory()) {
+        std::memcpy(out, t.lpFlagBuffer.data() + row, static_cast<std::size_t>(count));
+        return true;
+    }
+    return t.iFlagFile->bReadRows(row, count, reinterpret_cast<std::byte*>(out));
+}
+
+bool bWriteFlags(TPR_DATA& t, std::int64_t row, std::int64_t count, const std::uint8_t* in) {
+    if (t.bInMemory()) {
+        std::memcpy(t.lpFlagBuffer.data() + row, in, static_cast<std::size_t>(count));
+        return true;
+    }
+    return t.iFlagFile->bWriteRows(row, count, reinterpret_cast<const std::byte*>(in));
+}
+
+// Rebuilds the data file of a paged table with a column inserted (insert true) or removed at
+// `col`, and swaps it in under the old name. The table is unchanged on failure.
+bool bRebuildPaged(TPR_DATA& t, int col, bool insert) {
+    const int oldCols = t.iNoOfDataColumns;
+    const int newCols = insert ? oldCols + 1 : oldCols - 1;
+    const std::size_t newRowBytes = static_cast<std::size_t>(newCols) * sizeof(double);
+    auto fresh = CreateRebuildFile(t.iDataFile->Path(), newRowBytes);
+    if (!fresh || !fresh->bResize(t.lNoOfDataRows)) return false;
+    std::vector<double> in, out;
+    try {
+        in.resize(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(oldCols));
+        out.resize(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(newCols));
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (std::int64_t row = 0; row < t.lNoOfDataRows; row += kPagingBlockRows) {
+        std::int64_t n = std::min<std::int64_t>(kPagingBlockRows, t.lNoOfDataRows - row);
+        if (!t.iDataFile->bReadRows(row, n, reinterpret_cast<std::byte*>(in.data()))) return false;
+        for (std::int64_t r = 0; r < n; ++r) {
+            const double* src = in.data() + r * oldCols;
+            double* dst = out.data() + r * newCols;
+            for (int c = 0, k = 0; c < newCols; ++c) {
+                if (insert && c == col) {
+                    dst[c] = 0.0;
+                    continue;
+                }
+                if (!insert && k == col) ++k;
+                dst[c] = src[k++];
+            }
+        }
+        if (!fresh->bWriteRows(row, n, reinterpret_cast<const std::byte*>(out.data()))) return false;
+    }
+    std::filesystem::path name = t.iDataFile->Path();
+    if (!fresh->bRenameOver(name)) return false;
+    t.iDataFile->ForgetPath();  // its inode went with the rename
+    t.iDataFile = std::move(fresh);
+    return true;
+}
+
+// A column index shifted by an inserted (+1) or deleted (-1) column at `col`.
+void ShiftColumnIndex(int& index, int col, int delta) {
+    if (delta > 0 && index >= col && index > 0) ++index;
+    if (delta < 0) {
+        if (index == col) index = 0;  // its column went: none
+        else if (index > col) --index;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- paging folder
+
+bool CKorvaGlobalData::bOpenPagingFolder() {
+    std::string error;
+    std::filesystem::path folder = OpenProcessPagingFolder(szPageBasePath, error);
+    if (folder.empty()) return false;
+    szPagePath = folder.string();
+    return true;
+}
+
+namespace {
+
+// Moves an in-memory table to a fresh pair of paging files. Unchanged on failure.
+bool bMoveToDisk(CKorvaGlobalData& e, TPR_DATA& t) {
+    if (!t.bInMemory()) return true;
+    if (e.szPagePath.empty() && !e.bOpenPagingFolder()) return false;
+    PagingPair pair;
+    if (!bCreatePagingPair(e.szPagePath, RowBytes(t), pair)) return false;
+    if (!pair.data->bResize(t.lNoOfDataRows) || !pair.flags->bResize(t.lNoOfDataRows)) return false;
+    std::vector<double> buf;
+    try {
+        buf.resize(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(t.iNoOfDataColumns));
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (std::int64_t row = 0; row < t.lNoOfDataRows; row += kPagingBlockRows) {
+        std::int64_t n = std::min<std::int64_t>(kPagingBlockRows, t.lNoOfDataRows - row);
+        bReadAll(t, row, n, buf.data());
+        if (!pair.data->bWriteRows(row, n, reinterpret_cast<const std::byte*>(buf.data()))) return false;
+    }
+    if (!pair.flags->bWriteRows(0, t.lNoOfDataRows, reinterpret_cast<const std::byte*>(t.lpFlagBuffer.data())))
+        return false;
+    t.iDataFile = std::move(pair.data);
+    t.iFlagFile = std::move(pair.flags);
+    t.szTPRFileName = pair.stem.string();
+    t.iFlags &= ~kTPRInMemory;
+    for (auto& c : t.lpColData) std::vector<double>().swap(c->lpDataBuffer);
+    std::vector<std::uint8_t>().swap(t.lpFlagBuffer);
+    return true;
+}
+
+// Grows (or shrinks) a table to `rows`, moving it to disk when it grows above the limit.
+bool bSetRowCount(CKorvaGlobalData& e, TPR_DATA& t, std::int64_t rows) {
+    if (rows < 0 || rows > kMaxRows) return false;
+    if (rows == t.lNoOfDataRows) return true;
+    if (t.bInMemory() && rows > e.lMaxInMemoryRows && rows > t.lNoOfDataRows && !bMoveToDisk(e, t)) return false;
+    return t.bInMemory() ? bResizeInMemory(t, rows) : bResizePaged(t, rows);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- create, destroy, copy
+
+bool CKorvaGlobalData::bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols, bool bInMem) {
+    if (lNoOfRows < 0 || lNoOfRows > kMaxRows || iNoOfCols < 0 || iNoOfCols > kMaxTPRColumns) return false;
+    try {
+        auto t = std::make_shared<TPR_DATA>();
+        t->iNoOfDataColumns = iNoOfCols;
+        for (int c = 0; c < iNoOfCols; ++c) t->lpColData.push_back(std::make_shared<COL_DATA>());
+        if (bInMem && lNoOfRows <= lMaxInMemoryRows) {
+            t->iFlags = kTPRInMemory;
+            if (!bResizeInMemory(*t, lNoOfRows)) return false;
+        } else {
+            if (szPagePath.empty() && !bOpenPagingFolder()) return false;
+            PagingPair pair;
+            if (!bCreatePagingPair(szPagePath, RowBytes(*t), pair)) return false;
+            t->iDataFile = std::move(pair.data);
+            t->iFlagFile = std::move(pair.flags);
+            t->szTPRFileName = pair.stem.string();
+            if (!bResizePaged(*t, lNoOfRows)) return false;
+        }
+        // The table held before goes with its last holder (and its paging files with it).
+        tpr = std::move(t);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
+    if (&src == &dst) return true;
+    if (!bConsistent(src) || !bConsistent(dst) || src.iNoOfDataColumns != dst.iNoOfDataColumns) return false;
+    try {
+        if (!bSetRowCount(*this, dst, src.lNoOfDataRows)) return false;
+        std::vector<double> buf(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(src.iNoOfDataColumns));
+        std::vector<std::uint8_t> flags(static_cast<std::size_t>(kPagingBlockRows));
+        for (std::int64_t row = 0; row < src.lNoOfDataRows; row += kPagingBlockRows) {
+            std::int64_t n = std::min<std::int64_t>(kPagingBlockRows, src.lNoOfDataRows - row);
+            if (!bReadAll(src, row, n, buf.data()) || !bWriteAll(dst, row, n, buf.data())) return false;
+            if (!bReadFlags(src, row, n, flags.data()) || !bWriteFlags(dst, row, n, flags.data())) return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CKorvaGlobalData::bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows) {
+    if (!bConsistent(tpr) || lNoOfRows < 0 || lNoOfRows > tpr.lNoOfDataRows) return false;
+    if (lNoOfRows == tpr.lNoOfDataRows) return true;
+    return bSetRowCount(*this, tpr, lNoOfRows);
+}
+
+// ---------------------------------------------------------------- columns
+
+bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
+    if (!bConsistent(tpr) || iColumn < 0 || iColumn > tpr.iNoOfDataColumns || tpr.iNoOfDataColumns >= kMaxTPRColumns)
+        return false;
+    try {
+        auto col = std::make_shared<COL_DATA>();
+        col->szDataName = "New Column";
+        tpr.lpColData.reserve(tpr.lpColData.size() + 1);
+        if (tpr.bInMemory()) {
+            col->lpDataBuffer.assign(static_cast<std::size_t>(tpr.lNoOfDataRows), 0.0);
+        } else if (!bRebuildPaged(tpr, iColumn, true)) {
+            return false;
+        }
+        tpr.lpColData.insert(tpr.lpColData.begin() + iColumn, std::move(col));
+        ++tpr.iNoOfDataColumns;
+        ShiftColumnIndex(tpr.iPressureColumn, iColumn, +1);
+        ShiftColumnIndex(tpr.iRateColumn, iColumn, +1);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
+    if (!bConsistent(tpr) || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return false;
+    try {
+        if (!tpr.bInMemory() && !bRebuildPaged(tpr, iColumn, false)) return false;
+        tpr.lpColData.erase(tpr.lpColData.begin() + iColumn);
+        --tpr.iNoOfDataColumns;
+        ShiftColumnIndex(tpr.iPressureColumn, iColumn, -1);
+        ShiftColumnIndex(tpr.iRateColumn, iColumn, -1);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- rows
+
+bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                                   std::span<const int> iCols, std::span<double> values) {
+    std::vector<int> cols;
+    if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow) || !bColumns(tpr, iNoOfCols, iCols, cols))
+        return false;
+    const std::int64_t rows = lEndRow - lStartRow + 1;
+    const std::int64_t k = static_cast<std::int64_t>(cols.size());
+    if (static_cast<std::int64_t>(values.size()) < rows * k) return false;
+    double* out = values.data();
+    if (tpr.bInMemory()) {
+        if (k == 1) {
+            std::memcpy(out, tpr.lpColData[cols[0]]->lpDataBuffer.data() + lStartRow,
+                        static_cast<std::size_t>(rows) * sizeof(double));
+            return true;
+        }
+        for (std::int64_t j = 0; j < k; ++j) {
+            const double* src = tpr.lpColData[cols[j]]->lpDataBuffer.data() + lStartRow;
+            for (std::int64_t r = 0; r < rows; ++r) out[r * k + j] = src[r];
+        }
+        return true;
+    }
+    const std::int64_t nc = tpr.iNoOfDataColumns;
+    return tpr.iDataFile->bVisitRows(lStartRow, rows, [&](std::int64_t first, std::int64_t n, const std::byte* bytes) {
+        const double* src = reinterpret_cast<const double*>(bytes);
+        double* dst = out + (first - lStartRow) * k;
+        if (k == 1) {
+            const int c = cols[0];
+            for (std::int64_t r = 0; r < n; ++r) dst[r] = src[r * nc + c];
+        } else if (k == nc && iNoOfCols == -1) {
+            std::memcpy(dst, src, static_cast<std::size_t>(n * nc) * sizeof(double));
+        } else {
+            for (std::int64_t r = 0; r < n; ++r)
+                for (std::int64_t j = 0; j < k; ++j) dst[r * k + j] = src[r * nc + cols[j]];
+        }
+    });
+}
+
+bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                                   int& iCol, std::span<double> values) {
+    if (iNoOfCols != 1) return false;
+    return bGetRowData(tpr, lStartRow, lEndRow, 1, std::span<const int>(&iCol, 1), values);
+}
+
+bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                                   int& iCol, double& value) {
+    if (iNoOfCols != 1 || lStartRow != lEndRow) return false;
+    return bGetRowData(tpr, lStartRow, lEndRow, 1, std::span<const int>(&iCol, 1), std::span<double>(&value, 1));
+}
+
+bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                                   std::span<const int> iCols, std::span<const double> values) {
+    std::vector<int> cols;
+    if (!bConsistent(tpr) || lStartRow < 0 || lStartRow > lEndRow || lEndRow >= kMaxRows ||
+        !bColumns(tpr, iNoOfCols, iCols, cols))
+        return false;
+    const std::int64_t rows = lEndRow - lStartRow + 1;
+    const std::int64_t k = static_cast<std::int64_t>(cols.size());
+    if (static_cast<std::int64_t>(values.size()) < rows * k) return false;
+    try {
+        const std::int64_t oldRows = tpr.lNoOfDataRows;
+        if (lEndRow >= oldRows && !bSetRowCount(*this, tpr, lEndRow + 1)) return false;
+        const double* in = values.data();
+        if (tpr.bInMemory()) {
+            for (std::int64_t j = 0; j < k; ++j) {
+                double* dst = tpr.lpColData[cols[j]]->lpDataBuffer.data() + lStartRow;
+                for (std::int64_t r = 0; r < rows; ++r) dst[r] = in[r * k + j];
+            }
+            return true;
+        }
+        bool ok = true;
+        if (iNoOfCols == -1) {
+            ok = tpr.iDataFile->bWriteRows(lStartRow, rows, reinterpret_cast<const std::byte*>(in));
+        } else if (k == 1) {
+            ok = tpr.iDataFile->bWriteFields(lStartRow, rows, static_cast<std::size_t>(cols[0]) * sizeof(double),
+                                             sizeof(double), reinterpret_cast<const std::byte*>(in));
+        } else {
+            std::vector<double> one(static_cast<std::size_t>(rows));
+            for (std::int64_t j = 0; j < k && ok; ++j) {
+                for (std::int64_t r = 0; r < rows; ++r) one[static_cast<std::size_t>(r)] = in[r * k + j];
+                ok = tpr.iDataFile->bWriteFields(lStartRow, rows, static_cast<std::size_t>(cols[j]) * sizeof(double),
+                                                 sizeof(double), reinterpret_cast<const std::byte*>(one.data()));
+            }
+        }
+        if (!ok && tpr.lNoOfDataRows > oldRows) bResizePaged(tpr, oldRows);  // the new rows never held data
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
+                                   int& iCol, double& value) {
+    if (!bConsistent(tpr) || iNoOfCols != 1 || lStartRow != lEndRow || !bRowsInTable(tpr, lStartRow, lEndRow) ||
+        iCol < 0 || iCol >= tpr.iNoOfDataColumns)
+        return false;
+    return bPutRowData(tpr, lStartRow, lEndRow, 1, std::span<const int>(&iCol, 1), std::span<const double>(&value, 1));
+}
+
+bool CKorvaGlobalData::bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow,
+                                    std::span<std::uint8_t> flags) {
+    if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow)) return false;
+    const std::int64_t rows = lEndRow - lStartRow + 1;
+    if (static_cast<std::int64_t>(flags.size()) < rows) return false;
+    return bReadFlags(tpr, lStartRow, rows, flags.data());
+}
+
+bool CKorvaGlobalData::bGetRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t& flag) {
+    if (lStartRow != lEndRow) return false;
+    return bGetRowFlags(tpr, lStartRow, lEndRow, std::span<std::uint8_t>(&flag, 1));
+}
+
+bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow,
+                                    std::span<const std::uint8_t> flags) {
+    if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow)) return false;
+    const std::int64_t rows = lEndRow - lStartRow + 1;
+    if (static_cast<std::int64_t>(flags.size()) < rows) return false;
+    return bWriteFlags(tpr, lStartRow, rows, flags.data());
+}
+
+bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, std::uint8_t flag) {
+    if (lStartRow != lEndRow) return false;
+    return bPutRowFlags(tpr, lStartRow, lEndRow, std::span<const std::uint8_t>(&flag, 1));
+}
+
+// ---------------------------------------------------------------- destroy and lookup
+
+bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) {
+    if (!tpr) return false;
+    TPR_DATA& t = *tpr;
+    RemoveFromWellLists(tpr);
+    // Other holders keep an empty in-memory table: every read of it fails its bounds check.
+    t.lpColData.clear();
+    t.iNoOfDataColumns = 0;
+    std::vector<std::uint8_t>().swap(t.lpFlagBuffer);
+    t.lNoOfDataRows = 0;
+    t.iFlags = kTPRInMemory;
+    t.iDataFile.reset();  // closes and deletes ".rdf"
+    t.iFlagFile.reset();  // and ".dfl"
+    t.lpFlowPeriods.clear();
+    t.iNoOfFlowPeriods = 0;
+    t.tpTestPeriod.assign(kMaxTestPeriods, TEST_PERIOD{});
+    t.iNoOfTestPeriods = 0;
+    tpr.reset();
+    return true;
+}
+
+TPRPtr CKorvaGlobalData::GetTPR(int iWell, const std::shared_ptr<COL_DATA>& column0) {
+    if (!column0) return nullptr;
+    TPRPtr found;
+    ForEachTPRList(iWell, [&](std::span<const TPRPtr> list) {
+        for (const auto& t : list)
+            if (!found && t && !t->lpColData.empty() && t->lpColData[0] == column0) found = t;
+        return static_cast<bool>(found);
+    });
+    return found;
+}
+
+TPRPtr CKorvaGlobalData::GetTPR(int iWell, const DATASET& dataset) {
+    if (dataset.lpPlotData.empty()) return nullptr;
+    return GetTPR(iWell, dataset.lpPlotData[0]);
+}
+
+// ---------------------------------------------------------------- dates
+
+bool CKorvaGlobalData::bDatePresent(const TPRPtr& tpr, DATE_INDICES& di) {
+    if (!tpr) {
+        di = DATE_INDICES{};
+        return false;
+    }
+    return bDatePresent(*tpr, di);
+}
+
+bool CKorvaGlobalData::bDatePresent(TPR_DATA& tpr, DATE_INDICES& di) {
+    di = DATE_INDICES{};
+    if (tpr.lpColData.empty()) return false;
+    for (int c = 0; c < static_cast<int>(tpr.lpColData.size()) && c < tpr.iNoOfDataColumns; ++c) {
+        if (!tpr.lpColData[c]) continue;
+        switch (tpr.lpColData[c]->iDataType) {
+            case kColumnTypeDay: di.iDayIndex = c; break;
+            case kColumnTypeMonth: di.iMonthIndex = c; break;
+            case kColumnTypeYear: di.iYearIndex = c; break;
+            default: break;
+        }
+    }
+    return di.iDayIndex >= 0 || di.iMonthIndex >= 0 || di.iYearIndex >= 0;
+}
+
+bool CKorvaGlobalData::TPRGetDate(TPR_DATA& tpr, const DATE_INDICES& di, std::int32_t lRow, TPR_DATE& date) {
+    date = TPR_DATE{};
+    double d = 0, m = 0, y = 0;
+    int dc = di.iDayIndex, mc = di.iMonthIndex, yc = di.iYearIndex;
+    if (!bGetRowData(tpr, lRow, lRow, 1, dc, d) || !bGetRowData(tpr, lRow, lRow, 1, mc, m) ||
+        !bGetRowData(tpr, lRow, lRow, 1, yc, y))
+        return false;
+    auto toInt = [](double v) {
+        if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+        return static_cast<std::int32_t>(v);
+    };
+    date.iDay = toInt(d);
+    date.iMonth = toInt(m);
+    date.iYear = toInt(y);
+    return true;
+}
+
+}  // namespace korva
