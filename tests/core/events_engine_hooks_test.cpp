@@ -6,6 +6,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/KorvaneEvent.h"
+#include "platform/plot/CFrmMDIChildTemplate.h"
 
 namespace korva {
 namespace {
@@ -84,6 +85,18 @@ TEST_F(EventsEngineHooks, AnalysisWideValuesArePerEngine) {
     EXPECT_EQ(second.iTCMatchStage, 0);
     EXPECT_FALSE(second.bGFInitialised[2]);
     EXPECT_TRUE(second.dPressureGF[2].empty());
+}
+
+TEST_F(EventsEngineHooks, PlotWindowStartsHiddenUnderTheMainWindowWithNoPlot) {
+    int mainWindow = 0;
+    CFrmMDIChildTemplate window(&mainWindow, true);
+    EXPECT_EQ(window.MdiParent, &mainWindow);
+    EXPECT_FALSE(window.Visible);
+    EXPECT_EQ(window.ifrmCurrentPlot, -1);
+    EXPECT_TRUE(window.TCTimer.Enabled);
+    EXPECT_TRUE(window.bPlotPanelFillsWindow);
+    EXPECT_EQ(window.Name, "CFrmMDIChildTemplate");
+    EXPECT_EQ(window.PlotWithChart(), nullptr);
 }
 
 }  // namespace
