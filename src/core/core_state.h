@@ -14,6 +14,7 @@
 #include "core/records_plot.h"
 #include "core/records_reservoir.h"
 #include "core/records_startup.h"
+#include "core/records_plot.h"
 #include "platform/utils/IKorUtils.h"
 
 namespace korva {
@@ -193,9 +194,6 @@ struct CoreState {
     int iCurrentBRMTestType = 0;
 
     // Test-data and transform defaults (the test data store reads and writes them afterwards).
-    std::string szPagePath;  // paging folder; empty until the store sets it
-    std::vector<int> iAnalysisTP;
-    int iNoAnalysisTP = 0;
     std::vector<int> iAnalysisTestPeriods;
     int iPseudoTime = 0;
     int iPseudoPressureType = 0;
@@ -274,6 +272,12 @@ struct CoreState {
 
 
     // ---- plot list and plot records
+    // (records: core/records_plot.h)
+    std::shared_ptr<GRSTRUCT> lpAnalysisPlots;  // created by the plot set-up at start-up
+    TAB enumCurrentTab = TAB::SourceExplorerTab;
+    bool bgWizNewData = false;
+    bool bIsochronal = false;            // host: the deliverability test is isochronal
+    int iCurrentIPRAnalysisType = 0;     // host: analysis type of the current IPR plot
     // (end plot list)
 
 
