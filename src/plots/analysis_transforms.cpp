@@ -19,32 +19,26 @@ constexpr int kSeveralTestPeriods = 6;
 // The analysis plots whose x axis is a time function: Cartesian to type curve.
 bool bHasTimeFunction(int iPlotType) { return iPlotType >= 2 && iPlotType <= 8; }
 
-// One column of a table, every row; empty when it cannot be read.
-std::vector<double> ReadColumn(CKorvaGlobalData& engine, TPR_DATA& tpr, int iColumn) {
-    std::vector<double> values;
-    if (tpr.lNoOfDataRows <= 0 || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return values;
-    values.resize(static_cast<std::size_t>(tpr.lNoOfDataRows));
-    int col = iColumn;
-    if (!engine.bGetRowData(tpr, 0, tpr.lNoOfDataRows - 1, 1, col, values)) values.clear();
-    return values;
-}
-
 }  // namespace
 
 void CKorvaGlobalData::CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL) {
     if (iOutputColumn < 0 || iOutputColumn >= out.iNoOfDataColumns || in.iNoOfDataColumns < 2) return;
-    const std::vector<double> time = ReadColumn(*this, in, 0);
-    const std::vector<double> dp = ReadColumn(*this, in, 1);
-    if (time.empty() || dp.size() != time.size()) return;
-    std::vector<double> derivative(time.size(), kMissingValue);
-    if (bLog) {
-        LogLogDerivative(time, dp, dL, derivative);
-    } else {
-        CartesianDerivative(time, dp, dL, derivative);
-    }
-    const int col = iOutputColumn;
-    bPutRowData(out, 0, static_cast<std::int64_t>(derivative.size()) - 1, 1, std::span<const int>(&col, 1),
-                derivative);
+    if (in.lNoOfDataRows <= 0) return;
+    const auto n = static_cast<std::size_t>(in.lNoOfDataRows);
+    // Block by block through the store, so that neither table is copied whole.
+    auto read = [this, &in](std::size_t first, std::span<double> x, std::span<double> y) {
+        const auto a = static_cast<std::int64_t>(first);
+        const auto b = a + static_cast<std::int64_t>(x.size()) - 1;
+        int c0 = 0, c1 = 1;
+        return bGetRowData(in, a, b, 1, c0, x) && bGetRowData(in, a, b, 1, c1, y);
+    };
+    auto write = [this, &out, iOutputColumn](std::size_t first, std::span<const double> values) {
+        const auto a = static_cast<std::int64_t>(first);
+        const int col = iOutputColumn;
+        return bPutRowData(out, a, a + static_cast<std::int64_t>(values.size()) - 1, 1, std::span<const int>(&col, 1),
+                           values);
+    };
+    StreamedDerivative(n, bLog, dL, read, write);
 }
 
 bool CKorvaGlobalData::bIsPlotEmpty(int iPlotID) const {

@@ -9,6 +9,7 @@
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
 #include "data/tpr_records.h"
+#include "plots/bourdet_derivative.h"
 #include "plots/exponential_integral.h"
 #include "support/missing_value.h"
 
@@ -85,6 +86,25 @@ TEST_F(PlotsEngineTest, DerivativeRefusalsAndWideSmoothing) {
     TPRPtr cart = MakeTable({{0, 1, 2, 3}, {100, 104, 108, 112}});
     engine.CalculateDerivatives(*cart, *out, 0, false, 0.0);
     EXPECT_NEAR(Column(*out, 0)[1], std::log10(4.0), 1e-12);
+}
+
+TEST_F(PlotsEngineTest, DerivativeAcrossBlocksMatchesTheArrayForm) {
+    // More rows than one block of the store, some missing, noisy; paged and in memory; the result
+    // may overwrite an input column of the same table.
+    std::vector<double> lt, lp;
+    for (int i = 0; i < 20000; ++i) {
+        lt.push_back(i % 997 == 5 ? kMissingValue : -3.0 + i * 2.5e-4);
+        lp.push_back(1.0 + 0.3 * std::sin(i * 0.01) + (i % 7) * 1e-4);
+    }
+    std::vector<double> expect(lt.size());
+    LogLogDerivative(lt, lp, 0.05, expect);
+    for (bool inMem : {true, false}) {
+        for (int outCol : {2, 1}) {
+            TPRPtr table = MakeTable({lt, lp}, 1, inMem);
+            engine.CalculateDerivatives(*table, *table, outCol, true, 0.05);
+            EXPECT_EQ(Column(*table, outCol), expect) << inMem << " " << outCol;
+        }
+    }
 }
 
 TEST_F(PlotsEngineTest, PlotEmptiness) {
