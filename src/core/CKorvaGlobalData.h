@@ -293,6 +293,20 @@ public:
 
 
     // ================================================================ analysis plots: transforms
+    // Pressure derivative of `in` (column 0 the time function, column 1 the pressure change) into
+    // column iOutputColumn of `out`, row for row, as a base-10 logarithm. bLog: `in` is a log-log
+    // table (base-10 logarithms) and the derivative is taken against ln of the time function with
+    // the smoothing distance dL in that variable; otherwise `in` is Cartesian (time, pressure) and
+    // the derivative's magnitude is taken against time. Rows without a derivative hold the missing
+    // value. Nothing happens for an output column outside `out` or an input of fewer than 2 columns.
+    void CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL);
+    // True when the plot list holds no plot at that index or the plot has no dataset.
+    bool bIsPlotEmpty(int iPlotID) const;
+    // `out` = name + ":TP" + (iTestPeriod + 1).
+    static void SetDataName(std::string& out, const std::string& name, int iTestPeriod);
+    // Replaces an invalid time function of the current well's analysis plots by the default one of
+    // the analysed test periods' test type (several test periods: row 6 of TimeFuncValidate).
+    void ValidateTimeFunction();
     // (end analysis plots: transforms)
 
 
