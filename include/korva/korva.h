@@ -13,11 +13,27 @@
 
 
 // ---- platform layers (plot component, drawing, forms)
+#include "platform/drawing/Bitmap.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/dialog_presenter.h"
+#include "platform/forms/progress_presenter.h"
+#include "platform/plot/CFrmMDIChildTemplate.h"
+#include "platform/plot/CHeadlessPlot.h"
+#include "platform/plot/PlotClass.h"
 // (end platform layers)
 
 
 // ---- engine and records
 #include "core/CKorvaGlobalData.h"
+#include "core/records_interp.h"
+#include "core/records_model.h"
+#include "core/records_reservoir.h"
+#include "core/records_startup.h"
+#include "deliverability/forecast_defaults.h"
+#include "lines/rules_tables.h"
+#include "models/customer_models.h"
+#include "typecurves/tc_tables.h"
 // (end engine and records)
 
 

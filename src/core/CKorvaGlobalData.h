@@ -2,6 +2,10 @@
 // user command and subscribes to the events of KorvaneEvent.
 #pragma once
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "core/core_state.h"
 #include "data/data_state.h"
 #include "deliverability/deliverability_state.h"
@@ -30,6 +34,61 @@ public:
     CKorvaGlobalData& operator=(const CKorvaGlobalData&) = delete;
 
     // ================================================================ start-up and reservoir tree
+    bool bAllocateInputData();
+    bool InitialiseInputData();
+    void KorvaNew();
+    void DeleteDeconTempFiles();
+    bool DeRegisterSomeEvents();
+    double dMultiphaseConversionWrapper(const void* sender, int iTitleData);
+    double dMultiphaseShiftWrapper(const void* sender, int iTitleData);
+    std::string GetKorDefaultDataFolder();
+
+    // Reservoir tree. Host commands refuse (change nothing) on an engine whose start-up stopped
+    // early and when the tree has no free slot.
+    void InitialiseWell(int iWell);
+    void AddWell(const std::string& lpszWellName);
+    void AddLayer(const std::string& lpszLayerName);
+    void AddImageWells(int iWell);
+    void RemoveImageWells(int iWell);
+    void DeleteLayer(int iLayer);
+    void CopyInterpretationToWellParams(WELL& lpWell, const INTERPRETATION& pInterp);
+    void CopyWellParamsToInterpretation(const WELL& lpWell, INTERPRETATION& pInterp);
+    void InitialiseLayer(int iLayer);
+    // Writes at most iParams.size() IDs; iNoOfParams receives the count of the model's list.
+    void LoadModelParameterIDs(std::span<int> iParams, int& iNoOfParams);
+
+    // Report defaults.
+    bool InitialiseReport();
+    void InitialiseTemplate(REPORT& lpReport);
+
+    // Small initialisers that start-up calls.
+    void InitialiseGaugeDetails();
+    void InitialiseSearchCriteria(SEARCH_CRITERIA& criteria);
+    void InitialisePressureOverlay(bool bFirst);
+    void InitialiseObservationWells();
+    bool InitialiseRemarks();
+    void AllocatePlotRulesData();
+
+    // Interpretation and generated-set allocation that start-up needs.
+    bool AllocateInterpretation(INTERPRETATION& pInterpretation);
+    void InitialiseInterpretations(std::vector<std::vector<INTERPRETATION>>& pInterpretation, int iMaxNumLayers,
+                                   int iMaxNumInterpretations);
+    bool InitialiseInterpretation(INTERPRETATION* pInterpretation, int iInterpretation);
+    bool bAllocateGenerateData();
+    bool bInitialiseGenerate(bool bFirst, GEN_DATA& lpOtherGenerateSet);
+    void FreeInterpretations();
+
+    // Multiphase conversion of results (test data store).
+    double dMultiphaseConversion(int iTitleData);
+    double dMultiphaseShift(int iTitleData);
+
+private:
+    void RunStartUp();
+    void ShowStartUpMessage(const std::string& textKey, bool bRulesBox);
+    void SubscribeMultiphaseEvents();
+    bool bHostCommandAllowed() const;
+
+public:
     // (end start-up)
 
 
@@ -120,6 +179,8 @@ public:
 
 
     // ================================================================ analysis plots: start-up tables
+    void InitializeAxisStrings();
+    void InitialisePlotting();
     // (end analysis plots: start-up tables)
 
 
@@ -128,6 +189,9 @@ public:
 
 
     // ================================================================ line analysis: rules tables
+    // 0 success; -1 tables cannot be allocated; -2 a file cannot be opened or ends early;
+    // -3 a model's regime or plot data cannot be read.
+    int iInitialiseRulesTables();
     // (end line analysis: rules tables)
 
 
@@ -136,10 +200,12 @@ public:
 
 
     // ================================================================ customer models
+    void InitialiseCustomerModels();
     // (end customer models)
 
 
     // ================================================================ generation: start-up
+    bool bShowSkinOnCustomerModel();
     // (end generation: start-up)
 
 
@@ -156,6 +222,8 @@ public:
 
 
     // ================================================================ deliverability
+    void InitialiseProdForecasting(PRODFOREDATA& data);
+    std::string InitVFPFileName();
     // (end deliverability)
 };
 

@@ -1,8 +1,15 @@
 // Engine fields owned by the engine core.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/records_interp.h"
+#include "core/records_model.h"
+#include "core/records_reservoir.h"
+#include "core/records_startup.h"
 #include "platform/utils/IKorUtils.h"
 
 namespace korva {
@@ -14,6 +21,251 @@ struct CoreState {
     int iCurrentWell = 0;
     int iCurrentLayer = 0;
     int iCurrentTPR = 0;
+
+    // How the construction ended (kStartUp... constants) and the message it showed, if any.
+    int iStartUpState = kStartUpRunning;
+    std::string szStartUpMessage;
+    bool bStartUpComplete() const { return iStartUpState == kStartUpComplete; }
+
+    // The reservoir tree and the interpretation table.
+    RESERVOIR Reservoir;
+    std::vector<std::vector<INTERPRETATION>> gInterpretation;  // 7 rows of 6
+    std::vector<int> igNumInterpretations;
+    std::vector<int> igCurrentInterpretation;
+    LAYER_INTERP LayerInterpretations;
+    std::vector<LAYER_INTERP> InterpList;
+    PMRegistryData PMRegData;
+    int iFluidType = 0;
+    int iAllowedFluids = 0;
+
+    // Objects created by the constructor.
+    std::shared_ptr<double> dAutoFitRsq;
+    std::shared_ptr<CResourceReader> resMan;
+    std::shared_ptr<CResourceReader> resManager;
+
+    // Step 1.
+    bool bTempPlotting = false;
+    std::string strChannelName;
+    // Step 3.
+    int iWellNumber = 0;
+    int iLayerNumber = 0;
+    int iTempCurrentTP = 0;
+    // Step 6.
+    bool bCreateWorkflow = false;
+    bool bEnableWorkflows = false;
+    std::vector<int> igWellPressures;
+    std::vector<bool> bArrTransform;
+    bool bTransformParam = false;
+    bool bScaleParam = false;
+    int iFlowRegimeSelected = 0;
+    std::vector<std::shared_ptr<COMPLEXLOOKUPTABLE>> lpComplexLookupTable;
+    // Step 8.
+    std::vector<int> igTypeOfTCX;
+    std::vector<int> iSimInputColumns;
+    std::vector<int> iSimOutputTPR;
+    std::vector<int> iSimInputTPR;
+    std::vector<InterpInfo> lstInterpInfo;
+    std::vector<int> iDualModelParamList;
+    std::vector<int> iParamVariable;
+    std::vector<int> iBRMModel2OrderID;
+    std::vector<int> iAutoID;
+    std::vector<std::string> szBRMDualModelSymbols;
+    std::vector<std::string> szBRMModel2TitleData;
+    std::vector<std::string> szBRMModel2UnitData;
+    std::vector<int> iBRMDualModelNumber;
+    int iHighLiteLine = 0;
+    // Step 10.
+    std::vector<int> igLayer_IO;
+    // Step 15.
+    double dCalcRadialFlow = 0.0;
+    double dCalcFlowRegimeStart = 0.0;
+    double dCalcFlowRegimeEnd = 0.0;
+    REL_PERM_DATA objRelPerm;
+    bool bgDataprep = false;
+    bool bgAnalysis = false;
+    bool bgComplexSimulate = false;
+    bool bgTidalFilter = false;
+    bool bFileRead = false;
+    bool bgDataToSave = false;
+    bool bgDefiningFR = false;
+    bool bgSendingMail = false;
+    bool bgIsCOMActive = false;
+    bool bgShowDataprepMessage = false;
+    bool bgShowKorprepMessage = false;
+    bool bAbort = false;
+    bool bShowMarkerText = false;
+    bool bgKorFlow = false;
+    bool bgUseVariableSkin = false;
+    bool bInCalculation = false;
+    bool bgLockPaint = false;
+    bool bLineMove = false;
+    bool bDualBRMMode = false;
+    bool bBRMDualModeTest = false;
+    std::vector<double> dTableData;
+    std::vector<double> dGasOilData;
+    std::vector<double> dOilWaterData;
+    std::vector<double> dGasWaterData;
+    // Step 14: simulated gauge settings.
+    double fgGaugeDrift = 0.0;
+    double fgNoiseAmp = 0.0;
+    double fgGaugeError = 0.0;
+    double fgGaugeResMultiplier = 0.0;
+    bool bgAddGaugeDrift = false;
+    bool bgAddNoise = false;
+    bool bgUseGaugeResolution = false;
+    bool bgRestrictToTp = false;
+    bool bgAddNoiseB4 = false;
+    int igGaugeIndex = 0;
+    // bAllocateInputData and the document defaults.
+    std::shared_ptr<PVT_INPUT> lpPVT_Input;
+    std::shared_ptr<PVT_OUTPUT> lpPVT_Output;
+    std::shared_ptr<TIDETABLE> lpTideTable;
+    bool bgDoingPDATypecurves = false;
+    bool bgDoingPDAConvolution = false;
+    bool bgUserStoppedPDAConvolution = false;
+    bool bUserInPDA = false;
+    OBS_WELLS ObservationWells;
+    bool bShowOverlay = false;
+    int igNumSelectedOverlays = 0;
+    std::vector<std::shared_ptr<TPR_DATA>> lpCartesianOvlyTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpSemilogOvlyTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpSquareRootOvlyTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpFourthRootOvlyTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpSphericalOvlyTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpLoglogOvlyTPR;
+    int igTideTimeFormat = 0;
+    int igTPRTimeFormat = 0;
+    int igNoofTPRIDs = 0;
+    std::vector<int> igTPRIDs;
+    int iTransformedTest = 0;
+    int iBlockType = 0;
+    int wDerivativeMask = 0;
+    REPORT lpReport;
+    std::string lpRemarks;
+    int iTotalPages = 0;
+    std::string szTemplateName;
+    bool bTemporaryRatesForEachTPR = false;
+    bool bgInjectionWell = false;
+    double fInitialWellborePressure = 0.0;
+    double dTestDurn = 0.0;
+    std::string szQuickMatch;
+    std::string strPdaAnalPlot;
+    std::string strPdaAGRC;
+    std::string strPdaAgrtTC;
+    std::string strPdaAgrcTC;
+    std::string strString158;
+    SEARCH_CRITERIA SearchCriteria;
+    std::vector<std::string> DeconParams;
+    // Step 19.
+    std::vector<std::shared_ptr<TPR_DATA>> lpLogLogTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpCartesianTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpSemilogTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpSquareRootTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpFourthRootTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpSphericalTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpTypeCurveTPR;
+    std::vector<std::shared_ptr<TPR_DATA>> lpSkinvsRateTPR;
+    std::vector<bool> bInitializeCheckBox;
+    std::vector<stCompressibilityCheckBox> CompressibilityCheckBox;
+    // Step 23.
+    std::vector<int> igTPRsinPlot;
+    int iPistonRateChangeType = 0;
+    bool bMasterPressureDeleted = false;
+    bool bMasterRateDeleted = false;
+    std::vector<int> iPressureColumns;
+    int iNoOfPressureColumns = 0;
+    std::vector<int> iRateColumns;
+    int igNumberinPlot = 0;
+    std::vector<double> axisRange;
+    std::vector<double> arrRectCord;
+    bool bResizeAxes = false;
+    int iTPStart = 0;
+    int iTPEnd = 0;
+    bool bGrouped = false;
+    // Step 25.
+    std::vector<int> iMarkersToBeDeleted;
+    std::string strKorMeshData;
+    // Step 27.
+    int iCurrentBRMTestType = 0;
+
+    // Test-data and transform defaults (the test data store reads and writes them afterwards).
+    std::string szPagePath;  // paging folder; empty until the store sets it
+    std::vector<int> iAnalysisTP;
+    int iNoAnalysisTP = 0;
+    std::vector<int> iAnalysisTestPeriods;
+    int iPseudoTime = 0;
+    int iPseudoPressureType = 0;
+    int iPressureExtrap = 0;
+    int iPressureExtrapUsage = 0;
+    double fPressureExtrap1 = 0.0;
+    double fPressureExtrap2 = 0.0;
+    bool bgMultiphasePseudo = false;
+    bool bgTempMPPseudo = false;
+    bool bApplyNonDarcy = false;
+    double fsP0 = 0.0, fsQ0 = 0.0, fsT0 = 0.0, fsFr = 0.0, fsTp = 0.0, fsTr = 0.0;
+
+    // Host inputs: written only by the host, read by the engine.
+    std::vector<LINE_MARKERS> arrxLineMarkers;
+    int iNoofxLineMarkers = 0;
+    bool bPDAAnalysisPlot = false;
+    bool bKorFileRead = false;
+    int iPrevInterp = 0;
+    int iValidateQuickData = 0;
+    double dPIntercept = 0.0;
+    double dPLineSlope = 0.0;
+    std::string szCartesianTitle;
+    std::string szDSTTitle;
+    std::string szLoglogTitle;
+    std::string szTypecurveTitle;
+    static inline int iCartesianFlags = 0;  // process-wide saved plot set-ups
+    static inline int iDSTFlags = 0;
+    static inline int iLoglogFlags = 0;
+    bool bDoingPDAECRCalc = false;
+    bool bPDAAGRCPlot = false;
+    bool bPDA_AGRC_TC_Plot = false;
+    bool bPDA_AGRT_TC_Plot = false;
+    bool bPDANewRateChanges = false;
+    bool bReading = false;
+    bool bgWizard = false;
+    int iWellOrientation = 0;  // the host's, not the reservoir's
+    int igModelType = 0;
+    bool bDeleteMarkers = false;
+    int iNumMarkersToBeDeleted = 0;
+    bool bgInRateChanges = false;
+    std::uint8_t bgTPREdit = 0;
+    int iBRMPressureColumn2 = 0;
+    std::shared_ptr<TPR_DATA> lpDeconvTPR;
+    std::shared_ptr<TPR_DATA> lpTide;
+    std::shared_ptr<TPR_DATA> lpTideTransform;
+    double fgGasMassFraction = 0.0;
+    double fgOilMassFraction = 0.0;
+    int iBRMTestType = 0;
+    bool bPDACartesianECRPlot = false;
+    bool bPDALogLogECRPlot = false;
+    bool bTransformInvalidate = false;
+    bool bforWorkflow = false;
+    bool bDoingKorMeshTCX = false;
+    sTitleData RadiusInvTitleData;
+    bool bSwitchingModels = false;
+    bool bBRMFileType = false;
+    int igRadInvType = 0;
+    double xLine1 = 0.0;
+    double xLine2 = 0.0;
+    bool bgIsInjector = false;
+    bool bOverRideImpulseControl = false;
+    int iCommingledLayer = 0;
+    KorRectangle mdiContainerRecBounds;
+    bool bgInTCQMatch = false;
+    double dgPDACumProduction = 0.0;
+    std::string szDefExt;
+    int xShiftOffset = 0;
+    int yShiftOffset = 0;
+    int iNumSelectedPoints = 0;
+    std::vector<PT_REWEIGHT> lpWeightagePoints;
+    std::string gasAnalysisType;
+    bool bBatchMode = false;
+    bool bgImpulseTest = false;
+    std::string szBatchName;
     // (end start-up)
 
 

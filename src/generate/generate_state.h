@@ -1,10 +1,32 @@
 // Engine fields owned by model generation and quick match.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "core/records_model.h"
+
 namespace korva {
 
 struct GenerateState {
     // ---- start-up
+    int iBRMRunQMModelNumber = 0;
+    std::vector<std::shared_ptr<CGenSet>> GenSetList;
+    std::vector<std::shared_ptr<GQMControl>> GQMControlList;
+    bool bTCQMCancelShow = false;
+    double fMaxFloat = 0.0;
+    GEN_MODEL_DATA lpCurrentGenerateParameters;
+    GEN_MODEL_DATA lpDefaultGenerateParameters;
+    GEN_DATA lpOtherGenerateSet;
+    GEN_DATA lpBRMGen0Set;
+    GEN_DATA lpBackupGenerateSet;
+    GEN_DATA lpDSTGenerateSet;
+    std::vector<GEN_MODEL_DATA> lpBRMGenParameters;  // 4
+    std::vector<int> iCurrentAnalysisTP;
+    std::vector<bool> bIncludePlot;
+    QM_CONTROL gQMControl;
+    int iGenBoundType = 0;
+    bool bgReplaceQMData = false;
     // (end start-up)
 
 

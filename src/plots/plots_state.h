@@ -1,10 +1,65 @@
 // Engine fields owned by the analysis-plot services (time functions, axis labels).
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/records_model.h"
+
 namespace korva {
+
+// One point of the IPR plot.
+struct IPR_POINT {
+    double dX = 0.0;
+    double dY = 0.0;
+    bool bInUse = false;
+    bool bShow = false;
+};
 
 struct PlotsState {
     // ---- start-up tables (axis labels, time functions, plotting defaults)
+    // Time-function validity [test type][time function]: 0 invalid, 1 allowed, 2 default.
+    std::vector<std::vector<int>> TimeFuncValidate;
+    // Axis-label keys [plot type - 2][test type, 6 = several][label index][0 x, 1 y].
+    std::vector<std::vector<std::vector<std::vector<std::string>>>> iAxisStrings;
+    std::vector<IPR_POINT> lpIPRPoints;      // 10
+    double dAOFMarkerX = 0.0;
+    double dAOFMarkerY = 0.0;
+    std::vector<std::uint32_t> crRegimeColours;  // ARGB
+    int iPageScale = 0;
+    std::string szPageHeader;
+    std::string szPageFooter;
+    RULES_DATA lpRulesData;  // saved rules state of the plots
+    // Step 12.
+    std::vector<double> fSmoothingConsts;
+    std::vector<double> fWorkflowSmoothingConsts;
+    std::vector<int> iRefAnalysisTP;
+    std::vector<int> iOverlayColumn;
+    std::vector<int> iOverlayStyle;
+    std::vector<int> iOverlayDerivStyle;
+    std::vector<double> fgOverlayP0;
+    std::vector<int> igSelectedOverlay;
+    std::vector<int> igColumns;
+    // Step 6.
+    int iCurrentLogLogTP = 0;
+    int iCurrentSemiLogTP = 0;
+    int iCurrentCartesianTP = 0;
+    int iCurrentSquareRootTP = 0;
+    int iCurrentFourthRootTP = 0;
+    int iCurrentSphericalTP = 0;
+    // Step 8.
+    bool bReferencePi = false;
+    bool bgRPI = false;
+    // Step 15.
+    bool bSphericalUsePi = false;
+    bool bSquareRootUsePi = false;
+    bool bQuarterRootUsePi = false;
+    bool bgDeltaTimeDerivative = false;
+    bool bLoglogUsePi = false;
+    bool bgRemoveEndEffect = false;
+    bool bgTestPeriodPressIntSlug = false;
+    std::vector<bool> bDerivativeInOutChk;  // created by the analysis plots
     // (end start-up tables (axis labels, time functions, plotting defaults))
 
 

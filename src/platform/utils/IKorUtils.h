@@ -88,6 +88,24 @@ public:
     // Multiphase conversion and shift of a result by title ID; each utility object has its own pair.
     MulticastEvent<double(const void* sender, int iTitleData)> MultiphaseConversionEvent;
     MulticastEvent<double(const void* sender, int iTitleData)> MultiphaseShiftEvent;
+
+    // The factor and the shift of a result for a multiphase analysis, as the subscribed engine
+    // answers; 1.0 and 0.0 when nobody answers.
+    double dMultiphaseConversionFactor(int iTitleData) const {
+        return MultiphaseConversionEvent.Raise(this, iTitleData).value_or(1.0);
+    }
+    double dMultiphaseShiftValue(int iTitleData) const {
+        return MultiphaseShiftEvent.Raise(this, iTitleData).value_or(0.0);
+    }
+
+    // Folders and the user unit system. An implementation that cannot change them ignores the
+    // setters (their result says whether the change was made).
+    virtual bool SetConfigFolder(const std::string& /*folder*/) { return false; }
+    virtual std::string szGetConfigFolder() const { return {}; }
+    virtual std::string szGetResourceFolder() const { return {}; }
+    // 0 oilfield (the internal units), 1 metric.
+    virtual int iGetUnitSystem() const { return 0; }
+    virtual bool bSetUnitSystem(int /*system*/) { return false; }
 };
 
 }  // namespace korva

@@ -1,0 +1,171 @@
+// A plot component without a window: it keeps axes, channels, annotations and the overlay bitmap,
+// converts values to pixels over its plot area, and renders itself to a PNG file.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/plot/PlotClass.h"
+
+namespace korva {
+
+// The chart of a headless plot: the window's client size in pixels.
+class CHeadlessChart : public IPlotChart {
+public:
+    int iClientWidth = 640;
+    int iClientHeight = 480;
+};
+
+enum class PlotToolButton { Move, Zoom, Select };
+
+class CHeadlessPlot : public PlotClass {
+public:
+    // A plot with a chart, an x axis "X1" and a y axis "Y1", both linear over 0 .. 1.
+    CHeadlessPlot();
+
+    // ---- set-up by the host
+    // Adds an axis (or changes the kind of an existing one); names are shared by x and y axes.
+    void AddXAxis(const std::string& name, bool bLogarithmic);
+    void AddYAxis(const std::string& name, bool bLogarithmic);
+    void SetAxisTitle(const std::string& name, const std::string& title);
+    // Window size; the plot area keeps fixed margins inside it.
+    void SetClientSize(int width, int height);
+    // Adds a channel of plotted values on two named axes; returns its index.
+    int AddChannel(const std::string& name, std::vector<double> x, std::vector<double> y,
+                   const std::string& xAxis = "X1", const std::string& yAxis = "Y1",
+                   std::optional<ColumnProps> props = std::nullopt);
+    void ClearChannels();
+    // Adds a moving line y = slope x + intercept in the engine's coordinates; returns its index.
+    int AddMovingLine(double slope, double intercept);
+    // Adds the grouped results box with its lines of text; returns its index.
+    int AddGroupedStringBox(std::vector<std::string> lines);
+    void SelectToolButton(PlotToolButton button, bool selected);
+    // The window's start date as an automation date.
+    void SetStartDate(double oleDate) { dStartDate_ = oleDate; }
+
+    // ---- what tests and a host read back
+    struct Axis {
+        std::string name;
+        bool bX = true;
+        bool bLog = false;
+        double min = 0.0;   // as set, in window values
+        double span = 1.0;  // as set, in window values
+        double compress = 0.0;
+        bool bFixed = false;
+        std::string title;
+    };
+    struct Channel {
+        std::string name;
+        std::vector<double> x, y;
+        std::string xAxis, yAxis;
+        ColumnProps props;
+        bool bLegend = true;
+        int iStyledRows = -1;  // rows given with the last colour properties
+    };
+    struct MovingLine {
+        int index = 0;
+        double slope = 0.0;
+        double intercept = 0.0;
+    };
+    struct ResultsBox {
+        int index = 0;
+        std::vector<std::string> lines;
+    };
+    struct Overlay {
+        std::shared_ptr<drawing::Bitmap> bitmap;  // a copy taken when it was drawn
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+
+    const Axis* FindAxis(const std::string& name) const;
+    const std::vector<Channel>& Channels() const { return channels_; }
+    const std::vector<MovingLine>& MovingLines() const { return lines_; }
+    const std::vector<ResultsBox>& ResultsBoxes() const { return boxes_; }
+    const std::optional<Overlay>& CurrentOverlay() const { return overlay_; }
+    void ClearOverlay() { overlay_.reset(); }
+    bool IsToolButtonSelected(PlotToolButton button) const;
+    int RefreshCount() const { return iRefreshCount_; }
+    // Redraws of the chart: one per axis change outside a batch, one per batch.
+    int RedrawCount() const { return iRedrawCount_; }
+    bool IsUpdating() const { return iUpdateDepth_ > 0; }
+
+    // Renders the window at that size to a PNG file (the size becomes the window's). False when
+    // there is no chart, the size is refused or the file cannot be written.
+    bool RenderToPng(const std::string& path, int width, int height);
+
+    // ---- PlotClass
+    void StartUpdate() override;
+    void EndUpdate() override;
+    void SetXAxisMin(const std::string& axisName, double value) override;
+    void SetXAxisSpan(const std::string& axisName, double value) override;
+    void SetYAxisMin(const std::string& axisName, double value) override;
+    void SetYAxisSpan(const std::string& axisName, double value) override;
+    void CompressAxis(const std::string& axisName, double fraction) override;
+    void SetAxisScale(const std::string& axisName, bool fixed) override;
+    std::string GetXAxisName(int index) const override;
+    std::string GetYAxisName(int index) const override;
+    double GetScaleMinX(int axis) const override;
+    double GetScaleMaxX(int axis) const override;
+    double GetScaleMinY(int axis) const override;
+    double GetScaleMaxY(int axis) const override;
+    int GetXPositionToPixel(double value, int axis) const override;
+    int GetYPositionToPixel(double value, int axis) const override;
+    int GetPlotLeft() const override;
+    int GetPlotTop() const override;
+    int GetPlotWidth() const override;
+    int GetPlotHeight() const override;
+    bool DrawBitmapToIOComp(const drawing::Bitmap& bitmap, int left, int top, int width, int height) override;
+    void RefreshPlot() override;
+    void DeselectAllToolButtons() override;
+    bool MoveLine(int lineIndex, double slope, double intercept) override;
+    bool DeleteMovingLineAnnotation(int lineIndex) override;
+    bool DeleteGroupedStringBox(int boxIndex) override;
+    std::string GetChannelName(int index) const override;
+    int GetIndexFromChannelName(const std::string& name) const override;
+    bool GetColumnData(const std::string& channel, std::span<double> x, std::span<double> y, int start,
+                       int count, bool bPlotted) const override;
+    ColumnProps GetObjColorProperties(const std::string& name, int index, int unitTypeClass,
+                                      int device) const override;
+    bool SetChannelColorProperties(int channel, const ColumnProps& props, const IPlotChart* chart,
+                                   int rows) override;
+    bool ShowChannelLegend(const std::string& name, bool shown) override;
+    double AddHoursToStartDate(double hours) const override;
+
+    // Plot-area margins inside the window, pixels.
+    static constexpr int kMarginLeft = 80;
+    static constexpr int kMarginTop = 30;
+    static constexpr int kMarginRight = 30;
+    static constexpr int kMarginBottom = 60;
+
+    // Shown range of an axis in the engine's coordinates (log10 on a logarithmic axis).
+    struct Range {
+        double lo = 0.0;
+        double hi = 1.0;
+    };
+    static Range ShownRange(const Axis& axis);
+
+private:
+    Axis* AxisNamed(const std::string& name, bool bX);
+    const Axis* AxisAt(bool bX, int index) const;
+    void AxisChanged();
+    const CHeadlessChart* Chart() const;
+    // Fractional pixel of a value on an axis; nullopt when it has no pixel (no chart, no axis).
+    std::optional<double> PixelOf(const Axis& axis, double value) const;
+
+    std::vector<Axis> axes_;
+    std::vector<Channel> channels_;
+    std::vector<MovingLine> lines_;
+    std::vector<ResultsBox> boxes_;
+    std::optional<Overlay> overlay_;
+    bool tools_[3] = {false, false, false};
+    int iNextLine_ = 0;
+    int iNextBox_ = 0;
+    int iRefreshCount_ = 0;
+    int iRedrawCount_ = 0;
+    int iUpdateDepth_ = 0;
+    bool bPendingRedraw_ = false;
+    double dStartDate_ = 0.0;
+};
+
+}  // namespace korva

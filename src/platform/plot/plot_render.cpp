@@ -1,0 +1,367 @@
+// Rendering of a headless plot: frame, grid, ticks and labels (decades on logarithmic axes), the
+// channels, moving lines, legend, results box and the overlay bitmap.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/drawing/cairo_bitmap.h"
+#include "platform/plot/CHeadlessPlot.h"
+#include "support/missing_value.h"
+
+namespace korva {
+
+namespace {
+
+using drawing::Font;
+
+void SetArgb(cairo_t* cr, std::uint32_t argb) {
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                          (argb >> 24) / 255.0);
+}
+
+std::string FormatNumber(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string DecadeLabel(int k) {
+    if (k >= -4 && k <= 5) return FormatNumber(std::pow(10.0, k));
+    return "1E" + std::to_string(k);
+}
+
+struct Tick {
+    double c;  // engine coordinate
+    bool major;
+    std::string label;
+};
+
+std::vector<Tick> LinearTicks(double lo, double hi) {
+    std::vector<Tick> ticks;
+    const double raw = (hi - lo) / 6.0;
+    if (!(raw > 0) || !std::isfinite(raw)) return ticks;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / mag;
+    const double step = (norm < 1.5 ? 1.0 : norm < 3.0 ? 2.0 : norm < 7.0 ? 5.0 : 10.0) * mag;
+    for (double k = std::ceil(lo / step); k * step <= hi + step * 1e-9 && ticks.size() < 100; k += 1.0) {
+        double v = k * step;
+        if (std::fabs(v) < step * 1e-9) v = 0.0;
+        ticks.push_back(Tick{v, true, FormatNumber(v)});
+    }
+    return ticks;
+}
+
+std::vector<Tick> LogTicks(double lo, double hi) {
+    std::vector<Tick> ticks;
+    if (!(hi > lo) || hi - lo > 300) return ticks;
+    const int first = static_cast<int>(std::floor(lo));
+    const int last = static_cast<int>(std::ceil(hi));
+    const int decades = last - first;
+    const int labelEvery = std::max(1, decades / 10);
+    const bool decadeInside = std::floor(hi) >= std::ceil(lo);
+    for (int k = first; k <= last; ++k) {
+        if (k >= lo - 1e-9 && k <= hi + 1e-9)
+            ticks.push_back(Tick{double(k), true, (k - first) % labelEvery == 0 ? DecadeLabel(k) : std::string{}});
+        if (decades > 30) continue;
+        for (int m = 2; m <= 9; ++m) {
+            const double c = k + std::log10(double(m));
+            if (c < lo || c > hi) continue;
+            ticks.push_back(Tick{c, false, decadeInside ? std::string{} : FormatNumber(m * std::pow(10.0, k))});
+        }
+    }
+    return ticks;
+}
+
+struct Area {
+    double left, top, width, height;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
+};
+
+double ToEngine(const CHeadlessPlot::Axis& a, double v) {
+    if (!a.bLog) return v;
+    return v > 0 ? std::log10(v) : std::nan("");
+}
+
+double Frac(const CHeadlessPlot::Range& r, double c) { return (c - r.lo) / (r.hi - r.lo); }
+
+void TextAt(cairo_t* cr, const std::string& s, double x, double y, double alignX, double alignY) {
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, s.c_str(), &te);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    const double h = fe.ascent + fe.descent;
+    cairo_move_to(cr, x - alignX * te.x_advance, y - alignY * h + fe.ascent);
+    cairo_show_text(cr, s.c_str());
+}
+
+void SetDash(cairo_t* cr, int style, double width) {
+    if (style == 1) {
+        const double d[] = {6.0 * std::max(1.0, width / 2), 4.0 * std::max(1.0, width / 2)};
+        cairo_set_dash(cr, d, 2, 0);
+    } else if (style == 2) {
+        const double d[] = {1.5 * width, 2.5 * width};
+        cairo_set_dash(cr, d, 2, 0);
+    } else {
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+}
+
+void Marker(cairo_t* cr, int style, double x, double y, double size) {
+    const double r = size / 2.0;
+    switch (style) {
+        case 1:
+            cairo_rectangle(cr, x - r, y - r, size, size);
+            cairo_fill(cr);
+            break;
+        case 2:
+            cairo_move_to(cr, x, y - r);
+            cairo_line_to(cr, x + r, y + r);
+            cairo_line_to(cr, x - r, y + r);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case 3:
+            cairo_set_line_width(cr, 1.2);
+            cairo_move_to(cr, x - r, y - r);
+            cairo_line_to(cr, x + r, y + r);
+            cairo_move_to(cr, x + r, y - r);
+            cairo_line_to(cr, x - r, y + r);
+            cairo_stroke(cr);
+            break;
+        default:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+    }
+}
+
+}  // namespace
+
+bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) {
+    if (!HasChart()) return false;
+    auto bitmap = drawing::Bitmap::Create(width, height);
+    if (!bitmap) return false;
+    SetClientSize(width, height);
+    cairo_surface_t* surface = bitmap->impl().surface;
+    cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return false;
+    }
+
+    const Area area{double(GetPlotLeft()), double(GetPlotTop()), double(GetPlotWidth()), double(GetPlotHeight())};
+    const Axis* ax = AxisAt(true, 0);
+    const Axis* ay = AxisAt(false, 0);
+    const Axis* ay2 = AxisAt(false, 1);
+
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    drawing::SelectFont(cr, Font{"Arial", 8.0});
+
+    // Grid and ticks.
+    auto drawAxis = [&](const Axis& a, int side) {  // side 0 bottom, 1 left, 2 right
+        const Range r = ShownRange(a);
+        const auto ticks = a.bLog ? LogTicks(r.lo, r.hi) : LinearTicks(r.lo, r.hi);
+        for (const Tick& t : ticks) {
+            const double f = Frac(r, t.c);
+            const double p = side == 0 ? area.left + f * area.width : area.bottom() - f * area.height;
+            const double pc = std::round(p) + 0.5;
+            if (side != 2) {
+                cairo_set_source_rgba(cr, 0, 0, 0, t.major ? 0.18 : 0.07);
+                cairo_set_line_width(cr, 1.0);
+                if (side == 0) {
+                    cairo_move_to(cr, pc, area.top);
+                    cairo_line_to(cr, pc, area.bottom());
+                } else {
+                    cairo_move_to(cr, area.left, pc);
+                    cairo_line_to(cr, area.right(), pc);
+                }
+                cairo_stroke(cr);
+            }
+            const double len = t.major ? 6.0 : 3.0;
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            if (side == 0) {
+                cairo_move_to(cr, pc, area.bottom());
+                cairo_line_to(cr, pc, area.bottom() + len);
+            } else if (side == 1) {
+                cairo_move_to(cr, area.left - len, pc);
+                cairo_line_to(cr, area.left, pc);
+            } else {
+                cairo_move_to(cr, area.right(), pc);
+                cairo_line_to(cr, area.right() + len, pc);
+            }
+            cairo_stroke(cr);
+            if (t.label.empty()) continue;
+            if (side == 0)
+                TextAt(cr, t.label, p, area.bottom() + 8, 0.5, 0.0);
+            else if (side == 1)
+                TextAt(cr, t.label, area.left - 8, p, 1.0, 0.5);
+            else
+                TextAt(cr, t.label, area.right() + 8, p, 0.0, 0.5);
+        }
+        if (a.title.empty()) return;
+        if (side == 0) {
+            TextAt(cr, a.title, area.left + area.width / 2, area.bottom() + 30, 0.5, 0.0);
+        } else {
+            cairo_save(cr);
+            const double x = side == 1 ? 14.0 : area.right() + kMarginRight - 4.0;
+            cairo_translate(cr, x, area.top + area.height / 2);
+            cairo_rotate(cr, -M_PI / 2);
+            TextAt(cr, a.title, 0, 0, 0.5, 0.5);
+            cairo_restore(cr);
+        }
+    };
+    if (ax) drawAxis(*ax, 0);
+    if (ay) drawAxis(*ay, 1);
+    if (ay2) drawAxis(*ay2, 2);
+
+    // Data, lines: clipped to the plot area.
+    cairo_save(cr);
+    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
+    cairo_clip(cr);
+    for (const Channel& c : channels_) {
+        const Axis* cx = FindAxis(c.xAxis);
+        const Axis* cy = FindAxis(c.yAxis);
+        if (!cx || !cx->bX) cx = ax;
+        if (!cy || cy->bX) cy = ay;
+        if (!cx || !cy) continue;
+        const Range rx = ShownRange(*cx);
+        const Range ry = ShownRange(*cy);
+        std::vector<std::pair<double, double>> pts;  // NaN pair breaks a line
+        const std::size_t n = std::min(c.x.size(), c.y.size());
+        pts.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ex = IsMissing(c.x[i]) ? std::nan("") : ToEngine(*cx, c.x[i]);
+            const double ey = IsMissing(c.y[i]) ? std::nan("") : ToEngine(*cy, c.y[i]);
+            if (std::isnan(ex) || std::isnan(ey)) {
+                pts.emplace_back(std::nan(""), std::nan(""));
+                continue;
+            }
+            pts.emplace_back(area.left + Frac(rx, ex) * area.width, area.bottom() - Frac(ry, ey) * area.height);
+        }
+        const ColumnProps& p = c.props;
+        if (p.bLineVisible) {
+            SetArgb(cr, p.LineColour);
+            cairo_set_line_width(cr, p.fLineWidth > 0 ? p.fLineWidth : 1.0);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            SetDash(cr, p.iLineStyle, p.fLineWidth);
+            bool pen = false;
+            for (const auto& [x, y] : pts) {
+                if (std::isnan(x)) {
+                    pen = false;
+                    continue;
+                }
+                if (pen)
+                    cairo_line_to(cr, x, y);
+                else
+                    cairo_move_to(cr, x, y);
+                pen = true;
+            }
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
+        }
+        if (p.bMarkerVisible) {
+            SetArgb(cr, p.MarkerColour);
+            for (const auto& [x, y] : pts)
+                if (!std::isnan(x)) Marker(cr, p.iMarkerStyle, x, y, std::max(2, p.iMarkerSize));
+        }
+    }
+    if (ax && ay) {
+        const Range rx = ShownRange(*ax);
+        const Range ry = ShownRange(*ay);
+        cairo_set_source_rgb(cr, 0.0, 0.45, 0.0);
+        cairo_set_line_width(cr, 1.5);
+        for (const MovingLine& l : lines_) {
+            const double y0 = l.slope * rx.lo + l.intercept;
+            const double y1 = l.slope * rx.hi + l.intercept;
+            if (!std::isfinite(y0) || !std::isfinite(y1)) continue;
+            cairo_move_to(cr, area.left, area.bottom() - Frac(ry, y0) * area.height);
+            cairo_line_to(cr, area.right(), area.bottom() - Frac(ry, y1) * area.height);
+            cairo_stroke(cr);
+        }
+    }
+    // The overlay bitmap at its pixel rectangle, scaled to it; its transparent pixels stay out.
+    if (overlay_) {
+        const Overlay& o = *overlay_;
+        cairo_surface_t* src = o.bitmap->impl().surface;
+        cairo_save(cr);
+        cairo_translate(cr, o.left, o.top);
+        cairo_scale(cr, double(o.width) / o.bitmap->Width(), double(o.height) / o.bitmap->Height());
+        cairo_set_source_surface(cr, src, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+
+    // Frame.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1.0);
+    cairo_rectangle(cr, area.left + 0.5, area.top + 0.5, area.width - 1, area.height - 1);
+    cairo_stroke(cr);
+
+    // Legend (top left) and results box (top right).
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    const double lineH = fe.height;
+    double ly = area.top + 6;
+    for (const Channel& c : channels_) {
+        if (!c.bLegend || (!c.props.bLineVisible && !c.props.bMarkerVisible)) continue;
+        const double lx = area.left + 8;
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, c.name.c_str(), &te);
+        cairo_rectangle(cr, lx - 2, ly - 1, 26 + te.x_advance + 4, lineH + 2);
+        cairo_fill(cr);
+        if (c.props.bLineVisible) {
+            SetArgb(cr, c.props.LineColour);
+            cairo_set_line_width(cr, c.props.fLineWidth > 0 ? c.props.fLineWidth : 1.0);
+            SetDash(cr, c.props.iLineStyle, c.props.fLineWidth);
+            cairo_move_to(cr, lx, ly + lineH / 2);
+            cairo_line_to(cr, lx + 20, ly + lineH / 2);
+            cairo_stroke(cr);
+            cairo_set_dash(cr, nullptr, 0, 0);
+        }
+        if (c.props.bMarkerVisible) {
+            SetArgb(cr, c.props.MarkerColour);
+            Marker(cr, c.props.iMarkerStyle, lx + 10, ly + lineH / 2, std::max(2, c.props.iMarkerSize));
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        TextAt(cr, c.name, lx + 26, ly, 0.0, 0.0);
+        ly += lineH + 2;
+    }
+    for (const ResultsBox& b : boxes_) {
+        double w = 0;
+        for (const auto& s : b.lines) {
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, s.c_str(), &te);
+            w = std::max(w, te.x_advance);
+        }
+        const double pad = 5;
+        const double bw = w + 2 * pad;
+        const double bh = b.lines.size() * lineH + 2 * pad;
+        const double bx = std::round(area.right() - bw - 8) + 0.5;
+        const double by = std::round(area.top + 8) + 0.5;
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, bx, by, bw, bh);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_stroke(cr);
+        double ty = by + pad;
+        for (const auto& s : b.lines) {
+            TextAt(cr, s, bx + pad, ty, 0.0, 0.0);
+            ty += lineH;
+        }
+    }
+
+    cairo_destroy(cr);
+    return bitmap->SavePng(path);
+}
+
+}  // namespace korva

@@ -1,0 +1,270 @@
+#include "platform/utils/CKorUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "support/net_format.h"
+#include "support/net_parse.h"
+#include "support/paths.h"
+
+namespace korva {
+namespace fs = std::filesystem;
+namespace {
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+fs::path ChooseResourceFolder(const std::string& given) {
+    return given.empty() ? ResourceFolder() : fs::path(given);
+}
+
+}  // namespace
+
+CKorUtils::CKorUtils() : CKorUtils(CKorUtilsOptions{}) {}
+
+CKorUtils::CKorUtils(CKorUtilsOptions options)
+    : resourceFolder_(ChooseResourceFolder(options.szResourceFolder)), strings_(resourceFolder_ / "strings") {
+    if (options.presenter) {
+        presenter_ = std::move(options.presenter);
+    } else {
+        recording_ = std::make_shared<CRecordingMessagePresenter>();
+        presenter_ = recording_;
+    }
+    const fs::path config = options.szConfigFolder.empty() ? DefaultConfigFolder() : fs::path(options.szConfigFolder);
+    store_.SetFile(config / kKorvaIniFile);
+    units_.LoadFolder(resourceFolder_ / "units");
+    ReadUnitSystem();
+}
+
+fs::path CKorUtils::DefaultConfigFolder() {
+    if (const char* dir = std::getenv("KORVA_CONFIG_DIR"); dir && *dir) return fs::path(dir);
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "korva";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "korva";
+    return fs::path(".config") / "korva";
+}
+
+// ---------------------------------------------------------------- string tables
+
+std::string CKorUtils::szLoadString(const std::string& key, const std::string& table, const void* /*module*/) {
+    return strings_.Find(table.empty() ? std::string(kKorvaStringTable) : table, key).value_or(std::string{});
+}
+
+void CKorUtils::LoadResourceString(forms::Control& control, const std::string& dialogName, const void* /*module*/) {
+    if (control.Name().empty()) return;
+    std::string text = szLoadString(control.Name() + ".Text", dialogName);
+    if (!text.empty()) control.SetText(text);
+}
+
+// ---------------------------------------------------------------- messages
+
+void CKorUtils::SetMessagePresenter(std::shared_ptr<IMessagePresenter> presenter) {
+    std::lock_guard lock(mutex_);
+    if (presenter) {
+        presenter_ = std::move(presenter);
+        recording_.reset();
+    } else {
+        recording_ = std::make_shared<CRecordingMessagePresenter>();
+        presenter_ = recording_;
+    }
+}
+
+std::shared_ptr<IMessagePresenter> CKorUtils::MessagePresenter() const {
+    std::lock_guard lock(mutex_);
+    return presenter_;
+}
+
+std::shared_ptr<CRecordingMessagePresenter> CKorUtils::RecordingPresenter() const {
+    std::lock_guard lock(mutex_);
+    return recording_;
+}
+
+bool CKorUtils::bShowMessage(int kind, const std::string& text) {
+    const char* captionKey = kind == kMsgError                               ? "ST_UTILS_CAPTION_ERROR"
+                             : (kind == kMsgQuestion || kind == kMsgQuestion2) ? "ST_UTILS_CAPTION_QUESTION"
+                                                                               : "ST_UTILS_CAPTION_NOTICE";
+    std::string caption = szLoadString(captionKey);
+    auto presenter = MessagePresenter();
+    return presenter ? presenter->ShowMessage(kind, caption, text) : false;
+}
+
+bool CKorUtils::bHandleError(int kind, const std::string& key) {
+    std::string text = szLoadString(key);
+    // A key without a text still tells the user which message it was.
+    if (text.empty()) text = key;
+    return bShowMessage(kind, text);
+}
+
+// ---------------------------------------------------------------- configuration store
+
+std::string CKorUtils::DefaultValue(const std::string& section, const std::string& name) {
+    if (!EqualsNoCase(section, kConfigSection)) return {};
+    std::error_code ec;
+    if (EqualsNoCase(name, "Korva-data")) return resourceFolder_.string();
+    if (EqualsNoCase(name, "Korva-TypeCurve")) {
+        fs::path typeCurves = resourceFolder_ / "typecurves";
+        return fs::is_directory(typeCurves, ec) ? typeCurves.string() : resourceFolder_.string();
+    }
+    return {};
+}
+
+std::string CKorUtils::Registry_GetString(const std::string& section, const std::string& name) {
+    CIniStore store;
+    {
+        std::lock_guard lock(mutex_);
+        store = store_;
+    }
+    if (auto v = store.Get(section, name)) return *v;
+    return DefaultValue(section, name);
+}
+
+int CKorUtils::Registry_GetInt(const std::string& section, const std::string& name) {
+    return ParseIntOrZero(Registry_GetString(section, name));
+}
+
+bool CKorUtils::Registry_WriteString(const std::string& section, const std::string& name, const std::string& value) {
+    CIniStore store;
+    {
+        std::lock_guard lock(mutex_);
+        store = store_;
+    }
+    bool ok = store.Set(section, name, value);
+    if (ok && EqualsNoCase(section, kConfigSection) && EqualsNoCase(name, kUnitSystemValue)) ReadUnitSystem();
+    return ok;
+}
+
+bool CKorUtils::Registry_WriteInt(const std::string& section, const std::string& name, int value) {
+    return Registry_WriteString(section, name, std::to_string(value));
+}
+
+bool CKorUtils::SetConfigFolder(const std::string& folder) {
+    {
+        std::lock_guard lock(mutex_);
+        store_.SetFile((folder.empty() ? DefaultConfigFolder() : fs::path(folder)) / kKorvaIniFile);
+    }
+    ReadUnitSystem();
+    return true;
+}
+
+std::string CKorUtils::szGetConfigFolder() const {
+    std::lock_guard lock(mutex_);
+    return store_.File().parent_path().string();
+}
+
+fs::path CKorUtils::ConfigFile() const {
+    std::lock_guard lock(mutex_);
+    return store_.File();
+}
+
+void CKorUtils::ReadUnitSystem() {
+    std::string v = Registry_GetString(kConfigSection, kUnitSystemValue);
+    unitSystem_.store(EqualsNoCase(v, "Metric") || v == "1" ? static_cast<int>(UnitSystem::Metric)
+                                                            : static_cast<int>(UnitSystem::Oilfield));
+}
+
+bool CKorUtils::bSetUnitSystem(int system) {
+    if (system != static_cast<int>(UnitSystem::Oilfield) && system != static_cast<int>(UnitSystem::Metric))
+        return false;
+    unitSystem_.store(system);
+    return Registry_WriteString(kConfigSection, kUnitSystemValue, system == 1 ? "Metric" : "Oilfield");
+}
+
+// ---------------------------------------------------------------- units database
+
+bool CKorUtils::bGetTitleData(int iTitleID, sTitleData& title) {
+    std::optional<sTitleData> found;
+    {
+        std::shared_lock lock(unitsMutex_);
+        found = units_.Lookup(iTitleID, static_cast<UnitSystem>(unitSystem_.load()));
+    }
+    // An unknown title (and -1, -999: no unit) converts by identity and has no names.
+    title = found.value_or(sTitleData{});
+    return found.has_value();
+}
+
+void CKorUtils::SetTitleData(int iTitleID, const CUnitsDatabase::Title& title) {
+    std::unique_lock lock(unitsMutex_);
+    units_.SetTitle(iTitleID, title);
+}
+
+void CKorUtils::SetQuantity(const std::string& name, const CUnitsDatabase::Quantity& quantity) {
+    std::unique_lock lock(unitsMutex_);
+    units_.SetQuantity(name, quantity);
+}
+
+double CKorUtils::fConvertInternalToUserUnit(const sTitleData& title, double value) {
+    return title.dMultiply * (value + title.dShift);
+}
+
+double CKorUtils::fConvertUserToInternalUnit(const sTitleData& title, double value) {
+    if (title.dMultiply == 0.0) return value - title.dShift;
+    return value / title.dMultiply - title.dShift;
+}
+
+double CKorUtils::fConvertInternalToUserDelta(const sTitleData& title, double value) { return title.dMultiply * value; }
+
+double CKorUtils::fConvertUserToInternalDelta(const sTitleData& title, double value) {
+    return title.dMultiply == 0.0 ? value : value / title.dMultiply;
+}
+
+// ---------------------------------------------------------------- parameter entry
+
+void CKorUtils::DisplayParameterValues(int iTitleID, forms::Control& box, forms::Control& unitLabel,
+                                       double internalValue) {
+    sTitleData title;
+    bGetTitleData(iTitleID, title);
+    const std::string format = title.szExpFormat.empty() ? std::string("{0:G7}") : title.szExpFormat;
+    box.SetText(FormatNet(format, fConvertInternalToUserUnit(title, internalValue)));
+    unitLabel.SetText(title.szUnitName);
+}
+
+bool CKorUtils::ReadParameterValues(int iTitleID, const forms::Control& box, double& internalValue) {
+    auto user = TryParseDouble(box.GetText());
+    if (!user || !std::isfinite(*user)) return false;
+    sTitleData title;
+    bGetTitleData(iTitleID, title);
+    internalValue = fConvertUserToInternalUnit(title, *user);
+    return true;
+}
+
+bool CKorUtils::bValidateTitleValue(int iTitleID, double value, std::string& message, int /*mode*/) {
+    sTitleData title;
+    bGetTitleData(iTitleID, title);
+    const bool bounded = title.dLower < title.dUpper;
+    if (!std::isnan(value) && (!bounded || (value >= title.dLower && value <= title.dUpper))) {
+        message.clear();
+        return true;
+    }
+    const std::string name = title.szTitleName.empty() ? std::to_string(iTitleID) : title.szTitleName;
+    if (!bounded) {
+        message = FormatArgs(szLoadString("ST_UTILS_NOT_A_NUMBER"), {name});
+        return false;
+    }
+    message = FormatArgs(szLoadString("ST_UTILS_OUT_OF_RANGE"),
+                         {name, FormatG(fConvertInternalToUserUnit(title, title.dLower), 7),
+                          FormatG(fConvertInternalToUserUnit(title, title.dUpper), 7), title.szUnitName});
+    return false;
+}
+
+bool CKorUtils::bScreenValidateType(std::span<const double> values, std::span<const int> titleIDs, int count) {
+    const std::size_t n = std::min({values.size(), titleIDs.size(), count < 0 ? std::size_t{0} : static_cast<std::size_t>(count)});
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string message;
+        if (!bValidateTitleValue(titleIDs[i], values[i], message, 4)) {
+            bShowMessage(kMsgError, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+double CKorUtils::fConvertToDouble(const std::string& text) { return ParseDoubleOrZero(text); }
+
+}  // namespace korva

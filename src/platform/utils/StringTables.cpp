@@ -1,0 +1,104 @@
+#include "platform/utils/StringTables.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+namespace korva {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Trim(const std::string& s) {
+    const char* ws = " \t\r";
+    auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+std::string Unescape(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            char n = s[i + 1];
+            if (n == 'n' || n == 'r' || n == 't' || n == '\\') {
+                out.push_back(n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : '\\');
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+void CStringTables::SetFolder(fs::path folder) {
+    std::lock_guard lock(mutex_);
+    folder_ = std::move(folder);
+    tables_.clear();
+}
+
+void CStringTables::ReadFile(const fs::path& file, std::map<std::string, std::string>& into) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        first = false;
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        auto eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = Trim(t.substr(0, eq));
+        if (key.empty()) continue;
+        into.emplace(key, Unescape(Trim(t.substr(eq + 1))));
+    }
+}
+
+const std::map<std::string, std::string>& CStringTables::Load(const std::string& table) {
+    auto it = tables_.find(table);
+    if (it != tables_.end()) return it->second;
+    std::map<std::string, std::string> texts;
+    // A table name is a file stem, never a path.
+    if (!table.empty() && table.find('/') == std::string::npos && table != "." && table != "..") {
+        std::error_code ec;
+        fs::path single = folder_ / (table + ".txt");
+        if (fs::is_regular_file(single, ec)) ReadFile(single, texts);
+        std::vector<fs::path> files;
+        for (fs::directory_iterator d(folder_ / table, ec), end; !ec && d != end; d.increment(ec))
+            if (d->path().extension() == ".txt") files.push_back(d->path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) ReadFile(f, texts);
+    }
+    return tables_.emplace(table, std::move(texts)).first->second;
+}
+
+std::optional<std::string> CStringTables::Find(const std::string& table, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto& t = Load(table);
+    auto it = t.find(key);
+    if (it == t.end()) return std::nullopt;
+    return it->second;
+}
+
+std::map<std::string, std::string> CStringTables::Table(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    return Load(table);
+}
+
+std::vector<std::string> CStringTables::TableNames() const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator d(folder_, ec), end; !ec && d != end; d.increment(ec)) {
+        const fs::path& p = d->path();
+        if (d->is_directory(ec)) names.insert(p.filename().string());
+        else if (p.extension() == ".txt") names.insert(p.stem().string());
+    }
+    return {names.begin(), names.end()};
+}
+
+}  // namespace korva

@@ -1,0 +1,130 @@
+#include "platform/utils/UnitsDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "support/net_parse.h"
+
+namespace korva {
+namespace fs = std::filesystem;
+namespace {
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(line);
+    while (std::getline(in, cell, '\t')) {
+        auto b = cell.find_first_not_of(" \r");
+        auto e = cell.find_last_not_of(" \r");
+        cells.push_back(b == std::string::npos ? std::string{} : cell.substr(b, e - b + 1));
+    }
+    return cells;
+}
+
+}  // namespace
+
+int CUnitsDatabase::LoadFolder(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".tsv") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    int rows = 0;
+    for (const auto& f : files) rows += std::max(0, LoadFile(f));
+    return rows;
+}
+
+int CUnitsDatabase::LoadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return -1;
+    std::map<std::string, std::size_t> column;
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
+        auto cells = SplitTabs(line);
+        if (column.empty()) {
+            for (std::size_t i = 0; i < cells.size(); ++i) column[cells[i]] = i;
+            if (!column.count("ID") && !column.count("Quantity")) column.clear();  // not a header
+            continue;
+        }
+        auto cell = [&](const char* name) -> std::string {
+            auto c = column.find(name);
+            return c == column.end() || c->second >= cells.size() ? std::string{} : cells[c->second];
+        };
+        if (column.count("ID")) {
+            auto id = TryParseInt(cell("ID"));
+            if (!id) continue;
+            Title t;
+            t.name = cell("Name");
+            t.symbol = cell("Symbol");
+            t.quantity = cell("Quantity");
+            t.format = cell("Format");
+            t.lower = TryParseDouble(cell("Lower")).value_or(0.0);
+            t.upper = TryParseDouble(cell("Upper")).value_or(0.0);
+            t.reserved1 = TryParseInt(cell("Reserved1")).value_or(0);
+            t.reserved2 = TryParseInt(cell("Reserved2")).value_or(0);
+            titles_[*id] = std::move(t);
+            ++rows;
+        } else {
+            std::string name = cell("Quantity");
+            if (name.empty()) continue;
+            Quantity q;
+            q.oilfieldUnit = cell("Oilfield");
+            q.metricUnit = cell("Metric");
+            auto m = TryParseDouble(cell("MetricMultiply"));
+            auto s = TryParseDouble(cell("MetricShift"));
+            if ((m && (*m == 0.0 || !std::isfinite(*m))) || (s && !std::isfinite(*s))) continue;
+            q.metricMultiply = m.value_or(1.0);
+            q.metricShift = s.value_or(0.0);
+            quantities_[name] = std::move(q);
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+const CUnitsDatabase::Title* CUnitsDatabase::FindTitle(int id) const {
+    auto it = titles_.find(id);
+    return it == titles_.end() ? nullptr : &it->second;
+}
+
+const CUnitsDatabase::Quantity* CUnitsDatabase::FindQuantity(const std::string& name) const {
+    auto it = quantities_.find(name);
+    return it == quantities_.end() ? nullptr : &it->second;
+}
+
+std::vector<int> CUnitsDatabase::TitleIDs() const {
+    std::vector<int> ids;
+    for (const auto& [id, t] : titles_) ids.push_back(id);
+    return ids;
+}
+
+std::optional<sTitleData> CUnitsDatabase::Lookup(int id, UnitSystem system) const {
+    const Title* t = FindTitle(id);
+    if (!t) return std::nullopt;
+    sTitleData d;
+    d.szTitleName = t->name;
+    d.szTitleSymbol = t->symbol;
+    d.szExpFormat = t->format;
+    d.dLower = t->lower;
+    d.dUpper = t->upper;
+    d.iReserved1 = t->reserved1;
+    d.iReserved2 = t->reserved2;
+    if (const Quantity* q = FindQuantity(t->quantity)) {
+        if (system == UnitSystem::Metric) {
+            d.szUnitName = q->metricUnit;
+            d.dMultiply = q->metricMultiply;
+            d.dShift = q->metricShift;
+        } else {
+            d.szUnitName = q->oilfieldUnit;
+        }
+    }
+    return d;
+}
+
+}  // namespace korva

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/drawing/Bitmap.h"
+
+namespace korva::drawing {
+namespace {
+
+std::shared_ptr<Bitmap> WhiteBitmap(int w, int h) {
+    auto bmp = Bitmap::Create(w, h);
+    EXPECT_TRUE(bmp);
+    auto g = Graphics::FromImage(bmp);
+    g->FillRectangle(colors::White, 0, 0, w, h);
+    return bmp;
+}
+
+TEST(Bitmap, RefusesSizesItCannotHold) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{0, 10}, Case{10, 0}, Case{-5, 5}, Case{5, -1}, Case{Bitmap::kMaxSide + 1, 1},
+                         Case{1, Bitmap::kMaxSide + 1}, Case{20000, 20000}}) {
+        EXPECT_EQ(Bitmap::Create(c.w, c.h), nullptr) << c.w << " x " << c.h;
+    }
+    auto ok = Bitmap::Create(Bitmap::kMaxSide, 1);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->Width(), Bitmap::kMaxSide);
+    EXPECT_EQ(Graphics::FromImage(nullptr), nullptr);
+}
+
+TEST(Bitmap, StartsTransparentAndFillsRectangles) {
+    auto bmp = Bitmap::Create(8, 6);
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->GetPixel(3, 3).A(), 0);
+    auto g = Graphics::FromImage(bmp);
+    g->FillRectangle(colors::Blue, 2, 1, 3, 2);  // pixels x 2..4, y 1..2
+    EXPECT_EQ(bmp->GetPixel(2, 1), colors::Blue);
+    EXPECT_EQ(bmp->GetPixel(4, 2), colors::Blue);
+    EXPECT_EQ(bmp->GetPixel(5, 2).A(), 0);
+    EXPECT_EQ(bmp->GetPixel(2, 3).A(), 0);
+    EXPECT_EQ(bmp->GetPixel(-1, 0).A(), 0);  // outside
+}
+
+TEST(Bitmap, MakeTransparentRemovesOnlyThatColour) {
+    auto bmp = WhiteBitmap(10, 10);
+    auto g = Graphics::FromImage(bmp);
+    g->FillRectangle(colors::Red, 0, 0, 4, 4);
+    bmp->MakeTransparent(colors::White);
+    EXPECT_EQ(bmp->GetPixel(1, 1), colors::Red);
+    EXPECT_EQ(bmp->GetPixel(7, 7).A(), 0);
+}
+
+TEST(Graphics, CardinalSplinePassesThroughItsPointsInThePenColour) {
+    auto bmp = WhiteBitmap(120, 80);
+    auto g = Graphics::FromImage(bmp);
+    const std::vector<Point> pts{{10, 50}, {40, 20}, {70, 60}, {100, 30}};
+    g->DrawCurve(Pen{colors::Red, 2.0}, pts);
+    for (const Point& p : pts) EXPECT_EQ(bmp->GetPixel(p.X, p.Y), colors::Red) << p.X << "," << p.Y;
+    // First segment: control points P0 + (P1 - P0)/6 and P1 - (P2 - P0)/6 (tension 0.5); its
+    // Bezier midpoint (23.1, 32.5) lies 3 px off the chord, so a straight or wrongly tensioned
+    // segment misses it.
+    EXPECT_EQ(bmp->GetPixel(23, 32), colors::Red);
+    EXPECT_EQ(bmp->GetPixel(60, 10), colors::White);
+
+    auto straight = WhiteBitmap(120, 80);
+    Graphics::FromImage(straight)->DrawCurve(Pen{colors::Red, 2.0}, pts, 0.0);
+    EXPECT_EQ(straight->GetPixel(25, 35), colors::Red);  // on the chord
+    EXPECT_EQ(straight->GetPixel(23, 32), colors::White);
+}
+
+TEST(Graphics, SplineOfFewerThanTwoPointsDrawsNothing) {
+    auto bmp = WhiteBitmap(20, 20);
+    auto g = Graphics::FromImage(bmp);
+    const std::vector<Point> one{{5, 5}};
+    g->DrawCurve(Pen{colors::Red, 2.0}, one);
+    g->DrawCurve(Pen{colors::Red, 2.0}, {});
+    EXPECT_EQ(bmp->GetPixel(5, 5), colors::White);
+}
+
+TEST(Graphics, TextMeasureGrowsWithTheTextAndDrawsInItsColour) {
+    auto bmp = WhiteBitmap(200, 40);
+    auto g = Graphics::FromImage(bmp);
+    const Font font;  // "Arial" 8
+    const SizeF empty = g->MeasureString("", font);
+    const SizeF one = g->MeasureString("W", font);
+    const SizeF word = g->MeasureString("Wellbore", font);
+    const SizeF label = g->MeasureString("Wellbore storage 1E-3", font);
+    EXPECT_EQ(empty.Width, 0.0);
+    EXPECT_GT(one.Width, 0.0);
+    EXPECT_GT(word.Width, one.Width);
+    EXPECT_GT(label.Width, word.Width);
+    EXPECT_EQ(one.Height, label.Height);
+    EXPECT_GT(one.Height, 8.0);  // 8 pt is about 10.7 px; a line is a little more
+    EXPECT_LT(one.Height, 16.0);
+    EXPECT_GT(g->MeasureString("W", Font{"Arial", 16.0}).Width, one.Width * 1.8);
+
+    g->DrawString("Wellbore", font, colors::Blue, 4, 4);
+    int blue = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color c = bmp->GetPixel(x, y);
+            if (c.B() > 200 && c.R() < 60) {
+                ++blue;
+                EXPECT_GE(x, 4);
+                EXPECT_LT(x, 4 + word.Width + 1);
+                EXPECT_GE(y, 4);
+                EXPECT_LT(y, 4 + word.Height + 1);
+            }
+        }
+    EXPECT_GT(blue, 10);
+}
+
+TEST(Bitmap, SavesAndReadsBackPng) {
+    auto bmp = WhiteBitmap(6, 4);
+    Graphics::FromImage(bmp)->FillRectangle(colors::Blue, 1, 1, 2, 2);
+    const std::string path = testing::TempDir() + "korva_bitmap_roundtrip.png";
+    ASSERT_TRUE(bmp->SavePng(path));
+    auto back = Bitmap::LoadPng(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Width(), 6);
+    EXPECT_EQ(back->GetPixel(1, 1), colors::Blue);
+    EXPECT_EQ(back->GetPixel(4, 3), colors::White);
+    EXPECT_FALSE(bmp->SavePng("/nonexistent-folder/x.png"));
+    EXPECT_EQ(Bitmap::LoadPng("/nonexistent-folder/x.png"), nullptr);
+}
+
+}  // namespace
+}  // namespace korva::drawing

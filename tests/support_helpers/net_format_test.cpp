@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "support/net_format.h"
+#include "support/net_parse.h"
+
+using namespace korva;
+
+namespace {
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct FormatCase {
+    const char* format;
+    double value;
+    const char* expected;
+};
+}  // namespace
+
+// Outputs of String.Format(CultureInfo.InvariantCulture, format, value) on .NET Core 3.0 and later.
+TEST(NetFormat, KnownDotNetOutputs) {
+    const FormatCase cases[] = {
+        {"{0:G7}", 1.23456789e-5, "1.234568E-05"},
+        {"{0:G7}", 1e15, "1E+15"},
+        {"{0:G7}", 123456789.0, "1.234568E+08"},
+        {"{0:G7}", 1234567.0, "1234567"},
+        {"{0:G7}", 12345678.0, "1.234568E+07"},
+        {"{0:G7}", 0.0001, "0.0001"},
+        {"{0:G7}", 0.00001, "1E-05"},
+        {"{0:G7}", 0.1, "0.1"},
+        {"{0:G7}", 100.0, "100"},
+        {"{0:G7}", -2.5, "-2.5"},
+        {"{0:G7}", 0.0, "0"},
+        {"{0:G7}", -0.0, "-0"},
+        {"{0:G7}", 9999999.5, "1E+07"},  // ties to even, then the exponent decides the layout
+        {"{0:G7}", 1.0 / 3.0, "0.3333333"},
+        {"{0:G8}", 3.14159265358979, "3.1415927"},
+        {"{0:G8}", 14.65, "14.65"},
+        {"{0:G8}", -1234.5678901, "-1234.5679"},
+        {"{0:G4}", 1234.5, "1234"},  // exact tie: even digit
+        {"{0:G4}", 1235.5, "1236"},
+        {"{0:g7}", 1.23456789e-5, "1.234568e-05"},
+        {"{0:F}", 1234.5678, "1234.57"},
+        {"{0:F}", 2.0, "2.00"},
+        {"{0:F1}", 0.05, "0.1"},    // 0.05 lies just above the tie
+        {"{0:F1}", 0.25, "0.2"},    // an exact tie goes to even
+        {"{0:F1}", 0.35, "0.3"},    // 0.35 lies just below the tie
+        {"{0:F1}", -0.01, "-0.0"},  // a negative value keeps its sign
+        {"{0:F1}", 1e20, "100000000000000000000.0"},
+        {"{0:f4}", 1.0 / 3.0, "0.3333"},
+        {"{0:f4}", -12.5, "-12.5000"},
+        {"{0:F0}", 2.5, "2"},
+        {"{0}", 0.1, "0.1"},
+        {"{0}", 1.0 / 3.0, "0.3333333333333333"},
+        {"{0}", 1e15, "1E+15"},
+        {"{0}", 1e14, "100000000000000"},
+        {"{0}", 1234567890123456.0, "1234567890123456"},
+        {"{0}", 123456789012345678.0, "1.2345678901234568E+17"},
+        {"{0}", 1.5e-5, "1.5E-05"},
+        {"{0}", 1.618033988749895, "1.618033988749895"},
+        {"{0}", -60.0, "-60"},
+        {"{0}", std::numeric_limits<double>::max(), "1.7976931348623157E+308"},
+        {"{0}", std::numeric_limits<double>::denorm_min(), "5E-324"},
+        {"{0:R}", 0.1 + 0.2, "0.30000000000000004"},
+        {"G7", 1.23456789e-5, "1.234568E-05"},
+        {"", 2.0, "2"},
+        {"{0:G7}", kNaN, "NaN"},
+        {"{0:F1}", kInf, "Infinity"},
+        {"{0}", -kInf, "-Infinity"},
+        {"{0:E}", 1234.5678, "1.234568E+003"},
+        {"{0:e2}", -0.000123, "-1.23e-004"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatNet(c.format, c.value), c.expected) << c.format << " " << c.value;
+}
+
+TEST(NetFormat, DirectHelpersAgreeWithFormatStrings) {
+    EXPECT_EQ(FormatG(1.23456789e-5, 7), "1.234568E-05");
+    EXPECT_EQ(FormatG(0.5, 0), FormatGeneral(0.5));
+    EXPECT_EQ(FormatFixed(1.005, 2), "1.00");  // 1.005 is stored as 1.00499999...
+    EXPECT_EQ(FormatGeneral(-0.0), "-0");
+}
+
+TEST(NetFormat, GeneralFormatRoundTrips) {
+    const double values[] = {0.1, 1.0 / 3.0, 2.0 / 3.0, 1e-300, 6.02214076e23, 123.456, -9.87654321e-7,
+                             std::nextafter(1.0, 2.0)};
+    for (double v : values) {
+        auto back = TryParseDouble(FormatGeneral(v));
+        ASSERT_TRUE(back.has_value()) << FormatGeneral(v);
+        EXPECT_EQ(*back, v) << FormatGeneral(v);
+    }
+}
+
+TEST(NetFormat, CompositeArguments) {
+    EXPECT_EQ(FormatArgs("{0} must lie between {1} and {2} {3}.", {"k", "1", "2", "md"}),
+              "k must lie between 1 and 2 md.");
+    EXPECT_EQ(FormatArgs("{{0}} {1} {5}", {"a", "b"}), "{0} b {5}");
+}
+
+TEST(NetParse, WholeNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"42", 42},          {"  42 \t", 42},     {"+7", 7},           {"-0", 0},
+        {"-2147483648", -2147483647 - 1},         {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},             {"1.0", std::nullopt}, {"1e3", std::nullopt},
+        {"", std::nullopt},  {"   ", std::nullopt}, {"12a", std::nullopt}, {"- 1", std::nullopt},
+        {"1 2", std::nullopt}, {"1,000", std::nullopt}, {"+", std::nullopt}, {"0x10", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TryParseInt(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(ParseIntOrZero("3.5"), 0);
+    EXPECT_EQ(ParseIntOrZero(" -12 "), -12);
+}
+
+TEST(NetParse, Reals) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},       {" 1.5 ", 1.5},     {"-.5", -0.5},      {"5.", 5.0},
+        {"+3", 3.0},        {"1,234.5", 1234.5}, {"1e-3", 1e-3},    {"1E+05", 1e5},
+        {"2.5e2", 250.0},   {"1e400", kInf},    {"-1e400", -kInf},  {"1e-400", 0.0},
+        {"-Infinity", -kInf}, {"infinity", kInf}, {"0.1", 0.1},
+        {",5", std::nullopt}, {"e5", std::nullopt}, {".", std::nullopt}, {"1e", std::nullopt},
+        {"abc", std::nullopt}, {"0x10", std::nullopt}, {"1.5.2", std::nullopt}, {"", std::nullopt},
+        {"1 000", std::nullopt}, {"--1", std::nullopt}, {"1,5e", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TryParseDouble(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_TRUE(std::isnan(*TryParseDouble("NaN")));
+    EXPECT_TRUE(std::signbit(*TryParseDouble("-0")));
+    EXPECT_EQ(ParseDoubleOrZero("not a number"), 0.0);
+    EXPECT_EQ(ParseDoubleOrZero("\t-2.25\r\n"), -2.25);
+}
