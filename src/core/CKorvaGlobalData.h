@@ -2,6 +2,8 @@
 // user command and subscribes to the events of KorvaneEvent.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +18,10 @@
 #include "typecurves/typecurve_state.h"
 
 namespace korva {
+
+// Records taken by reference in the helper declarations.
+struct AXIS;
+struct TPR_DATE;
 
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
@@ -93,10 +99,86 @@ public:
 
 
     // ================================================================ plot list and plot records
+    // Plot list and lookup.
+    int AddNewGraph(int iPlotType, int iWell);
+    void SetupPlotStyleData(GRAPH& graph, int iPlotType);
+    void PrepareGenSetData(int iPlotType, CGenSet& genSet);
+    int GetGraphIndex(const std::shared_ptr<GRAPH>& graph) const;
+    int GetGraphIndexbyWindow(const std::shared_ptr<CFrmMDIChildTemplate>& window) const;
+    std::shared_ptr<GRAPH> GetGraphByType(int iPlotType);
+    std::shared_ptr<GRAPH> GetGraphByType(int iPlotType, int iWell, int iTPR, int iColumn,
+                                          std::span<const int> arriTestPeriods);
+    int GetGraphIndexByType(int iPlotType);
+    int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, std::span<const int> arriTestPeriods);
+    int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, int iTestPeriod);
+    // Plotted columns 1.. of a table (empty for no table or none flagged).
+    std::vector<int> GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const;
+    bool bIsGenSetAlreadyPresent(int iWellNo, int iLayerNo, std::span<const int> arriAnalysisTP,
+                                 std::shared_ptr<CGenSet>& genSet) const;
+
+    // Datasets, results, lines and marks.
+    int TRX_AddDatasetToPlot(int iPlotType, int iGraph, const std::shared_ptr<TPR_DATA>& tpr,
+                             std::span<const int> arriColumns);
+    void TRX_RemoveDatasetFromPlot(int iPlotType, int iDataSet);
+    void TRX_PurgeDataSets(int iPlotType);
+    bool RemoveDataSet(const std::shared_ptr<GRAPH>& graph);
+    void TRX_AddResultToPlot(int iPlot, int iResultID, double fValue);
+    int TRX_IsResultInList(int iPlot, int iResultID, double& fValue);
+    void TRX_ChangeResultOnPlot(int iGraph, int iResultID, double fValue);
+    void TRX_ChangeResultNoPlot(int iPlotType, int iResultID, double fValue);
+    void TRX_ShowPlotResults(int iPlotType, bool bShow);
+    void TRX_PurgeResultsFromPlot(int iGraph);
+    void TRX_AddLineToPlot(int iGraph, int iType, double dIntercept, int iAnnotation, double dSlope);
+    void TRX_RemoveLineFromPlot(int iGraph, int iLine, int iAnnotation);
+    void TRX_PurgeLinesFromPlot(int iGraph);
+    void TRX_PurgeTimeMarksFromPlot(int iPlotType);
+    void PurgeTimeMarks(int iPlotType);
+    void TRX_SetPlotTitle(int iGraph, const std::string& szTitle);
+    void TRX_ShowPlotLegend(int iPlot, bool bShow);
+    static int iRecalcTickCount(double dMin, double dMax);
+
+    // Axes and ranges.
+    void TRX_SetAxisRange(int iPlot, int iAxis, double fLower, double fUpper, int nTickCount);
+    void TRX_SetAxisLabel(int iPlot, int iAxis, const std::string& szLabel);
+    void TRX_SetAxisStyle(int iPlot, int iAxis, int iStyle, std::uint32_t uColour);
+    void TRX_SetAxisUnitTypes(int iPlot, int iAxis, int iUnitID1, int iUnitID2, bool bDeltaUnit);
+    void TRX_GetPlotYAxisRange(CKorvaGlobalData& objKR, int iPlot, double& fLow, double& fHigh);
+    void TRX_GetPlotRAxisRange(int iPlot, double& fLow, double& fHigh);
+    void TRX_GetPlotTimeRange(CKorvaGlobalData& objKR, int iPlot, double& fLow, double& fHigh);
+    void TRX_ConvertScreenRangetoWorld(CKorvaGlobalData& objKR, int iPlot, const std::shared_ptr<TPR_DATA>& tpr,
+                                       int iColumn, int iScreen1, int iScreen2, double& fWorld1, double& fWorld2);
+    void SetCANDNAxisRange(const std::shared_ptr<GRAPH>& graph);
+
+    // The graph at an index of the plot list, or none.
+    std::shared_ptr<GRAPH> GraphAt(int iGraph) const;
+    // The current plot, or none.
+    std::shared_ptr<GRAPH> CurrentGraph() const { return GraphAt(iCurrentPlot); }
     // (end plot list)
 
 
     // ================================================================ properties and progress bar
+    // Hooks: identities, constants and window hooks that do nothing in this engine.
+    double CalculateSfc(double X);
+    double fLimHeightConvSkin(double fFractureHeight, double fFractureOffset, double fHorPerm, double fVertPerm,
+                              double fXf, double fLayerThickness);
+    double fCalculateQuasiPressure(double fPressure, double fP0);
+    void InitAllbScalesSetFlags(std::vector<std::shared_ptr<GRAPH>>& Graphs);
+    void ResetPlot(int iPlot);  // asks the host to reset the plot (ResetPlotEvent)
+    void SetPDAToolbar();
+    void ResetPDAMode();
+    void SetupANToolbarPlots();
+    void EnableTimeFunction(bool bEnable);
+    void PurgeTileList();
+    void AddToTileList(int iPlotType);
+    void func1(int& iValue);
+    void MultiTask(int iValue);
+
+    // Progress bar of long loops (500 points or more when bCheckMin). UpDateProgressBar answers false
+    // once the user has cancelled the bar, so that the loop polling it can stop.
+    bool CreateProgressBar(const std::string& szTextMessage, int iDataPoints, bool bCheckMin);
+    bool UpDateProgressBar(double dPercent, bool bCheckMin);
+    void CloseProgressBar(bool bCheckMin);
+    bool isProgressBarClosed() const;
     // (end properties)
 
 
@@ -119,6 +201,19 @@ public:
     static double fCorrectToDatumAllLayers(double fGauge, double fDatum, double fOilGrad, double fGasGrad,
                                            double fWaterGrad, double fGasOilContact, double fOilWaterContact,
                                            double fPressure);
+    // Calendar steps of n days (Gregorian calendar).
+    static void IncrementDate(TPR_DATE& date, int n);
+    static void DecrementDate(TPR_DATE& date, int n);
+    // Hours from a start date and hour of day to a date and hour of day; -1 for an invalid date,
+    // an invalid start, more than 200 years apart, or a date before the start. The dates are not
+    // changed.
+    static double dGetDateDifferenceInHours(const TPR_DATE& sTheDate, double dTheTime, const TPR_DATE& sStartDate,
+                                            double dStartTime);
+    // Axis values between user and internal units (log axes hold base-10 logarithms).
+    double dCoordConvertUserToInternal(const AXIS& axis, double value);
+    double dCoordConvertInternalToUser(const AXIS& axis, double value);
+    // The factors used: user = factor (internal + shift); a ratio axis gives both units' factors.
+    void GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2, double& dShift);
     // (end helpers)
 
 

@@ -1,10 +1,12 @@
 #include "core/numeric_helpers.h"
 
 #include "core/CKorvaGlobalData.h"
+#include "core/records_plot.h"
 
 #include <cmath>
 #include <limits>
 
+#include "platform/utils/IKorUtils.h"
 #include "support/missing_value.h"
 
 namespace korva::numeric {
@@ -154,6 +156,59 @@ double ConvertGSUPtoPIGSUP(double t, double qs, double qe, double fr) {
     return (t + fr / dq) * dq / qe;
 }
 
+// ---------------------------------------------------------------- axis units
+
+namespace {
+constexpr int kNoUnitID = -999;
+
+sTitleData LookUpTitle(IKorUtils* utils, int id) {
+    sTitleData title;
+    if (utils == nullptr || !utils->bGetTitleData(id, title)) return sTitleData{};
+    return title;
+}
+}  // namespace
+
+AxisUnitFactors GetAxisUnitFactors(IKorUtils* utils, int id1, int id2) {
+    AxisUnitFactors u;
+    if (id1 == kNoUnitID && id2 == kNoUnitID) return u;
+    if (id1 != kNoUnitID && id2 != kNoUnitID) {
+        u.dFactor1 = LookUpTitle(utils, id1).dMultiply;
+        u.dFactor2 = LookUpTitle(utils, id2).dMultiply;
+        u.bRatio = true;
+        u.bNoUnit = false;
+        return u;
+    }
+    const int id = id1 > id2 ? id1 : id2;
+    if (id == -1) return u;
+    const sTitleData title = LookUpTitle(utils, id);
+    u.dFactor1 = title.dMultiply;
+    u.dShift = title.dShift;
+    u.bNoUnit = false;
+    return u;
+}
+
+double AxisUserToInternal(const AxisUnitFactors& u, bool bLog, bool bDelta, double v) {
+    if (u.bNoUnit) return v;
+    if (u.bRatio) {
+        const double r = u.dFactor1 / u.dFactor2;
+        return bLog ? v - std::log10(r) : v / r;
+    }
+    if (bLog) return v - std::log10(u.dFactor1);
+    if (bDelta) return v / u.dFactor1;
+    return v / u.dFactor1 - u.dShift;
+}
+
+double AxisInternalToUser(const AxisUnitFactors& u, bool bLog, bool bDelta, double v) {
+    if (u.bNoUnit) return v;
+    if (u.bRatio) {
+        const double r = u.dFactor1 / u.dFactor2;
+        return bLog ? v + std::log10(r) : r * v;
+    }
+    if (bLog) return v + std::log10(u.dFactor1);
+    if (bDelta) return u.dFactor1 * v;
+    return u.dFactor1 * (v + u.dShift);
+}
+
 // ---------------------------------------------------------------- model decisions
 
 bool GreensFunctionPath(int iModelType, int iBoundaryType, int iWellOrientation) {
@@ -203,6 +258,24 @@ double CKorvaGlobalData::fWatGravToSal(double fGravity) {
 double CKorvaGlobalData::power(double x, double y) {
     if (y < 0.0) return std::pow(1.0 / x, -y);
     return std::pow(x, y);
+}
+
+double CKorvaGlobalData::dCoordConvertUserToInternal(const AXIS& axis, double value) {
+    const auto u = numeric::GetAxisUnitFactors(objKorUtils.get(), axis.iUnitID1, axis.iUnitID2);
+    return numeric::AxisUserToInternal(u, (axis.iflags & kAxisLog) != 0, axis.bDeltaUnit, value);
+}
+
+double CKorvaGlobalData::dCoordConvertInternalToUser(const AXIS& axis, double value) {
+    const auto u = numeric::GetAxisUnitFactors(objKorUtils.get(), axis.iUnitID1, axis.iUnitID2);
+    return numeric::AxisInternalToUser(u, (axis.iflags & kAxisLog) != 0, axis.bDeltaUnit, value);
+}
+
+void CKorvaGlobalData::GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2,
+                                                    double& dShift) {
+    const auto u = numeric::GetAxisUnitFactors(objKorUtils.get(), axis.iUnitID1, axis.iUnitID2);
+    dFactor1 = u.dFactor1;
+    dFactor2 = u.dFactor2;
+    dShift = u.dShift;
 }
 
 double CKorvaGlobalData::dEvaluateEiFunction(double x) { return numeric::LineSource(x); }

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <span>
 
+namespace korva {
+class IKorUtils;
+}
+
 namespace korva::numeric {
 
 // ---- calendar (Gregorian, the calendar of the OLE automation dates)
@@ -121,6 +125,20 @@ double LineSource(double x);
 // Both answer t unchanged when the rates make the conversion undefined (equal rates, or qe 0).
 double ConvertPIGSUPtoGSUP(double t, double qs, double qe, double fr);
 double ConvertGSUPtoPIGSUP(double t, double qs, double qe, double fr);
+
+// ---- axis units: user value = factor x (internal value + shift)
+struct AxisUnitFactors {
+    double dFactor1 = 1.0;  // dMultiply of the single unit, or of unit 1 of a ratio axis
+    double dFactor2 = 1.0;  // dMultiply of unit 2 of a ratio axis
+    double dShift = 0.0;
+    bool bNoUnit = true;
+    bool bRatio = false;
+};
+// Unit IDs -999 mean none; two valid IDs make a ratio axis; otherwise the larger ID is the unit and
+// -1 means none. A title the units database does not know converts as factor 1, shift 0.
+AxisUnitFactors GetAxisUnitFactors(IKorUtils* utils, int iUnitID1, int iUnitID2);
+double AxisUserToInternal(const AxisUnitFactors& u, bool bLog, bool bDelta, double v);
+double AxisInternalToUser(const AxisUnitFactors& u, bool bLog, bool bDelta, double v);
 
 // ---- model decisions
 bool GreensFunctionPath(int iModelType, int iBoundaryType, int iWellOrientation);

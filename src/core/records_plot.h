@@ -9,18 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "data/tpr_records.h"
+#include "support/rect.h"
 #include "platform/utils/IKorUtils.h"
 
 namespace korva {
 
 // Reference records of other areas, held by shared pointer.
-class TPR_DATA;
-class COL_DATA;
 class QMMultipleInterp;
 class CHideQMTrace;
 class CFrmMDIChildTemplate;
 struct QM_CONTROL;
 struct GEN_MODEL_DATA;
+class CGenSet;
+
+// Tab of the host's explorer that shows the latest change.
+enum class TAB : int { SourceExplorerTab = 0, WorkSpaceTab = 1, QMResultTab = 2, LineResultTab = 3 };
 
 // Fixed sizes of the plot record.
 inline constexpr int kMaxPlotAxes = 5;
@@ -49,13 +53,6 @@ inline constexpr int kPlotAlways = 4;
 
 // Unit ID of an axis or title without a unit.
 inline constexpr int kNoUnit = -999;
-
-struct RECT {
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-};
 
 struct PAGESETUP {
     int iPageScale = 0;

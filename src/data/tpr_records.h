@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records_plot.h"  // RECT
+#include "support/rect.h"
 
 namespace korva {
 

@@ -151,6 +151,7 @@ TEST_F(EventsChannel, ConcurrentAddRemoveAndRaise) {
         KorvaneEvent::add_DoPVTCalculationEvent({&host, "extra"}, [&calls](void*, PVTCalulationParamsEventArgs*) { ++calls; });
         KorvaneEvent::remove_DoPVTCalculationEvent({&host, "extra"});
     }
+    while (calls.load() == 0) std::this_thread::yield();  // every raiser may not have started yet
     stop = true;
     for (auto& t : raisers) t.join();
     KorvaneEvent::remove_DoPVTCalculationEvent({&host, "base"});

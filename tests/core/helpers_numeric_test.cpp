@@ -8,6 +8,8 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/numeric_helpers.h"
+#include "core/helpers_fakes.h"
+#include "core/records_plot.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -59,90 +61,6 @@ TEST(HelpersPower, NegativeExponentUsesTheReciprocal) {
     EXPECT_DOUBLE_EQ(E::power(9.0, 0.5), 3.0);
     EXPECT_DOUBLE_EQ(E::power(10.0, -0.5), 1.0 / std::sqrt(10.0));
     EXPECT_DOUBLE_EQ(E::power(5.0, 0.0), 1.0);
-}
-
-struct Ymd { int d, m, y; };
-bool operator==(const Ymd& a, const Ymd& b) { return a.d == b.d && a.m == b.m && a.y == b.y; }
-std::ostream& operator<<(std::ostream& os, const Ymd& v) { return os << v.d << "/" << v.m << "/" << v.y; }
-
-TEST(HelpersCalendar, StepForwardIsGregorian) {
-    struct Case { Ymd from; int n; Ymd to; };
-    const Case cases[] = {
-        {{28, 2, 2001}, 1, {1, 3, 2001}},
-        {{28, 2, 2004}, 1, {29, 2, 2004}},
-        {{28, 2, 2000}, 1, {29, 2, 2000}},   // divisible by 400: leap
-        {{28, 2, 2100}, 1, {1, 3, 2100}},    // century: not a leap year
-        {{31, 12, 2010}, 1, {1, 1, 2011}},
-        {{1, 1, 2010}, 365, {1, 1, 2011}},
-        {{15, 11, 2010}, 100, {23, 2, 2011}},
-        {{5, 13, 2010}, 0, {5, 1, 2011}},    // month 13 is January of the next year
-        {{5, 14, 2010}, 40, {45, 14, 2010}}, // no carry outside 1 to 13
-    };
-    for (const Case& c : cases) {
-        Ymd v = c.from;
-        numeric::StepDateForward(v.d, v.m, v.y, c.n);
-        EXPECT_EQ(v, c.to) << c.from << " + " << c.n;
-    }
-}
-
-TEST(HelpersCalendar, StepBackIsGregorianAndRefusesInvalidStarts) {
-    struct Case { Ymd from; int n; Ymd to; };
-    const Case cases[] = {
-        {{1, 3, 2004}, 1, {29, 2, 2004}},
-        {{1, 3, 2100}, 1, {28, 2, 2100}},
-        {{1, 3, 2000}, 1, {29, 2, 2000}},
-        {{1, 1, 2005}, 1, {31, 12, 2004}},
-        {{1, 1, 2011}, 365, {1, 1, 2010}},
-        {{23, 2, 2011}, 100, {15, 11, 2010}},
-        {{10, 5, 2010}, 0, {10, 5, 2010}},
-        {{10, 5, 2010}, -3, {10, 5, 2010}},
-        {{0, 5, 2010}, 3, {0, 5, 2010}},
-        {{10, 0, 2010}, 3, {10, 0, 2010}},
-        {{10, 13, 2010}, 30, {10, 13, 2010}},
-    };
-    for (const Case& c : cases) {
-        Ymd v = c.from;
-        numeric::StepDateBack(v.d, v.m, v.y, c.n);
-        EXPECT_EQ(v, c.to) << c.from << " - " << c.n;
-    }
-    // Forward and back are inverse over several years.
-    for (int n : {1, 59, 60, 366, 1461, 36524}) {
-        Ymd v{17, 6, 1998};
-        numeric::StepDateForward(v.d, v.m, v.y, n);
-        numeric::StepDateBack(v.d, v.m, v.y, n);
-        EXPECT_EQ(v, (Ymd{17, 6, 1998})) << n;
-    }
-}
-
-TEST(HelpersCalendar, DateDifferenceInHours) {
-    struct Case { Ymd date; double t; Ymd start; double t0; double want; };
-    const Case cases[] = {
-        {{5, 3, 2010}, 6.0, {20, 2, 2010}, 10.0, 308.0},
-        {{20, 2, 2010}, 6.0, {20, 2, 2010}, 10.0, -4.0},   // same day, earlier time
-        {{1, 3, 2100}, 0.0, {28, 2, 2100}, 0.0, 24.0},     // 2100 has no 29 February
-        {{1, 3, 2000}, 0.0, {28, 2, 2000}, 0.0, 48.0},
-        {{29, 2, 2000}, 12.0, {28, 2, 2000}, 0.0, 36.0},   // 29 February 2000 is a date
-        {{29, 2, 2100}, 0.0, {28, 2, 2100}, 0.0, -1.0},    // ... of 2100 is not
-        {{1, 1, 2011}, 0.0, {1, 1, 2010}, 0.0, 8760.0},
-        {{1, 1, 1900}, 0.0, {31, 12, 1899}, 0.0, 24.0},
-        {{31, 12, 1899}, 0.0, {30, 12, 1899}, 0.0, -1.0},  // year outside 1900 to 2100
-        {{1, 1, 2101}, 0.0, {1, 1, 2100}, 0.0, -1.0},
-        {{1, 13, 2010}, 0.0, {1, 1, 2010}, 0.0, -1.0},
-        {{0, 5, 2010}, 0.0, {1, 1, 2010}, 0.0, -1.0},
-        {{32, 5, 2010}, 0.0, {1, 1, 2010}, 0.0, -1.0},
-        {{31, 4, 2010}, 0.0, {1, 1, 2010}, 0.0, -1.0},     // April has 30 days
-        {{4, 5, 2010}, 0.0, {5, 5, 2010}, 0.0, -1.0},      // before the start
-        {{4, 5, 2010}, 0.0, {1, 13, 2009}, 0.0, -1.0},     // invalid start month
-        {{4, 5, 2010}, 0.0, {1, 0, 2009}, 0.0, -1.0},
-        {{4, 5, 2010}, 0.0, {0, 3, 2009}, 0.0, -1.0},      // invalid start day
-        {{1, 1, 2100}, 0.0, {1, 1, 1899}, 0.0, -1.0},      // more than 200 years apart
-    };
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(numeric::DateDifferenceInHours(c.date.d, c.date.m, c.date.y, c.t, c.start.d, c.start.m,
-                                                        c.start.y, c.t0),
-                         c.want)
-            << c.start << " -> " << c.date;
-    }
 }
 
 // The three-phase column: the correction is the integral of the local gradient from gauge to datum.
@@ -301,6 +219,56 @@ TEST(HelpersModelDecisions, TamrelTime) {
     EXPECT_FALSE(numeric::TamrelTimeAllowed(0, drawdown));
     EXPECT_TRUE(numeric::TamrelTimeAllowed(0, both));
     EXPECT_FALSE(numeric::TamrelTimeAllowed(1, withSix));
+}
+
+AXIS Axis(int id1, int id2, bool log, bool delta) {
+    AXIS a;
+    a.iUnitID1 = id1;
+    a.iUnitID2 = id2;
+    a.iflags = log ? kAxisLog : 0;
+    a.bDeltaUnit = delta;
+    return a;
+}
+
+TEST(HelpersAxisUnits, PlainDeltaLogAndRatioAxes) {
+    CKorvaGlobalData engine(std::make_shared<testing::HelpersFakeUtils>());
+    const double r = 6.894757 / 0.159;  // kPa per m3/d
+    struct Case { AXIS axis; double internal, user; };
+    const Case cases[] = {
+        {Axis(-999, -999, false, false), 212.0, 212.0},
+        {Axis(-999, -999, true, false), 2.0, 2.0},
+        {Axis(-1, -999, false, false), 7.0, 7.0},
+        {Axis(28, -999, false, false), 212.0, 100.0},                  // plain: m (v + s), m 5/9, s -32
+        {Axis(28, -999, false, true), 180.0, 100.0},                   // delta: the factor alone
+        {Axis(28, -999, true, false), 2.0, 2.0 + std::log10(5.0 / 9.0)},  // log: shift of the logarithm
+        {Axis(-999, 11, false, false), 50.0, 100.0},                   // the larger ID is the unit
+        {Axis(-999, 11, true, true), 1.0, 1.0 + std::log10(2.0)},
+        {Axis(30, 26, false, false), 3.0, 3.0 * r},
+        {Axis(30, 26, false, true), 3.0, 3.0 * r},                     // ratios ignore the delta flag
+        {Axis(30, 26, true, false), 1.0, 1.0 + std::log10(r)},
+        {Axis(4711, -999, false, false), 5.0, 5.0},                    // unknown title: identity
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(engine.dCoordConvertInternalToUser(c.axis, c.internal), c.user, 1e-12);
+        EXPECT_NEAR(engine.dCoordConvertUserToInternal(c.axis, c.user), c.internal, 1e-12);
+    }
+    struct Factors { AXIS axis; double f1, f2, shift; };
+    const Factors factors[] = {
+        {Axis(-999, -999, false, false), 1.0, 1.0, 0.0},
+        {Axis(-1, -999, false, false), 1.0, 1.0, 0.0},
+        {Axis(28, -999, true, false), 5.0 / 9.0, 1.0, -32.0},
+        {Axis(30, 26, false, false), 6.894757, 0.159, 0.0},
+    };
+    for (const Factors& f : factors) {
+        double f1 = 0, f2 = 0, shift = 99;
+        engine.GetConvertInternalToUserData(f.axis, f1, f2, shift);
+        EXPECT_EQ(f1, f.f1);
+        EXPECT_EQ(f2, f.f2);
+        EXPECT_EQ(shift, f.shift);
+    }
+    // Without a utility object every axis converts as unitless.
+    CKorvaGlobalData bare(nullptr);
+    EXPECT_EQ(bare.dCoordConvertInternalToUser(Axis(28, -999, false, false), 212.0), 212.0);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "plots/bourdet_derivative.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "support/missing_value.h"
+
+namespace korva {
+
+namespace {
+
+// The valid rows of the input are read once, in order, into a ring that holds the rows from the
+// left point to the right point: the smoothing window, usually a small part of the data, so that
+// no copy of the whole data set is made.
+struct WindowRow {
+    double x;
+    double y;
+    std::size_t row;
+};
+
+class Window {
+public:
+    WindowRow& operator[](std::size_t p) { return ring_[p & mask_]; }
+    std::size_t Capacity() const { return ring_.size(); }
+    // Doubles the ring, keeping the packed rows from `oldest` up to `next`.
+    void Grow(std::size_t oldest, std::size_t next) {
+        std::vector<WindowRow> bigger(ring_.size() * 2);
+        const std::size_t mask = bigger.size() - 1;
+        for (std::size_t p = oldest; p < next; ++p) bigger[p & mask] = ring_[p & mask_];
+        ring_.swap(bigger);
+        mask_ = mask;
+    }
+
+private:
+    std::vector<WindowRow> ring_ = std::vector<WindowRow>(4096);
+    std::size_t mask_ = 4095;
+};
+
+// Three-point derivative over the rows that source.Get(i, x, y) accepts. Left point l: the last
+// row with x[k] - x[l] >= dL (and > 0); right point r: the first row with x[r] - x[k] >= dL (and
+// > 0). Over a non-decreasing x both only move forward. store(row, d) writes one result.
+template <class Source, class Store>
+void WindowDerivative(const Source& source, std::size_t n, double dL, Store store) {
+    // A distance counts when it is at least dL and above zero: one comparison with the larger of
+    // dL and the smallest positive number (a negative or NaN dL smooths nothing).
+    const double reach = dL > std::numeric_limits<double>::denorm_min() ? dL : std::numeric_limits<double>::denorm_min();
+    Window w;
+    std::size_t input = 0;     // next input row to read
+    std::size_t produced = 0;  // valid rows read so far
+    std::size_t l = 0;
+    std::size_t r = 1;
+    // Reads valid rows until the ring is full or the input ends; false when nothing was added.
+    auto fill = [&]() {
+        if (produced - l >= w.Capacity()) w.Grow(l, produced);
+        const std::size_t before = produced;
+        const std::size_t limit = l + w.Capacity();
+        while (input < n && produced < limit) {
+            WindowRow& e = w[produced];
+            if (source.Get(input, e.x, e.y)) {
+                e.row = input;
+                ++produced;
+            }
+            ++input;
+        }
+        return produced > before;
+    };
+    for (std::size_t k = 0;; ++k) {
+        if (k >= produced && !fill()) break;
+        const double xk = w[k].x;
+        while (l + 1 < k && xk - w[l + 1].x >= reach) ++l;
+        const bool left = l < k && xk - w[l].x >= reach;
+        if (r <= k) r = k + 1;
+        bool right = false;
+        for (;;) {
+            if (r >= produced && !fill()) break;
+            if (w[r].x - xk >= reach) {
+                right = true;
+                break;
+            }
+            ++r;
+        }
+        if (!right) break;  // no later row has a right point either
+        if (!left) continue;
+        const double dxl = xk - w[l].x;
+        const double dxr = w[r].x - xk;
+        const double yk = w[k].y;
+        // (ml dxr + mr dxl)/(dxl + dxr) with the slopes ml = dyl/dxl, mr = dyr/dxr, in one division.
+        const double dyl = yk - w[l].y;
+        const double dyr = w[r].y - yk;
+        store(w[k].row, (dyl * dxr * dxr + dyr * dxl * dxl) / (dxl * dxr * (dxl + dxr)));
+    }
+}
+
+struct PlainSource {
+    std::span<const double> x, y;
+    bool Get(std::size_t i, double& xi, double& yi) const {
+        xi = x[i];
+        yi = y[i];
+        return !IsMissing(xi) && !IsMissing(yi);
+    }
+};
+
+// Log-log rows: base-10 logarithms of time function and pressure change, read as ln of the time
+// function and the pressure change itself.
+struct LogLogSource {
+    std::span<const double> log10Time, log10Dp;
+    bool Get(std::size_t i, double& xi, double& yi) const {
+        const double lt = log10Time[i], lp = log10Dp[i];
+        if (IsMissing(lt) || IsMissing(lp)) return false;
+        xi = lt * std::numbers::ln10;
+        yi = std::exp(lp * std::numbers::ln10);
+        return true;
+    }
+};
+
+double Log10OrMissing(double v) { return v > 0.0 && std::isfinite(v) ? std::log10(v) : kMissingValue; }
+
+}  // namespace
+
+void BourdetDerivative(std::span<const double> x, std::span<const double> y, double dL,
+                       std::span<double> out) {
+    const std::size_t n = std::min({x.size(), y.size(), out.size()});
+    std::fill(out.begin(), out.end(), kMissingValue);
+    WindowDerivative(PlainSource{x, y}, n, dL, [out](std::size_t row, double d) { out[row] = d; });
+}
+
+void LogLogDerivative(std::span<const double> log10Time, std::span<const double> log10Dp, double dL,
+                      std::span<double> log10Derivative) {
+    const std::size_t n = std::min({log10Time.size(), log10Dp.size(), log10Derivative.size()});
+    std::fill(log10Derivative.begin(), log10Derivative.end(), kMissingValue);
+    WindowDerivative(LogLogSource{log10Time, log10Dp}, n, dL,
+                     [out = log10Derivative](std::size_t row, double d) { out[row] = Log10OrMissing(d); });
+}
+
+void CartesianDerivative(std::span<const double> time, std::span<const double> pressure, double dL,
+                         std::span<double> log10Derivative) {
+    const std::size_t n = std::min({time.size(), pressure.size(), log10Derivative.size()});
+    std::fill(log10Derivative.begin(), log10Derivative.end(), kMissingValue);
+    WindowDerivative(PlainSource{time, pressure}, n, dL, [out = log10Derivative](std::size_t row, double d) {
+        out[row] = Log10OrMissing(std::fabs(d));
+    });
+}
+
+}  // namespace korva
