@@ -14,11 +14,14 @@ namespace korva {
 struct DataStoreState {
     // ---- test data store
     // Base folder of the paging folders, set by the host (empty: under $TMPDIR); the store
-    // keeps its tables' paging files in this process's folder under it (`szPagePath`).
+    // keeps its tables' paging files in this process's folder under it, `szPagePath`.
     std::string szPageBasePath;
+    std::string szPagePath;
     // Tables above this many rows are paged to disk even when asked to stay in memory.
     std::int32_t lMaxInMemoryRows = 7864200;
-    TPRPtr lpTestTPR;                // working table of the analysed test period
+    TPRPtr lpTestTPR;                   // working table of the analysed test period
+    std::array<int, 10> iAnalysisTP{};  // analysed test periods of the analysis TPR, in order
+    int iNoAnalysisTP = 0;
     // (end test data store)
 
 

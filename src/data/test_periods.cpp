@@ -173,7 +173,6 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
         if (t.iNoOfTestPeriods <= 0) return fail("ST_ANALYSISTPR_ERROR6");
 
         // the analysed test periods must name periods of this table
-        if (iAnalysisTP.size() < 10) iAnalysisTP.resize(10, 0);
         const int nTP = std::clamp(iNoAnalysisTP, 0, 10);
         bool valid = nTP == iNoAnalysisTP;
         for (int i = 0; i < nTP && valid; ++i)
@@ -184,7 +183,7 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
                 return fail("ST_ANALYSISTPR_ERROR6");
             }
             if (bAuto) {
-                std::fill(iAnalysisTP.begin(), iAnalysisTP.end(), 0);
+                iAnalysisTP.fill(0);
                 iAnalysisTP[0] = t.iNoOfTestPeriods - 1;  // the last test period
                 iNoAnalysisTP = 1;
             }

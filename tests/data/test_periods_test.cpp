@@ -14,7 +14,7 @@ protected:
         utils = std::make_shared<CKorUtils>();
         engine.objKorUtils = utils;
         ASSERT_TRUE(engine.Reservoir.InitializeReservoir());
-        engine.iAnalysisTP.assign(10, 0);
+        engine.iAnalysisTP.fill(0);
     }
 
     // Rows (time h, pressure psi, rate STB/d), columns time, pressure, rate, temperature.
