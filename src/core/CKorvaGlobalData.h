@@ -111,6 +111,8 @@ public:
     int GetGraphIndexByType(int iPlotType);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, std::span<const int> arriTestPeriods);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, int iTestPeriod);
+    // Unit of the right-hand axis of plot 0 (the data-preparation plot); -999 with no plot.
+    int GetRHDataPrepAxisType() const;
     // Plotted columns 1.. of a table (empty for no table or none flagged).
     std::vector<int> GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const;
     bool bIsGenSetAlreadyPresent(int iWellNo, int iLayerNo, std::span<const int> arriAnalysisTP,
