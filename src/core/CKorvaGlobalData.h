@@ -22,6 +22,8 @@ namespace korva {
 // Records taken by reference in the helper declarations.
 struct AXIS;
 struct TPR_DATE;
+struct UCTTABLE;
+struct VFPDATA;
 
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
@@ -192,6 +194,29 @@ public:
     double dCoordConvertInternalToUser(const AXIS& axis, double value);
     // The factors used: user = factor (internal + shift); a ratio axis gives both units' factors.
     void GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2, double& dShift);
+    // Viscosity and total compressibility at a pressure from a layer's UCt table; the forms with
+    // an index evaluate the line through the first two entries (fTransformU only for index -1).
+    static double fTransformU(double fPressure, const UCTTABLE& table);
+    static double fTransformCt(double fPressure, const UCTTABLE& table);
+    static double fTransformU(double fPressure, const UCTTABLE& table, int iIndex);
+    static double fTransformCt(double fPressure, const UCTTABLE& table, int iIndex);
+    // Gauge pressure corrected to datum depth in the current layer's fluid column.
+    double fCorrectToDatum(double fPressure);
+    // True when the layer's model is solved by the Green's-function path.
+    bool bGreensFunctionSolution(int iLayer);
+
+    // Value of a model parameter by title ID for a layer and well; 0.0 for an unknown ID or an
+    // index outside the tree (callers then ask the user).
+    double GetReservoirParameter(int iParameterID, int iLayer, int iWell);
+    // Dimensionless wellbore storage of the current layer and well; 0.0 when undefined.
+    double dCalculateCd();
+
+    // Plot rules and status.
+    void ExtractRulesData();
+    bool bCheckOnlyOneActiveWell();
+    static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
+    int GetXlineMarkerIndex(double dXPixelValue);
+    static void AllocateProdForeVFPData(VFPDATA& table, int iNumRates, int iNumSepPressures);
     // (end helpers)
 
 
