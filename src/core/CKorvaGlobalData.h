@@ -217,6 +217,10 @@ public:
     static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
     int GetXlineMarkerIndex(double dXPixelValue);
     static void AllocateProdForeVFPData(VFPDATA& table, int iNumRates, int iNumSepPressures);
+
+    // Asks the user for a missing parameter (title ID) in its dialog; true with fParam holding the
+    // entered value in internal units, false (bGetParam set, fParam unchanged) on cancel.
+    bool bPromptforReservoirVariable(int iParameterID, double& fParam);
     // (end helpers)
 
 
