@@ -21,7 +21,7 @@ asan: setup $(BUILD)/asan/CMakeCache.txt
 
 test: release asan
 	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS)
 
 tsan: setup

@@ -159,6 +159,28 @@ public:
 
 
     // ================================================================ properties and progress bar
+    // Hooks: identities, constants and window hooks that do nothing in this engine.
+    double CalculateSfc(double X);
+    double fLimHeightConvSkin(double fFractureHeight, double fFractureOffset, double fHorPerm, double fVertPerm,
+                              double fXf, double fLayerThickness);
+    double fCalculateQuasiPressure(double fPressure, double fP0);
+    void InitAllbScalesSetFlags(std::vector<std::shared_ptr<GRAPH>>& Graphs);
+    void ResetPlot(int iPlot);  // asks the host to reset the plot (ResetPlotEvent)
+    void SetPDAToolbar();
+    void ResetPDAMode();
+    void SetupANToolbarPlots();
+    void EnableTimeFunction(bool bEnable);
+    void PurgeTileList();
+    void AddToTileList(int iPlotType);
+    void func1(int& iValue);
+    void MultiTask(int iValue);
+
+    // Progress bar of long loops (500 points or more when bCheckMin). UpDateProgressBar answers false
+    // once the user has cancelled the bar, so that the loop polling it can stop.
+    bool CreateProgressBar(const std::string& szTextMessage, int iDataPoints, bool bCheckMin);
+    bool UpDateProgressBar(double dPercent, bool bCheckMin);
+    void CloseProgressBar(bool bCheckMin);
+    bool isProgressBarClosed() const;
     // (end properties)
 
 

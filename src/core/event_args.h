@@ -10,7 +10,7 @@
 
 namespace korva {
 
-struct TPR_DATA;           // test-data table record of the data store
+class TPR_DATA;  // test-data table record of the data store
 class PVTCalculatorClass;  // PVT calculator of the host; the engine only passes it on
 
 namespace forms {

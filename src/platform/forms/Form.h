@@ -1,5 +1,6 @@
 // Base of every dialog: caption, help topic, dialog result, the Load handler, accept and cancel
-// buttons, and the set-up every dialog makes when it loads.
+// buttons, and the set-up every dialog makes when it loads. A dialog holds its controls as fields
+// and puts its top-level ones on the form with AddControl (a group box holds its own).
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/drawing/Bitmap.h"
+#include "support/ole_date.h"
 
 namespace korva {
 
@@ -21,51 +22,6 @@ int ToPixel(double p) {
 constexpr std::uint32_t kPalette[] = {0xFF0000FFu, 0xFFFF0000u, 0xFF008000u, 0xFFC000C0u,
                                       0xFFFF8000u, 0xFF008080u, 0xFF804000u, 0xFF000000u};
 
-// Automation dates with the desktop runtime's rules: millisecond resolution, and negative dates
-// counting the fraction forward from the day before.
-namespace oadate {
-constexpr std::int64_t kTicksPerMs = 10'000;
-constexpr std::int64_t kMsPerDay = 86'400'000;
-constexpr std::int64_t kTicksPerDay = kTicksPerMs * kMsPerDay;
-constexpr std::int64_t kDoubleDateOffset = 693'593LL * kTicksPerDay;  // 0001-01-01 to 1899-12-30
-constexpr std::int64_t kMaxMs = 3'652'059LL * kMsPerDay;              // up to 10000-01-01
-constexpr std::int64_t kMinOADateTicks = 36'159LL * kTicksPerDay;     // 0100-01-01
-
-bool ToTicks(double d, std::int64_t& ticks) {
-    if (!(d < 2958466.0 && d > -657435.0)) return false;
-    auto ms = static_cast<std::int64_t>(d * kMsPerDay + (d >= 0 ? 0.5 : -0.5));
-    if (ms < 0) ms -= (ms % kMsPerDay) * 2;
-    ms += kDoubleDateOffset / kTicksPerMs;
-    if (ms < 0 || ms >= kMaxMs) return false;
-    ticks = ms * kTicksPerMs;
-    return true;
-}
-
-bool AddHours(std::int64_t& ticks, double hours) {
-    const double ms = hours * 3'600'000.0 + (hours >= 0 ? 0.5 : -0.5);
-    if (!(ms > -static_cast<double>(kMaxMs) && ms < static_cast<double>(kMaxMs))) return false;
-    const std::int64_t t = ticks + static_cast<std::int64_t>(ms) * kTicksPerMs;
-    if (t < 0 || t >= kMaxMs * kTicksPerMs) return false;
-    ticks = t;
-    return true;
-}
-
-bool ToOADate(std::int64_t ticks, double& d) {
-    if (ticks == 0) {
-        d = 0.0;
-        return true;
-    }
-    if (ticks < kTicksPerDay) ticks += kDoubleDateOffset;
-    if (ticks < kMinOADateTicks) return false;
-    std::int64_t ms = (ticks - kDoubleDateOffset) / kTicksPerMs;
-    if (ms < 0) {
-        const std::int64_t frac = ms % kMsPerDay;
-        if (frac != 0) ms -= (kMsPerDay + frac) * 2;
-    }
-    d = static_cast<double>(ms) / kMsPerDay;
-    return true;
-}
-}  // namespace oadate
 
 CHeadlessPlot::Axis MakeAxis(const std::string& name, bool bX, bool bLog) {
     CHeadlessPlot::Axis a;
@@ -439,11 +395,17 @@ bool CHeadlessPlot::ShowChannelLegend(const std::string& name, bool shown) {
 }
 
 double CHeadlessPlot::AddHoursToStartDate(double hours) const {
-    std::int64_t ticks = 0;
-    double result = 0.0;
-    if (!oadate::ToTicks(dStartDate_, ticks) || !oadate::AddHours(ticks, hours) || !oadate::ToOADate(ticks, result))
-        return std::numeric_limits<double>::quiet_NaN();
-    return result;
+    // As the desktop runtime adds hours to a date: rounded to whole milliseconds.
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::int64_t kMaxMillis = 3'652'059LL * 86'400'000LL;  // 0001-01-01 to 10000-01-01
+    const auto start = FromOADate(dStartDate_);
+    if (!start) return kNaN;
+    const auto millis = CalendarToMillis(*start);
+    const double add = hours * 3'600'000.0 + (hours >= 0 ? 0.5 : -0.5);
+    if (!millis || !(add > -static_cast<double>(kMaxMillis) && add < static_cast<double>(kMaxMillis))) return kNaN;
+    const std::int64_t total = *millis + static_cast<std::int64_t>(add);
+    if (total < 0 || total >= kMaxMillis) return kNaN;
+    return ToOADate(MillisToCalendar(total)).value_or(kNaN);
 }
 
 }  // namespace korva
