@@ -22,6 +22,8 @@ namespace korva {
 // Records taken by reference in the helper declarations.
 struct AXIS;
 struct TPR_DATE;
+class TPR_DATA;
+class GRAPH;
 struct UCTTABLE;
 struct VFPDATA;
 
@@ -239,6 +241,22 @@ public:
     static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
     int GetXlineMarkerIndex(double dXPixelValue);
     static void AllocateProdForeVFPData(VFPDATA& table, int iNumRates, int iNumSepPressures);
+
+    // Plot time and ranges. GetPlotDateTime takes the earliest (bMin) or latest start of the
+    // current plot's dated datasets as an automation date into fTime.
+    bool GetPlotDateTime(double& fTime, bool bMin);
+    // Hours from the plot window's start date to the latest start of the plot's dated data.
+    double GetPlotTimeDiff();
+    double ConvertToReferenceHours(TPR_DATA& lpTPR, double fTime);
+    double ConvertToPlotHours(TPR_DATA& lpTPR, double fTime);
+    bool PlotHasRateSchedule(int iTest);
+    // Forgets the selected pressure overlay that shows a column being deleted from a table.
+    static void CheckForOverlaysToDelete(CKorvaGlobalData& objKR, TPR_DATA& lpTPR, int iColumn);
+    // Range of a column over the rows that are not excluded: 0 to 1 for a table without rows or
+    // without a counted row, lower above upper when every counted value is missing.
+    void GetTPRColumnRange(TPR_DATA& lpTPR, int iColumn, double& fLower, double& fUpper);
+    bool GetRateRange(GRAPH& lpGraph, double& fyMin, double& fyMax);
+    bool GetUnitIDRange(GRAPH& lpGraph, double& fyMin, double& fyMax, int iUnitID);
 
     // Asks the user for a missing parameter (title ID) in its dialog; true with fParam holding the
     // entered value in internal units, false (bGetParam set, fParam unchanged) on cancel.
