@@ -22,6 +22,10 @@ namespace korva {
 // Records taken by reference in the helper declarations.
 struct AXIS;
 struct TPR_DATE;
+class TPR_DATA;
+class GRAPH;
+struct UCTTABLE;
+struct VFPDATA;
 
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
@@ -111,6 +115,8 @@ public:
     int GetGraphIndexByType(int iPlotType);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, std::span<const int> arriTestPeriods);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, int iTestPeriod);
+    // Unit of the right-hand axis of plot 0 (the data-preparation plot); -999 with no plot.
+    int GetRHDataPrepAxisType() const;
     // Plotted columns 1.. of a table (empty for no table or none flagged).
     std::vector<int> GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const;
     bool bIsGenSetAlreadyPresent(int iWellNo, int iLayerNo, std::span<const int> arriAnalysisTP,
@@ -153,6 +159,19 @@ public:
     std::shared_ptr<GRAPH> GraphAt(int iGraph) const;
     // The current plot, or none.
     std::shared_ptr<GRAPH> CurrentGraph() const { return GraphAt(iCurrentPlot); }
+    // Table r of well w, or none; the analysis table index of a well, or -1.
+    std::shared_ptr<TPR_DATA> WellTPR(int iWell, int iTPR) const;
+    int AnalysisTPRIndex(int iWell) const;
+    // Removes dataset i of the graph (selected points follow); false for no such dataset.
+    static bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
+    // The table that owns a dataset: GetTPR, then the well's tables and rate schedules.
+    std::shared_ptr<TPR_DATA> DatasetTPR(int iWell, const DATASET& dataset);
+    // Generated series of a new plot: length n + 10001, point count and model reset.
+    int GenSeriesLength(int iPlotType) const;
+    static void SizeGenSeries(GEN_DATA& set, int lSize);
+    void ResetGenSeries(GEN_DATA& set, int iPlotType);
+    // Shows an axis range in the graph's window (plot argument below 1: record only).
+    void PushAxisRange(GRAPH& graph, int iPlot, int iAxis, double fLower, double fUpper);
     // (end plot list)
 
 
@@ -214,6 +233,49 @@ public:
     double dCoordConvertInternalToUser(const AXIS& axis, double value);
     // The factors used: user = factor (internal + shift); a ratio axis gives both units' factors.
     void GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2, double& dShift);
+    // Viscosity and total compressibility at a pressure from a layer's UCt table; the forms with
+    // an index evaluate the line through the first two entries (fTransformU only for index -1).
+    static double fTransformU(double fPressure, const UCTTABLE& table);
+    static double fTransformCt(double fPressure, const UCTTABLE& table);
+    static double fTransformU(double fPressure, const UCTTABLE& table, int iIndex);
+    static double fTransformCt(double fPressure, const UCTTABLE& table, int iIndex);
+    // Gauge pressure corrected to datum depth in the current layer's fluid column.
+    double fCorrectToDatum(double fPressure);
+    // True when the layer's model is solved by the Green's-function path.
+    bool bGreensFunctionSolution(int iLayer);
+
+    // Value of a model parameter by title ID for a layer and well; 0.0 for an unknown ID or an
+    // index outside the tree (callers then ask the user).
+    double GetReservoirParameter(int iParameterID, int iLayer, int iWell);
+    // Dimensionless wellbore storage of the current layer and well; 0.0 when undefined.
+    double dCalculateCd();
+
+    // Plot rules and status.
+    void ExtractRulesData();
+    bool bCheckOnlyOneActiveWell();
+    static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
+    int GetXlineMarkerIndex(double dXPixelValue);
+    static void AllocateProdForeVFPData(VFPDATA& table, int iNumRates, int iNumSepPressures);
+
+    // Plot time and ranges. GetPlotDateTime takes the earliest (bMin) or latest start of the
+    // current plot's dated datasets as an automation date into fTime.
+    bool GetPlotDateTime(double& fTime, bool bMin);
+    // Hours from the plot window's start date to the latest start of the plot's dated data.
+    double GetPlotTimeDiff();
+    double ConvertToReferenceHours(TPR_DATA& lpTPR, double fTime);
+    double ConvertToPlotHours(TPR_DATA& lpTPR, double fTime);
+    bool PlotHasRateSchedule(int iTest);
+    // Forgets the selected pressure overlay that shows a column being deleted from a table.
+    static void CheckForOverlaysToDelete(CKorvaGlobalData& objKR, TPR_DATA& lpTPR, int iColumn);
+    // Range of a column over the rows that are not excluded: 0 to 1 for a table without rows or
+    // without a counted row, lower above upper when every counted value is missing.
+    void GetTPRColumnRange(TPR_DATA& lpTPR, int iColumn, double& fLower, double& fUpper);
+    bool GetRateRange(GRAPH& lpGraph, double& fyMin, double& fyMax);
+    bool GetUnitIDRange(GRAPH& lpGraph, double& fyMin, double& fyMax, int iUnitID);
+
+    // Asks the user for a missing parameter (title ID) in its dialog; true with fParam holding the
+    // entered value in internal units, false (bGetParam set, fParam unchanged) on cancel.
+    bool bPromptforReservoirVariable(int iParameterID, double& fParam);
     // (end helpers)
 
 
@@ -270,6 +332,23 @@ public:
     // Day, month and year of a row; false (date zero) when a date column is absent or the row
     // lies outside the table.
     bool TPRGetDate(TPR_DATA& tpr, const DATE_INDICES& di, std::int32_t lRow, TPR_DATE& date);
+
+    // Test periods and the analysed test period.
+    // The current well's analysis table (slot iAnalysisTPR); null when it has none.
+    TPRPtr GetAnalysisTPR();
+    // Checks the analysis table (present, held in memory, pressure and rate columns, time rising,
+    // flow periods) and classifies its test periods again; messages "ST_ANALYSISTPR_ERROR0".."6".
+    // bAuto: choose the last test period when none (or a stale one) is chosen.
+    bool bValidateTPRforAnalysis(bool bAuto);
+    // Flow periods from the rate column, or one temporary constant rate without one.
+    bool bBuildFlowPeriods(TPR_DATA& tpr);
+    // One test period per flow period, typed by the rate history.
+    void ClassifyTestPeriods(TPR_DATA& tpr);
+    // lpTestTPR of a test period of the analysis table; iFlag 1 applies gas pseudo time.
+    bool bCreateTestPeriodTPR(int iTestPeriod, int iFlag);
+    bool ApplyPseudoTime(TPR_DATA& tpr);
+    // Effective producing time tp and rate q0 of the history before the pivot.
+    void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
     // (end test data store)
 
 
@@ -280,6 +359,20 @@ public:
 
 
     // ================================================================ analysis plots: transforms
+    // Pressure derivative of `in` (column 0 the time function, column 1 the pressure change) into
+    // column iOutputColumn of `out`, row for row, as a base-10 logarithm. bLog: `in` is a log-log
+    // table (base-10 logarithms) and the derivative is taken against ln of the time function with
+    // the smoothing distance dL in that variable; otherwise `in` is Cartesian (time, pressure) and
+    // the derivative's magnitude is taken against time. Rows without a derivative hold the missing
+    // value. Nothing happens for an output column outside `out` or an input of fewer than 2 columns.
+    void CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL);
+    // True when the plot list holds no plot at that index or the plot has no dataset.
+    bool bIsPlotEmpty(int iPlotID) const;
+    // `out` = name + ":TP" + (iTestPeriod + 1).
+    static void SetDataName(std::string& out, const std::string& name, int iTestPeriod);
+    // Replaces an invalid time function of the current well's analysis plots by the default one of
+    // the analysed test periods' test type (several test periods: row 6 of TimeFuncValidate).
+    void ValidateTimeFunction();
     // (end analysis plots: transforms)
 
 
@@ -291,6 +384,20 @@ public:
 
 
     // ================================================================ line analysis: line services
+    void RemoveLineFromRules(int iPlot, int iLine);
+    void BuildValidLines(int iType, bool bUndefined);
+    int bSetupLineType(int iLine, int iType);
+    void CalculateLineGeneral(int iPlot);
+    void CopyAnalysisMethodsList(RULES_TABLE2& lpAnalysisMethDest, const RULES_TABLE2& lpAnalysisMethSrc);
+    void FreeTable2Fields(RULES_TABLE2& table);
+    bool bResultsConsistencyCheck(int iRow, bool bDelete);
+    static double dGetEffectiveWellboreRadius(double FCD);
+    void GetMultiphaseFlows(double& total, double& water, double& gas);
+    // The same services on a given graph rather than the current plot.
+    void BuildValidLinesOn(int iGraph, int iType, bool bUndefined);
+    int SetupLineTypeOn(int iGraph, int iLine, int iType);
+    void ReMatchFlowRegimes();
+    void ReAssignLines(bool bDelete);
     // (end line analysis: line services)
 
 
