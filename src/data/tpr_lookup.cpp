@@ -20,7 +20,7 @@ void CKorvaGlobalData::ForEachTPRList(int iWell, const std::function<bool(std::s
     if (lpAnalysisPlots) {
         for (const auto& g : lpAnalysisPlots->Graphs) {
             if (!g) continue;
-            if (g->QMControl && fn(g->QMControl->lpTPR)) return;
+            if (fn(g->QMControl.lpTPR)) return;
             const TPRPtr own[] = {g->lpGenLoglogTPR,    g->lpGenSemilogTPR,   g->lpGenSquareTPR,
                                   g->lpGenQuarterTPR,   g->lpGenCartesianTPR, g->lpGenSphereTPR,
                                   g->lpGenTypecurveTPR, g->lpGenDSTTPR,       g->lpProdForeQTPR,
