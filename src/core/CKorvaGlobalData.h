@@ -22,6 +22,10 @@ namespace korva {
 // Records taken by reference in the helper declarations.
 struct AXIS;
 struct TPR_DATE;
+class TPR_DATA;
+class GRAPH;
+struct UCTTABLE;
+struct VFPDATA;
 
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
@@ -89,7 +93,7 @@ public:
     double dMultiphaseShift(int iTitleData);
 
 private:
-    void RunStartUp();
+    void RunStartUp(std::shared_ptr<IKorUtils> utils);
     void ShowStartUpMessage(const std::string& textKey, bool bRulesBox);
     void SubscribeMultiphaseEvents();
     bool bHostCommandAllowed() const;
@@ -229,6 +233,49 @@ public:
     double dCoordConvertInternalToUser(const AXIS& axis, double value);
     // The factors used: user = factor (internal + shift); a ratio axis gives both units' factors.
     void GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2, double& dShift);
+    // Viscosity and total compressibility at a pressure from a layer's UCt table; the forms with
+    // an index evaluate the line through the first two entries (fTransformU only for index -1).
+    static double fTransformU(double fPressure, const UCTTABLE& table);
+    static double fTransformCt(double fPressure, const UCTTABLE& table);
+    static double fTransformU(double fPressure, const UCTTABLE& table, int iIndex);
+    static double fTransformCt(double fPressure, const UCTTABLE& table, int iIndex);
+    // Gauge pressure corrected to datum depth in the current layer's fluid column.
+    double fCorrectToDatum(double fPressure);
+    // True when the layer's model is solved by the Green's-function path.
+    bool bGreensFunctionSolution(int iLayer);
+
+    // Value of a model parameter by title ID for a layer and well; 0.0 for an unknown ID or an
+    // index outside the tree (callers then ask the user).
+    double GetReservoirParameter(int iParameterID, int iLayer, int iWell);
+    // Dimensionless wellbore storage of the current layer and well; 0.0 when undefined.
+    double dCalculateCd();
+
+    // Plot rules and status.
+    void ExtractRulesData();
+    bool bCheckOnlyOneActiveWell();
+    static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
+    int GetXlineMarkerIndex(double dXPixelValue);
+    static void AllocateProdForeVFPData(VFPDATA& table, int iNumRates, int iNumSepPressures);
+
+    // Plot time and ranges. GetPlotDateTime takes the earliest (bMin) or latest start of the
+    // current plot's dated datasets as an automation date into fTime.
+    bool GetPlotDateTime(double& fTime, bool bMin);
+    // Hours from the plot window's start date to the latest start of the plot's dated data.
+    double GetPlotTimeDiff();
+    double ConvertToReferenceHours(TPR_DATA& lpTPR, double fTime);
+    double ConvertToPlotHours(TPR_DATA& lpTPR, double fTime);
+    bool PlotHasRateSchedule(int iTest);
+    // Forgets the selected pressure overlay that shows a column being deleted from a table.
+    static void CheckForOverlaysToDelete(CKorvaGlobalData& objKR, TPR_DATA& lpTPR, int iColumn);
+    // Range of a column over the rows that are not excluded: 0 to 1 for a table without rows or
+    // without a counted row, lower above upper when every counted value is missing.
+    void GetTPRColumnRange(TPR_DATA& lpTPR, int iColumn, double& fLower, double& fUpper);
+    bool GetRateRange(GRAPH& lpGraph, double& fyMin, double& fyMax);
+    bool GetUnitIDRange(GRAPH& lpGraph, double& fyMin, double& fyMax, int iUnitID);
+
+    // Asks the user for a missing parameter (title ID) in its dialog; true with fParam holding the
+    // entered value in internal units, false (bGetParam set, fParam unchanged) on cancel.
+    bool bPromptforReservoirVariable(int iParameterID, double& fParam);
     // (end helpers)
 
 
@@ -313,11 +360,6 @@ public:
     static void AllocateSkinTable(SKINTABLE& table, int n);
     static void CopySkinTable(const SKINTABLE& src, SKINTABLE& dst);
     static void FreeSkinTable(SKINTABLE& table);
-    static void InitialisePUZTable(LAYER& layer);
-    static void InitialiseUCtTable(LAYER& layer);
-    static void InitialiseMPTable(LAYER& layer);
-    static void InitialisePSITable(LAYER& layer);
-    static void InitialiseIPTable(LAYER& layer);
     // (end test data store)
 
 

@@ -2,6 +2,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
+#include "core/records_reservoir.h"
 
 #include <cmath>
 #include <limits>
@@ -299,6 +300,43 @@ double CKorvaGlobalData::fCorrectToDatumGasWater(double g, double d, double gGas
 double CKorvaGlobalData::fCorrectToDatumAllLayers(double g, double d, double gOil, double gGas, double gWater,
                                                   double cGO, double cOW, double p) {
     return numeric::CorrectThreePhase(g, d, gOil, gGas, gWater, cGO, cOW, p);
+}
+
+namespace {
+const auto kViscosity = [](const UCTVAL& v) { return v.fU; };
+const auto kCompressibility = [](const UCTVAL& v) { return v.fCt; };
+}  // namespace
+
+double CKorvaGlobalData::fTransformU(double fPressure, const UCTTABLE& table) {
+    return numeric::InterpolateByPressure(fPressure, table.lpUCtVals, table.iUCtValues, kViscosity);
+}
+
+double CKorvaGlobalData::fTransformCt(double fPressure, const UCTTABLE& table) {
+    return numeric::InterpolateByPressure(fPressure, table.lpUCtVals, table.iUCtValues, kCompressibility);
+}
+
+double CKorvaGlobalData::fTransformU(double fPressure, const UCTTABLE& table, int iIndex) {
+    if (iIndex != -1) return 0.0;
+    return numeric::LineThroughFirstTwo(fPressure, table.lpUCtVals, table.iUCtValues, kViscosity);
+}
+
+double CKorvaGlobalData::fTransformCt(double fPressure, const UCTTABLE& table, int /*iIndex*/) {
+    return numeric::LineThroughFirstTwo(fPressure, table.lpUCtVals, table.iUCtValues, kCompressibility);
+}
+
+double CKorvaGlobalData::fCorrectToDatum(double fPressure) {
+    const auto& layers = Reservoir.lpLayers;
+    if (iCurrentLayer < 0 || static_cast<std::size_t>(iCurrentLayer) >= layers.size()) return fPressure;
+    return numeric::CorrectToDatum(layers[static_cast<std::size_t>(iCurrentLayer)].CorrDatum, Reservoir.iFluidType,
+                                   Reservoir.bWater, fPressure);
+}
+
+bool CKorvaGlobalData::bGreensFunctionSolution(int iLayer) {
+    const auto& layers = Reservoir.lpLayers;
+    if (iLayer < 0 || static_cast<std::size_t>(iLayer) >= layers.size()) return false;
+    const LAYER& layer = layers[static_cast<std::size_t>(iLayer)];
+    return numeric::GreensFunctionPath(layer.ResModel.iModelType, layer.BoundGeom.iBoundaryType,
+                                       Reservoir.iWellOrientation);
 }
 
 }  // namespace korva

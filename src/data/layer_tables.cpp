@@ -1,9 +1,14 @@
 // Variable-skin tables and the pressure-transform tables of a layer.
+#include "data/layer_tables.h"
+
 #include <algorithm>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/records_model.h"
 
 namespace korva {
+
+// ---------------------------------------------------------------- variable skin
 
 void CKorvaGlobalData::AllocateSkinTable(SKINTABLE& table, int n) {
     if (n <= 0) return;
@@ -36,45 +41,45 @@ void CKorvaGlobalData::FreeSkinTable(SKINTABLE& table) {
     table.iNoInTable = 0;
 }
 
-void CKorvaGlobalData::InitialisePUZTable(LAYER& layer) {
-    PUZTABLE& t = layer.PUZTable;
-    if (!t.lpPUZVals.empty()) return;
-    t.lpPUZVals.assign(kTransformTableRows, PUZVAL{});
-    t.bIsManual = true;
-    t.bUseEOS = false;
-    t.iPUZValues = 0;
+// ---------------------------------------------------------------- pressure transforms
+
+namespace {
+
+template <class Table, class Rows>
+bool Recreate(Table& table, Rows& rows, int& inUse) {
+    if (!rows.empty()) return true;
+    rows.assign(kTransformTableRows, typename Rows::value_type{});
+    table.bIsManual = true;
+    inUse = 0;
+    return true;
 }
 
-void CKorvaGlobalData::InitialiseUCtTable(LAYER& layer) {
-    UCTTABLE& t = layer.UCtTable;
-    if (!t.lpUCtVals.empty()) return;
-    t.lpUCtVals.assign(kTransformTableRows, UCTVAL{});
-    t.bIsManual = true;
-    t.iUCtValues = 0;
+}  // namespace
+
+bool InitialisePUZTable(LAYER& layer) {
+    auto& t = layer.PUZTable;
+    if (t.lpPUZVals.empty()) t.bUseEOS = false;
+    return Recreate(t, t.lpPUZVals, t.iPUZValues);
 }
 
-void CKorvaGlobalData::InitialiseMPTable(LAYER& layer) {
-    MPTABLE& t = layer.MPTable;
-    if (!t.lpMPVals.empty()) return;
-    t.lpMPVals.assign(kTransformTableRows, MPVAL{});
-    t.bIsManual = true;
-    t.iPressureValues = 0;
+bool InitialiseUCtTable(LAYER& layer) {
+    auto& t = layer.UCtTable;
+    return Recreate(t, t.lpUCtVals, t.iUCtValues);
 }
 
-void CKorvaGlobalData::InitialisePSITable(LAYER& layer) {
-    PSITABLE& t = layer.PSITable;
-    if (!t.lpPSIVals.empty()) return;
-    t.lpPSIVals.assign(kTransformTableRows, PSIVAL{});
-    t.bIsManual = true;
-    t.iPressureValues = 0;
+bool InitialiseMPTable(LAYER& layer) {
+    auto& t = layer.MPTable;
+    return Recreate(t, t.lpMPVals, t.iPressureValues);
 }
 
-void CKorvaGlobalData::InitialiseIPTable(LAYER& layer) {
-    IPTABLE& t = layer.IPTable;
-    if (!t.lpIPVals.empty()) return;
-    t.lpIPVals.assign(kTransformTableRows, IPVAL{});
-    t.bIsManual = true;
-    t.iPressureValues = 0;
+bool InitialisePSITable(LAYER& layer) {
+    auto& t = layer.PSITable;
+    return Recreate(t, t.lpPSIVals, t.iPressureValues);
+}
+
+bool InitialiseIPTable(LAYER& layer) {
+    auto& t = layer.IPTable;
+    return Recreate(t, t.lpIPVals, t.iPressureValues);
 }
 
 bool REL_PERM_DATA::InitialiseMPSPArrays() {

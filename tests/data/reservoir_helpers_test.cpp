@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "data/layer_tables.h"
 #include "data_fixture.h"
 
 namespace korva::testing {
@@ -148,11 +149,11 @@ TEST_F(ReservoirHelpers, SkinTables) {
 
 TEST_F(ReservoirHelpers, TransformTablesAreMadeOnceAndManual) {
     LAYER l;  // a layer whose tables have no rows yet
-    CKorvaGlobalData::InitialisePUZTable(l);
-    CKorvaGlobalData::InitialiseUCtTable(l);
-    CKorvaGlobalData::InitialiseMPTable(l);
-    CKorvaGlobalData::InitialisePSITable(l);
-    CKorvaGlobalData::InitialiseIPTable(l);
+    EXPECT_TRUE(InitialisePUZTable(l));
+    EXPECT_TRUE(InitialiseUCtTable(l));
+    EXPECT_TRUE(InitialiseMPTable(l));
+    EXPECT_TRUE(InitialisePSITable(l));
+    EXPECT_TRUE(InitialiseIPTable(l));
     EXPECT_EQ(l.PUZTable.lpPUZVals.size(), 201u);
     EXPECT_TRUE(l.PUZTable.bIsManual);
     EXPECT_FALSE(l.PUZTable.bUseEOS);
@@ -165,7 +166,7 @@ TEST_F(ReservoirHelpers, TransformTablesAreMadeOnceAndManual) {
     l.PUZTable.lpPUZVals[3].fZ = 0.9;
     l.PUZTable.iPUZValues = 4;
     l.PUZTable.bIsManual = false;
-    CKorvaGlobalData::InitialisePUZTable(l);
+    EXPECT_TRUE(InitialisePUZTable(l));
     EXPECT_EQ(l.PUZTable.lpPUZVals[3].fZ, 0.9);
     EXPECT_EQ(l.PUZTable.iPUZValues, 4);
     EXPECT_FALSE(l.PUZTable.bIsManual);
