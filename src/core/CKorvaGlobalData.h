@@ -352,6 +352,17 @@ public:
     bool ApplyPseudoTime(TPR_DATA& tpr);
     // Effective producing time tp and rate q0 of the history before the pivot.
     void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
+
+    // Reservoir helpers and layer tables.
+    // A measured pressure in the analysis pressure transform iPseudoPressureType.
+    double fTransformPressure(double p);
+    // Average reservoir pressure at iPoint by material balance; 14.65 at least, -5000 on error.
+    double dCalculatePBar(std::span<const double> dRate, std::span<const double> dTime, int iPoint,
+                          double dStartPress, LAYER& lpLayer, std::span<double> lpPBar = {},
+                          std::span<double> lpPBarPseudoTime = {});
+    static void AllocateSkinTable(SKINTABLE& table, int n);
+    static void CopySkinTable(const SKINTABLE& src, SKINTABLE& dst);
+    static void FreeSkinTable(SKINTABLE& table);
     // (end test data store)
 
 
