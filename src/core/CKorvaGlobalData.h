@@ -93,7 +93,7 @@ public:
     double dMultiphaseShift(int iTitleData);
 
 private:
-    void RunStartUp();
+    void RunStartUp(std::shared_ptr<IKorUtils> utils);
     void ShowStartUpMessage(const std::string& textKey, bool bRulesBox);
     void SubscribeMultiphaseEvents();
     bool bHostCommandAllowed() const;
@@ -115,6 +115,8 @@ public:
     int GetGraphIndexByType(int iPlotType);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, std::span<const int> arriTestPeriods);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, int iTestPeriod);
+    // Unit of the right-hand axis of plot 0 (the data-preparation plot); -999 with no plot.
+    int GetRHDataPrepAxisType() const;
     // Plotted columns 1.. of a table (empty for no table or none flagged).
     std::vector<int> GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const;
     bool bIsGenSetAlreadyPresent(int iWellNo, int iLayerNo, std::span<const int> arriAnalysisTP,
@@ -157,6 +159,19 @@ public:
     std::shared_ptr<GRAPH> GraphAt(int iGraph) const;
     // The current plot, or none.
     std::shared_ptr<GRAPH> CurrentGraph() const { return GraphAt(iCurrentPlot); }
+    // Table r of well w, or none; the analysis table index of a well, or -1.
+    std::shared_ptr<TPR_DATA> WellTPR(int iWell, int iTPR) const;
+    int AnalysisTPRIndex(int iWell) const;
+    // Removes dataset i of the graph (selected points follow); false for no such dataset.
+    static bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
+    // The table that owns a dataset: GetTPR, then the well's tables and rate schedules.
+    std::shared_ptr<TPR_DATA> DatasetTPR(int iWell, const DATASET& dataset);
+    // Generated series of a new plot: length n + 10001, point count and model reset.
+    int GenSeriesLength(int iPlotType) const;
+    static void SizeGenSeries(GEN_DATA& set, int lSize);
+    void ResetGenSeries(GEN_DATA& set, int iPlotType);
+    // Shows an axis range in the graph's window (plot argument below 1: record only).
+    void PushAxisRange(GRAPH& graph, int iPlot, int iAxis, double fLower, double fUpper);
     // (end plot list)
 
 
@@ -324,6 +339,23 @@ public:
     // Day, month and year of a row; false (date zero) when a date column is absent or the row
     // lies outside the table.
     bool TPRGetDate(TPR_DATA& tpr, const DATE_INDICES& di, std::int32_t lRow, TPR_DATE& date);
+
+    // Test periods and the analysed test period.
+    // The current well's analysis table (slot iAnalysisTPR); null when it has none.
+    TPRPtr GetAnalysisTPR();
+    // Checks the analysis table (present, held in memory, pressure and rate columns, time rising,
+    // flow periods) and classifies its test periods again; messages "ST_ANALYSISTPR_ERROR0".."6".
+    // bAuto: choose the last test period when none (or a stale one) is chosen.
+    bool bValidateTPRforAnalysis(bool bAuto);
+    // Flow periods from the rate column, or one temporary constant rate without one.
+    bool bBuildFlowPeriods(TPR_DATA& tpr);
+    // One test period per flow period, typed by the rate history.
+    void ClassifyTestPeriods(TPR_DATA& tpr);
+    // lpTestTPR of a test period of the analysis table; iFlag 1 applies gas pseudo time.
+    bool bCreateTestPeriodTPR(int iTestPeriod, int iFlag);
+    bool ApplyPseudoTime(TPR_DATA& tpr);
+    // Effective producing time tp and rate q0 of the history before the pivot.
+    void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
     // (end test data store)
 
 
@@ -334,6 +366,20 @@ public:
 
 
     // ================================================================ analysis plots: transforms
+    // Pressure derivative of `in` (column 0 the time function, column 1 the pressure change) into
+    // column iOutputColumn of `out`, row for row, as a base-10 logarithm. bLog: `in` is a log-log
+    // table (base-10 logarithms) and the derivative is taken against ln of the time function with
+    // the smoothing distance dL in that variable; otherwise `in` is Cartesian (time, pressure) and
+    // the derivative's magnitude is taken against time. Rows without a derivative hold the missing
+    // value. Nothing happens for an output column outside `out` or an input of fewer than 2 columns.
+    void CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL);
+    // True when the plot list holds no plot at that index or the plot has no dataset.
+    bool bIsPlotEmpty(int iPlotID) const;
+    // `out` = name + ":TP" + (iTestPeriod + 1).
+    static void SetDataName(std::string& out, const std::string& name, int iTestPeriod);
+    // Replaces an invalid time function of the current well's analysis plots by the default one of
+    // the analysed test periods' test type (several test periods: row 6 of TimeFuncValidate).
+    void ValidateTimeFunction();
     // (end analysis plots: transforms)
 
 
@@ -345,6 +391,20 @@ public:
 
 
     // ================================================================ line analysis: line services
+    void RemoveLineFromRules(int iPlot, int iLine);
+    void BuildValidLines(int iType, bool bUndefined);
+    int bSetupLineType(int iLine, int iType);
+    void CalculateLineGeneral(int iPlot);
+    void CopyAnalysisMethodsList(RULES_TABLE2& lpAnalysisMethDest, const RULES_TABLE2& lpAnalysisMethSrc);
+    void FreeTable2Fields(RULES_TABLE2& table);
+    bool bResultsConsistencyCheck(int iRow, bool bDelete);
+    static double dGetEffectiveWellboreRadius(double FCD);
+    void GetMultiphaseFlows(double& total, double& water, double& gas);
+    // The same services on a given graph rather than the current plot.
+    void BuildValidLinesOn(int iGraph, int iType, bool bUndefined);
+    int SetupLineTypeOn(int iGraph, int iLine, int iType);
+    void ReMatchFlowRegimes();
+    void ReAssignLines(bool bDelete);
     // (end line analysis: line services)
 
 
