@@ -259,6 +259,9 @@ public:
 
     // Plot rules and status.
     void ExtractRulesData();
+    // After the analysed test periods change: the current plot selects the last one, the analysis
+    // table is validated again and the axes of every plot lose bit 2 of their flags.
+    void SetupPlotStatus();
     bool bCheckOnlyOneActiveWell();
     static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
     int GetXlineMarkerIndex(double dXPixelValue);

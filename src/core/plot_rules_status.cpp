@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/records_plot.h"
 #include "deliverability/forecast_defaults.h"
 
 namespace korva {
@@ -38,6 +39,20 @@ void CKorvaGlobalData::ExtractRulesData() {
             const std::size_t n = Bounded(marks.iNoOfTimeMarks, marks.lpTMarks.size(), saved.Marks[s].size());
             for (std::size_t e = 0; e < n; ++e) marks.lpTMarks[e].iMark = static_cast<std::int16_t>(saved.Marks[s][e]);
         }
+    }
+}
+
+void CKorvaGlobalData::SetupPlotStatus() {
+    if (iCurrentPlot < 1 || iCurrentPlot > 11) return;
+    if (iNoAnalysisTP > 0 && static_cast<std::size_t>(iNoAnalysisTP) <= iAnalysisTP.size()) {
+        if (auto graph = GraphAt(iCurrentPlot))
+            graph->iSelectedTP = iAnalysisTP[static_cast<std::size_t>(iNoAnalysisTP - 1)];
+    }
+    bValidateTPRforAnalysis(false);  // classifies the test periods again; failures show their message
+    if (!lpAnalysisPlots) return;
+    for (const auto& graph : lpAnalysisPlots->Graphs) {
+        if (!graph) continue;
+        for (std::size_t a = 0; a < 4 && a < graph->arrAXIS.size(); ++a) graph->arrAXIS[a].iflags &= ~2;
     }
 }
 
