@@ -176,6 +176,9 @@ public:
 
 
     // ================================================================ properties and progress bar
+    // Writes the saved titles and flags back into the DST, log-log and Cartesian plots, and the saved
+    // title into the type-curve plot, for those plots the list holds.
+    void RestorePlotSetups();
     // Hooks: identities, constants and window hooks that do nothing in this engine.
     double CalculateSfc(double X);
     double fLimHeightConvSkin(double fFractureHeight, double fFractureOffset, double fHorPerm, double fVertPerm,
