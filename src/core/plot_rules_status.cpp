@@ -1,6 +1,5 @@
 // Plot rules and status helpers: the saved rules state, simple checks, the x-line markers and the
-// size of a lift-curve table. (The start-up initialisers of gauge, search, overlay, observation-well
-// and remarks records live with the start-up code.)
+// reset of gauge, search, overlay, observation-well, lift-curve and remarks records.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +41,8 @@ void CKorvaGlobalData::ExtractRulesData() {
     }
 }
 
+void CKorvaGlobalData::AllocatePlotRulesData() { lpRulesData.InitializeRulesData(); }
+
 void CKorvaGlobalData::SetupPlotStatus() {
     if (iCurrentPlot < 1 || iCurrentPlot > 11) return;
     if (iNoAnalysisTP > 0 && static_cast<std::size_t>(iNoAnalysisTP) <= iAnalysisTP.size()) {
@@ -75,6 +76,58 @@ int CKorvaGlobalData::GetXlineMarkerIndex(double dXPixelValue) {
     return -1;
 }
 
+void CKorvaGlobalData::InitialiseGaugeDetails() {
+    fgGaugeDrift = 0.0;
+    fgNoiseAmp = 0.0;
+    fgGaugeError = 0.0;
+    bgAddGaugeDrift = false;
+    bgAddNoise = false;
+    bgUseGaugeResolution = false;
+    bgRestrictToTp = false;
+    bgAddNoiseB4 = false;
+    fgGaugeResMultiplier = 2.0;
+    igGaugeIndex = 0;
+}
+
+void CKorvaGlobalData::InitialiseSearchCriteria(SEARCH_CRITERIA& c) {
+    // bIncludeSubDirs, bPerrine, bMPhasePseudo and bIncludePerm keep their values.
+    c.bIncludeAnalyst = c.bIncludeCompany = c.bIncludeField = c.bIncludeWell = false;
+    c.bIncludeWellOrientation = c.bIncludeGaugeNum = c.bIncludeResModel = c.bIncludeBoundModel = false;
+    c.bIncludeDate = c.bIncludeTest = c.bIncludeFormationName = c.bIncludeFluidType = false;
+    c.bIncludeNumberOfLayers = c.bIncludeFreeSearch = false;
+    c.szAnalyst.clear();
+    c.szCompany.clear();
+    c.szField.clear();
+    c.szWell.clear();
+    c.szGaugeNum.clear();
+    c.szFreeSearch.clear();
+    c.szDate.clear();
+    c.szTest.clear();
+    c.szFormationName.clear();
+    c.iWellOrientation = 0;
+    c.iResModel = 1;
+    c.iBoundModel = 0;
+    c.iFluidType = 0;
+    c.iNumLayers = 1;
+    c.dPerm = 0.0;
+}
+
+void CKorvaGlobalData::InitialisePressureOverlay(bool bFirst) {
+    if (bFirst) {
+        bShowOverlay = false;
+        for (auto* slots : {&lpCartesianOvlyTPR, &lpSemilogOvlyTPR, &lpSquareRootOvlyTPR, &lpFourthRootOvlyTPR,
+                            &lpSphericalOvlyTPR, &lpLoglogOvlyTPR})
+            slots->assign(5, nullptr);
+    }
+    igNumSelectedOverlays = 0;
+}
+
+void CKorvaGlobalData::InitialiseObservationWells() {
+    ObservationWells.iNoObsWells = 0;
+    ObservationWells.dXCoord.assign(5, 0.0);
+    ObservationWells.dYCoord.assign(5, 0.0);
+}
+
 void CKorvaGlobalData::AllocateProdForeVFPData(VFPDATA& table, int iNumRates, int iNumSepPressures) {
     const int n = std::max(iNumRates, 0);
     const int m = std::max(iNumSepPressures, 0);
@@ -83,6 +136,11 @@ void CKorvaGlobalData::AllocateProdForeVFPData(VFPDATA& table, int iNumRates, in
     table.lpPressures.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(m), 0.0);
     table.iNumRates = static_cast<std::int16_t>(n);
     table.iNumSepPressures = static_cast<std::int16_t>(m);
+}
+
+bool CKorvaGlobalData::InitialiseRemarks() {
+    lpRemarks = objKorUtils ? objKorUtils->szLoadString("ST_REP_REMARKS") : std::string{};
+    return true;
 }
 
 }  // namespace korva
