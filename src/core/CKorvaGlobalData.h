@@ -71,7 +71,7 @@ public:
     bool InitialiseReport();
     void InitialiseTemplate(REPORT& lpReport);
 
-    // Small initialisers that start-up calls.
+    // Small initialisers that start-up calls (defined with the plot rules and status helpers).
     void InitialiseGaugeDetails();
     void InitialiseSearchCriteria(SEARCH_CRITERIA& criteria);
     void InitialisePressureOverlay(bool bFirst);

@@ -47,6 +47,10 @@ bool CKorvaGlobalData::AllocateInterpretation(INTERPRETATION& p) {
     p.fNDSCommingled.assign(2, 0.0);
     p.iNoOfLinesArray.clear();
     p.bScalesSet.clear();
+    p.rAxis.clear();
+    p.xAxis.clear();
+    p.yAxis.clear();
+    p.lpLineData.clear();
     p.RulesData.InitializeRulesData();
     p.iAnalysisTPsSelected.assign(10, 0);
     p.lpRegimes.assign(10, FLOW_REGIME{});
@@ -112,12 +116,17 @@ bool CKorvaGlobalData::bInitialiseGenerate(bool bFirst, GEN_DATA& set) {
         lpBRMGen0Set.iNoOfPoints = 0;
         lpDSTGenerateSet.iNoOfPoints = 0;
         lpBackupGenerateSet.iNoOfPoints = 0;
+        igDSTDataset = -1;
         gQMControl = QM_CONTROL{};
     }
     set.iNoOfPoints = 0;
     ResetModelFields(set.ModelParameters);
     SizeSeries(set, n + 10001);
     SizeSeries(lpDSTGenerateSet, n + 10001);
+    bgUseGenerateDefaultParameters = false;
+    bgShowDST = false;
+    bgGenerate = false;
+    bgFromAuto = false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records_model.h"
+#include "core/records_plot.h"
 #include "core/records_reservoir.h"
 #include "lines/rules_tables.h"
 
@@ -20,7 +21,10 @@ struct INTERPRETATION {
     std::string szName;
     LAYER lpLayer;
     std::vector<int> iNoOfLinesArray;  // one per plot
-    // Per-plot lines (lpLineData) and axes (xAxis, yAxis, rAxis) join with the plot records.
+    std::vector<std::vector<LINE_DATA>> lpLineData;  // one array of 10 per plot
+    std::vector<AXIS> xAxis;           // axis 0 of each plot
+    std::vector<AXIS> yAxis;           // axis 1 of each plot
+    std::vector<AXIS> rAxis;           // axis 3 of each plot
     std::vector<bool> bScalesSet;      // one per plot
     RULES_TABLE2 lpAnalysisMethodsList;
     RULES_DATA RulesData;
@@ -66,7 +70,10 @@ struct InterpInfo {
     int iInterp = 0;
     std::vector<std::shared_ptr<TPR_DATA>> lpQMTPR;
     int iNoOfLines = 0;
-    // The line array (lpLineData) and the axes (xAxis, yAxis, rAxis) join with the plot records.
+    std::vector<LINE_DATA> lpLineData;
+    AXIS xAxis;
+    AXIS yAxis;
+    AXIS rAxis;
     bool bScalesSet = false;
 };
 

@@ -1,4 +1,4 @@
-// Report defaults that start-up sets; the other record resets live with the plot rules and status helpers.
+// Report defaults that start-up sets.
 #include "core/CKorvaGlobalData.h"
 
 namespace korva {
