@@ -244,6 +244,13 @@ public:
     static double fTransformCt(double fPressure, const UCTTABLE& table, int iIndex);
     // Gauge pressure corrected to datum depth in the current layer's fluid column.
     double fCorrectToDatum(double fPressure);
+    // Between the two superposition-time forms, from the rates of the first analysed test period
+    // and the current plot's Fr; t unchanged when there is no analysed period or the rates make
+    // the conversion undefined.
+    double dConvertPIGSUPtoGSUP(double t);
+    double dConvertGSUPtoPIGSUP(double t);
+    // True when the Tamrel time function may be used with the analysed test periods.
+    bool bIsTamrelTimeAllowed();
     // True when the layer's model is solved by the Green's-function path.
     bool bGreensFunctionSolution(int iLayer);
 
@@ -255,6 +262,9 @@ public:
 
     // Plot rules and status.
     void ExtractRulesData();
+    // After the analysed test periods change: the current plot selects the last one, the analysis
+    // table is validated again and the axes of every plot lose bit 2 of their flags.
+    void SetupPlotStatus();
     bool bCheckOnlyOneActiveWell();
     static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
     int GetXlineMarkerIndex(double dXPixelValue);

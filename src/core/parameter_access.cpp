@@ -19,6 +19,10 @@ double At(const std::vector<double>& values, int i) {
 
 double CKorvaGlobalData::GetReservoirParameter(int iParameterID, int iLayer, int iWell) {
     if (iParameterID == 78) return dCalculateCd();
+    if (iParameterID == 83) {  // a result of the current plot
+        double value = 0.0;
+        return TRX_IsResultInList(iCurrentPlot, 83, value) >= 0 ? value : 0.0;
+    }
 
     const auto& layers = Reservoir.lpLayers;
     const auto& wells = Reservoir.lpWells;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/records_plot.h"
 #include "deliverability/forecast_defaults.h"
 
 namespace korva {
@@ -41,6 +42,20 @@ void CKorvaGlobalData::ExtractRulesData() {
 }
 
 void CKorvaGlobalData::AllocatePlotRulesData() { lpRulesData.InitializeRulesData(); }
+
+void CKorvaGlobalData::SetupPlotStatus() {
+    if (iCurrentPlot < 1 || iCurrentPlot > 11) return;
+    if (iNoAnalysisTP > 0 && static_cast<std::size_t>(iNoAnalysisTP) <= iAnalysisTP.size()) {
+        if (auto graph = GraphAt(iCurrentPlot))
+            graph->iSelectedTP = iAnalysisTP[static_cast<std::size_t>(iNoAnalysisTP - 1)];
+    }
+    bValidateTPRforAnalysis(false);  // classifies the test periods again; failures show their message
+    if (!lpAnalysisPlots) return;
+    for (const auto& graph : lpAnalysisPlots->Graphs) {
+        if (!graph) continue;
+        for (std::size_t a = 0; a < 4 && a < graph->arrAXIS.size(); ++a) graph->arrAXIS[a].iflags &= ~2;
+    }
+}
 
 bool CKorvaGlobalData::bCheckOnlyOneActiveWell() {
     const std::size_t n = Bounded(Reservoir.iNoOfWells, Reservoir.lpWells.size(), Reservoir.lpWells.size());

@@ -9,6 +9,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/helpers_fakes.h"
+#include "core/records_plot.h"
 #include "deliverability/forecast_defaults.h"
 
 namespace korva {
@@ -321,6 +322,58 @@ TEST_F(HelpersEngine, Initialisers) {
     utils->strings[std::string(kKorvaStringTable) + "/ST_REP_REMARKS"] = "Remarks:";
     EXPECT_TRUE(engine->InitialiseRemarks());
     EXPECT_EQ(engine->lpRemarks, "Remarks:");
+}
+
+TEST_F(HelpersEngine, ResultOfTheCurrentPlot) {
+    EXPECT_EQ(engine->GetReservoirParameter(83, 0, 0), 0.0);  // no plot list
+    engine->lpAnalysisPlots = std::make_shared<GRSTRUCT>();
+    engine->lpAnalysisPlots->Graphs.push_back(std::make_shared<GRAPH>(7, 0, 0, 1));
+    engine->lpAnalysisPlots->Graphs.push_back(std::make_shared<GRAPH>(3, 0, 0, 1));
+    engine->iCurrentPlot = 1;
+    EXPECT_EQ(engine->GetReservoirParameter(83, 0, 0), 0.0);
+    engine->TRX_AddResultToPlot(engine->iCurrentPlot, 11, 25.0);
+    engine->TRX_AddResultToPlot(engine->iCurrentPlot, 83, 0.75);
+    EXPECT_EQ(engine->GetReservoirParameter(83, 0, 0), 0.75);
+    EXPECT_EQ(engine->GetReservoirParameter(83, -3, 42), 0.75);  // layer and well do not matter
+    engine->iCurrentPlot = 0;  // another plot's box does not hold it
+    EXPECT_EQ(engine->GetReservoirParameter(83, 0, 0), 0.0);
+    engine->iCurrentPlot = -1;
+    EXPECT_EQ(engine->GetReservoirParameter(83, 0, 0), 0.0);
+}
+
+TEST_F(HelpersEngine, SetupPlotStatus) {
+    engine->lpAnalysisPlots = std::make_shared<GRSTRUCT>();
+    for (int i = 0; i < 3; ++i) {
+        auto g = std::make_shared<GRAPH>(3, 0, 0, 1);
+        for (auto& axis : g->arrAXIS) axis.iflags = 2 | 64;
+        engine->lpAnalysisPlots->Graphs.push_back(g);
+    }
+    engine->iNoAnalysisTP = 2;
+    engine->iAnalysisTP[0] = 4;
+    engine->iAnalysisTP[1] = 6;
+    const auto& graphs = engine->lpAnalysisPlots->Graphs;
+    for (int outside : {0, 12, -1}) {
+        engine->iCurrentPlot = outside;
+        engine->SetupPlotStatus();
+        EXPECT_EQ(graphs[0]->arrAXIS[0].iflags, 2 | 64) << outside;
+        EXPECT_EQ(graphs[0]->iSelectedTP, -1) << outside;
+    }
+    EXPECT_TRUE(utils->messages.empty());
+
+    engine->iCurrentPlot = 1;
+    engine->SetupPlotStatus();
+    EXPECT_EQ(graphs[1]->iSelectedTP, 6);
+    EXPECT_EQ(graphs[0]->iSelectedTP, -1);
+    for (const auto& g : graphs) {
+        for (int a = 0; a < 4; ++a) EXPECT_EQ(g->arrAXIS[static_cast<std::size_t>(a)].iflags, 64);
+        EXPECT_EQ(g->arrAXIS[4].iflags, 2 | 64);
+    }
+    // The analysis table was validated again: without one its message is shown.
+    ASSERT_EQ(utils->messages.size(), 1u);
+    EXPECT_EQ(utils->messages[0].second, "ST_ANALYSISTPR_ERROR0");
+
+    engine->iCurrentPlot = 11;  // in range, but no such graph
+    engine->SetupPlotStatus();
 }
 
 }  // namespace
