@@ -397,6 +397,33 @@ public:
     // Replaces an invalid time function of the current well's analysis plots by the default one of
     // the analysed test periods' test type (several test periods: row 6 of TimeFuncValidate).
     void ValidateTimeFunction();
+
+    // Analysis tables of the analysed test period, from its working table lpTestTPR (pressures in
+    // the analysis pressure transform): one row per row after the pivot, column 0 the base-10
+    // logarithm of the time function, column 1 that of the pressure change (missing where either
+    // is not above zero), column 2 the source row; `out` is cut to those rows. The current plot
+    // gets the time origin fT0, reference pressure fP0, reference rate fQ0 and effective producing
+    // time fTp. With bLoglogUsePi the first row of the table is the origin of time and pressure.
+    // Elapsed time; the working table of analysed test period iTestPeriod is built when needed.
+    void CalculateLogLogDeltaTime(TPR_DATA& out, int iTestPeriod);
+    // Agarwal equivalent time tp dt / (tp + dt) with the effective producing time tp.
+    void CalculateLogLogAgarwal(TPR_DATA& out);
+    // Superposition time over the rate changes: iFlag 0 all, 1 from the pivot on, 2 up to it.
+    void CalculateLogLogGSUP(TPR_DATA& out, int iFlag);
+    // Superposition time with the history replaced by one period of effective producing time.
+    void CalculateLogLogGSUPTP(TPR_DATA& out);
+    // Cartesian rows: elapsed time, transformed pressure, source row.
+    void CalculateCartesianConstant(TPR_DATA& out);
+
+    // Axis labels of plot iPlot (a graph index) from the label-key table iAxisStrings: x by its
+    // time function, y by the test type of the analysed test periods and the pressure transform.
+    void SetXAxisLabel(int iPlot);
+    void SetYAxisLabel(int iPlot);
+    // Rebuilds the datasets of the analysis plot of that type (the current plot when it is of
+    // that type) from the analysed test periods: log-log (7) pressure change and derivative,
+    // semilog (3) pressure against the plot's time function, Cartesian (2) pressure against
+    // elapsed time. Other plot types are left as they are.
+    void InitialiseAnalysisPlot(int iPlotType);
     // (end analysis plots: transforms)
 
 

@@ -29,7 +29,7 @@ LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOption
     if (m == 0) return out;
 
     const std::size_t pivot = tp.pivot;
-    const double t0 = tp.time[pivot];
+    const double t0 = options.bTimeFromFirstRow ? tp.time[0] : tp.time[pivot];
     const double dqPivot = PivotRateChange(tp.rate, pivot);
     const double pRef = options.bUseInitialPressure ? options.fInitialPressure : tp.pressure[pivot];
 

@@ -36,6 +36,7 @@ struct LogLogOptions {
     EffectiveHistory history;      // tp and q0 of the test period (Agarwal, kSuperpositionTp)
     bool bUseInitialPressure = false;  // pressure change from the initial pressure, not the pivot
     double fInitialPressure = 0.0;     // transformed
+    bool bTimeFromFirstRow = false;    // elapsed time from the first row of the table, not the pivot
 };
 
 // Rows after the pivot: base-10 logarithms of the time function and of the pressure change, and
