@@ -205,6 +205,8 @@ public:
 
 
     // ================================================================ numeric and plot-time helpers
+    // Host command: asks for the rate-dependency factor and, on OK, rebuilds the semilog data.
+    void Change_F_Parameter();
     // Water salinity from specific gravity.
     static double fWatGravToSal(double fGravity);
     // base^exponent; a negative exponent raises the reciprocal.

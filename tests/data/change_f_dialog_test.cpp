@@ -1,4 +1,5 @@
 #include "data/CFrmChangeF.h"
+#include "core/records_plot.h"
 #include "data_fixture.h"
 #include "platform/forms/dialog_presenter.h"
 #include "platform/utils/CKorUtils.h"
@@ -6,7 +7,7 @@
 namespace korva::testing {
 namespace {
 
-class ChangeFDialog : public DataStoreTest {
+class ChangeFDialogBase : public DataStoreTest {
 protected:
     void SetUp() override {
         DataStoreTest::SetUp();
@@ -39,6 +40,8 @@ protected:
 
     std::shared_ptr<forms::CScriptedDialogPresenter> presenter;
 };
+
+class ChangeFDialog : public ChangeFDialogBase {};
 
 TEST_F(ChangeFDialog, OilFactorGivesTheNonDarcySkinOfTheCurrentWell) {
     CFrmChangeF dlg(engine);
@@ -110,6 +113,37 @@ TEST_F(ChangeFDialog, CancelChangesNothing) {
     EXPECT_EQ(dlg.GetDialogResult(), forms::DialogResult::Cancel);
     EXPECT_EQ(layer().RockProp.fNonDarcySkin[1], 0.0);
     EXPECT_FALSE(engine.bApplyNonDarcy);
+}
+
+}  // namespace
+}  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+class ChangeFCommand : public ChangeFDialogBase {};
+
+TEST_F(ChangeFCommand, OkAppliesTheFactorAndForgetsTheSemilogDataset) {
+    if (!engine.lpAnalysisPlots) engine.lpAnalysisPlots = std::make_shared<GRSTRUCT>();
+    auto loglog = std::make_shared<GRAPH>(7, 1, 0, 1);
+    loglog->igSemilogDataset = 2;
+    engine.lpAnalysisPlots->Graphs.push_back(loglog);
+    engine.iCurrentPlot = 0;
+
+    presenter->SetScriptFor<CFrmChangeF>("CFrmChangeF", [](CFrmChangeF& dlg) { dlg.btnCancel.PerformClick(); });
+    engine.Change_F_Parameter();
+    EXPECT_EQ(engine.strHelpID, "141");
+    EXPECT_EQ(engine.lHelp, 141);
+    EXPECT_EQ(loglog->igSemilogDataset, 2);  // Cancel changes nothing
+    EXPECT_EQ(layer().RockProp.fNonDarcySkin[1], 0.0);
+
+    presenter->SetScriptFor<CFrmChangeF>("CFrmChangeF", [](CFrmChangeF& dlg) {
+        dlg.txtF.EnterText("0.5");
+        dlg.btnOK.PerformClick();
+    });
+    engine.Change_F_Parameter();
+    EXPECT_EQ(loglog->igSemilogDataset, -1);
+    EXPECT_GT(layer().RockProp.fNonDarcySkin[1], 0.0);
 }
 
 }  // namespace

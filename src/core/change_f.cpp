@@ -1,0 +1,20 @@
+// The rate-dependency host command.
+#include "core/CKorvaGlobalData.h"
+#include "core/records_plot.h"
+#include "data/CFrmChangeF.h"
+
+namespace korva {
+
+void CKorvaGlobalData::Change_F_Parameter() {
+    lPrevHelp = lHelp = 141;
+    strHelpID = "141";
+    CFrmChangeF dialog(*this);
+    if (dialog.ShowDialog() != forms::DialogResult::OK) return;
+    TRX_PurgeDataSets(3);
+    auto graph = CurrentGraph();
+    if (!graph) return;
+    graph->igSemilogDataset = -1;
+    if (graph->iPlotType == 3) InitialiseAnalysisPlot(3);
+}
+
+}  // namespace korva
