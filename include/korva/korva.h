@@ -55,4 +55,7 @@
 
 
 // ---- analysis plots
+#include "plots/bourdet_derivative.h"
+#include "plots/loglog_rows.h"
+#include "plots/time_functions.h"
 // (end analysis plots)

@@ -98,8 +98,8 @@ bool bFillSemilogTable(CKorvaGlobalData& e, TPR_DATA& table, int iTimeAxis) {
 void SetRange(CKorvaGlobalData& e, int iPlot, int iAxis, double lo, double hi, bool bLog) {
     if (lo > hi) return;  // no data
     if (bLog) {
-        lo = std::floor(lo);
-        hi = std::ceil(hi);
+        lo = std::floor(lo + 1e-9);  // a value on a decade keeps that decade
+        hi = std::ceil(hi - 1e-9);
         if (hi <= lo) hi = lo + 1.0;
     } else {
         const double pad = hi > lo ? 0.05 * (hi - lo) : std::max(1.0, 0.05 * std::fabs(lo));
