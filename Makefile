@@ -38,7 +38,7 @@ bench: release
 	@for b in $(BUILD)/release/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 demo: release
-	@echo "No demo yet."
+	$(BUILD)/release/korva_demo $(BUILD)/demo_loglog.png
 
 clean:
 	rm -rf $(BUILD)
