@@ -89,7 +89,7 @@ public:
     double dMultiphaseShift(int iTitleData);
 
 private:
-    void RunStartUp();
+    void RunStartUp(std::shared_ptr<IKorUtils> utils);
     void ShowStartUpMessage(const std::string& textKey, bool bRulesBox);
     void SubscribeMultiphaseEvents();
     bool bHostCommandAllowed() const;

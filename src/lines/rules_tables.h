@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace korva {
@@ -85,5 +86,28 @@ struct FLOW_REGIME {
     double dStartTime = 0.0;
     double dEndTime = 0.0;
 };
+
+}  // namespace korva
+
+namespace korva {
+
+// Limits of one model's rules in the files.
+inline constexpr int kMaxRulesRegimes = 10;
+inline constexpr int kMaxRulesEntries = 10;  // lines, intersections and time marks per rules slot
+inline constexpr int kMaxOuterModels = 16;
+
+// Reads one rules file into `tables` (16 models). 0 success; -2 the file cannot be opened or ends
+// early; -3 a model's regime or plot data are out of range.
+int iReadRulesFile(const std::string& path, bool bInnerModels, std::vector<RULES_TABLE1>* inner,
+                   std::vector<RULES_TABLE2>* outer);
+
+// Writes the tables in the file layout (the rules-file tool and the tests use it).
+std::vector<std::int16_t> RulesFileWords(const std::vector<RULES_TABLE1>& inner);
+std::vector<std::int16_t> RulesFileWords(const std::vector<RULES_TABLE2>& outer);
+bool bWriteRulesFile(const std::string& path, const std::vector<std::int16_t>& words);
+
+// The tables the shipped files hold.
+std::vector<RULES_TABLE1> DefaultInnerRules();
+std::vector<RULES_TABLE2> DefaultOuterRules();
 
 }  // namespace korva

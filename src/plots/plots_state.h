@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/records_model.h"
+#include "core/records_plot.h"
 
 namespace korva {
 
@@ -27,9 +28,8 @@ struct PlotsState {
     double dAOFMarkerX = 0.0;
     double dAOFMarkerY = 0.0;
     std::vector<std::uint32_t> crRegimeColours;  // ARGB
-    int iPageScale = 0;
-    std::string szPageHeader;
-    std::string szPageFooter;
+    std::vector<SELPOINT> lpDSTSelPoints;  // 600
+    int iNumDSTSelPoints = 0;
     RULES_DATA lpRulesData;  // saved rules state of the plots
     // Step 12.
     std::vector<double> fSmoothingConsts;

@@ -1,0 +1,298 @@
+#include <fstream>
+
+#include "core/to_char_p.h"
+#include "startup_fixture.h"
+
+namespace korva::test {
+namespace {
+
+TEST_F(StartUpTest, CompleteConstructionLeavesTheDocumentedState) {
+    auto utils = MakeUtils();
+    auto e = MakeEngine(utils);
+    ASSERT_EQ(e->iStartUpState, kStartUpComplete);
+    EXPECT_TRUE(e->bStartUpComplete());
+    EXPECT_TRUE(presenter->Messages().empty());
+
+    ASSERT_TRUE(e->lpAnalysisPlots);
+    EXPECT_TRUE(e->lpAnalysisPlots->Graphs.empty());
+    EXPECT_EQ(e->iCurrentPlot, -1);
+    EXPECT_EQ(e->Reservoir.iNoOfWells, 1);
+    EXPECT_EQ(e->Reservoir.iNoOfLayers, 1);
+    EXPECT_EQ(e->iCurrentWell, 0);
+    EXPECT_EQ(e->iCurrentLayer, 0);
+    std::string well = utils->szLoadString("ST_GENERAL_STRING140");
+    ASSERT_FALSE(well.empty());
+    for (int w = 0; w < kMaxWells; ++w) EXPECT_EQ(e->Reservoir.lpWells[w].szWellName, well + std::to_string(w + 1));
+    EXPECT_EQ(e->Reservoir.iFluidType, 0);
+    EXPECT_EQ(e->iFluidType, 0);
+    EXPECT_EQ(e->Reservoir.lpWells[0].iReserved1 & kAnalysedWellMark, kAnalysedWellMark);
+    EXPECT_EQ(e->Reservoir.lpWells[1].iReserved1 & kAnalysedWellMark, 0);
+
+    ASSERT_EQ(e->igNumInterpretations.size(), 7u);
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_EQ(e->igNumInterpretations[l], 1);
+        EXPECT_EQ(e->igCurrentInterpretation[l], 0);
+        ASSERT_EQ(e->gInterpretation[l].size(), 6u);
+        for (int j = 0; j < 6; ++j) {
+            EXPECT_EQ(e->gInterpretation[l][j].szName, "Interpretation " + std::to_string(j + 1));
+            EXPECT_TRUE(e->gInterpretation[l][j].lpQMatchTestTPRs.empty());
+        }
+    }
+    ASSERT_EQ(e->LayerInterpretations._Interpretations.size(), 1u);
+    EXPECT_EQ(e->LayerInterpretations._Interpretations[0].szName, " Interpretation 1");
+    EXPECT_TRUE(e->InterpList.empty());
+
+    EXPECT_EQ(e->PMRegData.szConf, "Configuration");
+    EXPECT_EQ(e->PMRegData.szName, "Korva-run");
+    EXPECT_EQ(e->PMRegData.szIniFile, "Korva2011.ini");
+    EXPECT_EQ(e->PMRegData.szKeyLocation, "Software\\Branmoor");
+    EXPECT_EQ(e->iCurrentBRMTestType, -1);
+
+    // Sentinels and defaults that drive behaviour.
+    EXPECT_EQ(e->fPressureExtrap2, 1.0);
+    EXPECT_TRUE(e->lpRegimes.empty());
+    EXPECT_EQ(e->iStageStatus, std::vector<int>(5, 127));
+    EXPECT_EQ(e->lpLoglogOvlyTPR.size(), 10u);
+    EXPECT_EQ(e->lpCartesianOvlyTPR.size(), 5u);
+    EXPECT_EQ(e->iSelectedLine, -1);
+    EXPECT_EQ(e->iTPStart, -1);
+    EXPECT_EQ(e->iPistonRateChangeType, -1);
+    EXPECT_EQ(e->fMaxFloat, static_cast<double>(1.0E30f));
+    EXPECT_EQ(e->iZwd, 5.0);
+    EXPECT_EQ(e->fgGaugeResMultiplier, 2.0);
+    EXPECT_EQ(e->wDerivativeMask, 2);
+    EXPECT_EQ(e->igPFDataset, -1);
+    EXPECT_EQ(e->ProdForeData.siAnalysisType, 216);
+    EXPECT_EQ(e->ProdForeData.fEndTime, 730.5);
+    EXPECT_TRUE(e->bStartDeliverabilityPlot);
+    EXPECT_TRUE(e->lpCurrentGenerateParameters.bIsNull);
+    EXPECT_EQ(e->lpOtherGenerateSet.dPressure.size(), 10101u);
+    EXPECT_EQ(e->lpDSTGenerateSet.dTime.size(), 10101u);
+    EXPECT_EQ(e->FileDetails.szDefExt, ".oil");
+    EXPECT_EQ(e->igTPRIDs.front(), 25);
+    EXPECT_EQ(e->igTPRIDs.back(), 235);
+    EXPECT_EQ(e->igNoofTPRIDs, 13);
+    EXPECT_EQ(e->objRelPerm.iRelPermSelected, 1);
+    EXPECT_EQ(e->objRelPerm.WPSPressures.size(), 60u);
+    ASSERT_TRUE(e->dAutoFitRsq);
+    EXPECT_EQ(*e->dAutoFitRsq, 0.0);
+
+    // Report defaults: entries 0-15 shown, 16 not.
+    EXPECT_TRUE(e->lpReport.AnalysisData[15].bShowPlot);
+    EXPECT_FALSE(e->lpReport.AnalysisData[16].bShowPlot);
+    EXPECT_EQ(e->lpReport.Layout.fMarginLeft, static_cast<double>(0.7f));
+    EXPECT_EQ(e->lpReport.Dataprep.iCurrentTPR, -1);
+
+    // The rules tables were read.
+    ASSERT_EQ(e->lpRulesTable1.size(), 16u);
+    EXPECT_EQ(e->lpRulesTable1[0].iModelID, 1);
+    EXPECT_GT(e->lpRulesTable1[0].iNoOfFlowRegimes, 0);
+}
+
+TEST_F(StartUpTest, RulesTableBRowFiveIsTheOnlyOneThatMatchesAgain) {
+    auto e = MakeEngine();
+    for (int row = 0; row < 9; ++row) {
+        bool matches = false;
+        for (int v : e->RulesTableB[row]) matches |= (v == 2 || v == 3);
+        EXPECT_EQ(matches, row == 5) << row;
+        EXPECT_EQ(e->RulesTableB[row][5] == 0, row == 5) << row;
+    }
+}
+
+// The end states of a construction that stops early: what each holds and which message it showed.
+struct EarlyStop {
+    const char* name;
+    bool failReservoir;
+    bool failRulesAllocation;
+    bool rulesFolderEmpty;
+    int state;
+    const char* messageKey;
+    bool rulesCaption;
+};
+
+class StartUpEarlyStop : public StartUpTest, public ::testing::WithParamInterface<EarlyStop> {};
+
+TEST_P(StartUpEarlyStop, RecordsHowItEndedAndShowsItsMessage) {
+    const EarlyStop& c = GetParam();
+    auto utils = MakeUtils();
+    if (c.rulesFolderEmpty) {
+        auto empty = configDir / "empty";
+        std::filesystem::create_directories(empty);
+        utils->Registry_WriteString("Configuration", "Korva-data", empty.string());
+    }
+    GetStartUpFaults().bFailReservoirAllocation = c.failReservoir;
+    GetStartUpFaults().bFailRulesAllocation = c.failRulesAllocation;
+
+    auto e = MakeEngine(utils);
+    EXPECT_EQ(e->iStartUpState, c.state);
+    EXPECT_FALSE(e->bStartUpComplete());
+    auto messages = presenter->Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, utils->szLoadString(c.messageKey));
+    EXPECT_EQ(e->szStartUpMessage, messages[0].text);
+    EXPECT_EQ(messages[0].caption, c.rulesCaption ? utils->szLoadString("ST_GENERAL_STRING2") : std::string{});
+
+    // Nothing after the stop ran.
+    EXPECT_EQ(e->iCurrentBRMTestType, 0);
+    EXPECT_TRUE(e->PMRegData.szConf.empty());
+    EXPECT_TRUE(e->iStageStatus.empty());
+    EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 0u);
+    EXPECT_FALSE(utils->dMultiphaseShiftValue(13) != 0.0);
+    if (c.state == kStartUpNoMemory) {
+        EXPECT_FALSE(e->lpPVT_Input);
+        EXPECT_FALSE(e->lpTideTable);
+        EXPECT_TRUE(e->LayerInterpretations._Interpretations.empty());
+    } else {
+        EXPECT_TRUE(e->lpPVT_Input);
+        EXPECT_EQ(e->LayerInterpretations._Interpretations.size(), 1u);
+    }
+
+    // Host commands on a partial engine refuse and change nothing.
+    int wells = e->Reservoir.iNoOfWells;
+    int layers = e->Reservoir.iNoOfLayers;
+    e->AddWell("W");
+    e->AddLayer("L");
+    e->DeleteLayer(0);
+    EXPECT_EQ(e->Reservoir.iNoOfWells, wells);
+    EXPECT_EQ(e->Reservoir.iNoOfLayers, layers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StartUpEarlyStop,
+    ::testing::Values(EarlyStop{"NoMemory", true, false, false, kStartUpNoMemory, "ST_NO_MEMORY", false},
+                      EarlyStop{"RulesNotAllocated", false, true, false, kStartUpRulesError, "ST_RULES_ERROR5", true},
+                      EarlyStop{"RulesFileMissing", false, false, true, kStartUpRulesError, "ST_RULES_ERROR6", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUpTest, RulesFileThatEndsEarlyOrHoldsBadCountsStopsAtStep22) {
+    auto dataDir = configDir / "data";
+    std::filesystem::create_directories(dataDir / "rules");
+    auto words1 = RulesFileWords(DefaultInnerRules());
+    auto words2 = RulesFileWords(DefaultOuterRules());
+    ASSERT_TRUE(bWriteRulesFile((dataDir / "rules" / "korva_rules2.bin").string(), words2));
+
+    auto utils = MakeUtils();
+    utils->Registry_WriteString("Configuration", "Korva-data", dataDir.string());
+    // Truncated file 1.
+    std::vector<std::int16_t> truncated(words1.begin(), words1.begin() + words1.size() / 2);
+    ASSERT_TRUE(bWriteRulesFile((dataDir / "rules" / "korva_rules1.bin").string(), truncated));
+    EXPECT_EQ(MakeEngine(utils)->iStartUpState, kStartUpRulesError);
+    // A regime count above its limit.
+    auto bad = words1;
+    bad[2] = 99;
+    ASSERT_TRUE(bWriteRulesFile((dataDir / "rules" / "korva_rules1.bin").string(), bad));
+    std::vector<RULES_TABLE1> t1(16);
+    EXPECT_EQ(iReadRulesFile((dataDir / "rules" / "korva_rules1.bin").string(), true, &t1, nullptr), -3);
+    EXPECT_EQ(MakeEngine(utils)->iStartUpState, kStartUpRulesError);
+    // The whole file again: complete.
+    ASSERT_TRUE(bWriteRulesFile((dataDir / "rules" / "korva_rules1.bin").string(), words1));
+    EXPECT_EQ(MakeEngine(utils)->iStartUpState, kStartUpComplete);
+    for (const auto& m : presenter->Messages()) EXPECT_EQ(m.text, utils->szLoadString("ST_RULES_ERROR6"));
+}
+
+TEST_F(StartUpTest, ShippedRulesFilesMatchTheWriter) {
+    auto shipped = std::filesystem::path(KORVA_SOURCE_DIR) / "resources" / "rules";
+    for (auto [name, words] : {std::pair{"korva_rules1.bin", RulesFileWords(DefaultInnerRules())},
+                               std::pair{"korva_rules2.bin", RulesFileWords(DefaultOuterRules())}}) {
+        auto fresh = configDir / name;
+        ASSERT_TRUE(bWriteRulesFile(fresh.string(), words));
+        std::ifstream a(shipped / name, std::ios::binary), b(fresh, std::ios::binary);
+        std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_FALSE(sa.empty()) << name;
+        EXPECT_EQ(sa, sb) << name << ": run korva_write_rules resources/rules";
+    }
+    // What is written reads back as written.
+    std::vector<RULES_TABLE1> t1(16);
+    ASSERT_EQ(iReadRulesFile((shipped / "korva_rules1.bin").string(), true, &t1, nullptr), 0);
+    EXPECT_EQ(RulesFileWords(t1), RulesFileWords(DefaultInnerRules()));
+    EXPECT_EQ(t1[3].LineTable[0].lpLineEntry[0].iLineNo, -1);
+}
+
+TEST_F(StartUpTest, EnginesSubscribeAndDeregisterIndependently) {
+    auto utils = MakeUtils();
+    {
+        auto a = MakeEngine(utils);
+        auto b = MakeEngine(utils);
+        EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 2u);
+        EXPECT_EQ(utils->MultiphaseShiftEvent.Count(), 2u);
+        EXPECT_TRUE(a->DeRegisterSomeEvents());
+        EXPECT_TRUE(a->DeRegisterSomeEvents());  // harmless twice
+        EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 1u);
+        EXPECT_EQ(utils->MultiphaseShiftEvent.Count(), 1u);
+        // b still answers: gas skin shift with multiphase pseudo-pressure on.
+        b->bgMultiphasePseudo = true;
+        b->Reservoir.iFluidType = 1;
+        b->Reservoir.lpLayers[0].RockProp.fKrGas = 0.1;
+        EXPECT_DOUBLE_EQ(utils->dMultiphaseShiftValue(13), 1.0);
+        EXPECT_DOUBLE_EQ(utils->dMultiphaseConversionFactor(11), 1.0);
+    }
+    // Dropped without deregistering: the destructor unsubscribed.
+    EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 0u);
+    EXPECT_EQ(utils->MultiphaseShiftEvent.Count(), 0u);
+}
+
+TEST_F(StartUpTest, SecondConstructionKeepsAnotherEnginesMatchStage) {
+    auto a = MakeEngine();
+    a->iTCMatchStage = 3;
+    auto b = MakeEngine();
+    EXPECT_EQ(b->iTCMatchStage, 0);
+    EXPECT_EQ(a->iTCMatchStage, 3);
+}
+
+TEST_F(StartUpTest, DefaultConstructorCreatesItsOwnUtilityObject) {
+    ::setenv("KORVA_CONFIG_DIR", configDir.string().c_str(), 1);
+    CKorvaGlobalData e;
+    ::unsetenv("KORVA_CONFIG_DIR");
+    ASSERT_TRUE(e.objKorUtils);
+    EXPECT_EQ(e.iStartUpState, kStartUpComplete);
+}
+
+TEST_F(StartUpTest, DefaultDataFolderIsReadFromTheStoreEachCall) {
+    auto utils = MakeUtils();
+    auto e = MakeEngine(utils);
+    utils->Registry_WriteString("Configuration", "Korva-data", "/first");
+    EXPECT_EQ(e->GetKorDefaultDataFolder(), "/first");
+    utils->Registry_WriteString("Configuration", "Korva-data", "/second");
+    EXPECT_EQ(e->GetKorDefaultDataFolder(), "/second");
+}
+
+TEST_F(StartUpTest, DescriptionPromptsComeFromTheStore) {
+    auto utils = MakeUtils();
+    utils->Registry_WriteString("Description", "prompt1", "Field");
+    utils->Registry_WriteString("Description", "prompt30", "Comment");
+    auto e = MakeEngine(utils);
+    EXPECT_EQ(e->Reservoir.lpDescriptions[0].szPrompt, "Field");
+    EXPECT_EQ(e->Reservoir.lpDescriptions[29].szPrompt, "Comment");
+    EXPECT_EQ(e->Reservoir.lpDescriptions[1].szPrompt, "");  // what the store returns for a missing value
+}
+
+TEST(StartUpToCharP, CopiesLowBytesAndTruncatesToTheBuffer) {
+    std::array<std::uint8_t, 8> buf;
+    buf.fill(0xEE);
+    EXPECT_EQ(ToCharP(u"", buf), 0);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(buf[1], 0xEE);  // exactly one byte written
+
+    buf.fill(0xEE);
+    EXPECT_EQ(ToCharP(u"AB", buf), 2);
+    EXPECT_EQ(buf[0], 0x41);
+    EXPECT_EQ(buf[1], 0x42);
+    EXPECT_EQ(buf[2], 0x00);
+    EXPECT_EQ(buf[3], 0xEE);
+
+    EXPECT_EQ(ToCharP(std::u16string(1, u'\u0141'), buf), 1);
+    EXPECT_EQ(buf[0], 0x41);
+
+    std::array<std::uint8_t, 3> small;
+    small.fill(0xEE);
+    EXPECT_EQ(korva_ToCharP(u"ABCDE", 5, small.data(), 3), 2);
+    EXPECT_EQ(small[0], 0x41);
+    EXPECT_EQ(small[1], 0x42);
+    EXPECT_EQ(small[2], 0x00);
+    EXPECT_EQ(korva_ToCharP(u"AB", 2, small.data(), 0), 0);
+    EXPECT_EQ(korva_ToCharP(nullptr, 0, small.data(), 3), 0);
+    EXPECT_EQ(small[0], 0x00);
+}
+
+}  // namespace
+}  // namespace korva::test
