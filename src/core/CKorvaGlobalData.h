@@ -153,6 +153,19 @@ public:
     std::shared_ptr<GRAPH> GraphAt(int iGraph) const;
     // The current plot, or none.
     std::shared_ptr<GRAPH> CurrentGraph() const { return GraphAt(iCurrentPlot); }
+    // Table r of well w, or none; the analysis table index of a well, or -1.
+    std::shared_ptr<TPR_DATA> WellTPR(int iWell, int iTPR) const;
+    int AnalysisTPRIndex(int iWell) const;
+    // Removes dataset i of the graph (selected points follow); false for no such dataset.
+    static bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
+    // The table that owns a dataset: GetTPR, then the well's tables and rate schedules.
+    std::shared_ptr<TPR_DATA> DatasetTPR(int iWell, const DATASET& dataset);
+    // Generated series of a new plot: length n + 10001, point count and model reset.
+    int GenSeriesLength(int iPlotType) const;
+    static void SizeGenSeries(GEN_DATA& set, int lSize);
+    void ResetGenSeries(GEN_DATA& set, int iPlotType);
+    // Shows an axis range in the graph's window (plot argument below 1: record only).
+    void PushAxisRange(GRAPH& graph, int iPlot, int iAxis, double fLower, double fUpper);
     // (end plot list)
 
 
@@ -291,6 +304,20 @@ public:
 
 
     // ================================================================ line analysis: line services
+    void RemoveLineFromRules(int iPlot, int iLine);
+    void BuildValidLines(int iType, bool bUndefined);
+    int bSetupLineType(int iLine, int iType);
+    void CalculateLineGeneral(int iPlot);
+    void CopyAnalysisMethodsList(RULES_TABLE2& lpAnalysisMethDest, const RULES_TABLE2& lpAnalysisMethSrc);
+    void FreeTable2Fields(RULES_TABLE2& table);
+    bool bResultsConsistencyCheck(int iRow, bool bDelete);
+    static double dGetEffectiveWellboreRadius(double FCD);
+    void GetMultiphaseFlows(double& total, double& water, double& gas);
+    // The same services on a given graph rather than the current plot.
+    void BuildValidLinesOn(int iGraph, int iType, bool bUndefined);
+    int SetupLineTypeOn(int iGraph, int iLine, int iType);
+    void ReMatchFlowRegimes();
+    void ReAssignLines(bool bDelete);
     // (end line analysis: line services)
 
 

@@ -90,8 +90,11 @@ GRAPH::GRAPH(int iPlot, int iWell, int iTPR, int iColumn, std::shared_ptr<IKorUt
     Zoom.InitialiseZoom();
     lstChalInfo.clear();
     lstDataSetToRemove.clear();
-    // The quick-match records (QMMultipleInterp, QM_CONTROL, GEN_MODEL_DATA) are attached by the
-    // plot list when the graph is added.
+    for (auto& qm : arrQMMultipleInterp) qm = std::make_shared<QMMultipleInterp>();
+    QMControl = QM_CONTROL{};
+    QMControl.InitializeQMData();
+    lpGenerateParameters.InitializeModelData();
+    backuplpGenerateParameters.InitializeModelData();
 
     iFlags = (iPlot == 0 || iPlot == 12) ? 5 : 6;
     if (iPlot == 13 || iPlot == 14) iFlags |= kPlotLegendShown;

@@ -9,19 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/records_model.h"
 #include "data/tpr_records.h"
 #include "support/rect.h"
 #include "platform/utils/IKorUtils.h"
 
 namespace korva {
 
-// Reference records of other areas, held by shared pointer.
-class QMMultipleInterp;
-class CHideQMTrace;
 class CFrmMDIChildTemplate;
-struct QM_CONTROL;
-struct GEN_MODEL_DATA;
-class CGenSet;
 
 // Tab of the host's explorer that shows the latest change.
 enum class TAB : int { SourceExplorerTab = 0, WorkSpaceTab = 1, QMResultTab = 2, LineResultTab = 3 };
@@ -287,7 +282,7 @@ public:
     std::vector<AUTO_FIT> stAutoFit;
     int iAutoFitLines = 0;
     int iLineFitType = -1;
-    std::shared_ptr<QM_CONTROL> QMControl;
+    QM_CONTROL QMControl;
     bool bIsPrevStageChecked = false;
     bool bIsNextStageChecked = false;
     std::shared_ptr<TPR_DATA> lpGenLoglogTPR;
@@ -317,8 +312,8 @@ public:
     bool bgShowSquare = false;
     bool bgShowQuarter = false;
     bool bgShowSphere = false;
-    std::shared_ptr<GEN_MODEL_DATA> lpGenerateParameters;
-    std::shared_ptr<GEN_MODEL_DATA> backuplpGenerateParameters;
+    GEN_MODEL_DATA lpGenerateParameters;
+    GEN_MODEL_DATA backuplpGenerateParameters;
     int iQMInterpNum = 0;
     std::vector<std::shared_ptr<CHideQMTrace>> lstChalInfo;
     int iInterpOnWhichQMWasDone = -1;

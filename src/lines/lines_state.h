@@ -55,6 +55,12 @@ struct LinesState {
 
 
     // ---- line services
+    int iNoValid = -1;          // assignable line entries left by BuildValidLines, -1 none
+    int iLType = 0;             // the chosen one among them
+    int CurrentiFR = 0;         // regime ID an automatic fit is drawing a line for
+    LINE_TABLE lpLTable;        // line table of the rules slot BuildValidLines looked at
+    bool bFirstReAssign = false;
+    double dgPDAPoreVolume = 0.0;  // pore volume of the production-data analysis, internal units
     // (end line services)
 };
 

@@ -1,0 +1,275 @@
+// The plot list: adding a plot with its style defaults, interpretation slots and generated set,
+// and finding a plot by index, window, type or keys.
+#include <algorithm>
+
+#include "core/CKorvaGlobalData.h"
+
+namespace korva {
+
+namespace {
+
+bool StartsWith(std::span<const int> list, std::span<const int> prefix) {
+    if (prefix.size() > list.size()) return false;
+    return std::equal(prefix.begin(), prefix.end(), list.begin());
+}
+
+}  // namespace
+
+std::shared_ptr<TPR_DATA> CKorvaGlobalData::WellTPR(int iWell, int iTPR) const {
+    if (iWell < 0 || iWell >= static_cast<int>(Reservoir.lpWells.size())) return nullptr;
+    const auto& well = Reservoir.lpWells[static_cast<std::size_t>(iWell)];
+    if (iTPR < 0 || iTPR >= static_cast<int>(well.lpTPR.size())) return nullptr;
+    return well.lpTPR[static_cast<std::size_t>(iTPR)];
+}
+
+int CKorvaGlobalData::AnalysisTPRIndex(int iWell) const {
+    if (iWell < 0 || iWell >= static_cast<int>(Reservoir.lpWells.size())) return -1;
+    return Reservoir.lpWells[static_cast<std::size_t>(iWell)].iAnalysisTPR;
+}
+
+std::shared_ptr<TPR_DATA> CKorvaGlobalData::DatasetTPR(int iWell, const DATASET& dataset) {
+    if (auto tpr = GetTPR(iWell, dataset)) return tpr;
+    if (dataset.lpPlotData.empty() || !dataset.lpPlotData[0]) return nullptr;
+    if (iWell < 0 || iWell >= static_cast<int>(Reservoir.lpWells.size())) return nullptr;
+    const auto& well = Reservoir.lpWells[static_cast<std::size_t>(iWell)];
+    for (const auto* slots : {&well.lpTPR, &well.lpRateScheduleTPR})
+        for (const auto& tpr : *slots)
+            if (tpr && !tpr->lpColData.empty() && tpr->lpColData[0] == dataset.lpPlotData[0]) return tpr;
+    return nullptr;
+}
+
+int CKorvaGlobalData::GenSeriesLength(int iPlotType) const {
+    return ((iPlotType == 8 && bgDoingPDATypecurves) ? 1000 : 100) + 10001;
+}
+
+void CKorvaGlobalData::SizeGenSeries(GEN_DATA& set, int lSize) {
+    for (auto* a : {&set.dPressure, &set.dRate, &set.dTime, &set.dDownholeRate, &set.lpDarcySkin, &set.lpNonDarcySkin,
+                    &set.lpWellboreStorage, &set.lpRwEffective, &set.lpLambda})
+        if (static_cast<int>(a->size()) < lSize) a->resize(static_cast<std::size_t>(lSize), 0.0);
+}
+
+void CKorvaGlobalData::ResetGenSeries(GEN_DATA& set, int iPlotType) {
+    set.iNoOfPoints = 0;
+    GEN_MODEL_DATA& m = set.ModelParameters;
+    for (double* d : {&m.dWellboreStorage, &m.dPermeability, &m.dSkin, &m.dNonDarcySkin, &m.dFractureSkin,
+                      &m.dFractureHalfLen, &m.dDimFracCond, &m.dFractureOffset, &m.dFractureHeight, &m.dOmega,
+                      &m.dLambda, &m.dKappa, &m.dVertPerm, &m.dHWellOffset, &m.dHWellLength, &m.dPerfTopDist,
+                      &m.dPerfHeight, &m.dRadDistDiscon, &m.dRadMobilityRatio, &m.dRadStorativityRatio, &m.dPi,
+                      &m.dPbar, &m.dL1, &m.dL2, &m.dL3, &m.dL4, &m.dStorageTimeConstant, &m.dStorageAmplitude,
+                      &m.dStorageTimeChange, &m.dSecondWellboreStorage, &m.dStartTime, &m.dEndTime, &m.dTeff, &m.dV2})
+        *d = 0.0;
+    m.iGenBoundType = m.iL1Type = m.iL2Type = m.iL3Type = m.iL4Type = 0;
+    SizeGenSeries(set, GenSeriesLength(iPlotType));
+}
+
+int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
+    if (!lpAnalysisPlots) return -1;
+    const int r = AnalysisTPRIndex(iWell);
+    auto tpr = WellTPR(iWell, r);
+    if (!tpr) return -1;  // the well has no analysis table
+    auto graph = std::make_shared<GRAPH>(iPlotType, iWell, r, tpr->iPressureColumn, objKorUtils);
+    auto& graphs = lpAnalysisPlots->Graphs;
+    if (graphs.size() > 1) graph->iTimeAxis = graphs.back()->iTimeAxis;
+    graph->iPlotType = iPlotType;
+    if (iCurrentLayer >= 0 && iCurrentLayer < static_cast<int>(igCurrentInterpretation.size()))
+        graph->iCurrentInterpretation = igCurrentInterpretation[static_cast<std::size_t>(iCurrentLayer)];
+    SetupPlotStyleData(*graph, iPlotType);
+    graphs.push_back(graph);
+    const int index = static_cast<int>(graphs.size()) - 1;
+
+    MARKED_POINTS& marked = graph->TPRMarkedPoints[0];
+    marked.lpMarkedPoints.assign(50, 0);
+    marked.lpMarkedText.assign(50, MARKED_TEXT{});
+    marked.lpMarkedTime.assign(50, 0.0);
+
+    // Every interpretation keeps one entry per plot in its per-plot lists.
+    for (auto& layer : gInterpretation)
+        for (auto& interp : layer) {
+            interp.lpQMatchTestTPRs.emplace_back();
+            interp.iNoOfLinesArray.push_back(0);
+            interp.bScalesSet.push_back(false);
+        }
+
+    if (iPlotType >= 1 && iPlotType <= 8) {
+        if (!bReading) {
+            std::shared_ptr<CGenSet> existing;
+            if (!bIsGenSetAlreadyPresent(iCurrentWell, iCurrentLayer, iAnalysisTP, existing)) {
+                auto set = std::make_shared<CGenSet>();
+                set->iWellNo = iCurrentWell;
+                set->iPlot = index;
+                set->iLayerNo = iCurrentLayer;
+                PrepareGenSetData(iPlotType, *set);
+                GenSetList.push_back(set);
+            }
+        } else {
+            for (auto& set : GenSetList)
+                if (set && set->iPlot == index) {
+                    PrepareGenSetData(iPlotType, *set);
+                    break;
+                }
+        }
+    }
+    return index;
+}
+
+void CKorvaGlobalData::SetupPlotStyleData(GRAPH& graph, int iPlotType) {
+    auto config = CConfigData::GetConfigDataClassHandler();
+    if (!config || iPlotType < 0 || iPlotType >= static_cast<int>(config->lpInfo.size())) return;
+    const PLOT_INFO& info = config->lpInfo[static_cast<std::size_t>(iPlotType)];
+    graph.Title.Colour = info.crTitleColour;
+    for (std::size_t k = 0; k < 4; ++k) {
+        graph.arrAXIS[k].iflags = info.arriAxisFlags[k];
+        graph.arrAXIS[k].nTickCount = info.arriAxisTicks[k];
+        graph.arrAXIS[k].Colour = info.arrcrAxisColour[k];
+    }
+    graph.Legend.iLegendPos = config->iLegendPosition;
+    graph.Legend.Colour = config->lLegendColour;
+    graph.Results.iResultsPos = config->iResultPosition;
+    graph.Results.Colour = config->lResultColour;
+    if (lpAnalysisPlots) lpAnalysisPlots->PageSetup.iPageScale = config->iConfigPageScale;
+}
+
+void CKorvaGlobalData::PrepareGenSetData(int iPlotType, CGenSet& genSet) {
+    if (iPlotType != 1) std::copy(iAnalysisTP.begin(), iAnalysisTP.end(), genSet.arriAnalysisTP.begin());
+    ResetGenSeries(genSet.lpOtherGenerateSet, iPlotType);
+    SizeGenSeries(genSet.lpDSTGenerateSet, GenSeriesLength(iPlotType));
+    if (iPlotType == 1)
+        lpDSTGenerateSet.iNoOfPoints = 0;
+    else
+        lpOtherGenerateSet.iNoOfPoints = 0;
+}
+
+bool CKorvaGlobalData::bIsGenSetAlreadyPresent(int iWellNo, int iLayerNo, std::span<const int> arriAnalysisTP,
+                                               std::shared_ptr<CGenSet>& genSet) const {
+    for (const auto& set : GenSetList) {
+        if (!set || set->iWellNo != iWellNo || set->iLayerNo != iLayerNo) continue;
+        const std::span<const int> stored(set->arriAnalysisTP);
+        if (stored.size() == arriAnalysisTP.size() &&
+            std::equal(stored.begin(), stored.end(), arriAnalysisTP.begin())) {
+            genSet = set;
+            return true;
+        }
+    }
+    return false;
+}
+
+int CKorvaGlobalData::GetGraphIndex(const std::shared_ptr<GRAPH>& graph) const {
+    if (!lpAnalysisPlots || !graph) return -1;
+    const auto& graphs = lpAnalysisPlots->Graphs;
+    auto it = std::find(graphs.begin(), graphs.end(), graph);
+    return it == graphs.end() ? -1 : static_cast<int>(it - graphs.begin());
+}
+
+int CKorvaGlobalData::GetGraphIndexbyWindow(const std::shared_ptr<CFrmMDIChildTemplate>& window) const {
+    if (!lpAnalysisPlots || !window) return -1;
+    const auto& graphs = lpAnalysisPlots->Graphs;
+    for (std::size_t i = 0; i < graphs.size(); ++i)
+        if (graphs[i] && graphs[i]->CobjFrmChildTemplate == window) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<GRAPH> CKorvaGlobalData::GetGraphByType(int iPlotType) {
+    if (!lpAnalysisPlots || iPlotType == 0 || iPlotType == -1) return nullptr;
+    if (iPlotType == 1) {
+        auto analysis = WellTPR(iCurrentWell, AnalysisTPRIndex(iCurrentWell));
+        if (!analysis) return nullptr;
+        for (const auto& g : lpAnalysisPlots->Graphs) {
+            if (!g || g->iPlotType != 1 || g->iNoOfDataSets <= 0 || g->lpDataSets.empty()) continue;
+            auto tpr = DatasetTPR(g->iWellNo, g->lpDataSets[0]);
+            if (tpr && tpr->iPressureColumn == analysis->iPressureColumn) return g;
+        }
+        return nullptr;
+    }
+    if (iNoAnalysisTP < 0 || iNoAnalysisTP > kMaxPlotTestPeriods) return nullptr;
+    const auto n = static_cast<std::size_t>(iNoAnalysisTP);
+    for (const auto& g : lpAnalysisPlots->Graphs) {
+        if (!g || g->iPlotType != iPlotType || g->iNoofTestPeriod != iNoAnalysisTP) continue;
+        if (std::equal(g->arriTestPeriod.begin(), g->arriTestPeriod.begin() + static_cast<std::ptrdiff_t>(n),
+                       iAnalysisTP.begin()))
+            return g;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<GRAPH> CKorvaGlobalData::GetGraphByType(int iPlotType, int iWell, int iTPR, int iColumn,
+                                                        std::span<const int> arriTestPeriods) {
+    if (!lpAnalysisPlots) return nullptr;
+    std::shared_ptr<COL_DATA> column;
+    if (iPlotType == 0) {
+        auto tpr = WellTPR(iWell, iTPR);
+        if (!tpr || iColumn < 0 || iColumn >= static_cast<int>(tpr->lpColData.size())) return nullptr;
+        column = tpr->lpColData[static_cast<std::size_t>(iColumn)];
+        if (!column) return nullptr;
+    }
+    for (const auto& g : lpAnalysisPlots->Graphs) {
+        if (!g || g->iPlotType != iPlotType || g->iWellNo != iWell) continue;
+        if (iPlotType == 0) {
+            if (g->lpDataSets.empty()) continue;
+            const auto& cols = g->lpDataSets[0].lpPlotData;
+            if (cols.size() > 1 && std::find(cols.begin(), cols.end(), column) != cols.end()) return g;
+            continue;
+        }
+        if (g->iTPRNo != iTPR) continue;
+        const std::string& title = g->Title.szText;
+        switch (iPlotType) {
+            case 1:
+                if (g->iPressureCol == iColumn && (bPDAAnalysisPlot ? title == strPdaAnalPlot : title != strPdaAnalPlot))
+                    return g;
+                break;
+            case 2: case 3: case 4: case 5: case 6: case 7: case 8: {
+                if (!StartsWith(g->arriTestPeriod, arriTestPeriods)) break;
+                bool match;
+                if (bPDAAGRCPlot)
+                    match = title == strPdaAGRC;
+                else if (bPDA_AGRT_TC_Plot)
+                    match = title == strPdaAgrtTC;
+                else if (bPDA_AGRC_TC_Plot)
+                    match = title == strPdaAgrcTC;
+                else
+                    match = title != strPdaAGRC && title != strPdaAgrtTC && title != strPdaAgrcTC;
+                if (match) return g;
+                break;
+            }
+            case 9:
+                return g;
+            case 10: case 11:
+                if (g->bIsochronalTestType == bIsochronal) return g;
+                break;
+            case 12:
+                if (g->iPLotType_IPR == iCurrentIPRPlot && g->iIPRGraphAnalysisType == iCurrentIPRAnalysisType) return g;
+                break;
+            case 13:
+                if (g->iPLotType_IPR == iCurrentIPRPlot && g->iProdGraphAnalysisType == ProdForeData.siAnalysisType)
+                    return g;
+                break;
+            default:
+                break;
+        }
+    }
+    return nullptr;
+}
+
+int CKorvaGlobalData::GetGraphIndexByType(int iPlotType) { return GetGraphIndex(GetGraphByType(iPlotType)); }
+
+int CKorvaGlobalData::GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn,
+                                          std::span<const int> arriTestPeriods) {
+    return GetGraphIndex(GetGraphByType(iPlotType, iWell, iTPR, iColumn, arriTestPeriods));
+}
+
+int CKorvaGlobalData::GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, int iTestPeriod) {
+    const int one[1] = {iTestPeriod};
+    return GetGraphIndexByType(iPlotType, iWell, iTPR, iColumn, std::span<const int>(one));
+}
+
+std::vector<int> CKorvaGlobalData::GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const {
+    std::vector<int> out;
+    if (!tpr) return out;
+    const int n = std::min(tpr->iNoOfDataColumns, static_cast<int>(tpr->lpColData.size()));
+    for (int i = 1; i < n; ++i) {
+        const auto& col = tpr->lpColData[static_cast<std::size_t>(i)];
+        if (col && (col->iPlotData & 0x8000)) out.push_back(i);
+    }
+    return out;
+}
+
+}  // namespace korva

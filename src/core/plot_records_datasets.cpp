@@ -1,0 +1,109 @@
+// Datasets of a plot: adding columns of a table, removing one or all, and removing the
+// quick-match traces.
+#include <algorithm>
+
+#include "core/CKorvaGlobalData.h"
+
+namespace korva {
+
+int CKorvaGlobalData::TRX_AddDatasetToPlot(int iPlotType, int iGraph, const std::shared_ptr<TPR_DATA>& tpr,
+                                           std::span<const int> arriColumns) {
+    if (iPlotType == -1 || !tpr || arriColumns.empty()) return -1;
+    auto graph = GraphAt(iGraph);
+    if (!graph || graph->iPlotType != iPlotType) return -1;
+    const int nColumns = std::min(tpr->iNoOfDataColumns, static_cast<int>(tpr->lpColData.size()));
+    if (nColumns <= 0 || !tpr->lpColData[0]) return -1;
+    // A column outside the table is refused rather than shown as an empty channel.
+    for (int c : arriColumns)
+        if (c < 0 || c >= nColumns || !tpr->lpColData[static_cast<std::size_t>(c)]) return -1;
+
+    DATASET ds;
+    ds.lpPlotData.reserve(arriColumns.size() + 1);
+    ds.lpPlotData.push_back(tpr->lpColData[0]);
+    for (int c : arriColumns) ds.lpPlotData.push_back(tpr->lpColData[static_cast<std::size_t>(c)]);
+    const int n = static_cast<int>(graph->lpDataSets.size());
+    graph->lpDataSets.push_back(std::move(ds));
+    graph->iNoOfDataSets = n + 1;
+    return n;
+}
+
+bool CKorvaGlobalData::RemoveDataSetAt(GRAPH& graph, int iDataSet) {
+    const int n = static_cast<int>(graph.lpDataSets.size());
+    if (iDataSet < 0 || iDataSet >= n) return false;
+    graph.lpDataSets.erase(graph.lpDataSets.begin() + iDataSet);
+    graph.iNoOfDataSets = n - 1;
+
+    // Selected points follow their datasets: the removed dataset's points go, later ones move
+    // down, and the entries in use stay packed at the front.
+    auto& pts = graph.lpSelectedPoints;
+    const int used = std::clamp(graph.iNumSelectedPoints, 0, static_cast<int>(pts.size()));
+    int kept = 0;
+    for (int i = 0; i < used; ++i) {
+        SELPOINT p = pts[static_cast<std::size_t>(i)];
+        if (p.iDataSet == iDataSet || p.iDataSet < 0 || graph.iNoOfDataSets == 0) continue;
+        if (p.iDataSet > iDataSet) --p.iDataSet;
+        if (p.iDataSet >= graph.iNoOfDataSets) continue;
+        pts[static_cast<std::size_t>(kept++)] = std::move(p);
+    }
+    for (int i = kept; i < used; ++i) pts[static_cast<std::size_t>(i)] = SELPOINT{};
+    graph.iNumSelectedPoints = kept;
+    return true;
+}
+
+void CKorvaGlobalData::TRX_RemoveDatasetFromPlot(int iPlotType, int iDataSet) {
+    if (iPlotType == -1) return;
+    std::shared_ptr<GRAPH> graph;
+    if (bPDANewRateChanges || iPlotType == 0) {
+        graph = CurrentGraph();
+    } else if (iPlotType == 13) {
+        const int r = AnalysisTPRIndex(iCurrentWell);
+        if (auto tpr = WellTPR(iCurrentWell, r))
+            graph = GetGraphByType(iPlotType, iCurrentWell, r, tpr->iPressureColumn, iAnalysisTP);
+    } else {
+        graph = GetGraphByType(iPlotType);
+    }
+    if (graph) RemoveDataSetAt(*graph, iDataSet);
+}
+
+void CKorvaGlobalData::TRX_PurgeDataSets(int iPlotType) {
+    if (iPlotType == -1 || !lpAnalysisPlots) return;
+    std::shared_ptr<GRAPH> graph;
+    if (iPlotType == 0) {
+        graph = CurrentGraph();
+    } else {
+        const int r = AnalysisTPRIndex(iCurrentWell);
+        if (auto tpr = WellTPR(iCurrentWell, r))
+            graph = GetGraphByType(iPlotType, iCurrentWell, r, tpr->iPressureColumn, iAnalysisTP);
+        else
+            graph = GetGraphByType(iPlotType);
+    }
+    if (!graph) return;
+    graph->iNoOfDataSets = 0;
+    graph->lpDataSets.clear();
+    for (std::size_t k = 0; k < 4; ++k) graph->arrAXIS[k].iflags &= ~2;
+    // No selected point may refer to a dataset that is gone.
+    for (auto& p : graph->lpSelectedPoints) p = SELPOINT{};
+    graph->iNumSelectedPoints = 0;
+}
+
+bool CKorvaGlobalData::RemoveDataSet(const std::shared_ptr<GRAPH>& graph) {
+    if (!graph) return false;
+    bool removed = false;
+    bool again = true;
+    while (again && !graph->lpDataSets.empty()) {
+        again = false;
+        for (int i = 0; i < static_cast<int>(graph->lpDataSets.size()); ++i) {
+            auto tpr = DatasetTPR(graph->iWellNo, graph->lpDataSets[static_cast<std::size_t>(i)]);
+            if (!tpr) continue;
+            const bool isTrace = std::any_of(graph->arrQMMultipleInterp.begin(), graph->arrQMMultipleInterp.end(),
+                                             [&](const auto& qm) { return qm && qm->InterpSimTPR == tpr; });
+            if (isTrace && RemoveDataSetAt(*graph, i)) {
+                removed = again = true;
+                break;
+            }
+        }
+    }
+    return removed;
+}
+
+}  // namespace korva
