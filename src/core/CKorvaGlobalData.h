@@ -283,6 +283,23 @@ public:
     // Day, month and year of a row; false (date zero) when a date column is absent or the row
     // lies outside the table.
     bool TPRGetDate(TPR_DATA& tpr, const DATE_INDICES& di, std::int32_t lRow, TPR_DATE& date);
+
+    // Test periods and the analysed test period.
+    // The current well's analysis table (slot iAnalysisTPR); null when it has none.
+    TPRPtr GetAnalysisTPR();
+    // Checks the analysis table (present, held in memory, pressure and rate columns, time rising,
+    // flow periods) and classifies its test periods again; messages "ST_ANALYSISTPR_ERROR0".."6".
+    // bAuto: choose the last test period when none (or a stale one) is chosen.
+    bool bValidateTPRforAnalysis(bool bAuto);
+    // Flow periods from the rate column, or one temporary constant rate without one.
+    bool bBuildFlowPeriods(TPR_DATA& tpr);
+    // One test period per flow period, typed by the rate history.
+    void ClassifyTestPeriods(TPR_DATA& tpr);
+    // lpTestTPR of a test period of the analysis table; iFlag 1 applies gas pseudo time.
+    bool bCreateTestPeriodTPR(int iTestPeriod, int iFlag);
+    bool ApplyPseudoTime(TPR_DATA& tpr);
+    // Effective producing time tp and rate q0 of the history before the pivot.
+    void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
     // (end test data store)
 
 

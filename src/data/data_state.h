@@ -19,7 +19,7 @@ struct DataStoreState {
     std::string szPagePath;
     // Tables above this many rows are paged to disk even when asked to stay in memory.
     std::int32_t lMaxInMemoryRows = 7864200;
-    TPRPtr lpTestTPR;                // working table of the analysed test period
+    TPRPtr lpTestTPR;                   // working table of the analysed test period
     std::array<int, 10> iAnalysisTP{};  // analysed test periods of the analysis TPR, in order
     int iNoAnalysisTP = 0;
     // (end test data store)

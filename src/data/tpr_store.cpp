@@ -1,5 +1,6 @@
 // The table store: tables held in memory (one buffer per column) or paged to disk (".rdf": rows
 // of 8-byte little-endian values in column order; ".dfl": one flag byte per row).
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -39,17 +40,29 @@ bool bRowsInTable(const TPR_DATA& t, std::int64_t first, std::int64_t last) {
 }
 
 // Column list of a read or write: every column for -1, else the first n entries of `cols`.
-bool bColumns(const TPR_DATA& t, int n, std::span<const int> cols, std::vector<int>& out) {
-    out.clear();
+struct ColumnList {
+    bool all = false;
+    std::span<const int> list;
+    std::int64_t size() const { return static_cast<std::int64_t>(list.size()); }
+    int operator[](std::int64_t j) const { return all ? static_cast<int>(j) : list[static_cast<std::size_t>(j)]; }
+};
+
+bool bColumns(const TPR_DATA& t, int n, std::span<const int> cols, ColumnList& out) {
+    static constexpr auto kAll = [] {
+        std::array<int, kMaxTPRColumns> a{};
+        for (int i = 0; i < kMaxTPRColumns; ++i) a[static_cast<std::size_t>(i)] = i;
+        return a;
+    }();
     if (n == -1) {
-        for (int c = 0; c < t.iNoOfDataColumns; ++c) out.push_back(c);
+        out.all = true;
+        out.list = std::span<const int>(kAll.data(), static_cast<std::size_t>(t.iNoOfDataColumns));
         return true;
     }
     if (n <= 0 || static_cast<std::size_t>(n) > cols.size()) return false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         if (cols[i] < 0 || cols[i] >= t.iNoOfDataColumns) return false;
-        out.push_back(cols[i]);
-    }
+    out.all = false;
+    out.list = cols.first(static_cast<std::size_t>(n));
     return true;
 }
 
@@ -331,7 +344,7 @@ bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
 
 bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
                                    std::span<const int> iCols, std::span<double> values) {
-    std::vector<int> cols;
+    ColumnList cols;
     if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow) || !bColumns(tpr, iNoOfCols, iCols, cols))
         return false;
     const std::int64_t rows = lEndRow - lStartRow + 1;
@@ -380,7 +393,7 @@ bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
 
 bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
                                    std::span<const int> iCols, std::span<const double> values) {
-    std::vector<int> cols;
+    ColumnList cols;
     if (!bConsistent(tpr) || lStartRow < 0 || lStartRow > lEndRow || lEndRow >= kMaxRows ||
         !bColumns(tpr, iNoOfCols, iCols, cols))
         return false;

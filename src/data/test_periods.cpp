@@ -1,0 +1,370 @@
+// Flow periods, test periods and the working table of an analysed test period.
+//
+// Conventions of the analysis table (the current well's slot iAnalysisTPR):
+// - column 0 is the time in hours, rising; iPressureColumn the measured pressure; iRateColumn the
+//   rate (0: none); rows flagged 0x80 are excluded and take no part in the analysis;
+// - FLOW_PERIOD k holds the rate fRate that flows from its start time fTime up to the start of
+//   period k + 1 (the last one to the end of the data) and the pressure fPressure at its start;
+//   bBuildUp marks a shut-in (rate 0). Production is positive, injection negative;
+// - each flow period is one test period (iStartFlowPeriod = iEndFlowPeriod = k).
+//
+// Classification of a test period k, by its rate q and the rate q' of the flow period before it:
+//   test class 1 (slug, set by the user)   -> 5 slug or impulse test
+//   q > 0                                  -> 0 drawdown (also a rate step after another rate)
+//   q < 0                                  -> 2 injection
+//   q = 0 after an injection (q' < 0)      -> 3 fall-off
+//   q = 0 otherwise                        -> 1 build-up
+// A DST flow period (4) cannot be told from the rates; a type 4 set by the user is kept while the
+// period still flows. The other fields of a test period (class, extrapolated and cushion
+// pressures, slug method) are kept when the periods are classified again.
+//
+// The test-period table lpTestTPR of test period k (flow periods s..e): columns 0 time, 1 pressure
+// (as measured), 2 rate, 3 source row of the analysis table, then the analysis table's other
+// columns. Row j < s (the history) is the start of flow period j; the pivot row lPivotPoint = s is
+// the start of the test period (time fTime of flow period s, pressure of the last row at or
+// before it); the rows after it are the period's rows. The rate of a row is the rate that flowed
+// over the interval ending at it, so the pivot row carries the rate of flow period s - 1.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/CKorvaGlobalData.h"
+#include "core/numeric_helpers.h"
+#include "support/missing_value.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int kTestTypeDrawdown = 0;
+constexpr int kTestTypeBuildUp = 1;
+constexpr int kTestTypeInjection = 2;
+constexpr int kTestTypeFallOff = 3;
+constexpr int kTestTypeDST = 4;
+constexpr int kTestTypeSlug = 5;
+constexpr int kTestClassSlug = 1;
+
+bool bValidColumn(const TPR_DATA& t, int c) { return c >= 1 && c < t.iNoOfDataColumns; }
+
+// Columns of the analysis table that a test-period table needs.
+struct AnalysisColumns {
+    std::vector<double> time, pressure, rate;
+    std::vector<std::uint8_t> flags;
+};
+
+bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& out) {
+    out.assign(static_cast<std::size_t>(t.lNoOfDataRows), 0.0);
+    return out.empty() || e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, c, out);
+}
+
+bool bUsable(const AnalysisColumns& a, std::size_t r) {
+    return (a.flags[r] & kRowExcluded) == 0 && !IsMissing(a.time[r]) && !IsMissing(a.pressure[r]);
+}
+
+}  // namespace
+
+TPRPtr CKorvaGlobalData::GetAnalysisTPR() {
+    if (iCurrentWell < 0 || iCurrentWell >= static_cast<int>(Reservoir.lpWells.size())) return nullptr;
+    const WELL& w = Reservoir.lpWells[static_cast<std::size_t>(iCurrentWell)];
+    if (w.iAnalysisTPR < 0 || w.iAnalysisTPR >= static_cast<int>(w.lpTPR.size())) return nullptr;
+    return w.lpTPR[static_cast<std::size_t>(w.iAnalysisTPR)];
+}
+
+bool CKorvaGlobalData::bBuildFlowPeriods(TPR_DATA& tpr) {
+    AnalysisColumns a;
+    if (!bReadColumn(*this, tpr, 0, a.time) || !bReadColumn(*this, tpr, tpr.iPressureColumn, a.pressure)) return false;
+    a.flags.assign(a.time.size(), 0);
+    if (!a.flags.empty() && !bGetRowFlags(tpr, 0, tpr.lNoOfDataRows - 1, a.flags)) return false;
+    const bool bRate = bValidColumn(tpr, tpr.iRateColumn);
+    if (bRate && !bReadColumn(*this, tpr, tpr.iRateColumn, a.rate)) return false;
+
+    std::vector<FLOW_PERIOD> periods;
+    std::size_t prev = 0;
+    bool havePrev = false;
+    for (std::size_t r = 0; r < a.time.size(); ++r) {
+        if (!bUsable(a, r)) continue;
+        double q = bRate ? a.rate[r] : 1.0;
+        if (IsMissing(q)) q = 0.0;
+        if (!havePrev) {
+            periods.push_back(FLOW_PERIOD{q == 0.0, a.pressure[r], q, a.time[r], 0, 0, {}, false});
+        } else if (q != periods.back().fRate) {
+            // the rate changed after the previous row: that row starts the new period
+            periods.push_back(FLOW_PERIOD{q == 0.0, a.pressure[prev], q, a.time[prev], 0, 0, {}, false});
+        }
+        if (static_cast<int>(periods.size()) > kMaxTestPeriods) return false;
+        ++periods.back().iNoOfSteps;
+        prev = r;
+        havePrev = true;
+    }
+    if (periods.empty()) return false;
+    tpr.lpFlowPeriods = std::move(periods);
+    tpr.iNoOfFlowPeriods = static_cast<int>(tpr.lpFlowPeriods.size());
+    tpr.bgTemporaryRate = !bRate;
+    return true;
+}
+
+void CKorvaGlobalData::ClassifyTestPeriods(TPR_DATA& tpr) {
+    const int n = std::min<int>(tpr.iNoOfFlowPeriods, static_cast<int>(tpr.lpFlowPeriods.size()));
+    const int count = std::min(n, kMaxTestPeriods);
+    for (int k = 0; k < count; ++k) {
+        FLOW_PERIOD& fp = tpr.lpFlowPeriods[static_cast<std::size_t>(k)];
+        TEST_PERIOD& tp = tpr.tpTestPeriod[static_cast<std::size_t>(k)];
+        fp.bBuildUp = fp.fRate == 0.0;
+        const double before = k > 0 ? tpr.lpFlowPeriods[static_cast<std::size_t>(k) - 1].fRate : 0.0;
+        const bool sameSpan = tp.iStartFlowPeriod == k && tp.iEndFlowPeriod == k;
+        if (!sameSpan) {
+            tp = TEST_PERIOD{};  // a new period: nothing of an old one carries over
+            tp.iStartFlowPeriod = tp.iEndFlowPeriod = k;
+        }
+        int type;
+        if (tp.iTestClass == kTestClassSlug) type = kTestTypeSlug;
+        else if (fp.fRate > 0.0) type = (sameSpan && tp.iTestType == kTestTypeDST) ? kTestTypeDST : kTestTypeDrawdown;
+        else if (fp.fRate < 0.0) type = kTestTypeInjection;
+        else type = before < 0.0 ? kTestTypeFallOff : kTestTypeBuildUp;
+        tp.iTestType = type;
+    }
+    for (int k = count; k < tpr.iNoOfTestPeriods && k < kMaxTestPeriods; ++k) tpr.tpTestPeriod[static_cast<std::size_t>(k)] = TEST_PERIOD{};
+    tpr.iNoOfTestPeriods = count;
+}
+
+bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
+    auto fail = [&](const char* key) {
+        if (objKorUtils) objKorUtils->bHandleError(kMsgError, key);
+        return false;
+    };
+    try {
+        TPRPtr a = GetAnalysisTPR();
+        if (!a || a->iNoOfDataColumns < 2 || a->lNoOfDataRows < 1) return fail("ST_ANALYSISTPR_ERROR0");
+        TPR_DATA& t = *a;
+        if (!t.bInMemory()) return fail("ST_ANALYSISTPR_ERROR1");  // raw data: compress it first
+        if (!bValidColumn(t, t.iPressureColumn)) return fail("ST_ANALYSISTPR_ERROR4");
+        if (t.iRateColumn != 0 && (!bValidColumn(t, t.iRateColumn) || t.iRateColumn == t.iPressureColumn))
+            return fail("ST_ANALYSISTPR_ERROR5");
+
+        // time rising over the rows that take part
+        std::vector<double> time;
+        std::vector<std::uint8_t> flags(static_cast<std::size_t>(t.lNoOfDataRows));
+        if (!bReadColumn(*this, t, 0, time) || !bGetRowFlags(t, 0, t.lNoOfDataRows - 1, flags))
+            return fail("ST_ANALYSISTPR_ERROR0");
+        double last = -std::numeric_limits<double>::infinity();
+        std::size_t used = 0;
+        for (std::size_t r = 0; r < time.size(); ++r) {
+            if ((flags[r] & kRowExcluded) || IsMissing(time[r])) continue;
+            if (!(time[r] > last)) return fail("ST_ANALYSISTPR_ERROR2");
+            last = time[r];
+            ++used;
+        }
+        if (used == 0) return fail("ST_ANALYSISTPR_ERROR2");
+
+        // flow periods: from the rate column, or a temporary constant rate without one
+        const int nfp = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
+        if (nfp <= 0 || t.bgTemporaryRate) {
+            if (!bBuildFlowPeriods(t)) return fail("ST_ANALYSISTPR_ERROR3");
+        } else {
+            for (int k = 1; k < nfp; ++k)
+                if (!(t.lpFlowPeriods[static_cast<std::size_t>(k)].fTime >
+                      t.lpFlowPeriods[static_cast<std::size_t>(k) - 1].fTime))
+                    return fail("ST_ANALYSISTPR_ERROR3");
+            if (nfp > kMaxTestPeriods) return fail("ST_ANALYSISTPR_ERROR3");
+            t.iNoOfFlowPeriods = nfp;
+        }
+
+        ClassifyTestPeriods(t);
+        if (t.iNoOfTestPeriods <= 0) return fail("ST_ANALYSISTPR_ERROR6");
+
+        // the analysed test periods must name periods of this table
+        const int nTP = std::clamp(iNoAnalysisTP, 0, 10);
+        bool valid = nTP == iNoAnalysisTP;
+        for (int i = 0; i < nTP && valid; ++i)
+            valid = iAnalysisTP[static_cast<std::size_t>(i)] >= 0 && iAnalysisTP[static_cast<std::size_t>(i)] < t.iNoOfTestPeriods;
+        if (!valid || nTP == 0) {
+            if (!bAuto && nTP != 0) {
+                iNoAnalysisTP = 0;
+                return fail("ST_ANALYSISTPR_ERROR6");
+            }
+            if (bAuto) {
+                iAnalysisTP.fill(0);
+                iAnalysisTP[0] = t.iNoOfTestPeriods - 1;  // the last test period
+                iNoAnalysisTP = 1;
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        return fail("ST_ANALYSISTPR_ERROR0");
+    }
+}
+
+bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
+    try {
+        TPRPtr ap = GetAnalysisTPR();
+        if (!ap) return false;
+        TPR_DATA& a = *ap;
+        const int nfp = std::min<int>(a.iNoOfFlowPeriods, static_cast<int>(a.lpFlowPeriods.size()));
+        if (iTestPeriod < 0 || iTestPeriod >= std::min(a.iNoOfTestPeriods, kMaxTestPeriods)) return false;
+        const TEST_PERIOD& tp = a.tpTestPeriod[static_cast<std::size_t>(iTestPeriod)];
+        const int s = tp.iStartFlowPeriod, e = tp.iEndFlowPeriod;
+        if (s < 0 || s > e || e >= nfp || !bValidColumn(a, a.iPressureColumn)) return false;
+
+        AnalysisColumns c;
+        if (!bReadColumn(*this, a, 0, c.time) || !bReadColumn(*this, a, a.iPressureColumn, c.pressure)) return false;
+        c.flags.assign(c.time.size(), 0);
+        if (!c.flags.empty() && !bGetRowFlags(a, 0, a.lNoOfDataRows - 1, c.flags)) return false;
+        // the columns carried along
+        std::vector<int> extra;
+        for (int k = 1; k < a.iNoOfDataColumns; ++k)
+            if (k != a.iPressureColumn && k != a.iRateColumn) extra.push_back(k);
+        if (4 + static_cast<int>(extra.size()) > kMaxTPRColumns) extra.resize(kMaxTPRColumns - 4);
+
+        const auto& fps = a.lpFlowPeriods;
+        const double start = fps[static_cast<std::size_t>(s)].fTime;
+        const double end = e + 1 < nfp ? fps[static_cast<std::size_t>(e) + 1].fTime : std::numeric_limits<double>::infinity();
+
+        // the pivot: the last row at or before the start, else the first row after it
+        std::ptrdiff_t pivotRow = -1;
+        for (std::size_t r = 0; r < c.time.size(); ++r) {
+            if (!bUsable(c, r)) continue;
+            if (c.time[r] <= start) pivotRow = static_cast<std::ptrdiff_t>(r);
+            else {
+                if (pivotRow < 0) pivotRow = static_cast<std::ptrdiff_t>(r);
+                break;
+            }
+        }
+        if (pivotRow < 0) return false;
+        std::vector<std::size_t> rows;
+        for (std::size_t r = static_cast<std::size_t>(pivotRow) + 1; r < c.time.size(); ++r) {
+            if (!bUsable(c, r)) continue;
+            if (c.time[r] > end) break;
+            if (c.time[r] > start) rows.push_back(r);
+        }
+
+        const int cols = 4 + static_cast<int>(extra.size());
+        const std::int64_t total = s + 1 + static_cast<std::int64_t>(rows.size());
+        TPRPtr out;
+        if (!bCreateTPR(out, total, cols, true)) return false;
+        out->lpColData[0]->szDataName = a.lpColData[0]->szDataName;
+        out->lpColData[0]->iDataType = a.lpColData[0]->iDataType;
+        out->lpColData[1]->szDataName = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->szDataName;
+        out->lpColData[1]->iDataType = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->iDataType;
+        if (bValidColumn(a, a.iRateColumn)) {
+            out->lpColData[2]->szDataName = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->szDataName;
+            out->lpColData[2]->iDataType = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->iDataType;
+        } else {
+            out->lpColData[2]->szDataName = "Rate";
+        }
+        out->lpColData[3]->szDataName = "Source Row";
+        for (std::size_t k = 0; k < extra.size(); ++k) {
+            out->lpColData[4 + k]->szDataName = a.lpColData[static_cast<std::size_t>(extra[k])]->szDataName;
+            out->lpColData[4 + k]->iDataType = a.lpColData[static_cast<std::size_t>(extra[k])]->iDataType;
+        }
+
+        std::vector<double> row(static_cast<std::size_t>(cols));
+        auto put = [&](std::int64_t r) { return bPutRowData(*out, r, r, -1, {}, row); };
+        auto carry = [&](std::ptrdiff_t src) {
+            for (std::size_t k = 0; k < extra.size(); ++k) {
+                int col = extra[k];
+                double v = 0.0;
+                if (src >= 0 && !bGetRowData(a, src, src, 1, col, v)) v = 0.0;
+                row[4 + k] = v;
+            }
+        };
+        // history: the start of each earlier flow period
+        for (int j = 0; j < s; ++j) {
+            const FLOW_PERIOD& fp = fps[static_cast<std::size_t>(j)];
+            row[0] = fp.fTime;
+            row[1] = fp.fPressure;
+            row[2] = j > 0 ? fps[static_cast<std::size_t>(j) - 1].fRate : 0.0;
+            row[3] = -1.0;
+            carry(-1);
+            if (!put(j)) return false;
+        }
+        // the pivot
+        row[0] = start;
+        row[1] = c.pressure[static_cast<std::size_t>(pivotRow)];
+        row[2] = s > 0 ? fps[static_cast<std::size_t>(s) - 1].fRate : 0.0;
+        row[3] = static_cast<double>(pivotRow);
+        carry(pivotRow);
+        if (!put(s)) return false;
+        // the period's rows, each with the rate of the flow period it closes
+        int k = s;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::size_t r = rows[i];
+            while (k < e && fps[static_cast<std::size_t>(k) + 1].fTime < c.time[r]) ++k;
+            row[0] = c.time[r];
+            row[1] = c.pressure[r];
+            row[2] = fps[static_cast<std::size_t>(k)].fRate;
+            row[3] = static_cast<double>(r);
+            carry(static_cast<std::ptrdiff_t>(r));
+            if (!put(s + 1 + static_cast<std::int64_t>(i))) return false;
+        }
+
+        out->lPivotPoint = s;
+        out->iTestPeriod = iTestPeriod;
+        out->iPressureColumn = 1;
+        out->iRateColumn = 2;
+        out->lpFlowPeriods = a.lpFlowPeriods;
+        out->iNoOfFlowPeriods = a.iNoOfFlowPeriods;
+        out->tpTestPeriod = a.tpTestPeriod;
+        out->iNoOfTestPeriods = a.iNoOfTestPeriods;
+        out->bgTemporaryRate = a.bgTemporaryRate;
+        out->dStartDate = a.dStartDate;
+        out->fTimeShift = a.fTimeShift;
+        out->szTPRDescription = a.szTPRDescription;
+        if (iFlag == 1 && !ApplyPseudoTime(*out)) return false;
+        lpTestTPR = std::move(out);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Gas pseudo time: t_a = integral of (mu ct)(pi) / (mu ct)(p) dt, by trapezoids from the first
+// row, with mu and ct from the UCt table of layer 0 and pi the current layer's pressure. Only for
+// gas with the pseudo-time option on and a filled table; otherwise the times stay as they are.
+bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
+    if (iPseudoTime == 0 || Reservoir.iFluidType == 0 || Reservoir.lpLayers.empty()) return true;
+    const UCTTABLE& table = Reservoir.lpLayers[0].UCtTable;
+    if (table.iUCtValues < 2 || t.lNoOfDataRows < 1) return true;
+    const LAYER* layer = iCurrentLayer >= 0 && iCurrentLayer < static_cast<int>(Reservoir.lpLayers.size())
+                             ? &Reservoir.lpLayers[static_cast<std::size_t>(iCurrentLayer)]
+                             : &Reservoir.lpLayers[0];
+    auto muct = [&](double p) {
+        double mu = numeric::InterpolateByPressure(p, table.lpUCtVals, table.iUCtValues, [](const UCTVAL& v) { return v.fU; });
+        double ct = numeric::InterpolateByPressure(p, table.lpUCtVals, table.iUCtValues, [](const UCTVAL& v) { return v.fCt; });
+        return mu * ct;
+    };
+    const double ref = muct(layer->RockProp.fLayerPressure);
+    if (!(ref > 0.0)) return true;
+    std::vector<double> time, pressure;
+    if (!bReadColumn(*this, t, 0, time) || !bReadColumn(*this, t, 1, pressure)) return false;
+    std::vector<double> ta(time.size());
+    ta[0] = time[0];
+    double wPrev = ref / muct(pressure[0]);
+    for (std::size_t r = 1; r < time.size(); ++r) {
+        double w = ref / muct(pressure[r]);
+        if (!std::isfinite(w) || w <= 0.0) w = 1.0;
+        if (!std::isfinite(wPrev) || wPrev <= 0.0) wPrev = 1.0;
+        ta[r] = ta[r - 1] + 0.5 * (w + wPrev) * (time[r] - time[r - 1]);
+        wPrev = w;
+    }
+    int c0 = 0;
+    return bPutRowData(t, 0, static_cast<std::int64_t>(ta.size()) - 1, 1, std::span<const int>(&c0, 1), ta);
+}
+
+void CKorvaGlobalData::CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr) {
+    tp = 0.0;
+    q0 = 1.0;
+    const std::int64_t pivot = tpr.lPivotPoint;
+    const int rateCol = bValidColumn(tpr, tpr.iRateColumn) ? tpr.iRateColumn : 2;
+    if (pivot <= 0 || pivot >= tpr.lNoOfDataRows || !bValidColumn(tpr, rateCol)) return;
+    std::vector<double> t(static_cast<std::size_t>(pivot) + 1), q(static_cast<std::size_t>(pivot) + 1);
+    int c0 = 0, cq = rateCol;
+    if (!bGetRowData(tpr, 0, pivot, 1, c0, t) || !bGetRowData(tpr, 0, pivot, 1, cq, q)) return;
+    auto rate = [&](std::int64_t r) { return IsMissing(q[static_cast<std::size_t>(r)]) ? 0.0 : q[static_cast<std::size_t>(r)]; };
+    q0 = rate(pivot) == 0.0 ? 1.0 : rate(pivot);
+    double volume = 0.0;
+    for (std::int64_t r = 1; r <= pivot; ++r)
+        volume += rate(r) * (t[static_cast<std::size_t>(r)] - t[static_cast<std::size_t>(r) - 1]);
+    tp = std::fabs(volume / q0);
+}
+
+}  // namespace korva
