@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records_model.h"
+#include "core/records_plot.h"
 #include "core/records_reservoir.h"
 #include "lines/rules_tables.h"
 
@@ -20,7 +21,10 @@ struct INTERPRETATION {
     std::string szName;
     LAYER lpLayer;
     std::vector<int> iNoOfLinesArray;  // one per plot
-    // Per-plot lines (lpLineData) and axes (xAxis, yAxis, rAxis) join with the plot records.
+    std::vector<std::vector<LINE_DATA>> lpLineData;  // one per plot, 10 records each
+    std::vector<AXIS> xAxis;           // one per plot: axis 0
+    std::vector<AXIS> yAxis;           // one per plot: axis 1
+    std::vector<AXIS> rAxis;           // one per plot: axis 3
     std::vector<bool> bScalesSet;      // one per plot
     RULES_TABLE2 lpAnalysisMethodsList;
     RULES_DATA RulesData;
@@ -66,7 +70,10 @@ struct InterpInfo {
     int iInterp = 0;
     std::vector<std::shared_ptr<TPR_DATA>> lpQMTPR;
     int iNoOfLines = 0;
-    // The line array (lpLineData) and the axes (xAxis, yAxis, rAxis) join with the plot records.
+    std::vector<LINE_DATA> lpLineData;
+    AXIS xAxis;
+    AXIS yAxis;
+    AXIS rAxis;
     bool bScalesSet = false;
 };
 
