@@ -1,8 +1,8 @@
 # Two entry points: `make test` (set-up, both configurations, every test) and `make demo`.
-JOBS ?= $(shell nproc)
+JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 BUILD ?= build
 
-.PHONY: setup test demo release asan tsan bench clean
+.PHONY: setup test demo release asan tsan bench install-check clean
 
 setup:
 	@bash scripts/setup.sh
@@ -23,6 +23,11 @@ test: release asan
 	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(BUILD)/asan --output-on-failure -j $(JOBS)
+	@bash scripts/check_install.sh $(BUILD)/release
+
+# Installs the release build into a temporary prefix and builds a host against it.
+install-check: release
+	@bash scripts/check_install.sh $(BUILD)/release
 
 tsan: setup
 	cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=Debug -DKORVA_TSAN=ON -DKORVA_BUILD_BENCH=OFF

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/CKorvaGlobalData.h"
+#include "data/tpr_records.h"
 #include "plots/bourdet_derivative.h"
 
 namespace {
@@ -68,6 +70,56 @@ void BM_LogLogDerivative(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LogLogDerivative)->Unit(benchmark::kMillisecond);
+
+// The same through the engine: a 1,000,000-row log-log table in memory (time function, pressure,
+// output column) read and written through the table store.
+struct TableRows {
+    korva::CKorvaGlobalData engine;
+    korva::TPRPtr table;
+    TableRows() {
+        const Rows& r = Data();
+        engine.bCreateTPR(table, static_cast<std::int64_t>(kRows), 3, true);
+        int c0 = 0, c1 = 1;
+        std::vector<double> lt = r.logTime, p = r.pressure;
+        engine.bPutRowData(*table, 0, kRows - 1, 1, std::span<const int>(&c0, 1), lt);
+        engine.bPutRowData(*table, 0, kRows - 1, 1, std::span<const int>(&c1, 1), p);
+    }
+};
+
+TableRows& Table() {
+    static TableRows rows;
+    return rows;
+}
+
+// Plain pass through the store: read the pressures, write their log-log pressure change.
+void BM_TablePressureChangePass(benchmark::State& state) {
+    TableRows& t = Table();
+    const double p0 = Data().p0;
+    std::vector<double> p(kRows), out(kRows);
+    for (auto _ : state) {
+        int c1 = 1, c2 = 2;
+        t.engine.bGetRowData(*t.table, 0, kRows - 1, 1, c1, p);
+        for (std::size_t i = 0; i < kRows; ++i) out[i] = std::log10(std::fabs(p[i] - p0));
+        t.engine.bPutRowData(*t.table, 0, kRows - 1, 1, std::span<const int>(&c2, 1), out);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TablePressureChangePass)->Unit(benchmark::kMillisecond);
+
+void BM_TableDerivative(benchmark::State& state) {
+    TableRows& t = Table();
+    // Column 1 holds log10 of the pressure change for the derivative.
+    {
+        std::vector<double> lp = Data().logDp;
+        int c1 = 1;
+        t.engine.bPutRowData(*t.table, 0, kRows - 1, 1, std::span<const int>(&c1, 1), lp);
+    }
+    for (auto _ : state) {
+        t.engine.CalculateDerivatives(*t.table, *t.table, 2, true, 0.1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TableDerivative)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,10 @@ namespace korva {
 // Records taken by reference in the helper declarations.
 struct AXIS;
 struct TPR_DATE;
+class TPR_DATA;
+class GRAPH;
+struct UCTTABLE;
+struct VFPDATA;
 
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
@@ -67,7 +71,7 @@ public:
     bool InitialiseReport();
     void InitialiseTemplate(REPORT& lpReport);
 
-    // Small initialisers that start-up calls.
+    // Small initialisers that start-up calls (defined with the plot rules and status helpers).
     void InitialiseGaugeDetails();
     void InitialiseSearchCriteria(SEARCH_CRITERIA& criteria);
     void InitialisePressureOverlay(bool bFirst);
@@ -111,6 +115,8 @@ public:
     int GetGraphIndexByType(int iPlotType);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, std::span<const int> arriTestPeriods);
     int GetGraphIndexByType(int iPlotType, int iWell, int iTPR, int iColumn, int iTestPeriod);
+    // Unit of the right-hand axis of plot 0 (the data-preparation plot); -999 with no plot.
+    int GetRHDataPrepAxisType() const;
     // Plotted columns 1.. of a table (empty for no table or none flagged).
     std::vector<int> GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const;
     bool bIsGenSetAlreadyPresent(int iWellNo, int iLayerNo, std::span<const int> arriAnalysisTP,
@@ -170,6 +176,9 @@ public:
 
 
     // ================================================================ properties and progress bar
+    // Writes the saved titles and flags back into the DST, log-log and Cartesian plots, and the saved
+    // title into the type-curve plot, for those plots the list holds.
+    void RestorePlotSetups();
     // Hooks: identities, constants and window hooks that do nothing in this engine.
     double CalculateSfc(double X);
     double fLimHeightConvSkin(double fFractureHeight, double fFractureOffset, double fHorPerm, double fVertPerm,
@@ -227,6 +236,59 @@ public:
     double dCoordConvertInternalToUser(const AXIS& axis, double value);
     // The factors used: user = factor (internal + shift); a ratio axis gives both units' factors.
     void GetConvertInternalToUserData(const AXIS& axis, double& dFactor1, double& dFactor2, double& dShift);
+    // Viscosity and total compressibility at a pressure from a layer's UCt table; the forms with
+    // an index evaluate the line through the first two entries (fTransformU only for index -1).
+    static double fTransformU(double fPressure, const UCTTABLE& table);
+    static double fTransformCt(double fPressure, const UCTTABLE& table);
+    static double fTransformU(double fPressure, const UCTTABLE& table, int iIndex);
+    static double fTransformCt(double fPressure, const UCTTABLE& table, int iIndex);
+    // Gauge pressure corrected to datum depth in the current layer's fluid column.
+    double fCorrectToDatum(double fPressure);
+    // Between the two superposition-time forms, from the rates of the first analysed test period
+    // and the current plot's Fr; t unchanged when there is no analysed period or the rates make
+    // the conversion undefined.
+    double dConvertPIGSUPtoGSUP(double t);
+    double dConvertGSUPtoPIGSUP(double t);
+    // True when the Tamrel time function may be used with the analysed test periods.
+    bool bIsTamrelTimeAllowed();
+    // True when the layer's model is solved by the Green's-function path.
+    bool bGreensFunctionSolution(int iLayer);
+
+    // Value of a model parameter by title ID for a layer and well; 0.0 for an unknown ID or an
+    // index outside the tree (callers then ask the user).
+    double GetReservoirParameter(int iParameterID, int iLayer, int iWell);
+    // Dimensionless wellbore storage of the current layer and well; 0.0 when undefined.
+    double dCalculateCd();
+
+    // Plot rules and status.
+    void ExtractRulesData();
+    // After the analysed test periods change: the current plot selects the last one, the analysis
+    // table is validated again and the axes of every plot lose bit 2 of their flags.
+    void SetupPlotStatus();
+    bool bCheckOnlyOneActiveWell();
+    static bool bAreArraysHaveSameValue(std::span<const int> a, std::span<const int> b);
+    int GetXlineMarkerIndex(double dXPixelValue);
+    static void AllocateProdForeVFPData(VFPDATA& table, int iNumRates, int iNumSepPressures);
+
+    // Plot time and ranges. GetPlotDateTime takes the earliest (bMin) or latest start of the
+    // current plot's dated datasets as an automation date into fTime.
+    bool GetPlotDateTime(double& fTime, bool bMin);
+    // Hours from the plot window's start date to the latest start of the plot's dated data.
+    double GetPlotTimeDiff();
+    double ConvertToReferenceHours(TPR_DATA& lpTPR, double fTime);
+    double ConvertToPlotHours(TPR_DATA& lpTPR, double fTime);
+    bool PlotHasRateSchedule(int iTest);
+    // Forgets the selected pressure overlay that shows a column being deleted from a table.
+    static void CheckForOverlaysToDelete(CKorvaGlobalData& objKR, TPR_DATA& lpTPR, int iColumn);
+    // Range of a column over the rows that are not excluded: 0 to 1 for a table without rows or
+    // without a counted row, lower above upper when every counted value is missing.
+    void GetTPRColumnRange(TPR_DATA& lpTPR, int iColumn, double& fLower, double& fUpper);
+    bool GetRateRange(GRAPH& lpGraph, double& fyMin, double& fyMax);
+    bool GetUnitIDRange(GRAPH& lpGraph, double& fyMin, double& fyMax, int iUnitID);
+
+    // Asks the user for a missing parameter (title ID) in its dialog; true with fParam holding the
+    // entered value in internal units, false (bGetParam set, fParam unchanged) on cancel.
+    bool bPromptforReservoirVariable(int iParameterID, double& fParam);
     // (end helpers)
 
 
@@ -356,6 +418,17 @@ public:
     bool ApplyPseudoTime(TPR_DATA& tpr);
     // Effective producing time tp and rate q0 of the history before the pivot.
     void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
+
+    // Reservoir helpers and layer tables.
+    // A measured pressure in the analysis pressure transform iPseudoPressureType.
+    double fTransformPressure(double p);
+    // Average reservoir pressure at iPoint by material balance; 14.65 at least, -5000 on error.
+    double dCalculatePBar(std::span<const double> dRate, std::span<const double> dTime, int iPoint,
+                          double dStartPress, LAYER& lpLayer, std::span<double> lpPBar = {},
+                          std::span<double> lpPBarPseudoTime = {});
+    static void AllocateSkinTable(SKINTABLE& table, int n);
+    static void CopySkinTable(const SKINTABLE& src, SKINTABLE& dst);
+    static void FreeSkinTable(SKINTABLE& table);
     // (end test data store)
 
 
@@ -366,6 +439,47 @@ public:
 
 
     // ================================================================ analysis plots: transforms
+    // Pressure derivative of `in` (column 0 the time function, column 1 the pressure change) into
+    // column iOutputColumn of `out`, row for row, as a base-10 logarithm. bLog: `in` is a log-log
+    // table (base-10 logarithms) and the derivative is taken against ln of the time function with
+    // the smoothing distance dL in that variable; otherwise `in` is Cartesian (time, pressure) and
+    // the derivative's magnitude is taken against time. Rows without a derivative hold the missing
+    // value. Nothing happens for an output column outside `out` or an input of fewer than 2 columns.
+    void CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL);
+    // True when the plot list holds no plot at that index or the plot has no dataset.
+    bool bIsPlotEmpty(int iPlotID) const;
+    // `out` = name + ":TP" + (iTestPeriod + 1).
+    static void SetDataName(std::string& out, const std::string& name, int iTestPeriod);
+    // Replaces an invalid time function of the current well's analysis plots by the default one of
+    // the analysed test periods' test type (several test periods: row 6 of TimeFuncValidate).
+    void ValidateTimeFunction();
+
+    // Analysis tables of the analysed test period, from its working table lpTestTPR (pressures in
+    // the analysis pressure transform): one row per row after the pivot, column 0 the base-10
+    // logarithm of the time function, column 1 that of the pressure change (missing where either
+    // is not above zero), column 2 the source row; `out` is cut to those rows. The current plot
+    // gets the time origin fT0, reference pressure fP0, reference rate fQ0 and effective producing
+    // time fTp. With bLoglogUsePi the first row of the table is the origin of time and pressure.
+    // Elapsed time; the working table of analysed test period iTestPeriod is built when needed.
+    void CalculateLogLogDeltaTime(TPR_DATA& out, int iTestPeriod);
+    // Agarwal equivalent time tp dt / (tp + dt) with the effective producing time tp.
+    void CalculateLogLogAgarwal(TPR_DATA& out);
+    // Superposition time over the rate changes: iFlag 0 all, 1 from the pivot on, 2 up to it.
+    void CalculateLogLogGSUP(TPR_DATA& out, int iFlag);
+    // Superposition time with the history replaced by one period of effective producing time.
+    void CalculateLogLogGSUPTP(TPR_DATA& out);
+    // Cartesian rows: elapsed time, transformed pressure, source row.
+    void CalculateCartesianConstant(TPR_DATA& out);
+
+    // Axis labels of plot iPlot (a graph index) from the label-key table iAxisStrings: x by its
+    // time function, y by the test type of the analysed test periods and the pressure transform.
+    void SetXAxisLabel(int iPlot);
+    void SetYAxisLabel(int iPlot);
+    // Rebuilds the datasets of the analysis plot of that type (the current plot when it is of
+    // that type) from the analysed test periods: log-log (7) pressure change and derivative,
+    // semilog (3) pressure against the plot's time function, Cartesian (2) pressure against
+    // elapsed time. Other plot types are left as they are.
+    void InitialiseAnalysisPlot(int iPlotType);
     // (end analysis plots: transforms)
 
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,18 @@ struct CoreState {
 
 
     // ---- numeric, parameter and plot-time helpers
+    // The missing-parameter prompt: title ID asked for, its value (internal units), last prompt
+    // cancelled.
+    int igParameterID = 0;
+    double fgParam = 0.0;
+    bool bGetParam = false;
+    // Help topic of the open dialog.
+    std::string strHelpID;
+    int lHelp = 0;
+    int lPrevHelp = 0;
+    // The thread that built the engine: the host's user-interface thread. Dialogs asked for on
+    // other threads are marshalled to it.
+    std::thread::id idUserInterfaceThread = std::this_thread::get_id();
     // (end helpers)
 
 

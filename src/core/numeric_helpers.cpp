@@ -2,9 +2,12 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
+#include "core/records_reservoir.h"
+#include "data/tpr_records.h"
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/utils/IKorUtils.h"
 #include "support/missing_value.h"
@@ -299,6 +302,113 @@ double CKorvaGlobalData::fCorrectToDatumGasWater(double g, double d, double gGas
 double CKorvaGlobalData::fCorrectToDatumAllLayers(double g, double d, double gOil, double gGas, double gWater,
                                                   double cGO, double cOW, double p) {
     return numeric::CorrectThreePhase(g, d, gOil, gGas, gWater, cGO, cOW, p);
+}
+
+namespace {
+const auto kViscosity = [](const UCTVAL& v) { return v.fU; };
+const auto kCompressibility = [](const UCTVAL& v) { return v.fCt; };
+}  // namespace
+
+double CKorvaGlobalData::fTransformU(double fPressure, const UCTTABLE& table) {
+    return numeric::InterpolateByPressure(fPressure, table.lpUCtVals, table.iUCtValues, kViscosity);
+}
+
+double CKorvaGlobalData::fTransformCt(double fPressure, const UCTTABLE& table) {
+    return numeric::InterpolateByPressure(fPressure, table.lpUCtVals, table.iUCtValues, kCompressibility);
+}
+
+double CKorvaGlobalData::fTransformU(double fPressure, const UCTTABLE& table, int iIndex) {
+    if (iIndex != -1) return 0.0;
+    return numeric::LineThroughFirstTwo(fPressure, table.lpUCtVals, table.iUCtValues, kViscosity);
+}
+
+double CKorvaGlobalData::fTransformCt(double fPressure, const UCTTABLE& table, int /*iIndex*/) {
+    return numeric::LineThroughFirstTwo(fPressure, table.lpUCtVals, table.iUCtValues, kCompressibility);
+}
+
+double CKorvaGlobalData::fCorrectToDatum(double fPressure) {
+    const auto& layers = Reservoir.lpLayers;
+    if (iCurrentLayer < 0 || static_cast<std::size_t>(iCurrentLayer) >= layers.size()) return fPressure;
+    return numeric::CorrectToDatum(layers[static_cast<std::size_t>(iCurrentLayer)].CorrDatum, Reservoir.iFluidType,
+                                   Reservoir.bWater, fPressure);
+}
+
+bool CKorvaGlobalData::bGreensFunctionSolution(int iLayer) {
+    const auto& layers = Reservoir.lpLayers;
+    if (iLayer < 0 || static_cast<std::size_t>(iLayer) >= layers.size()) return false;
+    const LAYER& layer = layers[static_cast<std::size_t>(iLayer)];
+    return numeric::GreensFunctionPath(layer.ResModel.iModelType, layer.BoundGeom.iBoundaryType,
+                                       Reservoir.iWellOrientation);
+}
+
+namespace {
+
+// The analysis table of the current well, or none.
+TPRPtr AnalysisTable(const CKorvaGlobalData& e) {
+    const auto& wells = e.Reservoir.lpWells;
+    if (e.iCurrentWell < 0 || static_cast<std::size_t>(e.iCurrentWell) >= wells.size()) return nullptr;
+    const WELL& well = wells[static_cast<std::size_t>(e.iCurrentWell)];
+    if (well.iAnalysisTPR < 0 || static_cast<std::size_t>(well.iAnalysisTPR) >= well.lpTPR.size()) return nullptr;
+    return well.lpTPR[static_cast<std::size_t>(well.iAnalysisTPR)];
+}
+
+const GRAPH* CurrentPlot(const CKorvaGlobalData& e) {
+    if (!e.lpAnalysisPlots || e.iCurrentPlot < 0) return nullptr;
+    const auto& graphs = e.lpAnalysisPlots->Graphs;
+    if (static_cast<std::size_t>(e.iCurrentPlot) >= graphs.size()) return nullptr;
+    return graphs[static_cast<std::size_t>(e.iCurrentPlot)].get();
+}
+
+// The test period of analysed entry k, or none.
+const TEST_PERIOD* AnalysedPeriod(const CKorvaGlobalData& e, const TPR_DATA& a, int k) {
+    if (k < 0 || k >= e.iNoAnalysisTP || static_cast<std::size_t>(k) >= e.iAnalysisTP.size()) return nullptr;
+    const int tp = e.iAnalysisTP[static_cast<std::size_t>(k)];
+    if (tp < 0 || static_cast<std::size_t>(tp) >= a.tpTestPeriod.size()) return nullptr;
+    return &a.tpTestPeriod[static_cast<std::size_t>(tp)];
+}
+
+// Start and end rates of the first analysed test period and the plot's Fr.
+bool SuperpositionInputs(const CKorvaGlobalData& e, double& qs, double& qe, double& fr) {
+    const TPRPtr a = AnalysisTable(e);
+    const GRAPH* plot = CurrentPlot(e);
+    if (!a || !plot) return false;
+    const TEST_PERIOD* tp = AnalysedPeriod(e, *a, 0);
+    if (!tp) return false;
+    const auto& fps = a->lpFlowPeriods;
+    if (tp->iStartFlowPeriod < 0 || static_cast<std::size_t>(tp->iStartFlowPeriod) >= fps.size() ||
+        tp->iEndFlowPeriod < 0 || static_cast<std::size_t>(tp->iEndFlowPeriod) >= fps.size())
+        return false;
+    qs = fps[static_cast<std::size_t>(tp->iStartFlowPeriod)].fRate;
+    qe = fps[static_cast<std::size_t>(tp->iEndFlowPeriod)].fRate;
+    fr = plot->fFr;
+    return true;
+}
+
+}  // namespace
+
+double CKorvaGlobalData::dConvertPIGSUPtoGSUP(double t) {
+    double qs = 0, qe = 0, fr = 0;
+    if (!SuperpositionInputs(*this, qs, qe, fr)) return t;
+    return numeric::ConvertPIGSUPtoGSUP(t, qs, qe, fr);
+}
+
+double CKorvaGlobalData::dConvertGSUPtoPIGSUP(double t) {
+    double qs = 0, qe = 0, fr = 0;
+    if (!SuperpositionInputs(*this, qs, qe, fr)) return t;
+    return numeric::ConvertGSUPtoPIGSUP(t, qs, qe, fr);
+}
+
+bool CKorvaGlobalData::bIsTamrelTimeAllowed() {
+    const GRAPH* plot = CurrentPlot(*this);
+    const TPRPtr a = AnalysisTable(*this);
+    if (!plot || !a) return false;
+    std::vector<int> types;
+    for (int k = 0; k < iNoAnalysisTP && static_cast<std::size_t>(k) < iAnalysisTP.size(); ++k) {
+        const TEST_PERIOD* tp = AnalysedPeriod(*this, *a, k);
+        if (!tp) return false;
+        types.push_back(tp->iTestType);
+    }
+    return numeric::TamrelTimeAllowed(plot->iTimeAxis, types);
 }
 
 }  // namespace korva

@@ -265,6 +265,11 @@ int CKorvaGlobalData::GetGraphIndexByType(int iPlotType, int iWell, int iTPR, in
     return GetGraphIndexByType(iPlotType, iWell, iTPR, iColumn, std::span<const int>(one));
 }
 
+int CKorvaGlobalData::GetRHDataPrepAxisType() const {
+    auto graph = GraphAt(0);
+    return graph ? graph->arrAXIS[3].iUnitID1 : kNoUnit;
+}
+
 std::vector<int> CKorvaGlobalData::GetIndexesforPlot(const std::shared_ptr<TPR_DATA>& tpr) const {
     std::vector<int> out;
     if (!tpr) return out;

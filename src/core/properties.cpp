@@ -19,6 +19,24 @@ void CKorvaGlobalData::InitAllbScalesSetFlags(std::vector<std::shared_ptr<GRAPH>
         if (graph) graph->bScalesSet = 0;
 }
 
+void CKorvaGlobalData::RestorePlotSetups() {
+    struct Saved {
+        int iPlotType;
+        const std::string& szTitle;
+        const int* iFlags;  // null: only the title is restored
+    };
+    const Saved saved[] = {{1, szDSTTitle, &iDSTFlags},
+                           {7, szLoglogTitle, &iLoglogFlags},
+                           {2, szCartesianTitle, &iCartesianFlags},
+                           {8, szTypecurveTitle, nullptr}};
+    for (const Saved& s : saved) {
+        auto graph = GetGraphByType(s.iPlotType);
+        if (!graph) continue;
+        graph->Title.szText = s.szTitle;
+        if (s.iFlags) graph->iFlags = *s.iFlags;
+    }
+}
+
 void CKorvaGlobalData::ResetPlot(int iPlot) {
     EventArgs args;
     KorvaneEvent::RaiseResetPlot(this, &args, iPlot);

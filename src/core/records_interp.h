@@ -21,10 +21,10 @@ struct INTERPRETATION {
     std::string szName;
     LAYER lpLayer;
     std::vector<int> iNoOfLinesArray;  // one per plot
-    std::vector<std::vector<LINE_DATA>> lpLineData;  // one per plot, 10 records each
-    std::vector<AXIS> xAxis;           // one per plot: axis 0
-    std::vector<AXIS> yAxis;           // one per plot: axis 1
-    std::vector<AXIS> rAxis;           // one per plot: axis 3
+    std::vector<std::vector<LINE_DATA>> lpLineData;  // one array of 10 per plot
+    std::vector<AXIS> xAxis;           // axis 0 of each plot
+    std::vector<AXIS> yAxis;           // axis 1 of each plot
+    std::vector<AXIS> rAxis;           // axis 3 of each plot
     std::vector<bool> bScalesSet;      // one per plot
     RULES_TABLE2 lpAnalysisMethodsList;
     RULES_DATA RulesData;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "data/tpr_records.h"
+
 namespace korva {
 
 bool GEN_MODEL_DATA::InitializeModelData() {
@@ -45,6 +47,11 @@ CGenSet::CGenSet() {
 }
 
 GQMControl::GQMControl() { arriAnalysisTP.fill(-1); }
+
+CIPR_TPR_Data_Array::CIPR_TPR_Data_Array() : lpIPR_TPR_Data(5) {
+    for (auto& row : lpIPR_TPR_Data)
+        for (int i = 0; i < 4; ++i) row.push_back(std::make_shared<TPR_DATA>());
+}
 
 bool RULES_DATA::InitializeRulesData() {
     Regimes.assign(10, 0);

@@ -12,7 +12,7 @@
 
 namespace korva {
 
-struct TPR_DATA;  // time/pressure/rate table of the test data store (held by reference)
+class TPR_DATA;  // time/pressure/rate table of the test data store (held by reference)
 
 inline std::vector<std::vector<double>> MakeGrid(std::size_t rows, std::size_t cols) {
     return std::vector<std::vector<double>>(rows, std::vector<double>(cols, 0.0));
@@ -152,7 +152,8 @@ public:
 };
 
 // Hidden quick-match trace of a result tab.
-struct CHideQMTrace {
+class CHideQMTrace {
+public:
     std::string strChlName;
     std::string yAxisName;
     std::string qmTab;  // caption of the result tab the trace belongs to

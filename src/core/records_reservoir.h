@@ -13,7 +13,7 @@
 
 namespace korva {
 
-struct TPR_DATA;  // time/pressure/rate table of the test data store (held by reference)
+class TPR_DATA;  // time/pressure/rate table of the test data store (held by reference)
 
 inline constexpr int kMaxWells = 5;
 inline constexpr int kMaxRealLayers = 5;

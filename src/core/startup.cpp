@@ -255,6 +255,7 @@ void CKorvaGlobalData::RunStartUp(std::shared_ptr<IKorUtils> utils) {
     KorvaNew();
 
     // 19.
+    PFAxisStore.assign(12, AXIS{});
     lpLogLogTPR.clear();
     lpCartesianTPR.clear();
     lpSemilogTPR.clear();

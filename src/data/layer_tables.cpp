@@ -1,8 +1,47 @@
+// Variable-skin tables and the pressure-transform tables of a layer.
 #include "data/layer_tables.h"
 
+#include <algorithm>
+
+#include "core/CKorvaGlobalData.h"
 #include "core/records_model.h"
 
 namespace korva {
+
+// ---------------------------------------------------------------- variable skin
+
+void CKorvaGlobalData::AllocateSkinTable(SKINTABLE& table, int n) {
+    if (n <= 0) return;
+    const auto size = static_cast<std::size_t>(n);
+    table.lpTime.assign(size, 0.0);
+    table.lpDarcySkin.assign(size, 0.0);
+    table.lpNonDarcySkin.assign(size, 0.0);
+    table.lpWellboreStorage.assign(size, 0.0);
+    table.iNoInTable = n;
+}
+
+void CKorvaGlobalData::CopySkinTable(const SKINTABLE& src, SKINTABLE& dst) {
+    if (src.iNoInTable != dst.iNoInTable || src.iNoInTable <= 0) return;
+    // never past the shorter of the arrays, whatever the counts say
+    auto copy = [n = static_cast<std::size_t>(src.iNoInTable)](const std::vector<double>& from, std::vector<double>& to) {
+        const std::size_t m = std::min({n, from.size(), to.size()});
+        std::copy_n(from.begin(), m, to.begin());
+    };
+    copy(src.lpDarcySkin, dst.lpDarcySkin);
+    copy(src.lpNonDarcySkin, dst.lpNonDarcySkin);
+    copy(src.lpWellboreStorage, dst.lpWellboreStorage);
+}
+
+void CKorvaGlobalData::FreeSkinTable(SKINTABLE& table) {
+    if (table.iNoInTable <= 0 && table.lpTime.empty()) return;
+    table.lpTime.clear();
+    table.lpDarcySkin.clear();
+    table.lpNonDarcySkin.clear();
+    table.lpWellboreStorage.clear();
+    table.iNoInTable = 0;
+}
+
+// ---------------------------------------------------------------- pressure transforms
 
 namespace {
 

@@ -10,10 +10,25 @@ void CKorvaGlobalData::ForEachTPRList(int iWell, const std::function<bool(std::s
         const WELL& w = Reservoir.lpWells[static_cast<std::size_t>(iWell)];
         if (fn(w.lpTPR) || fn(w.lpRateScheduleTPR)) return;
     }
-    // The analysis-plot and overlay lists, then the working table of the analysed test period.
+    // The analysis-plot lists, the overlay lists and the type-curve list.
     for (const auto* list : {&lpLogLogTPR, &lpCartesianTPR, &lpSemilogTPR, &lpSquareRootTPR, &lpFourthRootTPR,
-                             &lpSphericalTPR, &lpTypeCurveTPR, &lpSkinvsRateTPR})
+                             &lpSphericalTPR, &lpSkinvsRateTPR, &lpLoglogOvlyTPR, &lpCartesianOvlyTPR,
+                             &lpSemilogOvlyTPR, &lpSquareRootOvlyTPR, &lpFourthRootOvlyTPR, &lpSphericalOvlyTPR,
+                             &lpTypeCurveTPR})
         if (fn(*list)) return;
+    // Quick-match traces, generated and forecast tables of the graphs.
+    if (lpAnalysisPlots) {
+        for (const auto& g : lpAnalysisPlots->Graphs) {
+            if (!g) continue;
+            if (fn(g->QMControl.lpTPR)) return;
+            const TPRPtr own[] = {g->lpGenLoglogTPR,    g->lpGenSemilogTPR,   g->lpGenSquareTPR,
+                                  g->lpGenQuarterTPR,   g->lpGenCartesianTPR, g->lpGenSphereTPR,
+                                  g->lpGenTypecurveTPR, g->lpGenDSTTPR,       g->lpProdForeQTPR,
+                                  g->lpProdForeQVTPR,   g->lpProdForeVPTPR,   g->lpProdForePPTPR};
+            if (fn(own)) return;
+        }
+    }
+    // Then the working table of the analysed test period.
     fn(std::span<const TPRPtr>(&lpTestTPR, 1));
 }
 

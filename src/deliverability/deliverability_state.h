@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "core/records_model.h"
+#include "core/records_plot.h"
 #include "deliverability/forecast_defaults.h"
 
 namespace korva {
 
-struct TPR_DATA;
+class TPR_DATA;
 
 struct DeliverabilityState {
     // ---- start-up
@@ -32,7 +33,7 @@ struct DeliverabilityState {
     bool bHideProdForeDlg = false;
     std::vector<IPR_ANALYSIS_DATA> IPRDataByAnalysisType;
     bool bDoneIPRCalculation = false;
-    // The production-forecast axis store (PFAxisStore, twelve axes) joins with the plot records.
+    std::vector<AXIS> PFAxisStore;  // 12
     // (end start-up)
 };
 

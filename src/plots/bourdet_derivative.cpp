@@ -116,6 +116,69 @@ struct LogLogSource {
     }
 };
 
+constexpr std::size_t kStreamBlock = 8192;
+
+// Input rows read block by block; a row converts as the log-log or the Cartesian source does.
+class BlockSource {
+public:
+    BlockSource(std::size_t n, bool bLog,
+                const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read)
+        : n_(n), log_(bLog), read_(read), x_(kStreamBlock), y_(kStreamBlock) {}
+    bool Get(std::size_t i, double& xi, double& yi) const {
+        if (failed_) return false;
+        if (i < first_ || i >= first_ + count_) {
+            first_ = i;
+            count_ = std::min(kStreamBlock, n_ - i);
+            if (!read_(first_, std::span<double>(x_).first(count_), std::span<double>(y_).first(count_))) {
+                failed_ = true;
+                return false;
+            }
+        }
+        const double a = x_[i - first_], b = y_[i - first_];
+        if (IsMissing(a) || IsMissing(b)) return false;
+        xi = log_ ? a * std::numbers::ln10 : a;
+        yi = log_ ? std::exp(b * std::numbers::ln10) : b;
+        return true;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    std::size_t n_;
+    bool log_;
+    const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read_;
+    mutable std::vector<double> x_, y_;
+    mutable std::size_t first_ = 0, count_ = 0;
+    mutable bool failed_ = false;
+};
+
+// Results gathered block by block, missing where no result came; rows arrive in order.
+class BlockSink {
+public:
+    BlockSink(std::size_t n, const std::function<bool(std::size_t, std::span<const double>)>& write)
+        : n_(n), write_(write), values_(kStreamBlock, kMissingValue) {}
+    void Put(std::size_t row, double d) {
+        while (row >= first_ + kStreamBlock) Flush();
+        values_[row - first_] = d;
+    }
+    bool Finish() {
+        while (first_ < n_) Flush();
+        return ok_;
+    }
+
+private:
+    void Flush() {
+        const std::size_t count = std::min(kStreamBlock, n_ - first_);
+        if (!write_(first_, std::span<const double>(values_).first(count))) ok_ = false;
+        std::fill(values_.begin(), values_.end(), kMissingValue);
+        first_ += count;
+    }
+    std::size_t n_;
+    const std::function<bool(std::size_t, std::span<const double>)>& write_;
+    std::vector<double> values_;
+    std::size_t first_ = 0;
+    bool ok_ = true;
+};
+
 double Log10OrMissing(double v) { return v > 0.0 && std::isfinite(v) ? std::log10(v) : kMissingValue; }
 
 }  // namespace
@@ -133,6 +196,18 @@ void LogLogDerivative(std::span<const double> log10Time, std::span<const double>
     std::fill(log10Derivative.begin(), log10Derivative.end(), kMissingValue);
     WindowDerivative(LogLogSource{log10Time, log10Dp}, n, dL,
                      [out = log10Derivative](std::size_t row, double d) { out[row] = Log10OrMissing(d); });
+}
+
+bool StreamedDerivative(std::size_t n, bool bLog, double dL,
+                        const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read,
+                        const std::function<bool(std::size_t, std::span<const double>)>& write) {
+    BlockSource source(n, bLog, read);
+    BlockSink sink(n, write);
+    WindowDerivative(source, n, dL, [&sink, bLog](std::size_t row, double d) {
+        sink.Put(row, Log10OrMissing(bLog ? d : std::fabs(d)));
+    });
+    if (source.Failed()) return false;
+    return sink.Finish();
 }
 
 void CartesianDerivative(std::span<const double> time, std::span<const double> pressure, double dL,

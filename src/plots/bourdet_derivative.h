@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 
 namespace korva {
@@ -30,5 +31,15 @@ void LogLogDerivative(std::span<const double> log10Time, std::span<const double>
 // change); missing where no derivative exists or it is zero.
 void CartesianDerivative(std::span<const double> time, std::span<const double> pressure, double dL,
                          std::span<double> log10Derivative);
+
+// The log-log (bLog) or Cartesian derivative of n rows that are read and written in blocks, for
+// tables that are not held as arrays: read(first, x, y) fills x and y with the rows from `first`
+// on (as many as the spans hold, fewer at the end); write(first, values) takes the results of
+// the rows from `first` on, every row once and in order, missing values included. A block can be
+// written before later blocks are read, so the output may be a column of the input table. False
+// when a read fails (the rows written so far stay written).
+bool StreamedDerivative(std::size_t n, bool bLog, double dL,
+                        const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read,
+                        const std::function<bool(std::size_t, std::span<const double>)>& write);
 
 }  // namespace korva

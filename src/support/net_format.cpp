@@ -138,15 +138,10 @@ std::string FormatExponential(double value, int decimals, bool upper) {
     return out;
 }
 
-std::string FormatNet(const std::string& format, double value) {
-    std::string_view spec(format);
-    // A composite format item "{0:G7}" or "{0}": take the part after the colon.
-    if (!spec.empty() && spec.front() == '{') {
-        auto close = spec.find('}');
-        spec = spec.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-        auto colon = spec.find(':');
-        spec = colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
-    }
+namespace {
+
+// One standard numeric format specifier: "G7", "F", "f4", "R", "" ...
+std::string FormatSpecifier(std::string_view spec, double value) {
     if (spec.empty()) return FormatGeneral(value);
     const char kind = spec.front();
     int precision = -1;
@@ -160,10 +155,10 @@ std::string FormatNet(const std::string& format, double value) {
         case 'G':
         case 'g': {
             if (precision <= 0) return FormatGeneral(value);
-            if (kind == 'G') return FormatG(value, precision);
             std::string s = FormatG(value, precision);
-            for (char& c : s)
-                if (c == 'E') c = 'e';
+            if (kind == 'g')
+                for (char& c : s)
+                    if (c == 'E') c = 'e';
             return s;
         }
         case 'F':
@@ -172,12 +167,58 @@ std::string FormatNet(const std::string& format, double value) {
         case 'E':
         case 'e':
             return FormatExponential(value, precision < 0 ? 6 : precision, kind == 'E');
-        case 'R':
-        case 'r':
-            return FormatGeneral(value);
-        default:
+        default:  // 'R', 'r' and anything unsupported
             return FormatGeneral(value);
     }
+}
+
+}  // namespace
+
+std::string FormatNet(const std::string& format, double value) {
+    if (format.find_first_of("{}") == std::string::npos) return FormatSpecifier(format, value);
+    // A composite format: literal text with items "{0}", "{0:G7}", "{0,10:F2}"; "{{" and "}}" are braces.
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c != '{') {
+            out.push_back(c);
+            continue;
+        }
+        const auto close = format.find('}', i);
+        if (close == std::string::npos) {
+            out.append(format, i, std::string::npos);
+            break;
+        }
+        std::string_view item(format.data() + i + 1, close - i - 1);
+        std::string_view spec;
+        if (auto colon = item.find(':'); colon != std::string_view::npos) {
+            spec = item.substr(colon + 1);
+            item = item.substr(0, colon);
+        }
+        int width = 0;
+        if (auto comma = item.find(','); comma != std::string_view::npos) {
+            std::string_view w = item.substr(comma + 1);
+            while (!w.empty() && w.front() == ' ') w.remove_prefix(1);
+            bool negative = !w.empty() && w.front() == '-';
+            if (negative) w.remove_prefix(1);
+            std::from_chars(w.data(), w.data() + w.size(), width);
+            if (negative) width = -width;
+        }
+        std::string text = FormatSpecifier(spec, value);
+        const std::size_t pad = static_cast<std::size_t>(std::abs(width));
+        if (text.size() < pad) {
+            if (width > 0) text.insert(0, pad - text.size(), ' ');
+            else text.append(pad - text.size(), ' ');
+        }
+        out += text;
+        i = close;
+    }
+    return out;
 }
 
 }  // namespace korva

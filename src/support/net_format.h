@@ -20,9 +20,10 @@ std::string FormatFixed(double value, int decimals);
 // notation for decimal exponents -5 < e < max(15, digits), scientific otherwise.
 std::string FormatGeneral(double value);
 
-// A .NET format item or specifier: "{0:G7}", "{0:F}", "{0:f4}", "{0}", "G8", "F1", "R", "".
-// Supported specifiers: G/g, F/f (default 2 decimals), R/r, E/e (default 6 decimals) and none.
-// An unsupported specifier falls back to general formatting.
+// A .NET format specifier ("G8", "F1", "R", "") or a composite format of one value ("{0:G7}",
+// "{0:f4}", "{0}", "k = {0:G7} md", "{0,10:F2}"; "{{" and "}}" give braces).
+// Supported specifiers: G/g, F/f (default 2 decimals), R/r, E/e (default 6 decimals) and none;
+// an unsupported specifier falls back to general formatting.
 std::string FormatNet(const std::string& format, double value);
 
 // "E<p>": d.ddd...E+ddd, p digits after the point, at least three exponent digits.

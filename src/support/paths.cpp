@@ -1,6 +1,7 @@
 #include "support/paths.h"
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -46,12 +47,35 @@ std::optional<fs::path> FindFileNoCase(const fs::path& path) {
     return matches.front();
 }
 
+namespace {
+// <prefix>/share/korva/resources beside the <prefix>/lib... folder this library was loaded from, so
+// that an installed tree still works after it has been moved or installed under another prefix.
+fs::path ResourcesBesideLibrary() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ResourcesBesideLibrary), &info) == 0 || !info.dli_fname) return {};
+    std::error_code ec;
+    fs::path lib = fs::weakly_canonical(fs::path(info.dli_fname), ec);
+    if (ec) return {};
+    // <prefix>/lib/libkorva.so or <prefix>/lib/<multiarch>/libkorva.so
+    fs::path dir = lib.parent_path();
+    for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        fs::path candidate = dir / "share" / "korva" / "resources";
+        if (fs::is_directory(candidate, ec)) return candidate;
+        if (dir == dir.root_path()) break;
+    }
+    return {};
+}
+}  // namespace
+
 fs::path ResourceFolder() {
     if (const char* env = std::getenv("KORVA_RESOURCE_DIR"); env && *env) return fs::path(env);
     std::error_code ec;
     const fs::path build(KORVA_BUILD_RESOURCE_DIR);
     if (!build.empty() && fs::is_directory(build, ec)) return build;
-    return fs::path(KORVA_INSTALL_RESOURCE_DIR);
+    const fs::path installed(KORVA_INSTALL_RESOURCE_DIR);
+    if (!installed.empty() && fs::is_directory(installed, ec)) return installed;
+    if (fs::path beside = ResourcesBesideLibrary(); !beside.empty()) return beside;
+    return installed;
 }
 
 }  // namespace korva

@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path&
 
 // The folder of the engine's data files (string tables, units database, rules tables):
 // $KORVA_RESOURCE_DIR when set and not empty, else the source tree's resources/ when it exists
-// (a build that has not been installed), else the installed resources folder.
+// (a build that has not been installed), else the installed resources folder, else the
+// share/korva/resources folder of the prefix the library was loaded from.
 std::filesystem::path ResourceFolder();
 
 }  // namespace korva

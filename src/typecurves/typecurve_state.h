@@ -10,7 +10,7 @@
 
 namespace korva {
 
-struct TPR_DATA;
+class TPR_DATA;
 
 struct TypeCurveState {
     // ---- constant tables (families, relations, stages)

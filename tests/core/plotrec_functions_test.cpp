@@ -105,6 +105,16 @@ TEST_F(PlotRecords, ThirdAndLaterGraphsCopyTheTimeFunctionOfTheLast) {
     EXPECT_EQ(G(c)->TPRMarkedPoints[0].lpMarkedPoints.size(), 50u);
 }
 
+TEST_F(PlotRecords, RightHandDataPrepUnitOfPlotZero) {
+    EXPECT_EQ(kr->GetRHDataPrepAxisType(), -999);
+    kr->lpAnalysisPlots.reset();
+    EXPECT_EQ(kr->GetRHDataPrepAxisType(), -999);
+    kr->lpAnalysisPlots = std::make_shared<GRSTRUCT>();
+    const int g = AddGraph(0);
+    G(g)->arrAXIS[3].iUnitID1 = 42;
+    EXPECT_EQ(kr->GetRHDataPrepAxisType(), 42);
+}
+
 TEST_F(PlotRecords, AddNewGraphRefusesAWellWithoutAnalysisTable) {
     kr->Reservoir.lpWells[1].iAnalysisTPR = -1;
     EXPECT_EQ(kr->AddNewGraph(3, 1), -1);

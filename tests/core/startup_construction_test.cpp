@@ -224,7 +224,7 @@ TEST_F(StartUpTest, EnginesSubscribeAndDeregisterIndependently) {
         b->Reservoir.iFluidType = 1;
         b->Reservoir.lpLayers[0].RockProp.fKrGas = 0.1;
         EXPECT_DOUBLE_EQ(utils->dMultiphaseShiftValue(13), 1.0);
-        EXPECT_DOUBLE_EQ(utils->dMultiphaseConversionFactor(11), 1.0);
+        EXPECT_DOUBLE_EQ(utils->dMultiphaseConversionFactor(11), 0.1);  // k x krg: b answered
     }
     // Dropped without deregistering: the destructor unsubscribed.
     EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 0u);

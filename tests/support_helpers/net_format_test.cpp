@@ -72,6 +72,9 @@ TEST(NetFormat, KnownDotNetOutputs) {
         {"{0}", -kInf, "-Infinity"},
         {"{0:E}", 1234.5678, "1.234568E+003"},
         {"{0:e2}", -0.000123, "-1.23e-004"},
+        {"k = {0:G7} md", 12.3456789, "k = 12.34568 md"},
+        {"[{0,8:F2}|{0,-6:F1}]", 3.14159, "[    3.14|3.1   ]"},
+        {"{{{0:F1}}}", 2.0, "{2.0}"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatNet(c.format, c.value), c.expected) << c.format << " " << c.value;
 }

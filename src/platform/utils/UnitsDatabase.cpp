@@ -78,9 +78,15 @@ int CUnitsDatabase::LoadFile(const fs::path& file) {
             q.metricUnit = cell("Metric");
             auto m = TryParseDouble(cell("MetricMultiply"));
             auto s = TryParseDouble(cell("MetricShift"));
-            if ((m && (*m == 0.0 || !std::isfinite(*m))) || (s && !std::isfinite(*s))) continue;
+            auto om = TryParseDouble(cell("OilfieldMultiply"));
+            auto os = TryParseDouble(cell("OilfieldShift"));
+            auto badFactor = [](const std::optional<double>& f) { return f && (*f == 0.0 || !std::isfinite(*f)); };
+            auto badShift = [](const std::optional<double>& f) { return f && !std::isfinite(*f); };
+            if (badFactor(m) || badShift(s) || badFactor(om) || badShift(os)) continue;
             q.metricMultiply = m.value_or(1.0);
             q.metricShift = s.value_or(0.0);
+            q.oilfieldMultiply = om.value_or(1.0);
+            q.oilfieldShift = os.value_or(0.0);
             quantities_[name] = std::move(q);
             ++rows;
         }
@@ -122,6 +128,8 @@ std::optional<sTitleData> CUnitsDatabase::Lookup(int id, UnitSystem system) cons
             d.dShift = q->metricShift;
         } else {
             d.szUnitName = q->oilfieldUnit;
+            d.dMultiply = q->oilfieldMultiply;
+            d.dShift = q->oilfieldShift;
         }
     }
     return d;

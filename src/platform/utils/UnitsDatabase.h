@@ -5,7 +5,7 @@
 // replaces an earlier one. Tab-separated columns; the first line that is not empty or a '#' comment
 // is a header that names them, so columns may come in any order:
 //   titles:     ID  Quantity  Symbol  Lower  Upper  Format  Name  [Reserved1  Reserved2]
-//   quantities: Quantity  Oilfield  Metric  MetricMultiply  MetricShift
+//   quantities: Quantity  Oilfield  Metric  MetricMultiply  MetricShift  [OilfieldMultiply  OilfieldShift]
 // Internal units are the oilfield units, so the oilfield system converts by identity; a metric
 // value is MetricMultiply x (internal value + MetricShift). Bounds are in internal units; empty
 // bounds mean none. Rows that cannot be read are skipped.
@@ -30,6 +30,9 @@ public:
         std::string metricUnit;
         double metricMultiply = 1.0;
         double metricShift = 0.0;
+        // The oilfield units are the internal ones; only test units convert here.
+        double oilfieldMultiply = 1.0;
+        double oilfieldShift = 0.0;
     };
     struct Title {
         std::string name;

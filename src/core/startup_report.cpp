@@ -1,5 +1,4 @@
-// Small record resets that start-up runs: report defaults, gauge details, search criteria,
-// pressure overlays, observation wells, report remarks and the saved rules state.
+// Report defaults that start-up sets.
 #include "core/CKorvaGlobalData.h"
 
 namespace korva {
@@ -67,51 +66,5 @@ void CKorvaGlobalData::InitialiseTemplate(REPORT& report) {
         p.iDescriptionBox = p.iDeliverabilityResults = 1;
     }
 }
-
-bool CKorvaGlobalData::InitialiseRemarks() {
-    lpRemarks = objKorUtils ? objKorUtils->szLoadString("ST_REP_REMARKS") : std::string{};
-    return true;
-}
-
-void CKorvaGlobalData::InitialiseGaugeDetails() {
-    fgGaugeDrift = fgNoiseAmp = fgGaugeError = 0.0;
-    bgAddGaugeDrift = bgAddNoise = bgUseGaugeResolution = bgRestrictToTp = bgAddNoiseB4 = false;
-    fgGaugeResMultiplier = 2.0;
-    igGaugeIndex = 0;
-}
-
-void CKorvaGlobalData::InitialiseSearchCriteria(SEARCH_CRITERIA& c) {
-    c.bIncludeAnalyst = c.bIncludeCompany = c.bIncludeField = c.bIncludeWell = false;
-    c.bIncludeWellOrientation = c.bIncludeGaugeNum = c.bIncludeResModel = c.bIncludeBoundModel = false;
-    c.bIncludeDate = c.bIncludeTest = c.bIncludeFormationName = c.bIncludeFluidType = false;
-    c.bIncludeNumberOfLayers = c.bIncludeFreeSearch = false;
-    for (auto* s : {&c.szAnalyst, &c.szCompany, &c.szField, &c.szWell, &c.szGaugeNum, &c.szFreeSearch, &c.szDate,
-                    &c.szTest, &c.szFormationName})
-        s->clear();
-    c.iWellOrientation = 0;
-    c.iResModel = 1;
-    c.iBoundModel = 0;
-    c.iFluidType = 0;
-    c.iNumLayers = 1;
-    c.dPerm = 0.0;
-}
-
-void CKorvaGlobalData::InitialisePressureOverlay(bool bFirst) {
-    if (bFirst) {
-        bShowOverlay = false;
-        for (auto* slots : {&lpCartesianOvlyTPR, &lpSemilogOvlyTPR, &lpSquareRootOvlyTPR, &lpFourthRootOvlyTPR,
-                            &lpSphericalOvlyTPR, &lpLoglogOvlyTPR})
-            slots->assign(5, nullptr);
-    }
-    igNumSelectedOverlays = 0;
-}
-
-void CKorvaGlobalData::InitialiseObservationWells() {
-    ObservationWells.iNoObsWells = 0;
-    ObservationWells.dXCoord.assign(5, 0.0);
-    ObservationWells.dYCoord.assign(5, 0.0);
-}
-
-void CKorvaGlobalData::AllocatePlotRulesData() { lpRulesData.InitializeRulesData(); }
 
 }  // namespace korva

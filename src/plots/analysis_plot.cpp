@@ -1,0 +1,203 @@
+// Rebuilding an analysis plot from the analysed test periods: the log-log plot with pressure
+// change and derivative, the semilog plot and the Cartesian plot.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/CKorvaGlobalData.h"
+#include "plots/analysis_tables.h"
+#include "support/missing_value.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int kCartesianPlot = 2;
+constexpr int kSemilogPlot = 3;
+constexpr int kLogLogPlot = 7;
+
+// Column flags and types of the analysis tables.
+constexpr int kPlotted = 0x8000;
+constexpr int kDataStyleBase = 16400;      // left-hand y axis, style of the n-th test period
+constexpr int kDerivativeShown = 49174;    // plotted derivative
+constexpr int kColumnHidden = 16405;
+constexpr int kColumnTypePressureChange = 25;
+constexpr int kColumnTypeDerivative = 402;
+constexpr int kLogLogColumns = 5;
+constexpr int kLogLogDerivativeColumn = 4;
+
+std::vector<TPRPtr>* TableList(CKorvaGlobalData& e, int iPlotType) {
+    switch (iPlotType) {
+        case kCartesianPlot: return &e.lpCartesianTPR;
+        case kSemilogPlot: return &e.lpSemilogTPR;
+        case kLogLogPlot: return &e.lpLogLogTPR;
+        default: return nullptr;
+    }
+}
+
+// Takes the tables of the graph's datasets out of the engine's list of that plot kind.
+void DropDatasetTables(const GRAPH& graph, std::vector<TPRPtr>& list) {
+    for (const DATASET& ds : graph.lpDataSets) {
+        if (ds.lpPlotData.empty() || !ds.lpPlotData[0]) continue;
+        std::erase_if(list, [&](const TPRPtr& t) {
+            return t && !t->lpColData.empty() && t->lpColData[0] == ds.lpPlotData[0];
+        });
+    }
+}
+
+// Widens [lo, hi] by the valid values of a column.
+void Widen(CKorvaGlobalData& e, TPR_DATA& t, int col, double& lo, double& hi) {
+    double a = 0.0, b = 0.0;
+    e.GetTPRColumnRange(t, col, a, b);
+    if (a > b) return;  // no value
+    lo = std::min(lo, a);
+    hi = std::max(hi, b);
+}
+
+// Fills a log-log table by the plot's time function (log-log and type-curve time codes).
+void FillLogLogTable(CKorvaGlobalData& e, TPR_DATA& table, int iTimeAxis, int i) {
+    e.bLoglogUsePi = iTimeAxis == 8 || iTimeAxis == 9 || iTimeAxis == 10;
+    switch (iTimeAxis) {
+        case 1: case 2: e.CalculateLogLogAgarwal(table); break;
+        case 3: case 10: e.CalculateLogLogGSUP(table, 0); break;
+        case 7: case 9: e.CalculateLogLogGSUPTP(table); break;
+        case 5: case 6: e.CalculateLogLogGSUP(table, 2); break;
+        case 4: e.CalculateLogLogGSUP(table, 1); break;
+        default: e.CalculateLogLogDeltaTime(table, i); break;
+    }
+    e.bLoglogUsePi = false;
+}
+
+// Semilog rows: column 0 the base-10 logarithm of the time function (0 elapsed time, 1 Horner
+// time, 2 Agarwal time, otherwise superposition time over the whole history), column 1 the
+// transformed pressure, column 2 the source row.
+bool bFillSemilogTable(CKorvaGlobalData& e, TPR_DATA& table, int iTimeAxis) {
+    TestPeriodColumns tp;
+    LogLogOptions o;
+    if (!bReadTestPeriodColumns(e, tp, o.history)) return false;
+    o.time = iTimeAxis == 2 ? LogLogTime::kAgarwal : (iTimeAxis >= 3 ? LogLogTime::kSuperposition : LogLogTime::kDeltaTime);
+    LogLogColumns rows = BuildLogLogColumns(tp, o);
+    std::vector<double> pressure(rows.logTime.size());
+    for (std::size_t k = 0; k < pressure.size(); ++k) {
+        const std::size_t r = tp.pivot + 1 + k;
+        pressure[k] = tp.pressure[r];
+        if (iTimeAxis == 1) {
+            const double dt = tp.time[r] - tp.time[tp.pivot];
+            rows.logTime[k] = IsMissing(tp.time[r]) || IsMissing(tp.time[tp.pivot]) ? kMissingValue
+                                                                                  : HornerTime(dt, o.history.tp);
+        }
+    }
+    const std::vector<double>* cols[] = {&rows.logTime, &pressure, &rows.source};
+    if (!bWriteAnalysisColumns(e, table, cols)) return false;
+    SetPlotConstants(e, tp.time[tp.pivot], tp.pressure[tp.pivot], o.history);
+    return true;
+}
+
+// An axis range over whole decades (log axes) or with a margin of 5 % (linear axes).
+void SetRange(CKorvaGlobalData& e, int iPlot, int iAxis, double lo, double hi, bool bLog) {
+    if (lo > hi) return;  // no data
+    if (bLog) {
+        lo = std::floor(lo);
+        hi = std::ceil(hi);
+        if (hi <= lo) hi = lo + 1.0;
+    } else {
+        const double pad = hi > lo ? 0.05 * (hi - lo) : std::max(1.0, 0.05 * std::fabs(lo));
+        lo -= pad;
+        hi += pad;
+    }
+    e.TRX_SetAxisRange(iPlot, iAxis, lo, hi, -1);
+}
+
+}  // namespace
+
+void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
+    std::vector<TPRPtr>* list = TableList(*this, iPlotType);
+    if (!list || !lpAnalysisPlots) return;
+    if (!bValidateTPRforAnalysis(true)) return;
+    TPRPtr analysis = GetAnalysisTPR();
+    if (!analysis || iNoAnalysisTP <= 0 || iNoAnalysisTP > kMaxPlotTestPeriods) return;
+
+    int iPlot = iCurrentPlot;
+    if (!CurrentGraph() || CurrentGraph()->iPlotType != iPlotType) {
+        const std::span<const int> periods(iAnalysisTP.data(), static_cast<std::size_t>(iNoAnalysisTP));
+        iPlot = GetGraphIndexByType(iPlotType, iCurrentWell, AnalysisTPRIndex(iCurrentWell), analysis->iPressureColumn,
+                                    periods);
+    }
+    auto graph = GraphAt(iPlot);
+    if (!graph) return;
+    CurrentPlotScope scope(iCurrentPlot, iPlot);
+
+    ValidateTimeFunction();
+    // The plot shows the analysed test periods: its old tables and datasets go.
+    DropDatasetTables(*graph, *list);
+    TRX_PurgeDataSets(0);
+    if (iPlotType == kLogLogPlot) graph->igLoglogDataset = -1;
+    if (iPlotType == kSemilogPlot) graph->igSemilogDataset = -1;
+    if (iPlotType == kCartesianPlot) graph->igCartesianDataset = -1;
+    graph->arriTestPeriod.fill(0);
+    std::copy_n(iAnalysisTP.begin(), iNoAnalysisTP, graph->arriTestPeriod.begin());
+    graph->iNoofTestPeriod = iNoAnalysisTP;
+
+    const std::string pressureName =
+        analysis->iPressureColumn >= 0 && analysis->iPressureColumn < static_cast<int>(analysis->lpColData.size()) &&
+                analysis->lpColData[static_cast<std::size_t>(analysis->iPressureColumn)]
+            ? analysis->lpColData[static_cast<std::size_t>(analysis->iPressureColumn)]->szDataName
+            : std::string("Pressure");
+    const double dL = fSmoothingConsts.size() > 1 ? fSmoothingConsts[1] : 0.0;
+    double xLo = -kMissingValue, xHi = kMissingValue, yLo = -kMissingValue, yHi = kMissingValue;
+
+    for (int i = 0; i < iNoAnalysisTP; ++i) {
+        const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
+        if (!bCreateTestPeriodTPR(tp, 1)) break;
+        const std::int64_t rows = std::max<std::int64_t>(lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1, 0);
+        TPRPtr table;
+        if (!bCreateTPR(table, rows, iPlotType == kLogLogPlot ? kLogLogColumns : 3, true)) break;
+        if (iPlotType == kLogLogPlot) {
+            FillLogLogTable(*this, *table, graph->iTimeAxis, i);
+        } else if (iPlotType == kSemilogPlot) {
+            if (!bFillSemilogTable(*this, *table, graph->iTimeAxis)) break;
+        } else {
+            CalculateCartesianConstant(*table);
+        }
+        for (auto& col : table->lpColData) col->iPlotData = 0;
+
+        COL_DATA& value = *table->lpColData[1];
+        SetDataName(value.szDataName, pressureName, tp);
+        value.iPlotData = kPlotted | (kDataStyleBase + i);
+        if (iPlotType == kLogLogPlot) {
+            value.iDataType = kColumnTypePressureChange;
+            table->lpColData[3]->iDataType = kColumnTypePressureChange;
+            table->lpColData[3]->iPlotData = kColumnHidden;
+            CalculateDerivatives(*table, *table, kLogLogDerivativeColumn, true, dL);
+            COL_DATA& derivative = *table->lpColData[kLogLogDerivativeColumn];
+            SetDataName(derivative.szDataName, pressureName + " Derivative", tp);
+            derivative.iDataType = kColumnTypeDerivative;
+            derivative.iPlotData = kDerivativeShown;
+            Widen(*this, *table, kLogLogDerivativeColumn, yLo, yHi);
+        } else {
+            value.iDataType = lpTestTPR->lpColData[1]->iDataType;
+        }
+        Widen(*this, *table, 0, xLo, xHi);
+        Widen(*this, *table, 1, yLo, yHi);
+
+        list->push_back(table);
+        const int n = static_cast<int>(list->size()) - 1;
+        if (iPlotType == kLogLogPlot) iCurrentLogLogTP = n;
+        if (iPlotType == kSemilogPlot) iCurrentSemiLogTP = n;
+        if (iPlotType == kCartesianPlot) iCurrentCartesianTP = n;
+        TRX_AddDatasetToPlot(iPlotType, iPlot, table, GetIndexesforPlot(table));
+    }
+
+    SetXAxisLabel(iPlot);
+    SetYAxisLabel(iPlot);
+    constexpr int kLogBits = kAxisLog | kAxisLogValues;
+    const bool xLog = iPlotType != kCartesianPlot;
+    const bool yLog = iPlotType == kLogLogPlot;
+    graph->arrAXIS[0].iflags = xLog ? (graph->arrAXIS[0].iflags | kLogBits) : (graph->arrAXIS[0].iflags & ~kLogBits);
+    graph->arrAXIS[1].iflags = yLog ? (graph->arrAXIS[1].iflags | kLogBits) : (graph->arrAXIS[1].iflags & ~kLogBits);
+    SetRange(*this, iPlot, 0, xLo, xHi, xLog);
+    SetRange(*this, iPlot, 1, yLo, yHi, yLog);
+}
+
+}  // namespace korva

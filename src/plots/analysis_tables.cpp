@@ -1,0 +1,146 @@
+// The analysis tables of the analysed test period: log-log rows with elapsed, Agarwal and
+// superposition time, and the Cartesian rows, built from the working table lpTestTPR.
+#include "plots/analysis_tables.h"
+
+#include <string>
+
+#include "core/CKorvaGlobalData.h"
+#include "support/missing_value.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int kSourceRowColumn = 3;
+
+bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& out) {
+    out.assign(static_cast<std::size_t>(t.lNoOfDataRows), 0.0);
+    return e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, c, out);
+}
+
+// Names column 0 (the time function) and 2 (the source row) of a table just written.
+void NameColumns(CKorvaGlobalData& e, TPR_DATA& out, const char* szTimeKey, int iTimeType) {
+    if (out.lpColData.size() < 3 || !out.lpColData[0] || !out.lpColData[2]) return;
+    out.lpColData[0]->szDataName = e.objKorUtils ? e.objKorUtils->szLoadString(szTimeKey) : std::string(szTimeKey);
+    out.lpColData[0]->iDataType = iTimeType;
+    out.lpColData[2]->szDataName = "Source Row";
+}
+
+int TimeColumnType(CKorvaGlobalData& e) {
+    return e.lpTestTPR && !e.lpTestTPR->lpColData.empty() && e.lpTestTPR->lpColData[0]
+               ? e.lpTestTPR->lpColData[0]->iDataType
+               : 0;
+}
+
+// Fills `out` with the log-log rows of lpTestTPR under the time function of `options`. With
+// bLoglogUsePi the first row of the table is the origin of time and pressure change.
+void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const char* szTimeKey, int iTimeType) {
+    TestPeriodColumns tp;
+    if (!bReadTestPeriodColumns(e, tp, options.history)) return;
+    const std::size_t origin = e.bLoglogUsePi ? 0 : tp.pivot;
+    if (e.bLoglogUsePi) {
+        options.bUseInitialPressure = true;
+        options.fInitialPressure = tp.pressure[0];
+        options.bTimeFromFirstRow = true;
+    }
+    const LogLogColumns rows = BuildLogLogColumns(tp, options);
+    const std::vector<double>* cols[] = {&rows.logTime, &rows.logDp, &rows.source};
+    if (!bWriteAnalysisColumns(e, out, cols)) return;
+    NameColumns(e, out, szTimeKey, iTimeType);
+    SetPlotConstants(e, tp.time[origin], tp.pressure[origin], options.history);
+}
+
+}  // namespace
+
+void SetPlotConstants(CKorvaGlobalData& e, double t0, double p0, const EffectiveHistory& h) {
+    auto graph = e.CurrentGraph();
+    if (!graph) return;
+    graph->fT0 = t0;
+    graph->fP0 = p0;
+    graph->fQ0 = h.q0;
+    graph->fTp = h.tp;
+}
+
+bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, EffectiveHistory& history) {
+    if (!e.lpTestTPR) return false;
+    TPR_DATA& t = *e.lpTestTPR;
+    const int pCol = t.iPressureColumn >= 1 && t.iPressureColumn < t.iNoOfDataColumns ? t.iPressureColumn : 1;
+    const int qCol = t.iRateColumn >= 1 && t.iRateColumn < t.iNoOfDataColumns ? t.iRateColumn : 2;
+    if (t.iNoOfDataColumns < 3 || t.lNoOfDataRows < 1 || t.lPivotPoint < 0 || t.lPivotPoint >= t.lNoOfDataRows)
+        return false;
+    if (!bReadColumn(e, t, 0, columns.time) || !bReadColumn(e, t, pCol, columns.pressure) ||
+        !bReadColumn(e, t, qCol, columns.rate))
+        return false;
+    if (t.iNoOfDataColumns > kSourceRowColumn) {
+        if (!bReadColumn(e, t, kSourceRowColumn, columns.source)) return false;
+    } else {
+        columns.source.clear();
+    }
+    for (double& q : columns.rate)
+        if (IsMissing(q)) q = 0.0;
+    for (double& p : columns.pressure)
+        if (!IsMissing(p)) p = e.fTransformPressure(p);
+    columns.pivot = static_cast<std::size_t>(t.lPivotPoint);
+    e.CalculateEffectiveHistory(history.tp, history.q0, t);
+    return true;
+}
+
+bool bWriteAnalysisColumns(CKorvaGlobalData& e, TPR_DATA& out, std::span<const std::vector<double>* const> columns) {
+    const int n = static_cast<int>(columns.size());
+    if (n == 0 || out.iNoOfDataColumns < n) return false;
+    const std::size_t m = columns[0]->size();
+    if (m > 0) {
+        std::vector<int> idx(static_cast<std::size_t>(n));
+        std::vector<double> values(m * static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            idx[static_cast<std::size_t>(c)] = c;
+            const std::vector<double>& col = *columns[static_cast<std::size_t>(c)];
+            if (col.size() != m) return false;
+            for (std::size_t r = 0; r < m; ++r) values[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] = col[r];
+        }
+        if (!e.bPutRowData(out, 0, static_cast<std::int64_t>(m) - 1, n, idx, values)) return false;
+    }
+    return out.lNoOfDataRows <= static_cast<std::int64_t>(m) || e.bTruncateTPR(out, static_cast<std::int64_t>(m));
+}
+
+void CKorvaGlobalData::CalculateLogLogDeltaTime(TPR_DATA& out, int iTestPeriod) {
+    // The working table of that analysed test period, when it is not built already.
+    if (iTestPeriod >= 0 && iTestPeriod < iNoAnalysisTP && iTestPeriod < static_cast<int>(iAnalysisTP.size())) {
+        const int tp = iAnalysisTP[static_cast<std::size_t>(iTestPeriod)];
+        if ((!lpTestTPR || lpTestTPR->iTestPeriod != tp) && !bCreateTestPeriodTPR(tp, 1)) return;
+    }
+    FillLogLog(*this, out, LogLogOptions{}, "ST_AXISLABEL_DT", TimeColumnType(*this));
+}
+
+void CKorvaGlobalData::CalculateLogLogAgarwal(TPR_DATA& out) {
+    LogLogOptions o;
+    o.time = LogLogTime::kAgarwal;
+    FillLogLog(*this, out, o, "ST_AXISLABEL_AGARWAL", TimeColumnType(*this));
+}
+
+void CKorvaGlobalData::CalculateLogLogGSUP(TPR_DATA& out, int iFlag) {
+    if (iFlag < 0 || iFlag > 2) return;
+    LogLogOptions o;
+    o.time = LogLogTime::kSuperposition;
+    o.range = static_cast<SuperpositionRange>(iFlag);
+    FillLogLog(*this, out, o, "ST_AXISLABEL_SUPER", 0);
+}
+
+void CKorvaGlobalData::CalculateLogLogGSUPTP(TPR_DATA& out) {
+    LogLogOptions o;
+    o.time = LogLogTime::kSuperpositionTp;
+    FillLogLog(*this, out, o, "ST_AXISLABEL_SUPER", 0);
+}
+
+void CKorvaGlobalData::CalculateCartesianConstant(TPR_DATA& out) {
+    TestPeriodColumns tp;
+    EffectiveHistory h;
+    if (!bReadTestPeriodColumns(*this, tp, h)) return;
+    const CartesianColumns rows = BuildCartesianColumns(tp);
+    const std::vector<double>* cols[] = {&rows.elapsed, &rows.pressure, &rows.source};
+    if (!bWriteAnalysisColumns(*this, out, cols)) return;
+    NameColumns(*this, out, "ST_AXISLABEL_DT", TimeColumnType(*this));
+    SetPlotConstants(*this, tp.time[tp.pivot], tp.pressure[tp.pivot], h);
+}
+
+}  // namespace korva

@@ -1,0 +1,48 @@
+// Reading the analysed test period's working table and writing analysis tables, shared by the
+// table transforms and the plot rebuild.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "plots/loglog_rows.h"
+
+namespace korva {
+
+class CKorvaGlobalData;
+class TPR_DATA;
+
+// The columns of lpTestTPR (time, pressure, rate, source row) with the pressures in the analysis
+// pressure transform, and the effective history before its pivot. False without a usable table.
+bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns, EffectiveHistory& history);
+
+// Writes the columns (all of one length) into columns 0.. of `out`, row for row, and cuts `out`
+// to that many rows. False when `out` has too few columns or the store refuses a write.
+bool bWriteAnalysisColumns(CKorvaGlobalData& engine, TPR_DATA& out,
+                           std::span<const std::vector<double>* const> columns);
+
+}  // namespace korva
+
+namespace korva {
+
+// The transform constants of the current plot: time origin, reference pressure, reference rate
+// and effective producing time of its test period.
+void SetPlotConstants(CKorvaGlobalData& engine, double t0, double p0, const EffectiveHistory& history);
+
+// Makes a graph the current plot for the plot-record functions, which work on the current plot,
+// and restores the previous one at the end of the scope.
+class CurrentPlotScope {
+public:
+    CurrentPlotScope(int& iCurrentPlot, int iPlot) : iCurrentPlot_(iCurrentPlot), iSaved_(iCurrentPlot) {
+        iCurrentPlot_ = iPlot;
+    }
+    ~CurrentPlotScope() { iCurrentPlot_ = iSaved_; }
+    CurrentPlotScope(const CurrentPlotScope&) = delete;
+    CurrentPlotScope& operator=(const CurrentPlotScope&) = delete;
+
+private:
+    int& iCurrentPlot_;
+    int iSaved_;
+};
+
+}  // namespace korva

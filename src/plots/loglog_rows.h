@@ -1,0 +1,67 @@
+// The rows of the log-log and Cartesian analysis tables of one test period, built from the
+// columns of its test-period table (time in hours, transformed pressure, rate, source row).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "plots/time_functions.h"
+
+namespace korva {
+
+// The columns of a test-period table: rows before `pivot` are the flow-period history, the pivot
+// row closes it (dt = 0), the rows after it are the analysed data. Pressures are transformed.
+struct TestPeriodColumns {
+    std::vector<double> time;
+    std::vector<double> pressure;
+    std::vector<double> rate;
+    std::vector<double> source;  // source row of each row
+    std::size_t pivot = 0;
+
+    std::size_t Rows() const { return time.size(); }
+    // Rows of the analysis tables: the rows after the pivot.
+    std::size_t AnalysisRows() const { return Rows() > pivot ? Rows() - pivot - 1 : 0; }
+};
+
+enum class LogLogTime {
+    kDeltaTime,        // t - t(pivot)
+    kAgarwal,          // tp dt/(tp + dt)
+    kSuperposition,    // over the rate history, in a range
+    kSuperpositionTp,  // history replaced by one period of effective producing time
+};
+
+struct LogLogOptions {
+    LogLogTime time = LogLogTime::kDeltaTime;
+    SuperpositionRange range = SuperpositionRange::kWholeHistory;
+    EffectiveHistory history;      // tp and q0 of the test period (Agarwal, kSuperpositionTp)
+    bool bUseInitialPressure = false;  // pressure change from the initial pressure, not the pivot
+    double fInitialPressure = 0.0;     // transformed
+    bool bTimeFromFirstRow = false;    // elapsed time from the first row of the table, not the pivot
+};
+
+// Rows after the pivot: base-10 logarithms of the time function and of the pressure change, and
+// the source row. Missing where a value cannot exist: a time function or pressure change at or
+// below zero, a missing input, a superposition sum without a reference rate change.
+struct LogLogColumns {
+    std::vector<double> logTime;
+    std::vector<double> logDp;
+    std::vector<double> source;
+};
+
+// The pressure change of a row against the reference pressure pRef, signed by the rate change at
+// the pivot: a rate that falls (build-up) raises the pressure, one that rises (drawdown,
+// injection stop) lowers it; the magnitude when the rate does not change at the pivot. From the
+// initial pressure the change is pi - p.
+double PressureChange(double p, double pRef, double dqPivot, bool bFromInitialPressure);
+
+LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOptions& options);
+
+// Cartesian rows after the pivot: elapsed time, transformed pressure, source row.
+struct CartesianColumns {
+    std::vector<double> elapsed;
+    std::vector<double> pressure;
+    std::vector<double> source;
+};
+CartesianColumns BuildCartesianColumns(const TestPeriodColumns& tp);
+
+}  // namespace korva

@@ -1,0 +1,116 @@
+#include "data/CFrmChangeF.h"
+#include "data_fixture.h"
+#include "platform/forms/dialog_presenter.h"
+#include "platform/utils/CKorUtils.h"
+
+namespace korva::testing {
+namespace {
+
+class ChangeFDialog : public DataStoreTest {
+protected:
+    void SetUp() override {
+        DataStoreTest::SetUp();
+        engine.objKorUtils = std::make_shared<CKorUtils>();
+        ASSERT_TRUE(engine.Reservoir.InitializeReservoir());
+        engine.iCurrentWell = 1;
+        LAYER& l = layer();
+        l.RockProp.fRadialPerm = 10;
+        l.RockProp.fLayerThickness = 20;
+        l.RockProp.fLayerTemperature = 200;
+        l.OilPVT.fOilFVF = 1.2;
+        l.OilPVT.fOilViscosity = 0.8;
+        l.GasPVT.fGasViscosity = 0.02;
+        l.GasPVT.fInitZFactor = 0.9;
+        presenter = std::make_shared<forms::CScriptedDialogPresenter>();
+        forms::SetDialogPresenter(presenter);
+    }
+    void TearDown() override { forms::SetDialogPresenter(nullptr); }
+    LAYER& layer() { return engine.Reservoir.lpLayers[0]; }
+
+    // Opens the dialog, types F, ticks the box and presses OK.
+    forms::DialogResult Enter(CFrmChangeF& dlg, const std::string& f, bool apply) {
+        dlg.BeginModal();
+        dlg.PerformLoad();
+        dlg.txtF.EnterText(f);
+        dlg.chkApplyNonDarcy.SetChecked(apply);
+        dlg.btnOK.PerformClick();
+        return dlg.GetDialogResult();
+    }
+
+    std::shared_ptr<forms::CScriptedDialogPresenter> presenter;
+};
+
+TEST_F(ChangeFDialog, OilFactorGivesTheNonDarcySkinOfTheCurrentWell) {
+    CFrmChangeF dlg(engine);
+    EXPECT_EQ(dlg.iFTitleID(), 218);
+    EXPECT_EQ(Enter(dlg, "0.5", true), forms::DialogResult::OK);
+    EXPECT_EQ(dlg.Caption(), "Rate-Dependent Skin");
+    EXPECT_DOUBLE_EQ(layer().RockProp.fNonDarcySkin[1], 0.5 * 10 * 20 / (141.2 * 1.2 * 0.8));
+    EXPECT_EQ(layer().RockProp.fNonDarcySkin[0], 0.0);
+    EXPECT_TRUE(engine.bApplyNonDarcy);
+    EXPECT_TRUE(presenter->Messages().empty());
+
+    // shown again, the box holds the F that the stored D stands for
+    CFrmChangeF again(engine);
+    again.BeginModal();
+    again.PerformLoad();
+    EXPECT_NEAR(std::stod(again.txtF.GetText()), 0.5, 1e-6);
+    EXPECT_TRUE(again.chkApplyNonDarcy.Checked());
+}
+
+TEST_F(ChangeFDialog, GasFactorByPressureTransform) {
+    engine.Reservoir.iFluidType = 1;
+    const double T = 659.67;
+    struct Case {
+        int transform;
+        double d;
+    };
+    const Case cases[] = {{0, 2.0 * 200 / (1422 * T * 0.02 * 0.9)}, {2, 2.0 * 200 / (1422 * T)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transform);
+        engine.iPseudoPressureType = c.transform;
+        CFrmChangeF dlg(engine);
+        EXPECT_EQ(dlg.iFTitleID(), 87);
+        EXPECT_EQ(Enter(dlg, "2", false), forms::DialogResult::OK);
+        EXPECT_NEAR(layer().RockProp.fNonDarcySkin[1], c.d, 1e-12);
+        EXPECT_FALSE(engine.bApplyNonDarcy);
+    }
+}
+
+TEST_F(ChangeFDialog, InvalidFactorKeepsTheDialogOpen) {
+    for (const char* text : {"abc", "-1"}) {
+        SCOPED_TRACE(text);
+        CFrmChangeF dlg(engine);
+        EXPECT_EQ(Enter(dlg, text, true), forms::DialogResult::None);
+        EXPECT_FALSE(dlg.IsEnded());
+        ASSERT_FALSE(presenter->Messages().empty());
+        EXPECT_EQ(presenter->Messages().back().caption, engine.objKorUtils->szLoadString("ST_GENERAL_STRING2"));
+        EXPECT_FALSE(presenter->Messages().back().text.empty());
+        EXPECT_EQ(layer().RockProp.fNonDarcySkin[1], 0.0);
+        EXPECT_FALSE(engine.bApplyNonDarcy);
+    }
+}
+
+TEST_F(ChangeFDialog, WithoutPermeabilityOnlyTheFlagIsSet) {
+    layer().RockProp.fRadialPerm = 0;
+    layer().RockProp.fNonDarcySkin[1] = 0.003;
+    CFrmChangeF dlg(engine);
+    EXPECT_EQ(Enter(dlg, "0.5", true), forms::DialogResult::OK);
+    EXPECT_EQ(layer().RockProp.fNonDarcySkin[1], 0.003);
+    EXPECT_TRUE(engine.bApplyNonDarcy);
+}
+
+TEST_F(ChangeFDialog, CancelChangesNothing) {
+    CFrmChangeF dlg(engine);
+    dlg.BeginModal();
+    dlg.PerformLoad();
+    dlg.txtF.EnterText("0.5");
+    dlg.chkApplyNonDarcy.SetChecked(true);
+    dlg.btnCancel.PerformClick();
+    EXPECT_EQ(dlg.GetDialogResult(), forms::DialogResult::Cancel);
+    EXPECT_EQ(layer().RockProp.fNonDarcySkin[1], 0.0);
+    EXPECT_FALSE(engine.bApplyNonDarcy);
+}
+
+}  // namespace
+}  // namespace korva::testing
