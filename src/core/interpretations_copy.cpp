@@ -372,6 +372,7 @@ void CKorvaGlobalData::CopyInterpretationToCurrentData(WELL& lpWell, LAYER& lpLa
     if (bGenSet) bInitGenSet(genSet->lpOtherGenerateSet);
 
     if (auto graph = CurrentGraph()) {
+        InitialiseAnalysisPlot(graph->iPlotType);
         bgDontInitialiseQM = false;
         CopyInterpretationToQuickMatch(graph->QMControl, pInterp);
         DisplaySimulatedData(-1);
