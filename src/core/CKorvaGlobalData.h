@@ -295,6 +295,62 @@ public:
 
 
     // ================================================================ interpretations
+    // Allocation and the reset of a generated set before a run (the start-up forms are declared
+    // with the start-up).
+    bool AllocateInterpretation(INTERPRETATION* pInterpretation);  // keeps the rules state
+    bool AllocateGenData(GEN_DATA& lpGenData, int lSize);
+    bool AllocatGenerate(GEN_DATA& lpOtherGenerateSet, int iNumOtherGen);
+    bool AllocatGenerate(GEN_DATA& lpGenData, int iNumOtherGen, bool bForMultipleInterp);
+    bool bInitialiseGenerate(GEN_DATA& lpOtherGenerateSet);
+    bool bInitGenerate(GEN_DATA& lpGenData, int iPlotType);
+    int iGenRunPoints() const;  // points of a run on the current plot: 1000 or 100
+    bool ResetGenSetForRun(GEN_DATA& set, int iNumOtherGen);
+
+    // Saving the current data into an interpretation and loading it back.
+    void CopyCurrentDataToInterpretation(const WELL& lpWell, const LAYER& lpLayer, GRSTRUCT& lpAnalysisPlots,
+                                         const std::vector<FLOW_REGIME>& lpRegimes, int iNoOfFlowRegimes,
+                                         const RULES_TABLE2& lpAnalysisMethodList, RULES_DATA& lpRulesData,
+                                         INTERPRETATION& pInterp);
+    void CopyInterpretationToCurrentData(WELL& lpWell, LAYER& lpLayer, GRSTRUCT& lpAnalysisPlots,
+                                         std::vector<FLOW_REGIME>& lpRegimes, int& iNoOfFlowRegimes,
+                                         RULES_TABLE2& lpAnalysisMethodList, RULES_DATA& lpRulesData,
+                                         INTERPRETATION& pInterp, bool bAuto);
+    void CopyLayerParamsToInterpretation(const LAYER& lpLayer, INTERPRETATION& pInterp);
+    void CopyInterpretationToLayerParams(LAYER& lpLayer, const INTERPRETATION& pInterp);
+    void CopyRockParams(const LAYER_ROCK_PROP& RockPropsrc, LAYER_ROCK_PROP& RockPropdest);
+    void CopyCompletionParams(const COMPLETION& CompletionPropsrc, COMPLETION& CompletionPropdest);
+    void CopyLinesAndRegimesToInterpretation(const GRSTRUCT& lpAnalysisPlots, const std::vector<FLOW_REGIME>& lpRegimes,
+                                             int iNoOfFlowRegimes, const RULES_DATA& lpRulesData,
+                                             INTERPRETATION& pInterp);
+    void CopyInterpretationToLinesAndRegimes(GRSTRUCT& lpAnalysisPlots, std::vector<FLOW_REGIME>& lpRegimes,
+                                             int& iNoOfFlowRegimes, RULES_DATA& lpRulesData,
+                                             const INTERPRETATION& pInterp);
+    void CopyAxesToInterpretation(const GRSTRUCT& lpAnalysisPlots, INTERPRETATION& pInterp);
+    void CopyInterpretationToAxes(GRSTRUCT& lpAnalysisPlots, const INTERPRETATION& pInterp);
+
+    // Quick-match state of an interpretation.
+    void CopyQuickMatchToInterpretation(const QM_CONTROL& pQMControl, INTERPRETATION& pInterp);
+    void CopyCurrentQMToInterpretation(INTERPRETATION& pInterp);
+    void CopyCurrentQMToInterpretation(INTERPRETATION& pInterp, QMMultipleInterp& qmInterp);
+    // False when a trace table cannot be created (shown as "ST_FILE_ERROR6"); every plot's run count
+    // then matches the slots that were filled.
+    bool CopyInterpretationToQuickMatch(QM_CONTROL& pQMControl, INTERPRETATION& pInterp);
+    void CopyInterpretationToCurrentQM(INTERPRETATION& pInterp);
+    void CopyTPREx(const std::shared_ptr<TPR_DATA>& lpTPR, std::shared_ptr<TPR_DATA>& ppDestTPR);
+    void bInitGenSet(GEN_DATA& genSet);
+    // A new in-memory copy of a trace table (rows, flags, and the names and display flags of the
+    // columns after the first; their types too when bWithType); false when it cannot be created.
+    bool bCopyTraceTable(TPR_DATA& src, std::shared_ptr<TPR_DATA>& dst, bool bWithType);
+
+    // Between interpretations; backup, restore and release.
+    void CopyInterpretation(INTERPRETATION& pInterpDest, const INTERPRETATION& pInterpSrc);
+    void CopyInterpretationQMToInterpretation(INTERPRETATION& pInterpDest, const INTERPRETATION& pInterpSrc);
+    void CopyInterpretationAxesToInterpretation(INTERPRETATION& pInterpDest, const INTERPRETATION& pInterpSrc);
+    void BackupLayerInterpretations(std::vector<INTERPRETATION>& pInterpArray,
+                                    std::vector<INTERPRETATION>& ppInterpBackupArray, int iNum);
+    void RestoreLayerInterpretations(std::vector<INTERPRETATION>* pInterpArray,
+                                     std::vector<INTERPRETATION>& ppInterpBackupArray, int iNum);
+    void FreeInterpretation(INTERPRETATION& pInterpretation);
     // (end interpretations)
 
 
@@ -465,6 +521,13 @@ public:
 
 
     // ================================================================ generation: generated sets
+    bool bBackupGenerate(GEN_DATA& src, GEN_DATA& dst);
+    bool bDestroyGenData(QM_CONTROL& control, int id);
+    bool CopyQMModelData(const GEN_MODEL_DATA& src, GEN_MODEL_DATA& dst, bool bCopyAll);
+    // Shows the current generated set on the current plot in its coordinates, replacing the
+    // plot's earlier generated dataset; iBRMNumber -1: no formation-tester probe.
+    void DisplaySimulatedData(int iBRMNumber);
+    void SetQMCompletedResetTC(bool b);
     // (end generation: generated sets)
 
 

@@ -376,6 +376,7 @@ struct CoreState {
 
 
     // ---- interpretations and generated sets
+    bool bSwitchTab = false;  // formation tester: the dual-model tab is being switched
     // (end interpretations)
 };
 

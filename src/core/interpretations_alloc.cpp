@@ -1,73 +1,79 @@
-// Allocation of the interpretation table and of the generated sets as start-up needs them.
+// The interpretation table and the generated sets: allocation at start-up and the reset of a
+// generated set before each generation run.
+#include <algorithm>
+#include <string>
+
 #include "core/CKorvaGlobalData.h"
+#include "core/interpretations_util.h"
 
 namespace korva {
 
 namespace {
 
-void PrepareInterpretation(INTERPRETATION& interp) {
+// Settings every fresh interpretation starts from (the trace list follows the plot list).
+void PrepareInterpretation(INTERPRETATION& interp, std::size_t nPlots) {
     interp.bOldUseVariableSkin = false;
     interp.bUseVariableSkin = false;
     interp.iNoOfQMatchTraces = 0;
-    interp.lpQMatchTestTPRs.clear();  // one entry per plot; no plot exists yet at start-up
+    interp.lpQMatchTestTPRs.assign(nPlots, QMTraceSlots{});
     interp.iNoOfRegimes = 0;
     interp.iNoAnalysisTP = 0;
 }
 
-void ResetModelFields(GEN_MODEL_DATA& m) {
-    GEN_MODEL_DATA fresh;
-    fresh.dCustomerParameters = std::move(m.dCustomerParameters);
-    fresh.lpCommingledExtra = std::move(m.lpCommingledExtra);
-    fresh.iBoundaryType = m.iBoundaryType;
-    fresh.iFluidType = m.iFluidType;
-    fresh.dLayerThickness = m.dLayerThickness;
-    fresh.dDrainageArea = m.dDrainageArea;
-    fresh.dGasSaturation = m.dGasSaturation;
-    fresh.dWaterSaturation = m.dWaterSaturation;
-    fresh.dPorosity = m.dPorosity;
-    fresh.dOilFVF = m.dOilFVF;
-    fresh.dGasFVF = m.dGasFVF;
-    fresh.bIsNull = m.bIsNull;
-    m = std::move(fresh);
-}
-
-void SizeSeries(GEN_DATA& set, std::size_t n) {
-    set.iNoOfPoints = 0;
-    for (auto* s : {&set.dPressure, &set.dRate, &set.dTime, &set.dDownholeRate, &set.lpDarcySkin, &set.lpNonDarcySkin,
-                    &set.lpWellboreStorage, &set.lpRwEffective, &set.lpLambda})
-        if (s->empty()) s->assign(n, 0.0);
-}
-
-}  // namespace
-
-bool CKorvaGlobalData::AllocateInterpretation(INTERPRETATION& p) {
+// Both overloads; the one for a held record keeps its rules state.
+bool AllocateParts(INTERPRETATION& p, bool bRules) {
     if (!p.lpLayer.InitializeLayer()) return false;
-    p.fKCommingled.assign(2, 0.0);
-    p.fSCommingled.assign(2, 0.0);
-    p.fNDSCommingled.assign(2, 0.0);
+    p.fKCommingled.assign(kInterpCommingled, 0.0);
+    p.fSCommingled.assign(kInterpCommingled, 0.0);
+    p.fNDSCommingled.assign(kInterpCommingled, 0.0);
     p.iNoOfLinesArray.clear();
     p.bScalesSet.clear();
+    if (bRules && !p.RulesData.InitializeRulesData()) return false;
+    p.iAnalysisTPsSelected.assign(kInterpSelectedTPs, 0);
     p.rAxis.clear();
     p.xAxis.clear();
     p.yAxis.clear();
     p.lpLineData.clear();
-    p.RulesData.InitializeRulesData();
-    p.iAnalysisTPsSelected.assign(10, 0);
-    p.lpRegimes.assign(10, FLOW_REGIME{});
+    p.lpRegimes.assign(kInterpRegimes, FLOW_REGIME{});
     p.lpAnalysisMethodsList.IntersectTable.clear();
     p.lpAnalysisMethodsList.LineTable.clear();
     p.lpAnalysisMethodsList.lpRegimeEntries.clear();
     p.lpAnalysisMethodsList.TimeMarkTable.clear();
-    p.GenerateParameters.assign(5, GEN_MODEL_DATA{});
-    for (auto& m : p.GenerateParameters) m.InitializeModelData();
-    p.GenSet.assign(5, GEN_DATA{});
+    p.GenerateParameters.assign(kNoOfQMSlots, GEN_MODEL_DATA{});
+    for (auto& m : p.GenerateParameters)
+        if (!m.InitializeModelData()) return false;
+    p.GenSet.assign(kNoOfQMSlots, GEN_DATA{});
     return true;
+}
+
+}  // namespace
+
+void ResetGenModelFields(GEN_MODEL_DATA& m) {
+    for (double* d : {&m.dWellboreStorage, &m.dPermeability, &m.dSkin, &m.dNonDarcySkin, &m.dFractureSkin,
+                      &m.dFractureHalfLen, &m.dDimFracCond, &m.dFractureOffset, &m.dFractureHeight, &m.dOmega,
+                      &m.dLambda, &m.dKappa, &m.dVertPerm, &m.dHWellOffset, &m.dHWellLength, &m.dPerfTopDist,
+                      &m.dPerfHeight, &m.dRadDistDiscon, &m.dRadMobilityRatio, &m.dRadStorativityRatio, &m.dPi,
+                      &m.dPbar, &m.dL1, &m.dL2, &m.dL3, &m.dL4, &m.dStorageTimeConstant, &m.dStorageAmplitude,
+                      &m.dStorageTimeChange, &m.dSecondWellboreStorage, &m.dStartTime, &m.dEndTime, &m.dTeff,
+                      &m.dV2})
+        *d = 0.0;
+    m.iGenBoundType = 0;
+    m.iL1Type = m.iL2Type = m.iL3Type = m.iL4Type = 0;
+}
+
+bool CKorvaGlobalData::AllocateInterpretation(INTERPRETATION& pInterpretation) {
+    return AllocateParts(pInterpretation, true);
+}
+
+bool CKorvaGlobalData::AllocateInterpretation(INTERPRETATION* pInterpretation) {
+    return pInterpretation != nullptr && AllocateParts(*pInterpretation, false);
 }
 
 void CKorvaGlobalData::InitialiseInterpretations(std::vector<std::vector<INTERPRETATION>>& table, int iMaxNumLayers,
                                                  int iMaxNumInterpretations) {
     if (!table.empty() && !table[0].empty()) return;  // filled once
     if (iMaxNumLayers <= 0 || iMaxNumInterpretations <= 0) return;
+    const std::size_t nPlots = lpAnalysisPlots ? lpAnalysisPlots->Graphs.size() : 0;
     table.assign(static_cast<std::size_t>(iMaxNumLayers), {});
     if (igNumInterpretations.size() < table.size()) igNumInterpretations.resize(table.size(), 0);
     if (igCurrentInterpretation.size() < table.size()) igCurrentInterpretation.resize(table.size(), 0);
@@ -78,7 +84,7 @@ void CKorvaGlobalData::InitialiseInterpretations(std::vector<std::vector<INTERPR
         for (std::size_t j = 0; j < table[i].size(); ++j) {
             INTERPRETATION& interp = table[i][j];
             AllocateInterpretation(interp);
-            PrepareInterpretation(interp);
+            PrepareInterpretation(interp, nPlots);
             interp.szName = "Interpretation " + std::to_string(j + 1);
         }
     }
@@ -86,8 +92,8 @@ void CKorvaGlobalData::InitialiseInterpretations(std::vector<std::vector<INTERPR
 
 bool CKorvaGlobalData::InitialiseInterpretation(INTERPRETATION* p, int iInterpretation) {
     if (p == nullptr) return false;
-    if (!AllocateInterpretation(*p)) return false;
-    PrepareInterpretation(*p);
+    if (!AllocateInterpretation(p)) return false;
+    PrepareInterpretation(*p, lpAnalysisPlots ? lpAnalysisPlots->Graphs.size() : 0);
     p->szName = " Interpretation " + std::to_string(iInterpretation + 1);
     return true;
 }
@@ -100,17 +106,81 @@ bool CKorvaGlobalData::bAllocateGenerateData() {
     lpBRMGenParameters.assign(4, GEN_MODEL_DATA{});
     for (auto& m : lpBRMGenParameters) {
         m.lpCommingledExtra.assign(kNoOfCommingledExtra, GEN_COMMINGLED_EXTRA{});
-        m.dCustomerParameters.assign(12, 0.0);
+        m.dCustomerParameters.assign(kNoOfCustomerParameters, 0.0);
     }
     iCurrentAnalysisTP.assign(10, 0);
     bIncludePlot.assign(4, false);
     return true;
 }
 
-// The start-up form of the generation reset: no plot is current while the engine is constructed,
-// so no plot dataset or trace table is touched here.
+bool CKorvaGlobalData::AllocateGenData(GEN_DATA& lpGenData, int lSize) {
+    lpGenData.iNoOfPoints = 0;
+    if (lSize < 0) return false;
+    try {
+        // A series shorter than the run asks for grows, so that a longer run never writes past it;
+        // a longer one keeps its length and contents.
+        SizeGenSeries(lpGenData, lSize);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+int CKorvaGlobalData::iGenRunPoints() const {
+    auto graph = CurrentGraph();
+    return (graph && graph->iPlotType == 8 && bgDoingPDATypecurves) ? 1000 : 100;
+}
+
+bool CKorvaGlobalData::ResetGenSetForRun(GEN_DATA& set, int iNumOtherGen) {
+    set.iNoOfPoints = 0;
+    ResetGenModelFields(set.ModelParameters);
+    if (!AllocateGenData(set, iNumOtherGen + 10001)) return false;
+    if (!AllocateGenData(lpDSTGenerateSet, iNumOtherGen + 10001)) return false;
+    bgUseGenerateDefaultParameters = false;
+    return true;
+}
+
+bool CKorvaGlobalData::AllocatGenerate(GEN_DATA& lpOtherGenerateSetArg, int iNumOtherGen) {
+    if (!ResetGenSetForRun(lpOtherGenerateSetArg, iNumOtherGen)) return false;
+    if (auto graph = CurrentGraph()) {
+        for (const auto& k : kGenDatasetKinds) {
+            if (k.iPlotType == 1) continue;
+            RemoveGeneratedDataset(*graph, graph.get()->*k.index);
+        }
+        for (const auto& k : kGenDatasetKinds)
+            if (k.show) graph.get()->*k.show = true;
+        RemoveGeneratedDataset(*graph, graph->igDSTDataset);
+    }
+    bgShowDST = false;
+    if (CurrentGraph()) bgShowTypeCurve = true;
+    bgGenerate = false;
+    bgFromAuto = false;
+    igDefaultTimes = 0;
+    return true;
+}
+
+bool CKorvaGlobalData::AllocatGenerate(GEN_DATA& lpGenData, int iNumOtherGen, bool /*bForMultipleInterp*/) {
+    if (!ResetGenSetForRun(lpGenData, iNumOtherGen)) return false;
+    if (auto graph = CurrentGraph()) {
+        // The datasets stay on the plot; only their indexes are forgotten.
+        for (const auto& k : kGenDatasetKinds) graph.get()->*k.index = -1;
+        for (const auto& k : kGenDatasetKinds)
+            if (k.show) graph.get()->*k.show = true;
+    }
+    bgShowDST = false;
+    if (auto graph = CurrentGraph()) graph->bgShowTypeCurve = true;
+    bgGenerate = false;
+    bgFromAuto = false;
+    igDefaultTimes = 0;
+    return true;
+}
+
+bool CKorvaGlobalData::bInitialiseGenerate(GEN_DATA& lpOtherGenerateSetArg) {
+    return AllocatGenerate(lpOtherGenerateSetArg, iGenRunPoints(), true);
+}
+
 bool CKorvaGlobalData::bInitialiseGenerate(bool bFirst, GEN_DATA& set) {
-    const std::size_t n = 100;
+    const int n = iGenRunPoints();
     if (bFirst) {
         set.iNoOfPoints = 0;
         lpBRMGen0Set.iNoOfPoints = 0;
@@ -119,20 +189,39 @@ bool CKorvaGlobalData::bInitialiseGenerate(bool bFirst, GEN_DATA& set) {
         igDSTDataset = -1;
         gQMControl = QM_CONTROL{};
     }
-    set.iNoOfPoints = 0;
-    ResetModelFields(set.ModelParameters);
-    SizeSeries(set, n + 10001);
-    SizeSeries(lpDSTGenerateSet, n + 10001);
-    bgUseGenerateDefaultParameters = false;
-    bgShowDST = false;
-    bgGenerate = false;
-    bgFromAuto = false;
-    return true;
+    if (auto current = CurrentGraph()) {
+        // The earlier quick-match runs of every plot are dropped; the current run (slot 0) stays.
+        for (int k = 1; k < kNoOfQMSlots; ++k)
+            for (auto& g : lpAnalysisPlots->Graphs) {
+                if (!g || k >= static_cast<int>(g->QMControl.lpTPR.size())) continue;
+                auto& slot = g->QMControl.lpTPR[static_cast<std::size_t>(k)];
+                if (slot) bDestroyTPR(slot);
+            }
+        current->QMControl.iNoOfQMPlots = 0;
+    }
+    return AllocatGenerate(set, n);
 }
 
-void CKorvaGlobalData::FreeInterpretations() {
-    for (auto& holder : InterpList) holder._Interpretations.clear();
-    InterpList.clear();
+bool CKorvaGlobalData::bInitGenerate(GEN_DATA& lpGenData, int iPlotType) {
+    lpGenData.iNoOfPoints = 0;
+    ResetGenModelFields(lpGenData.ModelParameters);
+    return AllocateGenData(lpGenData, GenSeriesLength(iPlotType));
+}
+
+}  // namespace korva
+
+namespace korva {
+
+bool RemoveGeneratedDataset(GRAPH& graph, int& index) {
+    const int k = index;
+    if (k < 0) return false;
+    index = -1;
+    if (!CKorvaGlobalData::RemoveDataSetAt(graph, k)) return false;
+    for (const auto& kind : kGenDatasetKinds) {
+        int& other = graph.*kind.index;
+        if (other > k) --other;
+    }
+    return true;
 }
 
 }  // namespace korva

@@ -87,6 +87,10 @@ int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
         for (auto& interp : layer) {
             interp.lpQMatchTestTPRs.emplace_back();
             interp.iNoOfLinesArray.push_back(0);
+            interp.lpLineData.emplace_back(kMaxPlotLines);
+            interp.xAxis.emplace_back();
+            interp.yAxis.emplace_back();
+            interp.rAxis.emplace_back();
             interp.bScalesSet.push_back(false);
         }
 

@@ -31,6 +31,13 @@ struct GenerateState {
 
 
     // ---- generated sets
+    bool bgDontInitialiseQM = false;   // the quick-match state is not to be reset on the next show
+    int igDefaultTimes = 0;            // default times of the next generation run; 0 none
+    int igTempL1Type = 0;              // boundary-side types of the model last copied
+    int igTempL2Type = 0;
+    int igTempL3Type = 0;
+    int igTempL4Type = 0;
+    bool bQMCompletedResetTC = false;  // a quick match completed since the last type-curve move
     // (end generated sets)
 };
 
