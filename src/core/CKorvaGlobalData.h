@@ -169,7 +169,6 @@ public:
     // Generated series of a new plot: length n + 10001, point count and model reset.
     int GenSeriesLength(int iPlotType) const;
     static void SizeGenSeries(GEN_DATA& set, int lSize);
-    void ResetGenSeries(GEN_DATA& set, int iPlotType);
     // Shows an axis range in the graph's window (plot argument below 1: record only).
     void PushAxisRange(GRAPH& graph, int iPlot, int iAxis, double fLower, double fUpper);
     // (end plot list)

@@ -48,20 +48,6 @@ void CKorvaGlobalData::SizeGenSeries(GEN_DATA& set, int lSize) {
         if (static_cast<int>(a->size()) < lSize) a->resize(static_cast<std::size_t>(lSize), 0.0);
 }
 
-void CKorvaGlobalData::ResetGenSeries(GEN_DATA& set, int iPlotType) {
-    set.iNoOfPoints = 0;
-    GEN_MODEL_DATA& m = set.ModelParameters;
-    for (double* d : {&m.dWellboreStorage, &m.dPermeability, &m.dSkin, &m.dNonDarcySkin, &m.dFractureSkin,
-                      &m.dFractureHalfLen, &m.dDimFracCond, &m.dFractureOffset, &m.dFractureHeight, &m.dOmega,
-                      &m.dLambda, &m.dKappa, &m.dVertPerm, &m.dHWellOffset, &m.dHWellLength, &m.dPerfTopDist,
-                      &m.dPerfHeight, &m.dRadDistDiscon, &m.dRadMobilityRatio, &m.dRadStorativityRatio, &m.dPi,
-                      &m.dPbar, &m.dL1, &m.dL2, &m.dL3, &m.dL4, &m.dStorageTimeConstant, &m.dStorageAmplitude,
-                      &m.dStorageTimeChange, &m.dSecondWellboreStorage, &m.dStartTime, &m.dEndTime, &m.dTeff, &m.dV2})
-        *d = 0.0;
-    m.iGenBoundType = m.iL1Type = m.iL2Type = m.iL3Type = m.iL4Type = 0;
-    SizeGenSeries(set, GenSeriesLength(iPlotType));
-}
-
 int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
     if (!lpAnalysisPlots) return -1;
     const int r = AnalysisTPRIndex(iWell);
@@ -135,8 +121,8 @@ void CKorvaGlobalData::SetupPlotStyleData(GRAPH& graph, int iPlotType) {
 
 void CKorvaGlobalData::PrepareGenSetData(int iPlotType, CGenSet& genSet) {
     if (iPlotType != 1) std::copy(iAnalysisTP.begin(), iAnalysisTP.end(), genSet.arriAnalysisTP.begin());
-    ResetGenSeries(genSet.lpOtherGenerateSet, iPlotType);
-    SizeGenSeries(genSet.lpDSTGenerateSet, GenSeriesLength(iPlotType));
+    bInitGenerate(genSet.lpOtherGenerateSet, iPlotType);
+    AllocateGenData(genSet.lpDSTGenerateSet, GenSeriesLength(iPlotType));
     if (iPlotType == 1)
         lpDSTGenerateSet.iNoOfPoints = 0;
     else

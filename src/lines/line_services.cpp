@@ -230,7 +230,7 @@ bool CKorvaGlobalData::bResultsConsistencyCheck(int iRow, bool bDelete) {
         lpOtherGenerateSet.iNoOfPoints = 0;
         std::shared_ptr<CGenSet> set;
         if (bIsGenSetAlreadyPresent(iCurrentWell, iCurrentLayer, iAnalysisTP, set) && set)
-            ResetGenSeries(set->lpOtherGenerateSet, type);
+            bInitGenerate(set->lpOtherGenerateSet, type);
     }
     return true;
 }
