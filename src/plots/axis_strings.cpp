@@ -43,6 +43,7 @@ const char* XKey(int iPlotType, int iLabel) {
 const char* YKey(int iPlotType, int iTestType, int iLabel) {
     bool derivative = iPlotType == 7 || iPlotType == 8;
     if (iTestType == 5) return "ST_AXISLABEL_SLUG";
+    if (iPlotType == 3) return "ST_AXISLABEL_P";  // the semilog plot shows the pressure itself
     if (iTestType == 6 || iLabel == 3 || iLabel == 5) return derivative ? "ST_AXISLABEL_DPQDER" : "ST_AXISLABEL_DPQ";
     return derivative ? "ST_AXISLABEL_DPDER" : "ST_AXISLABEL_P";
 }

@@ -33,8 +33,11 @@ LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOption
     const double dqPivot = PivotRateChange(tp.rate, pivot);
     const double pRef = options.bUseInitialPressure ? options.fInitialPressure : tp.pressure[pivot];
 
-    // The superposition sums of every analysis row.
+    // The superposition sums of every analysis row. On a superposition time base the pressure
+    // change is normalised by the same reference rate change (a pressure change per unit rate),
+    // so that test periods of different rates fall on one curve.
     std::vector<double> superposition;
+    double dpScale = 1.0;
     if (options.time == LogLogTime::kSuperposition || options.time == LogLogTime::kSuperpositionTp) {
         std::vector<RateChange> changes;
         double dqRef = dqPivot;
@@ -47,6 +50,7 @@ LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOption
         }
         superposition.resize(m);
         SuperpositionTimes(changes, dqRef, std::span<const double>(tp.time).subspan(pivot + 1, m), superposition);
+        dpScale = dqRef != 0.0 ? 1.0 / std::fabs(dqRef) : 0.0;  // no reference change: every row is missing
     }
 
     for (std::size_t i = 0; i < m; ++i) {
@@ -66,7 +70,8 @@ LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOption
                 out.logTime[i] = superposition[i];  // already the logarithm of the time function
                 break;
         }
-        out.logDp[i] = Log10OrMissing(PressureChange(tp.pressure[r], pRef, dqPivot, options.bUseInitialPressure));
+        const double dp = PressureChange(tp.pressure[r], pRef, dqPivot, options.bUseInitialPressure);
+        out.logDp[i] = IsMissing(dp) ? kMissingValue : Log10OrMissing(dp * dpScale);
         out.source[i] = r < tp.source.size() ? tp.source[r] : static_cast<double>(r);
     }
     return out;

@@ -40,7 +40,8 @@ struct LogLogOptions {
 };
 
 // Rows after the pivot: base-10 logarithms of the time function and of the pressure change, and
-// the source row. Missing where a value cannot exist: a time function or pressure change at or
+// the source row. On a superposition time base the pressure change is per unit of the reference
+// rate change (the one that normalises the superposition sum). Missing where a value cannot exist: a time function or pressure change at or
 // below zero, a missing input, a superposition sum without a reference rate change.
 struct LogLogColumns {
     std::vector<double> logTime;

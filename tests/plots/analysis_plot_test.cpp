@@ -85,12 +85,13 @@ protected:
         return g;
     }
     // The derivative column must sit at the radial-flow level wherever 1 h <= dt.
-    void ExpectRadialDerivative(TPR_DATA& t, int col, const std::vector<double>& dt) {
+    // `perRate`: the table holds pressure change per unit of that rate (superposition time).
+    void ExpectRadialDerivative(TPR_DATA& t, int col, const std::vector<double>& dt, double perRate = 1.0) {
         const std::vector<double> d = Column(t, col);
         int checked = 0;
         for (std::size_t i = 0; i < d.size(); ++i) {
             if (dt[i] < 1.0 || IsMissing(d[i])) continue;
-            EXPECT_NEAR(std::pow(10.0, d[i]) / well.radialDerivative(kRate), 1.0, 0.01) << dt[i];
+            EXPECT_NEAR(std::pow(10.0, d[i]) * perRate / well.radialDerivative(kRate), 1.0, 0.01) << dt[i];
             ++checked;
         }
         EXPECT_GT(checked, 30);
@@ -146,10 +147,11 @@ TEST_F(AnalysisPlotTest, BuildUpTimeFunctionsAgainstHornerAndAgarwal) {
         EXPECT_NEAR(xs[i], -std::log10((kTp + dt[i]) / dt[i]), 1e-9) << dt[i];  // minus the Horner time
         EXPECT_NEAR(xt[i], xs[i], 1e-9);  // one rate before: the effective history is that rate
         EXPECT_NEAR(xa[i], std::log10(kTp * dt[i] / (kTp + dt[i])), 1e-9);
-        EXPECT_NEAR(std::pow(10.0, lp[i]), pc[i] - pwf, 1e-9 * pc[i]);  // a build-up raises the pressure
+        // a build-up raises the pressure; on superposition time the change is per unit rate
+        EXPECT_NEAR(std::pow(10.0, lp[i]), (pc[i] - pwf) / kRate, 1e-9 * pc[i]);
     }
     engine->CalculateDerivatives(*gsup, *gsup, 4, true, 0.1);
-    ExpectRadialDerivative(*gsup, 4, dt);
+    ExpectRadialDerivative(*gsup, 4, dt, kRate);
     const GRAPH& g = *engine->CurrentGraph();
     EXPECT_NEAR(g.fT0, kTp, 1e-9);
     EXPECT_EQ(g.fP0, pwf);
@@ -271,6 +273,7 @@ TEST_F(AnalysisPlotTest, AxisLabelsFromTheKeyTable) {
         {7, 2, 0, false, "ST_AXISLABEL_AGARWAL", "ST_AXISLABEL_DPDER"},
         {7, 7, 0, false, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_DPQDER"},
         {3, 1, 0, false, "ST_AXISLABEL_HORNER", "ST_AXISLABEL_P"},
+        {3, 5, 0, false, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_P"},  // semilog: superposition time, pressure
         {4, 4, 0, false, "ST_AXISLABEL_SQRTDT", "ST_AXISLABEL_P"},
         {3, 0, 1, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_P"},
         {8, 0, 0, true, "ST_AXISLABEL_PRODTIME", "ST_AXISLABEL_PDARATE"},

@@ -99,6 +99,8 @@ TEST(LogLogColumns, SuperpositionRangeAndInitialPressure) {
         o.time = LogLogTime::kSuperposition;
         o.range = static_cast<SuperpositionRange>(flag);
         EXPECT_NEAR(BuildLogLogColumns(tp, o).logTime[2], expect[flag], 1e-12) << flag;
+        // the pressure change is per unit of the 150 rate change at the pivot
+        EXPECT_NEAR(BuildLogLogColumns(tp, o).logDp[0], lg(250.0 / 150.0), 1e-12) << flag;
     }
     LogLogOptions pi;
     pi.bUseInitialPressure = true;
