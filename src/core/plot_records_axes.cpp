@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/CKorvaGlobalData.h"
-#include "support/missing_value.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 
 namespace korva {
@@ -46,25 +45,6 @@ void ToUserUnits(IKorUtils* utils, const AXIS& axis, double& dMinimum, double& d
     const double hi = conv(dMinimum + dSpan);
     dMinimum = lo;
     dSpan = hi - lo;
-}
-
-// Value range of a column over the rows that are not excluded and not missing (0 to 1 when none).
-void ColumnRange(const TPR_DATA& tpr, int iColumn, double& lo, double& hi) {
-    lo = 0.0;
-    hi = 1.0;
-    if (iColumn < 0 || iColumn >= static_cast<int>(tpr.lpColData.size()) || !tpr.lpColData[static_cast<std::size_t>(iColumn)])
-        return;
-    const auto& v = tpr.lpColData[static_cast<std::size_t>(iColumn)]->lpDataBuffer;
-    const std::size_t rows = std::min(v.size(), static_cast<std::size_t>(std::max(tpr.lNoOfDataRows, 0)));
-    bool any = false;
-    for (std::size_t i = 0; i < rows; ++i) {
-        if (i < tpr.lpFlagBuffer.size() && (tpr.lpFlagBuffer[i] & kRowExcluded)) continue;
-        if (IsMissing(v[i])) continue;
-        if (!any) lo = hi = v[i];
-        lo = std::min(lo, v[i]);
-        hi = std::max(hi, v[i]);
-        any = true;
-    }
 }
 
 }  // namespace
@@ -244,7 +224,7 @@ void CKorvaGlobalData::TRX_ConvertScreenRangetoWorld(CKorvaGlobalData& /*objKR*/
     } else if (flags & 0x1000) {
         double a = 0.0;
         double b = 0.0;
-        ColumnRange(*tpr, iColumn, a, b);
+        GetTPRColumnRange(*tpr, iColumn, a, b);
         lo = std::min(a, b);
         hi = std::max(a, b);
     } else {

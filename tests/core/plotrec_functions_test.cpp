@@ -504,6 +504,24 @@ TEST_F(PlotRecordAxes, RangesReadBack) {
     EXPECT_EQ(hi, 8.0);
 }
 
+TEST_F(PlotRecordAxes, ScreenRangeOfAColumnOnItsOwnScaleCoversPagedTables) {
+    TPRPtr paged;
+    ASSERT_TRUE(kr->bCreateTPR(paged, 3, 2, false));
+    ASSERT_FALSE(paged->bInMemory());
+    const std::vector<double> rows{0.0, 10.0, 1.0, 30.0, 2.0, 20.0};
+    ASSERT_TRUE(kr->bPutRowData(*paged, 0, 2, -1, {}, rows));
+    paged->lpColData[1]->iPlotData = 0x8000 | 0x1000;
+    const int top = plot->GetPlotTop();
+    const int bottom = top + plot->GetPlotHeight();
+    double w1 = -1.0, w2 = -1.0;
+    kr->TRX_ConvertScreenRangetoWorld(*kr, g, paged, 1, top, bottom, w1, w2);
+    EXPECT_DOUBLE_EQ(w1, 10.0);
+    EXPECT_DOUBLE_EQ(w2, 30.0);
+    paged->lpColData[1]->iPlotData = 0x8000;  // on no axis: outputs unchanged
+    kr->TRX_ConvertScreenRangetoWorld(*kr, g, paged, 1, top, bottom, w1, w2);
+    EXPECT_DOUBLE_EQ(w1, 10.0);
+}
+
 TEST(LineServices, EffectiveWellboreRadiusAndMultiphaseFlows) {
     EXPECT_NEAR(CKorvaGlobalData::dGetEffectiveWellboreRadius(0.1), std::pow(10.0, -0.66886 - 0.91614), 1e-12);
     const double u = std::log10(10.0);
