@@ -227,7 +227,8 @@ bool CKorvaGlobalData::bResultsConsistencyCheck(int iRow, bool bDelete) {
         }
     }
     if (iRow == 5 || iRow == 6) {
-        lpOtherGenerateSet.iNoOfPoints = 0;
+        // A new analysis: the generated data of the old one leaves the plot.
+        bInitialiseGenerate(false, lpOtherGenerateSet);
         std::shared_ptr<CGenSet> set;
         if (bIsGenSetAlreadyPresent(iCurrentWell, iCurrentLayer, iAnalysisTP, set) && set)
             bInitGenerate(set->lpOtherGenerateSet, type);

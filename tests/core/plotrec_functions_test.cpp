@@ -354,6 +354,36 @@ TEST_F(PlotRecords, RulesFollowRemovedLines) {
     EXPECT_EQ(entries[2].iLineNo, 0);
 }
 
+TEST_F(PlotRecords, ConsistencyCheckClearsWhatTheRowSays) {
+    SetAnalysis({1});
+    const int g = AddGraph(3, {1});
+    kr->iCurrentPlot = g;
+    kr->Reservoir.lpLayers[0].ResModel.iModelType = -1;
+    const int idx[] = {1};
+    kr->TRX_AddDatasetToPlot(3, g, tpr, idx);
+    G(g)->igSemilogDataset = kr->TRX_AddDatasetToPlot(3, g, tpr, idx);
+    kr->TRX_AddLineToPlot(g, 1, 0.0, 0, 1.0);
+    kr->TRX_AddResultToPlot(g, 100, 1.0);
+    G(g)->iNoOfTMarks = 2;
+
+    // Without a rules list: lines and time marks go, the results box stays.
+    EXPECT_TRUE(kr->bResultsConsistencyCheck(0, false));
+    EXPECT_EQ(G(g)->iNoOfLines, 0);
+    EXPECT_EQ(G(g)->iNoOfTMarks, 0);
+    EXPECT_EQ(G(g)->iNoOfDataSets, 2);
+
+    // A new analysis (row 5): time marks cleared, and the old analysis's generated data leaves the plot.
+    DefineSemilogRules();
+    kr->RulesTableB[5] = {2, 3, 1, 1, 0, 0};
+    G(g)->iNoOfTMarks = 1;
+    kr->lpOtherGenerateSet.iNoOfPoints = 40;
+    EXPECT_TRUE(kr->bResultsConsistencyCheck(5, false));
+    EXPECT_EQ(G(g)->iNoOfTMarks, 0);
+    EXPECT_EQ(kr->lpOtherGenerateSet.iNoOfPoints, 0);
+    EXPECT_EQ(G(g)->igSemilogDataset, -1);
+    EXPECT_EQ(G(g)->iNoOfDataSets, 1);
+}
+
 TEST_F(PlotRecords, EarlyReturnsClearTheAutomaticFitFlag) {
     const int g = AddGraph(8);  // no rules slot: returns before attaching
     kr->iCurrentPlot = g;
