@@ -356,6 +356,16 @@ TEST_F(DataStoreTest, GetTPRFindsTheOwnerByColumnIdentity) {
     EXPECT_EQ(engine.GetTPR(0, ds), nullptr);
     ds.lpPlotData = {col0, engine.lpTestTPR->lpColData[1]};
     EXPECT_EQ(engine.GetTPR(0, ds), engine.lpTestTPR);
+
+    // the deliverability lists are searched too
+    TPRPtr ipr = MakeFilled(2, 2, true), lit = MakeFilled(2, 2, true), can = MakeFilled(2, 2, true);
+    auto arr = std::make_shared<CIPR_TPR_Data_Array>();
+    arr->lpIPR_TPR_Data.assign(2, std::vector<TPRPtr>(3));
+    arr->lpIPR_TPR_Data[1][2] = ipr;
+    engine.lpIPRTPR = {nullptr, arr};
+    engine.lpLITTPR = {nullptr, lit};
+    engine.lpCANTPR = {can};
+    for (const TPRPtr& t : {ipr, lit, can}) EXPECT_EQ(engine.GetTPR(0, t->lpColData[0]), t);
 }
 
 TEST_F(DataStoreTest, DateColumns) {
