@@ -343,6 +343,13 @@ bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
         --tpr.iNoOfDataColumns;
         ShiftColumnIndex(tpr.iPressureColumn, iColumn, -1);
         ShiftColumnIndex(tpr.iRateColumn, iColumn, -1);
+        // The working table of the analysed test period carries the analysis table's columns:
+        // rebuilt from the table as it is now (left empty when that fails).
+        if (lpTestTPR && GetAnalysisTPR().get() == &tpr) {
+            const int tp = lpTestTPR->iTestPeriod;
+            lpTestTPR.reset();
+            bCreateTestPeriodTPR(tp, 1);
+        }
         return true;
     } catch (const std::exception&) {
         return false;
