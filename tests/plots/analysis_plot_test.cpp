@@ -292,6 +292,25 @@ TEST_F(AnalysisPlotTest, AxisLabelsFromTheKeyTable) {
         EXPECT_EQ(engine->GraphAt(g)->arrAXIS[0].szText, fx.utils->szLoadString(c.x)) << c.plotType << c.timeAxis;
         EXPECT_EQ(engine->GraphAt(g)->arrAXIS[1].szText, y) << c.plotType << c.timeAxis;
     }
+    // Several test periods: elapsed time from the initial pressure keeps the plain pressure change
+    // on the log-log plot; the Cartesian plot shows elapsed time and pressure whatever its time
+    // function.
+    Analyse({0, 1});
+    engine->iPseudoPressureType = 0;
+    const Case several[] = {
+        {7, 8, 0, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_DPDER"},
+        {7, 3, 0, false, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_DPQDER"},
+        {2, 3, 0, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_P"},
+    };
+    for (const Case& c : several) {
+        const int g = NewPlot(c.plotType);
+        engine->GraphAt(g)->iTimeAxis = c.timeAxis;
+        engine->SetXAxisLabel(g);
+        engine->SetYAxisLabel(g);
+        EXPECT_EQ(engine->GraphAt(g)->arrAXIS[0].szText, fx.utils->szLoadString(c.x)) << c.plotType << c.timeAxis;
+        EXPECT_EQ(engine->GraphAt(g)->arrAXIS[1].szText, fx.utils->szLoadString(c.y)) << c.plotType << c.timeAxis;
+    }
+    Analyse({1});
     // A slug test shows the normalised pressure whatever the transform.
     analysis->tpTestPeriod[1].iTestClass = 1;
     engine->iPseudoPressureType = 1;
