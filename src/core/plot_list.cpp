@@ -49,7 +49,8 @@ void CKorvaGlobalData::SizeGenSeries(GEN_DATA& set, int lSize) {
 }
 
 int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
-    if (!lpAnalysisPlots) return -1;
+    // No plot on an engine whose start-up stopped early.
+    if (!bHostCommandAllowed() || !lpAnalysisPlots) return -1;
     const int r = AnalysisTPRIndex(iWell);
     auto tpr = WellTPR(iWell, r);
     if (!tpr) return -1;  // the well has no analysis table

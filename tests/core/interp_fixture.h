@@ -21,6 +21,9 @@ protected:
         forms::SetDialogPresenter(presenter);
         utils = std::make_shared<PlotRecFakeUtils>();
         kr = std::make_unique<CKorvaGlobalData>(utils);
+        // The fakes hold no rules files, so start-up stops at the rules tables; the fixture
+        // supplies the state its tests need and lets host commands run.
+        kr->iStartUpState = kStartUpComplete;
         kr->objKorUtils = utils;
         ASSERT_TRUE(kr->Reservoir.InitializeReservoir());
         kr->Reservoir.iNoOfWells = 1;

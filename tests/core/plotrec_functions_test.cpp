@@ -21,6 +21,9 @@ protected:
     void SetUp() override {
         utils = std::make_shared<test::PlotRecFakeUtils>();
         kr = std::make_unique<CKorvaGlobalData>(utils);
+        // The fakes hold no rules files, so start-up stops at the rules tables; the fixture
+        // supplies the state its tests need and lets host commands run.
+        kr->iStartUpState = kStartUpComplete;
         kr->lpAnalysisPlots = std::make_shared<GRSTRUCT>();
         kr->Reservoir.lpWells.resize(5);
         for (auto& w : kr->Reservoir.lpWells) {

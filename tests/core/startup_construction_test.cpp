@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "core/to_char_p.h"
+#include "data/tpr_records.h"
 #include "startup_fixture.h"
 
 namespace korva::test {
@@ -155,6 +156,17 @@ TEST_P(StartUpEarlyStop, RecordsHowItEndedAndShowsItsMessage) {
     e->DeleteLayer(0);
     EXPECT_EQ(e->Reservoir.iNoOfWells, wells);
     EXPECT_EQ(e->Reservoir.iNoOfLayers, layers);
+    // No plot either, even for a well that holds an analysis table.
+    if (c.state == kStartUpRulesError) {
+        std::shared_ptr<TPR_DATA> t;
+        ASSERT_TRUE(e->bCreateTPR(t, 3, 3, true));
+        WELL& w = e->Reservoir.lpWells[0];
+        w.lpTPR[0] = t;
+        w.iNoOfTPR = 1;
+        w.iAnalysisTPR = 0;
+    }
+    EXPECT_EQ(e->AddNewGraph(3, 0), -1);
+    EXPECT_TRUE(e->lpAnalysisPlots->Graphs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
