@@ -144,9 +144,12 @@ TEST_F(AnalysisPlotTest, BuildUpTimeFunctionsAgainstHornerAndAgarwal) {
     std::vector<double> dt;
     for (std::size_t i = 0; i < xs.size(); ++i) {
         dt.push_back(el[i]);
-        EXPECT_NEAR(xs[i], -std::log10((kTp + dt[i]) / dt[i]), 1e-9) << dt[i];  // minus the Horner time
+        // After one rate the superposition time, an equivalent time in hours, is the Agarwal time:
+        // the Horner time with its sign turned, less its value log10(1/tp) at the end of the history.
+        EXPECT_NEAR(xs[i], -std::log10((kTp + dt[i]) / dt[i]) + std::log10(kTp), 1e-9) << dt[i];
         EXPECT_NEAR(xt[i], xs[i], 1e-9);  // one rate before: the effective history is that rate
         EXPECT_NEAR(xa[i], std::log10(kTp * dt[i] / (kTp + dt[i])), 1e-9);
+        EXPECT_NEAR(xs[i], xa[i], 1e-9);
         // a build-up raises the pressure; on superposition time the change is per unit rate
         EXPECT_NEAR(std::pow(10.0, lp[i]), (pc[i] - pwf) / kRate, 1e-9 * pc[i]);
     }
