@@ -150,24 +150,27 @@ bool CPagingFile::bPWrite(std::int64_t offset, const std::byte* data, std::size_
     return true;
 }
 
-CPagingFile::Block* CPagingFile::GetBlock(std::int64_t index) {
+CPagingFile::Block* CPagingFile::GetBlock(std::int64_t index, bool load) {
     for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
         if (it->index == index) {
             if (it != blocks_.begin()) blocks_.splice(blocks_.begin(), blocks_, it);
             return &blocks_.front();
         }
     }
+    // A miss reads the file or evicts a block: the file takes every dirty block first.
+    if (!bFlushLocked()) return nullptr;
     Block fresh;
     if (blocks_.size() >= maxBlocks_) {
         fresh = std::move(blocks_.back());
         blocks_.pop_back();
     }
     fresh.index = -1;
+    fresh.dirtyFrom = fresh.dirtyTo = 0;
     std::size_t blockBytes = rowBytes_ * kPagingBlockRows;
     fresh.data.resize(blockBytes);
     std::int64_t first = index * kPagingBlockRows;
     std::int64_t rows = std::clamp<std::int64_t>(rows_ - first, 0, kPagingBlockRows);
-    std::size_t want = static_cast<std::size_t>(rows) * rowBytes_;
+    std::size_t want = load ? static_cast<std::size_t>(rows) * rowBytes_ : 0;
     std::size_t got = 0;
     off_t offset = static_cast<off_t>(first) * static_cast<off_t>(rowBytes_);
     while (got < want) {
@@ -185,23 +188,46 @@ CPagingFile::Block* CPagingFile::GetBlock(std::int64_t index) {
     return &blocks_.front();
 }
 
-void CPagingFile::DropBlocksFrom(std::int64_t firstRow) {
-    std::int64_t firstBlock = firstRow / kPagingBlockRows;
-    blocks_.remove_if([&](const Block& b) { return b.index >= firstBlock; });
+bool CPagingFile::bFlushBlock(Block& b) {
+    if (!b.bDirty()) return true;
+    const std::int64_t rb = static_cast<std::int64_t>(rowBytes_);
+    const std::int64_t first = b.index * kPagingBlockRows;
+    const std::int64_t lo = b.dirtyFrom;
+    const std::int64_t hi = std::min(b.dirtyTo, rows_ - first);
+    if (hi > lo && !bPWrite((first + lo) * rb, b.data.data() + lo * rb, static_cast<std::size_t>((hi - lo) * rb)))
+        return false;  // stays dirty: the cache still holds the rows
+    b.dirtyFrom = b.dirtyTo = 0;
+    return true;
 }
 
-void CPagingFile::DropBlocks(std::int64_t firstRow, std::int64_t count) {
-    if (count <= 0) return;
-    std::int64_t a = firstRow / kPagingBlockRows;
-    std::int64_t b = (firstRow + count - 1) / kPagingBlockRows;
-    blocks_.remove_if([&](const Block& blk) { return blk.index >= a && blk.index <= b; });
+bool CPagingFile::bFlushLocked() {
+    bool ok = true;
+    for (Block& b : blocks_) ok = bFlushBlock(b) && ok;
+    return ok;
+}
+
+bool CPagingFile::bFlush() {
+    std::lock_guard lock(mutex_);
+    return bFlushLocked();
 }
 
 bool CPagingFile::bResize(std::int64_t rows) {
     std::lock_guard lock(mutex_);
     if (rows < 0) return false;
     if (::ftruncate(fd_, static_cast<off_t>(rows) * static_cast<off_t>(rowBytes_)) != 0) return false;
-    DropBlocksFrom(std::min(rows, rows_));
+    if (rows < rows_) {
+        // Cut rows leave the cache; the block that keeps some rows zeroes the rest, so that the
+        // rows of a later growth read as zeros.
+        blocks_.remove_if([&](const Block& b) { return b.index * kPagingBlockRows >= rows; });
+        for (Block& b : blocks_) {
+            const std::int64_t keep = rows - b.index * kPagingBlockRows;
+            if (keep >= kPagingBlockRows) continue;
+            std::memset(b.data.data() + keep * static_cast<std::int64_t>(rowBytes_), 0,
+                        static_cast<std::size_t>(kPagingBlockRows - keep) * rowBytes_);
+            b.dirtyTo = std::min(b.dirtyTo, keep);
+            if (b.dirtyTo <= b.dirtyFrom) b.dirtyFrom = b.dirtyTo = 0;
+        }
+    }
     rows_ = rows;
     return true;
 }
@@ -215,23 +241,7 @@ bool CPagingFile::bReadRows(std::int64_t row, std::int64_t count, std::byte* out
 }
 
 bool CPagingFile::bWriteRows(std::int64_t row, std::int64_t count, const std::byte* in) {
-    std::lock_guard lock(mutex_);
-    if (row < 0 || count < 0 || row + count > rows_) return false;
-    if (count == 0) return true;
-    std::int64_t offset = row * static_cast<std::int64_t>(rowBytes_);
-    if (!bPWrite(offset, in, static_cast<std::size_t>(count) * rowBytes_)) {
-        DropBlocks(row, count);  // the file may hold part of the write
-        return false;
-    }
-    for (Block& b : blocks_) {
-        std::int64_t first = b.index * kPagingBlockRows;
-        std::int64_t lo = std::max(first, row), hi = std::min(first + kPagingBlockRows, row + count);
-        if (lo >= hi) continue;
-        std::memcpy(b.data.data() + (lo - first) * static_cast<std::int64_t>(rowBytes_),
-                    in + (lo - row) * static_cast<std::int64_t>(rowBytes_),
-                    static_cast<std::size_t>(hi - lo) * rowBytes_);
-    }
-    return true;
+    return bWriteFields(row, count, 0, rowBytes_, in);
 }
 
 bool CPagingFile::bWriteFields(std::int64_t row, std::int64_t count, std::size_t offset, std::size_t width,
@@ -240,52 +250,27 @@ bool CPagingFile::bWriteFields(std::int64_t row, std::int64_t count, std::size_t
     if (row < 0 || count < 0 || row + count > rows_ || offset + width > rowBytes_) return false;
     if (count == 0 || width == 0) return true;
     const std::int64_t rb = static_cast<std::int64_t>(rowBytes_);
-    if (width == rowBytes_) {
-        // whole rows: one contiguous write
-        if (!bPWrite(row * rb, in, static_cast<std::size_t>(count) * rowBytes_)) {
-            DropBlocks(row, count);
-            return false;
-        }
-    } else if (count <= 16) {
-        for (std::int64_t r = 0; r < count; ++r) {
-            if (!bPWrite((row + r) * rb + static_cast<std::int64_t>(offset), in + r * static_cast<std::int64_t>(width),
-                         width)) {
-                DropBlocks(row, count);
-                return false;
-            }
-        }
-    } else {
-        // many rows: merge into whole blocks, one write per block
-        std::vector<std::byte> buf;
-        std::int64_t r = row, left = count;
-        const std::byte* src = in;
-        while (left > 0) {
-            std::int64_t block = r / kPagingBlockRows;
-            std::int64_t inBlock = r - block * kPagingBlockRows;
-            std::int64_t n = std::min<std::int64_t>(left, kPagingBlockRows - inBlock);
-            Block* b = GetBlock(block);
-            if (!b) return false;
-            buf.assign(b->data.begin() + inBlock * rb, b->data.begin() + (inBlock + n) * rb);
+    const std::int64_t w = static_cast<std::int64_t>(width);
+    const bool wholeRows = width == rowBytes_;
+    while (count > 0) {
+        const std::int64_t block = row / kPagingBlockRows;
+        const std::int64_t inBlock = row - block * kPagingBlockRows;
+        const std::int64_t n = std::min<std::int64_t>(count, kPagingBlockRows - inBlock);
+        // whole rows over every row of the block that the file holds: nothing to read first
+        const std::int64_t inFile = std::min<std::int64_t>(kPagingBlockRows, rows_ - block * kPagingBlockRows);
+        Block* b = GetBlock(block, !(wholeRows && inBlock == 0 && n >= inFile));
+        if (!b) return false;
+        std::byte* dst = b->data.data() + inBlock * rb;
+        if (wholeRows) {
+            std::memcpy(dst, in, static_cast<std::size_t>(n * rb));
+        } else {
             for (std::int64_t i = 0; i < n; ++i)
-                std::memcpy(buf.data() + i * rb + static_cast<std::int64_t>(offset), src + i * static_cast<std::int64_t>(width),
-                            width);
-            if (!bPWrite(r * rb, buf.data(), buf.size())) {
-                DropBlocks(r, n);
-                return false;
-            }
-            std::memcpy(b->data.data() + inBlock * rb, buf.data(), buf.size());
-            src += n * static_cast<std::int64_t>(width);
-            r += n;
-            left -= n;
+                std::memcpy(dst + i * rb + static_cast<std::int64_t>(offset), in + i * w, width);
         }
-        return true;
-    }
-    for (Block& b : blocks_) {
-        std::int64_t first = b.index * kPagingBlockRows;
-        std::int64_t lo = std::max(first, row), hi = std::min(first + kPagingBlockRows, row + count);
-        for (std::int64_t i = lo; i < hi; ++i)
-            std::memcpy(b.data.data() + (i - first) * rb + static_cast<std::int64_t>(offset),
-                        in + (i - row) * static_cast<std::int64_t>(width), width);
+        b->MarkDirty(inBlock, inBlock + n);
+        in += n * w;
+        row += n;
+        count -= n;
     }
     return true;
 }

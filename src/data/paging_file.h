@@ -19,9 +19,12 @@ namespace korva {
 inline constexpr std::int64_t kPagingBlockRows = 8193;
 
 // One open paging file. The file is created exclusively and deleted when the object goes, so a
-// file lives exactly as long as the last table that holds it. Writes go straight to the file
-// (a failed write is reported at once and leaves every other row as it was); reads are served
-// from a small cache of whole blocks. Safe to use from several threads.
+// file lives exactly as long as the last table that holds it. Reads and writes go through a small
+// write-back cache of whole blocks: a written block is marked dirty and reaches the file when it
+// is flushed, which happens before any block is read from the file (so also before a block is
+// evicted) and whenever bFlush is called. A flush that fails keeps its blocks dirty in the cache,
+// so every row stored before stays readable, and makes the call that needed it return false.
+// Safe to use from several threads.
 class CPagingFile {
 public:
     // Creates `path` exclusively; null (with errno set) when it exists or cannot be made.
@@ -44,6 +47,8 @@ public:
     // count * width bytes.
     bool bWriteFields(std::int64_t row, std::int64_t count, std::size_t offset, std::size_t width,
                       const std::byte* in);
+    // Writes every dirty block to the file; false (the blocks kept dirty) when a write fails.
+    bool bFlush();
 
     // Visits the rows [row, row + count) block by block without copying them out:
     // fn(firstRow, rowsInChunk, bytes). Stops and returns false on a read failure.
@@ -55,7 +60,7 @@ public:
             std::int64_t block = row / kPagingBlockRows;
             std::int64_t inBlock = row - block * kPagingBlockRows;
             std::int64_t n = std::min<std::int64_t>(count, kPagingBlockRows - inBlock);
-            Block* b = GetBlock(block);
+            Block* b = GetBlock(block, true);
             if (!b) return false;
             fn(row, n, b->data.data() + inBlock * static_cast<std::int64_t>(rowBytes_));
             row += n;
@@ -73,13 +78,28 @@ public:
 private:
     struct Block {
         std::int64_t index = -1;
-        std::vector<std::byte> data;  // kPagingBlockRows rows
+        std::vector<std::byte> data;  // kPagingBlockRows rows; rows past the end of the file are zero
+        std::int64_t dirtyFrom = 0;   // rows [dirtyFrom, dirtyTo) of the block differ from the file
+        std::int64_t dirtyTo = 0;
+        bool bDirty() const { return dirtyTo > dirtyFrom; }
+        void MarkDirty(std::int64_t from, std::int64_t to) {
+            if (!bDirty()) {
+                dirtyFrom = from;
+                dirtyTo = to;
+            } else {
+                dirtyFrom = std::min(dirtyFrom, from);
+                dirtyTo = std::max(dirtyTo, to);
+            }
+        }
     };
 
     CPagingFile(int fd, std::filesystem::path path, std::size_t rowBytes);
-    Block* GetBlock(std::int64_t index);
-    void DropBlocksFrom(std::int64_t firstRow);
-    void DropBlocks(std::int64_t firstRow, std::int64_t count);
+    // The cached block `index`, read from the file unless `load` is false (the caller overwrites
+    // every row of it that lies in the file). Dirty blocks are flushed before the file is read
+    // or a block evicted; null when that flush or the read fails.
+    Block* GetBlock(std::int64_t index, bool load);
+    bool bFlushLocked();
+    bool bFlushBlock(Block& b);
     bool bPWrite(std::int64_t offset, const std::byte* data, std::size_t size);
 
     int fd_ = -1;

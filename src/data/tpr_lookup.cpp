@@ -16,6 +16,13 @@ void CKorvaGlobalData::ForEachTPRList(int iWell, const std::function<bool(std::s
                              &lpSemilogOvlyTPR, &lpSquareRootOvlyTPR, &lpFourthRootOvlyTPR, &lpSphericalOvlyTPR,
                              &lpTypeCurveTPR})
         if (fn(*list)) return;
+    // The deliverability tables: the IPR analyses, then the LIT and C-and-n lists.
+    for (const auto& ipr : lpIPRTPR) {
+        if (!ipr) continue;
+        for (const auto& row : ipr->lpIPR_TPR_Data)
+            if (fn(row)) return;
+    }
+    if (fn(lpLITTPR) || fn(lpCANTPR)) return;
     // Quick-match traces, generated and forecast tables of the graphs.
     if (lpAnalysisPlots) {
         for (const auto& g : lpAnalysisPlots->Graphs) {

@@ -107,6 +107,13 @@ bool bResizePaged(TPR_DATA& t, std::int64_t rows) {
     return true;
 }
 
+// Writes what the block caches of a paged table hold back to its files.
+bool bFlushTable(TPR_DATA& t) {
+    if (t.bInMemory()) return true;
+    const bool data = t.iDataFile->bFlush();
+    return t.iFlagFile->bFlush() && data;
+}
+
 // Rows [row, row + count) of every column, row-major, into `out`.
 bool bReadAll(TPR_DATA& t, std::int64_t row, std::int64_t count, double* out) {
     if (t.bInMemory()) {
@@ -181,6 +188,7 @@ bool bRebuildPaged(TPR_DATA& t, int col, bool insert) {
         }
         if (!fresh->bWriteRows(row, n, reinterpret_cast<const std::byte*>(out.data()))) return false;
     }
+    if (!fresh->bFlush()) return false;
     std::filesystem::path name = t.iDataFile->Path();
     if (!fresh->bRenameOver(name)) return false;
     t.iDataFile->ForgetPath();  // its inode went with the rename
@@ -231,6 +239,7 @@ bool bMoveToDisk(CKorvaGlobalData& e, TPR_DATA& t) {
     }
     if (!pair.flags->bWriteRows(0, t.lNoOfDataRows, reinterpret_cast<const std::byte*>(t.lpFlagBuffer.data())))
         return false;
+    if (!pair.data->bFlush() || !pair.flags->bFlush()) return false;
     t.iDataFile = std::move(pair.data);
     t.iFlagFile = std::move(pair.flags);
     t.szTPRFileName = pair.stem.string();
@@ -282,7 +291,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
     if (&src == &dst) return true;
     if (!bConsistent(src) || !bConsistent(dst) || src.iNoOfDataColumns != dst.iNoOfDataColumns) return false;
     try {
-        if (!bSetRowCount(*this, dst, src.lNoOfDataRows)) return false;
+        if (!bFlushTable(src) || !bSetRowCount(*this, dst, src.lNoOfDataRows)) return false;
         std::vector<double> buf(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(src.iNoOfDataColumns));
         std::vector<std::uint8_t> flags(static_cast<std::size_t>(kPagingBlockRows));
         for (std::int64_t row = 0; row < src.lNoOfDataRows; row += kPagingBlockRows) {
@@ -290,7 +299,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
             if (!bReadAll(src, row, n, buf.data()) || !bWriteAll(dst, row, n, buf.data())) return false;
             if (!bReadFlags(src, row, n, flags.data()) || !bWriteFlags(dst, row, n, flags.data())) return false;
         }
-        return true;
+        return bFlushTable(dst);
     } catch (const std::exception&) {
         return false;
     }
@@ -299,7 +308,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
 bool CKorvaGlobalData::bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows) {
     if (!bConsistent(tpr) || lNoOfRows < 0 || lNoOfRows > tpr.lNoOfDataRows) return false;
     if (lNoOfRows == tpr.lNoOfDataRows) return true;
-    return bSetRowCount(*this, tpr, lNoOfRows);
+    return bFlushTable(tpr) && bSetRowCount(*this, tpr, lNoOfRows);
 }
 
 // ---------------------------------------------------------------- columns
@@ -313,7 +322,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
         tpr.lpColData.reserve(tpr.lpColData.size() + 1);
         if (tpr.bInMemory()) {
             col->lpDataBuffer.assign(static_cast<std::size_t>(tpr.lNoOfDataRows), 0.0);
-        } else if (!bRebuildPaged(tpr, iColumn, true)) {
+        } else if (!bFlushTable(tpr) || !bRebuildPaged(tpr, iColumn, true)) {
             return false;
         }
         tpr.lpColData.insert(tpr.lpColData.begin() + iColumn, std::move(col));
@@ -329,11 +338,18 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
 bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return false;
     try {
-        if (!tpr.bInMemory() && !bRebuildPaged(tpr, iColumn, false)) return false;
+        if (!tpr.bInMemory() && (!bFlushTable(tpr) || !bRebuildPaged(tpr, iColumn, false))) return false;
         tpr.lpColData.erase(tpr.lpColData.begin() + iColumn);
         --tpr.iNoOfDataColumns;
         ShiftColumnIndex(tpr.iPressureColumn, iColumn, -1);
         ShiftColumnIndex(tpr.iRateColumn, iColumn, -1);
+        // The working table of the analysed test period carries the analysis table's columns:
+        // rebuilt from the table as it is now (left empty when that fails).
+        if (lpTestTPR && GetAnalysisTPR().get() == &tpr) {
+            const int tp = lpTestTPR->iTestPeriod;
+            lpTestTPR.reset();
+            bCreateTestPeriodTPR(tp, 1);
+        }
         return true;
     } catch (const std::exception&) {
         return false;

@@ -33,7 +33,8 @@ int TimeColumnType(CKorvaGlobalData& e) {
 }
 
 // Fills `out` with the log-log rows of lpTestTPR under the time function of `options`. With
-// bLoglogUsePi the first row of the table is the origin of time and pressure change.
+// bLoglogUsePi the first row of the table is the origin of time and pressure change; otherwise a
+// superposition time is the equivalent time in hours that a match reads.
 void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const char* szTimeKey, int iTimeType) {
     TestPeriodColumns tp;
     if (!bReadTestPeriodColumns(e, tp, options.history)) return;
@@ -42,6 +43,8 @@ void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const
         options.bUseInitialPressure = true;
         options.fInitialPressure = tp.pressure[0];
         options.bTimeFromFirstRow = true;
+    } else {
+        options.bEquivalentTime = true;
     }
     const LogLogColumns rows = BuildLogLogColumns(tp, options);
     const std::vector<double>* cols[] = {&rows.logTime, &rows.logDp, &rows.source};

@@ -21,7 +21,7 @@ bool bIsAxisPlot(int iPlotType) { return iPlotType >= 2 && iPlotType < 2 + kNoOf
 // The label index of a plot's time function. On the log-log and type-curve plots the time
 // functions are those of their tables: 0 and 8 elapsed time, 1 and 2 Agarwal time, the others
 // superposition forms; on the semilog plot 0-2 are elapsed, Horner and Agarwal time and the others
-// superposition forms; on the other plots 4-6 are the plot's own function of dt, 7-9 its
+// superposition forms; the Cartesian plot elapsed time; on the other plots 4-6 are the plot's own function of dt, 7-9 its
 // superposition form and 10 elapsed time.
 int LabelIndex(int iPlotType, int iTimeAxis) {
     if (iTimeAxis < 0 || iTimeAxis >= kNoOfTimeFunctions) return kLabelDt;
@@ -30,6 +30,8 @@ int LabelIndex(int iPlotType, int iTimeAxis) {
         if (iTimeAxis == 1 || iTimeAxis == 2) return kLabelAgarwal;
         return kLabelSuperposition;
     }
+    // The Cartesian rows are elapsed time whatever the plot's time function.
+    if (iPlotType == 2) return kLabelDt;
     // The semilog plot shows elapsed, Horner or Agarwal time for 0-2 and superposition time otherwise.
     if (iPlotType == 3) return iTimeAxis <= kLabelAgarwal ? iTimeAxis : kLabelSuperposition;
     if (iTimeAxis <= kLabelSuperposition) return iTimeAxis;

@@ -41,11 +41,15 @@ const char* XKey(int iPlotType, int iLabel) {
 }
 
 const char* YKey(int iPlotType, int iTestType, int iLabel) {
-    bool derivative = iPlotType == 7 || iPlotType == 8;
+    const bool derivative = iPlotType == 7 || iPlotType == 8;
     if (iTestType == 5) return "ST_AXISLABEL_SLUG";
-    if (iPlotType == 3) return "ST_AXISLABEL_P";  // the semilog plot shows the pressure itself
-    if (iTestType == 6 || iLabel == 3 || iLabel == 5) return derivative ? "ST_AXISLABEL_DPQDER" : "ST_AXISLABEL_DPQ";
-    return derivative ? "ST_AXISLABEL_DPDER" : "ST_AXISLABEL_P";
+    // The Cartesian and semilog plots show the pressure itself.
+    if (iPlotType == 2 || iPlotType == 3) return "ST_AXISLABEL_P";
+    // Log-log and type-curve tables hold the change per unit rate only on a superposition time
+    // base; on elapsed and Agarwal time they hold the plain change, however many test periods.
+    if (derivative) return iLabel == 3 || iLabel == 5 ? "ST_AXISLABEL_DPQDER" : "ST_AXISLABEL_DPDER";
+    if (iTestType == 6 || iLabel == 3 || iLabel == 5) return "ST_AXISLABEL_DPQ";
+    return "ST_AXISLABEL_P";
 }
 
 }  // namespace

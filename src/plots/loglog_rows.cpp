@@ -50,6 +50,11 @@ LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOption
         }
         superposition.resize(m);
         SuperpositionTimes(changes, dqRef, std::span<const double>(tp.time).subspan(pivot + 1, m), superposition);
+        if (options.bEquivalentTime && dqRef != 0.0 && !IsMissing(tp.time[pivot])) {
+            const double shift = SuperpositionSum(changes, tp.time[pivot]) / dqRef;
+            for (double& v : superposition)
+                if (!IsMissing(v)) v -= shift;
+        }
         dpScale = dqRef != 0.0 ? 1.0 / std::fabs(dqRef) : 0.0;  // no reference change: every row is missing
     }
 

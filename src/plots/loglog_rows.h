@@ -37,6 +37,10 @@ struct LogLogOptions {
     bool bUseInitialPressure = false;  // pressure change from the initial pressure, not the pivot
     double fInitialPressure = 0.0;     // transformed
     bool bTimeFromFirstRow = false;    // elapsed time from the first row of the table, not the pivot
+    // Superposition time as an equivalent time in hours: the sum less its value at the end of the
+    // rate history before the pivot, so that it tends to the elapsed time at early time (after one
+    // rate it is the Agarwal time) and a match on it reads times in hours.
+    bool bEquivalentTime = false;
 };
 
 // Rows after the pivot: base-10 logarithms of the time function and of the pressure change, and

@@ -87,6 +87,13 @@ double SuperpositionTime(std::span<const RateChange> changes, double dqRef, doub
     return any ? sum / dqRef : kMissingValue;
 }
 
+double SuperpositionSum(std::span<const RateChange> changes, double t) {
+    double sum = 0.0;
+    for (const RateChange& c : changes)
+        if (c.t < t) sum += c.dq * std::log10(t - c.t);
+    return sum;
+}
+
 void SuperpositionTimes(std::span<const RateChange> changes, double dqRef, std::span<const double> t,
                         std::span<double> out) {
     const std::size_t n = std::min(t.size(), out.size());

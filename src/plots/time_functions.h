@@ -63,6 +63,10 @@ double PivotRateChange(std::span<const double> q, std::size_t pivot);
 // Missing when dqRef is 0 or no change lies before t.
 double SuperpositionTime(std::span<const RateChange> changes, double dqRef, double t);
 
+// The un-normalised superposition sum at the end of a rate history: the sum of dq_j * log10(t - t_j)
+// over the changes before t; 0 when there is none.
+double SuperpositionSum(std::span<const RateChange> changes, double t);
+
 // Superposition times of many rows: changes must be in time order and times must not decrease.
 // Equivalent to SuperpositionTime row by row.
 void SuperpositionTimes(std::span<const RateChange> changes, double dqRef, std::span<const double> t,

@@ -40,7 +40,10 @@ TEST_F(StartUpTest, EveryAxisLabelKeyHasAText) {
     ASSERT_EQ(e->TimeFuncValidate.size(), 7u);
     for (const auto& row : e->TimeFuncValidate) EXPECT_EQ(std::count(row.begin(), row.end(), 2), 1);
     EXPECT_EQ(e->iAxisStrings[1][1][1][0], "ST_AXISLABEL_HORNER");
-    EXPECT_EQ(e->iAxisStrings[5][6][0][1], "ST_AXISLABEL_DPQDER");
+    // Several test periods on the log-log plot: plain change on elapsed time, per unit rate on
+    // superposition time.
+    EXPECT_EQ(e->iAxisStrings[5][6][0][1], "ST_AXISLABEL_DPDER");
+    EXPECT_EQ(e->iAxisStrings[5][6][3][1], "ST_AXISLABEL_DPQDER");
 }
 
 TEST_F(StartUpTest, CustomerModelCatalogueMatchesLibrariesWithoutCase) {

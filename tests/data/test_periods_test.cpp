@@ -166,6 +166,25 @@ TEST_F(AnalysisTest, TestPeriodTableOfABuildUp) {
     EXPECT_FALSE(engine.bCreateTestPeriodTPR(-1, 0));
 }
 
+TEST_F(AnalysisTest, DeletingAColumnOfTheAnalysisTableRebuildsTheTestPeriodTable) {
+    TPRPtr a = DrawdownBuildUp();
+    ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+    ASSERT_TRUE(engine.bCreateTestPeriodTPR(1, 1));
+    ASSERT_EQ(engine.lpTestTPR->iNoOfDataColumns, 5);  // the temperature carried along
+
+    TPRPtr other = MakeFilled(3, 3, true);
+    TPRPtr before = engine.lpTestTPR;
+    ASSERT_TRUE(engine.bDeleteColumn(*other, 2));
+    EXPECT_EQ(engine.lpTestTPR, before);  // another table: nothing to bring up to date
+
+    ASSERT_TRUE(engine.bDeleteColumn(*a, 3));
+    ASSERT_TRUE(engine.lpTestTPR);
+    EXPECT_EQ(engine.lpTestTPR->iNoOfDataColumns, 4);
+    EXPECT_EQ(engine.lpTestTPR->iTestPeriod, 1);
+    EXPECT_EQ(engine.lpTestTPR->lPivotPoint, 1);
+    EXPECT_EQ(Row(*engine.lpTestTPR, 2), (std::vector<double>{6, 4956, 0, 6}));
+}
+
 TEST_F(AnalysisTest, EffectiveHistory) {
     // rates 100 (0-4 h), 0 (4-6 h), 50 (6-9 h), then shut in
     std::vector<std::array<double, 3>> rows;

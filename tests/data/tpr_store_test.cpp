@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -278,6 +280,9 @@ TEST_F(DataStoreTest, PagingFileLayout) {
     EXPECT_EQ(name.substr(0, 2), "kv");
     EXPECT_EQ(name.substr(2, 17).find_first_not_of("0123456789"), std::string::npos);
 
+    // the rows reach the files when the block caches are flushed
+    ASSERT_TRUE(t->iDataFile->bFlush());
+    ASSERT_TRUE(t->iFlagFile->bFlush());
     std::ifstream rdf(DataFileOf(*t), std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(rdf)), {});
     ASSERT_EQ(bytes.size(), 48u);
@@ -356,6 +361,16 @@ TEST_F(DataStoreTest, GetTPRFindsTheOwnerByColumnIdentity) {
     EXPECT_EQ(engine.GetTPR(0, ds), nullptr);
     ds.lpPlotData = {col0, engine.lpTestTPR->lpColData[1]};
     EXPECT_EQ(engine.GetTPR(0, ds), engine.lpTestTPR);
+
+    // the deliverability lists are searched too
+    TPRPtr ipr = MakeFilled(2, 2, true), lit = MakeFilled(2, 2, true), can = MakeFilled(2, 2, true);
+    auto arr = std::make_shared<CIPR_TPR_Data_Array>();
+    arr->lpIPR_TPR_Data.assign(2, std::vector<TPRPtr>(3));
+    arr->lpIPR_TPR_Data[1][2] = ipr;
+    engine.lpIPRTPR = {nullptr, arr};
+    engine.lpLITTPR = {nullptr, lit};
+    engine.lpCANTPR = {can};
+    for (const TPRPtr& t : {ipr, lit, can}) EXPECT_EQ(engine.GetTPR(0, t->lpColData[0]), t);
 }
 
 TEST_F(DataStoreTest, DateColumns) {
@@ -465,6 +480,85 @@ TEST_F(DataStoreTest, FailedWritesAreReportedAndEarlierRowsStayReadable) {
     std::vector<double> v(2 * 100, 7.0);
     EXPECT_TRUE(engine.bPutRowData(*t, 100, 199, -1, {}, v));
     EXPECT_EQ(Column(*t, 1)[150], 7.0);
+}
+
+// While in scope, the descriptor through which this process holds `path` open is read-only, so
+// every write to the file fails (as on a full disk) while reads still work.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const fs::path& path) {
+        const fs::path target = fs::canonical(path);
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (fs::read_symlink(e.path(), ec) == target && !ec) fd_ = std::stoi(e.path().filename().string());
+        }
+        if (fd_ < 0) return;
+        saved_ = ::dup(fd_);
+        int ro = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ::dup2(ro, fd_);
+        ::close(ro);
+    }
+    ~ReadOnlyFile() {
+        if (fd_ < 0) return;
+        ::dup2(saved_, fd_);
+        ::close(saved_);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    bool bActive() const { return fd_ >= 0 && saved_ >= 0; }
+
+private:
+    int fd_ = -1;
+    int saved_ = -1;
+};
+
+// Rows wait in the block cache; a flush that fails is the failure of the operation that needed it,
+// and the rows stay readable until a later flush gets them to the file.
+TEST_F(DataStoreTest, FailedFlushIsReportedAndKeepsTheStoredRows) {
+    const int rows = 18 * static_cast<int>(kPagingBlockRows);  // more blocks than the cache holds
+    TPRPtr t = MakeFilled(rows, 2, false);
+    ASSERT_TRUE(t->iDataFile->bFlush());
+    TPRPtr dst;
+    ASSERT_TRUE(engine.bCreateTPR(dst, 1, 2, true));
+    const std::int64_t lastBlock = rows - 1;
+    std::vector<double> row(2);
+    {
+        ReadOnlyFile ro(DataFileOf(*t));
+        ASSERT_TRUE(ro.bActive());
+        // stored in the cache: fine until the file has to take it
+        for (int r = 0; r < 100; ++r) {
+            std::vector<double> v{-1.0 * r, -0.5 * r};
+            ASSERT_TRUE(engine.bPutRowData(*t, r, r, -1, {}, v));
+        }
+        EXPECT_TRUE(engine.bGetRowData(*t, lastBlock, lastBlock, -1, {}, row));  // a cached block
+        // everything that needs the file first fails, and changes nothing
+        EXPECT_FALSE(engine.bGetRowData(*t, kPagingBlockRows, kPagingBlockRows, -1, {}, row));  // evicted block
+        std::vector<double> v{1, 2};
+        EXPECT_FALSE(engine.bPutRowData(*t, kPagingBlockRows + 1, kPagingBlockRows + 1, -1, {}, v));
+        EXPECT_FALSE(engine.bTruncateTPR(*t, 10));
+        EXPECT_EQ(t->lNoOfDataRows, rows);
+        EXPECT_FALSE(engine.bCopyTPR(*t, *dst));
+        EXPECT_FALSE(engine.bInsertColumn(*t, 1));
+        EXPECT_FALSE(engine.bDeleteColumn(*t, 1));
+        EXPECT_EQ(t->iNoOfDataColumns, 2);
+        // the rows written are still there
+        ASSERT_TRUE(engine.bGetRowData(*t, 99, 99, -1, {}, row));
+        EXPECT_EQ(row, (std::vector<double>{-99, -49.5}));
+    }
+    // the file can be written again: the same operations go through and nothing was lost
+    ASSERT_TRUE(engine.bGetRowData(*t, kPagingBlockRows, kPagingBlockRows, -1, {}, row));
+    EXPECT_EQ(row, (std::vector<double>{kPagingBlockRows * 10.0, kPagingBlockRows * 10.0 + 1}));
+    std::ifstream rdf(DataFileOf(*t), std::ios::binary);
+    std::vector<char> bytes(100 * 16);
+    rdf.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    double onDisk = 0;
+    std::memcpy(&onDisk, bytes.data() + 99 * 16 + 8, 8);
+    EXPECT_EQ(onDisk, -49.5);
+    ASSERT_TRUE(engine.bInsertColumn(*t, 1));
+    ASSERT_TRUE(engine.bGetRowData(*t, 99, 99, 1, std::vector<int>{2}, row));
+    EXPECT_EQ(row[0], -49.5);
+    ASSERT_TRUE(engine.bTruncateTPR(*t, 100));
+    EXPECT_EQ(Column(*t, 0)[98], -98.0);
 }
 
 }  // namespace

@@ -144,9 +144,12 @@ TEST_F(AnalysisPlotTest, BuildUpTimeFunctionsAgainstHornerAndAgarwal) {
     std::vector<double> dt;
     for (std::size_t i = 0; i < xs.size(); ++i) {
         dt.push_back(el[i]);
-        EXPECT_NEAR(xs[i], -std::log10((kTp + dt[i]) / dt[i]), 1e-9) << dt[i];  // minus the Horner time
+        // After one rate the superposition time, an equivalent time in hours, is the Agarwal time:
+        // the Horner time with its sign turned, less its value log10(1/tp) at the end of the history.
+        EXPECT_NEAR(xs[i], -std::log10((kTp + dt[i]) / dt[i]) + std::log10(kTp), 1e-9) << dt[i];
         EXPECT_NEAR(xt[i], xs[i], 1e-9);  // one rate before: the effective history is that rate
         EXPECT_NEAR(xa[i], std::log10(kTp * dt[i] / (kTp + dt[i])), 1e-9);
+        EXPECT_NEAR(xs[i], xa[i], 1e-9);
         // a build-up raises the pressure; on superposition time the change is per unit rate
         EXPECT_NEAR(std::pow(10.0, lp[i]), (pc[i] - pwf) / kRate, 1e-9 * pc[i]);
     }
@@ -292,6 +295,25 @@ TEST_F(AnalysisPlotTest, AxisLabelsFromTheKeyTable) {
         EXPECT_EQ(engine->GraphAt(g)->arrAXIS[0].szText, fx.utils->szLoadString(c.x)) << c.plotType << c.timeAxis;
         EXPECT_EQ(engine->GraphAt(g)->arrAXIS[1].szText, y) << c.plotType << c.timeAxis;
     }
+    // Several test periods: elapsed time from the initial pressure keeps the plain pressure change
+    // on the log-log plot; the Cartesian plot shows elapsed time and pressure whatever its time
+    // function.
+    Analyse({0, 1});
+    engine->iPseudoPressureType = 0;
+    const Case several[] = {
+        {7, 8, 0, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_DPDER"},
+        {7, 3, 0, false, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_DPQDER"},
+        {2, 3, 0, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_P"},
+    };
+    for (const Case& c : several) {
+        const int g = NewPlot(c.plotType);
+        engine->GraphAt(g)->iTimeAxis = c.timeAxis;
+        engine->SetXAxisLabel(g);
+        engine->SetYAxisLabel(g);
+        EXPECT_EQ(engine->GraphAt(g)->arrAXIS[0].szText, fx.utils->szLoadString(c.x)) << c.plotType << c.timeAxis;
+        EXPECT_EQ(engine->GraphAt(g)->arrAXIS[1].szText, fx.utils->szLoadString(c.y)) << c.plotType << c.timeAxis;
+    }
+    Analyse({1});
     // A slug test shows the normalised pressure whatever the transform.
     analysis->tpTestPeriod[1].iTestClass = 1;
     engine->iPseudoPressureType = 1;

@@ -116,6 +116,43 @@ TEST(LogLogColumns, SuperpositionRangeAndInitialPressure) {
     for (double v : BuildLogLogColumns(tp, o).logTime) EXPECT_EQ(v, M);
 }
 
+TEST(LogLogColumns, EquivalentSuperpositionTimeStartsAsElapsedTime) {
+    // The two-rate history of above with a row just after the pivot: measured as an equivalent
+    // time the superposition sum loses its value at the end of the history before the pivot,
+    // 100 lg(20) - 50 lg(10), and starts as the elapsed time.
+    TestPeriodColumns tp;
+    tp.time = {0, 10, 20, 20.001, 25, 30, 40};
+    tp.pressure = {5000, 4800, 4750, 4600, 4500, 4450, 4440};
+    tp.rate = {0, 100, 50, 200, 200, 200, 150};
+    tp.pivot = 2;
+    auto lg = [](double v) { return std::log10(v); };
+    const double T = 40.0;
+    const double history = (100 * lg(20) - 50 * lg(10)) / 150;
+    const double raw[] = {
+        (100 * lg(T) - 50 * lg(T - 10) + 150 * lg(T - 20) - 50 * lg(T - 30)) / 150,
+        (150 * lg(T - 20) - 50 * lg(T - 30)) / 150,
+        (100 * lg(T) - 50 * lg(T - 10) + 150 * lg(T - 20)) / 150,
+    };
+    const double shift[] = {history, 0.0, history};  // after the pivot there is no earlier history
+    for (int flag = 0; flag < 3; ++flag) {
+        LogLogOptions o;
+        o.time = LogLogTime::kSuperposition;
+        o.range = static_cast<SuperpositionRange>(flag);
+        o.bEquivalentTime = true;
+        const LogLogColumns c = BuildLogLogColumns(tp, o);
+        EXPECT_NEAR(c.logTime[3], raw[flag] - shift[flag], 1e-12) << flag;
+        EXPECT_NEAR(c.logTime[0], lg(0.001), 1e-4) << flag;
+    }
+    // One period of effective producing time: q0 = 50, tp = 30 h, change at the pivot 150.
+    LogLogOptions o;
+    o.time = LogLogTime::kSuperpositionTp;
+    o.history = EffectiveProducingTime(tp.time, tp.rate, tp.pivot);
+    o.bEquivalentTime = true;
+    const LogLogColumns c = BuildLogLogColumns(tp, o);
+    EXPECT_NEAR(c.logTime[3], (50 * lg(T + 10) + 150 * lg(T - 20) - 50 * lg(T - 30) - 50 * lg(30)) / 150, 1e-12);
+    EXPECT_NEAR(c.logTime[0], lg(0.001), 1e-4);
+}
+
 TEST(CartesianColumns, ElapsedTimePressureAndSource) {
     const CartesianColumns c = BuildCartesianColumns(OneRateBuildUp());
     ASSERT_EQ(c.elapsed.size(), 6u);
