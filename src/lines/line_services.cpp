@@ -166,7 +166,7 @@ void CKorvaGlobalData::CalculateLineGeneral(int iPlot) {
         int used = 0;
         for (int i = 0; i < nm; ++i) {
             const TMARK_ENTRY& e = marks.lpTMarks[static_cast<std::size_t>(i)];
-            if (e.iMark >= 0 && e.iMark < graph->iNoOfTMarks && used < kMaxPlotTimeMarks)
+            if (e.iMark >= 0 && e.iMark < std::min(graph->iNoOfTMarks, kMaxPlotTimeMarks) && used < kMaxPlotTimeMarks)
                 graph->iTMarks[static_cast<std::size_t>(e.iMark)] = e.iCalcID, ++used;
         }
     }

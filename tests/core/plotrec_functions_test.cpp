@@ -387,6 +387,20 @@ TEST_F(PlotRecords, ConsistencyCheckClearsWhatTheRowSays) {
     EXPECT_EQ(G(g)->iNoOfDataSets, 1);
 }
 
+TEST_F(PlotRecords, LineResultsTakeTimeMarksAssignedInTheRules) {
+    DefineSemilogRules();
+    TMARK_TABLE& marks = kr->AnalysisMethodsList.TimeMarkTable[1];
+    marks.iNoOfTimeMarks = 3;
+    marks.lpTMarks = {TMARK_ENTRY{0, 41, 1}, TMARK_ENTRY{0, 42, -1}, TMARK_ENTRY{0, 43, 6}};
+    const int g = AddGraph(3);
+    G(g)->iNoOfTMarks = 7;  // more than the record holds: only its five marks are written
+    kr->CalculateLineGeneral(g);
+    EXPECT_EQ(G(g)->iTMarks[1], 41);
+    EXPECT_EQ(G(g)->iTMarks[0], 0);
+    kr->PurgeTimeMarks(3);
+    for (const auto& m : marks.lpTMarks) EXPECT_EQ(m.iMark, -1);
+}
+
 TEST_F(PlotRecords, EarlyReturnsClearTheAutomaticFitFlag) {
     const int g = AddGraph(8);  // no rules slot: returns before attaching
     kr->iCurrentPlot = g;
