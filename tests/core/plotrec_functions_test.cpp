@@ -551,6 +551,46 @@ TEST_F(PlotRecordAxes, RangesReadBack) {
     EXPECT_EQ(hi, 8.0);
 }
 
+TEST_F(PlotRecordAxes, TimeRangeOfADatedTableIsInElapsedHours) {
+    TPRPtr dated;
+    ASSERT_TRUE(kr->bCreateTPR(dated, 2, 5, true));
+    dated->lpColData[2]->iDataType = kColumnTypeDay;
+    dated->lpColData[3]->iDataType = kColumnTypeMonth;
+    dated->lpColData[4]->iDataType = kColumnTypeYear;
+    const std::vector<double> rows{2.0, 1.0, 10, 4, 1900, 5.0, 1.0, 10, 4, 1900};
+    ASSERT_TRUE(kr->bPutRowData(*dated, 0, 1, -1, {}, rows));
+    kr->Reservoir.lpWells[0].lpTPR[3] = dated;
+    const int idx[] = {1};
+    ASSERT_EQ(kr->TRX_AddDatasetToPlot(7, g, dated, idx), 0);
+    plot->AddChannel("P", {100.0, 100.125}, {1.0, 2.0});
+    plot->SetXAxisMin("X1", 100.0);
+    plot->SetXAxisSpan("X1", 1.5);
+    double lo = 0.0, hi = 0.0;
+    kr->TRX_GetPlotTimeRange(*kr, g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 2.0);
+    EXPECT_DOUBLE_EQ(hi, 38.0);
+    // Without dates the window's values are returned as they are.
+    for (int c = 2; c < 5; ++c) dated->lpColData[static_cast<std::size_t>(c)]->iDataType = 0;
+    kr->TRX_GetPlotTimeRange(*kr, g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 100.0);
+    EXPECT_DOUBLE_EQ(hi, 101.5);
+}
+
+TEST_F(PlotRecordAxes, CAndNWindowShowsOneDecadeMoreAboveEachAxis) {
+    AXIS& x = G(g)->arrAXIS[0];
+    AXIS& y = G(g)->arrAXIS[1];
+    x.fMin = 0.0;
+    x.fMax = 1.0;
+    y.fMin = -1.0;
+    y.fMax = 0.0;
+    y.iUnitID1 = 2;  // user = 10 x internal
+    kr->SetCANDNAxisRange(G(g));
+    EXPECT_DOUBLE_EQ(plot->FindAxis("X1")->min, 1.0);
+    EXPECT_DOUBLE_EQ(plot->FindAxis("X1")->span, 99.0);
+    EXPECT_DOUBLE_EQ(plot->FindAxis("Y1")->min, 1.0);
+    EXPECT_DOUBLE_EQ(plot->FindAxis("Y1")->span, 99.0);
+}
+
 TEST_F(PlotRecordAxes, ScreenRangeOfAColumnOnItsOwnScaleCoversPagedTables) {
     TPRPtr paged;
     ASSERT_TRUE(kr->bCreateTPR(paged, 3, 2, false));
