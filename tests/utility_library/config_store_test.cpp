@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/utils/CKorUtils.h"
 #include "support/utils_fixture.h"
@@ -161,6 +162,19 @@ TEST(UtilsConfigStore, UnreadableFileGivesDefaults) {
     EXPECT_EQ(fx.utils->Registry_GetString("Configuration", "Korva-data"), test::UtilsSourceResources().string());
     EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 0);
     EXPECT_FALSE(fx.utils->Registry_WriteString("Configuration", "HLLC_K_L", "1"));
+}
+
+TEST(UtilsConfigStore, FileWithoutReadPermissionIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser from reading";
+    test::UtilsFixture fx;
+    const fs::path file = fx.configFolder.Path() / "Korva2011.ini";
+    std::ofstream(file, std::ios::binary) << "[Configuration]\nHLLC_K_L=7\n";
+    fs::permissions(file, fs::perms::none);
+    EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 0);  // defaults while unreadable
+    // A write would replace every value the user has with this one alone.
+    EXPECT_FALSE(fx.utils->Registry_WriteString("Description", "prompt1", "Well"));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 7);
 }
 
 TEST(UtilsConfigStore, FolderChosenByHostThenEnvironment) {

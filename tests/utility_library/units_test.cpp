@@ -47,16 +47,24 @@ TEST(UtilsUnits, OilfieldIsIdentityAndMetricUsesRealFactors) {
         const char* metricUnit;
         double metric;
     };
+    // Exact definitions: 1 psi = 6.894757293168361 kPa, 1 bbl = 0.158987294928 m3,
+    // 1 ft3 = 0.028316846592 m3, 1 acre = 4046.8564224 m2; compound units follow from them.
+    const double kPa = 6.894757293168361, m3PerBbl = 0.158987294928, m3PerMscf = 28.316846592;
     const Case cases[] = {
-        {39, 1000.0, "psi", "kPa", 6894.757},       // pressure
+        {39, 1000.0, "psi", "kPa", 1000.0 * kPa},   // pressure
         {7, 10.0, "ft", "m", 3.048},                // length
         {28, 212.0, "degF", "degC", 100.0},         // temperature: 5/9 (F - 32)
         {28, 32.0, "degF", "degC", 0.0},
         {11, 150.0, "md", "md", 150.0},             // permeability stays
-        {92, 1.0, "acres", "m2", 4046.856},         // area
-        {168, 100.0, "bbl", "m3", 15.89873},        // volume
-        {26, 100.0, "STB/d", "m3/d", 15.89873},     // liquid rate
-        {6, 1e-5, "1/psi", "1/kPa", 1e-5 / 6.894757},
+        {92, 1.0, "acres", "m2", 4046.8564224},     // area
+        {168, 100.0, "bbl", "m3", 100.0 * m3PerBbl},  // volume
+        {26, 100.0, "STB/d", "m3/d", 100.0 * m3PerBbl},  // liquid rate
+        {27, 2.0, "Mscf/d", "m3/d", 2.0 * m3PerMscf},    // gas rate
+        {6, 1e-5, "1/psi", "1/kPa", 1e-5 / kPa},
+        {10, 0.01, "bbl/psi", "m3/kPa", 0.01 * m3PerBbl / kPa},  // wellbore storage
+        {72, 1e6, "psi2/cp", "kPa2/(mPa.s)", 1e6 * kPa * kPa},  // pseudo-pressure
+        {87, 1e-3, "psi/(Mscf/d)2", "kPa/(m3/d)2", 1e-3 * kPa / (m3PerMscf * m3PerMscf)},
+        {218, 1e-3, "psi/(STB/d)2", "kPa/(m3/d)2", 1e-3 * kPa / (m3PerBbl * m3PerBbl)},
         {13, -3.5, "", "", -3.5},                   // dimensionless
     };
     for (const auto& c : cases) {
@@ -72,7 +80,7 @@ TEST(UtilsUnits, OilfieldIsIdentityAndMetricUsesRealFactors) {
         fx.utils->bGetTitleData(c.id, t);
         EXPECT_EQ(t.szUnitName, c.metricUnit) << c.id;
         const double user = fx.utils->fConvertInternalToUserUnit(t, c.internal);
-        EXPECT_NEAR(user, c.metric, 1e-9 * std::max(1.0, std::fabs(c.metric))) << c.id;
+        EXPECT_NEAR(user, c.metric, 1e-13 * std::max(1e-3, std::fabs(c.metric))) << c.id;
         EXPECT_NEAR(fx.utils->fConvertUserToInternalUnit(t, user), c.internal, 1e-9 * std::max(1.0, c.internal));
     }
     // A temperature difference converts by the factor alone.

@@ -1,6 +1,8 @@
 #include "platform/utils/IniStore.h"
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -28,6 +30,37 @@ std::string Trim(const std::string& s) {
 
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Writes the text to a new file and flushes it to the disk, so that a rename over the old file
+// never exposes a file whose contents are still in the page cache when the system goes down.
+bool WriteDurably(const fs::path& file, const std::string& text) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+// Makes a rename in the folder durable; a folder that cannot be synchronised is no failure.
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 bool CIniStore::NoCase::operator()(const std::string& a, const std::string& b) const {
@@ -39,10 +72,16 @@ bool CIniStore::NoCase::operator()(const std::string& a, const std::string& b) c
     return a.size() < b.size();
 }
 
-CIniStore::Sections CIniStore::Read() const {
+CIniStore::Sections CIniStore::Read(bool* complete) const {
     Sections sections;
+    if (complete) *complete = true;
     std::ifstream in(file_, std::ios::binary);
-    if (!in) return sections;
+    if (!in) {
+        // A file that is there but cannot be read is not an empty store: a write would lose it.
+        std::error_code ec;
+        if (complete && fs::exists(file_, ec)) *complete = false;
+        return sections;
+    }
     std::string line;
     Section* current = nullptr;
     bool first = true;
@@ -69,6 +108,7 @@ CIniStore::Sections CIniStore::Read() const {
         if (name.empty()) continue;
         current->values.insert_or_assign(name, std::make_pair(name, Trim(t.substr(eq + 1))));
     }
+    if (complete && in.bad()) *complete = false;
     return sections;
 }
 
@@ -79,26 +119,22 @@ bool CIniStore::Write(const Sections& sections) const {
     static std::atomic<unsigned> counter{0};
     fs::path temp = file_;
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const auto& [key, sec] : sections) {
-            out << '[' << sec.name << "]\n";
-            for (const auto& [k, nv] : sec.values) out << nv.first << '=' << nv.second << '\n';
-            out << '\n';
-        }
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
+    std::ostringstream out;
+    for (const auto& [key, sec] : sections) {
+        out << '[' << sec.name << "]\n";
+        for (const auto& [k, nv] : sec.values) out << nv.first << '=' << nv.second << '\n';
+        out << '\n';
+    }
+    if (!WriteDurably(temp, out.str())) {
+        fs::remove(temp, ec);
+        return false;
     }
     fs::rename(temp, file_, ec);
     if (ec) {
         fs::remove(temp, ec);
         return false;
     }
+    SyncFolder(folder);
     return true;
 }
 
@@ -120,7 +156,9 @@ bool CIniStore::Set(const std::string& section, const std::string& name, const s
         key[0] == '#' || key[0] == '[')
         return false;
     std::lock_guard lock(StoreMutex());
-    Sections sections = Read();
+    bool complete = true;
+    Sections sections = Read(&complete);
+    if (!complete) return false;
     auto& s = sections[sec];
     if (s.name.empty()) s.name = sec;
     s.values.insert_or_assign(key, std::make_pair(key, val));

@@ -2,8 +2,9 @@
 //
 // Names of sections and values compare without regard to case. Every read takes the file as it
 // is on disk, so several utility objects of one process (or several processes) see each other's
-// writes. A write replaces the whole file through a temporary file and a rename, so a crash never
-// leaves it half written. Lines that cannot be read are skipped.
+// writes. A write replaces the whole file through a temporary file, flushed to the disk, and a
+// rename, so a crash never leaves it half written. Lines that cannot be read are skipped; a file
+// that is there but cannot be read is never replaced.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ public:
 
     std::optional<std::string> Get(const std::string& section, const std::string& name) const;
     // False when the value cannot be stored: a name or value holding a line break, a section name
-    // holding ']', a value name holding '=' or starting with ';' or '#', or a failed write.
+    // holding ']', a value name holding '=' or starting with ';' or '#', a file that exists but
+    // cannot be read, or a failed write.
     bool Set(const std::string& section, const std::string& name, const std::string& value);
 
 private:
@@ -35,7 +37,8 @@ private:
     };
     using Sections = std::map<std::string, Section, NoCase>;
 
-    Sections Read() const;
+    // With `complete`, says whether the whole file was read (an absent file counts as read).
+    Sections Read(bool* complete = nullptr) const;
     bool Write(const Sections& sections) const;
 
     std::filesystem::path file_;
