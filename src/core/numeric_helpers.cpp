@@ -254,7 +254,7 @@ double CKorvaGlobalData::fWatGravToSal(double fGravity) {
     const double a = static_cast<double>(2.9293e-13f);
     const double b = static_cast<double>(6.8543e-07f);
     double c = static_cast<double>(0.999014f) - fGravity;
-    if (fGravity < 0.999015) c = 0.0;
+    if (fGravity < 0.999015) return 0.0;  // fresh water; the root would be a negative zero
     return 2.0 * c / (-b - std::sqrt(b * b - 4.0 * a * c));
 }
 

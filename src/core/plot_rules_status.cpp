@@ -44,8 +44,9 @@ void CKorvaGlobalData::ExtractRulesData() {
 void CKorvaGlobalData::AllocatePlotRulesData() { lpRulesData.InitializeRulesData(); }
 
 void CKorvaGlobalData::SetupPlotStatus() {
-    if (iCurrentPlot < 1 || iCurrentPlot > 11) return;
-    if (iNoAnalysisTP > 0 && static_cast<std::size_t>(iNoAnalysisTP) <= iAnalysisTP.size()) {
+    // Without analysed test periods there is no status to refresh.
+    if (iCurrentPlot < 1 || iCurrentPlot > 11 || iNoAnalysisTP <= 0) return;
+    if (static_cast<std::size_t>(iNoAnalysisTP) <= iAnalysisTP.size()) {
         if (auto graph = GraphAt(iCurrentPlot))
             graph->iSelectedTP = iAnalysisTP[static_cast<std::size_t>(iNoAnalysisTP - 1)];
     }

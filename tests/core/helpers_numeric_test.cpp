@@ -42,8 +42,10 @@ TEST(HelpersExponentialIntegral, LineSourcePicksTheFormByArgument) {
 }
 
 TEST(HelpersSalinity, RootOfTheQuadratic) {
-    EXPECT_EQ(E::fWatGravToSal(0.9), 0.0);
-    EXPECT_EQ(E::fWatGravToSal(0.999), 0.0);
+    for (double g : {0.9, 0.999, 0.9990149}) {
+        EXPECT_EQ(E::fWatGravToSal(g), 0.0) << g;
+        EXPECT_FALSE(std::signbit(E::fWatGravToSal(g))) << g;  // shown as "0", never "-0"
+    }
     const double s10 = E::fWatGravToSal(1.0), s11 = E::fWatGravToSal(1.1);
     EXPECT_GT(s10, 0.0);
     EXPECT_GT(s11, s10);

@@ -358,9 +358,15 @@ TEST_F(HelpersEngine, SetupPlotStatus) {
         EXPECT_EQ(graphs[0]->arrAXIS[0].iflags, 2 | 64) << outside;
         EXPECT_EQ(graphs[0]->iSelectedTP, -1) << outside;
     }
+    // Without analysed test periods nothing is validated or reset either.
+    engine->iCurrentPlot = 1;
+    engine->iNoAnalysisTP = 0;
+    engine->SetupPlotStatus();
+    EXPECT_EQ(graphs[1]->arrAXIS[0].iflags, 2 | 64);
+    EXPECT_EQ(graphs[1]->iSelectedTP, -1);
     EXPECT_TRUE(utils->messages.empty());
 
-    engine->iCurrentPlot = 1;
+    engine->iNoAnalysisTP = 2;
     engine->SetupPlotStatus();
     EXPECT_EQ(graphs[1]->iSelectedTP, 6);
     EXPECT_EQ(graphs[0]->iSelectedTP, -1);
