@@ -39,13 +39,7 @@ void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const
     TestPeriodColumns tp;
     if (!bReadTestPeriodColumns(e, tp, options.history)) return;
     const std::size_t origin = e.bLoglogUsePi ? 0 : tp.pivot;
-    if (e.bLoglogUsePi) {
-        options.bUseInitialPressure = true;
-        options.fInitialPressure = tp.pressure[0];
-        options.bTimeFromFirstRow = true;
-    } else {
-        options.bEquivalentTime = true;
-    }
+    SetLogLogOrigin(options, tp, e.bLoglogUsePi);
     const LogLogColumns rows = BuildLogLogColumns(tp, options);
     const std::vector<double>* cols[] = {&rows.logTime, &rows.logDp, &rows.source};
     if (!bWriteAnalysisColumns(e, out, cols)) return;
@@ -54,6 +48,16 @@ void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const
 }
 
 }  // namespace
+
+void SetLogLogOrigin(LogLogOptions& options, const TestPeriodColumns& tp, bool bFromInitialPressure) {
+    if (bFromInitialPressure && !tp.pressure.empty()) {
+        options.bUseInitialPressure = true;
+        options.fInitialPressure = tp.pressure[0];
+        options.bTimeFromFirstRow = true;
+    } else {
+        options.bEquivalentTime = true;
+    }
+}
 
 void SetPlotConstants(CKorvaGlobalData& e, double t0, double p0, const EffectiveHistory& h) {
     auto graph = e.CurrentGraph();

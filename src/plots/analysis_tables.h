@@ -16,6 +16,10 @@ class TPR_DATA;
 // pressure transform, and the effective history before its pivot. False without a usable table.
 bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns, EffectiveHistory& history);
 
+// The origin of a log-log table's rows: with bFromInitialPressure the first row of the table
+// (time and initial pressure), otherwise the pivot, with superposition time as an equivalent time.
+void SetLogLogOrigin(LogLogOptions& options, const TestPeriodColumns& tp, bool bFromInitialPressure);
+
 // Writes the columns (all of one length) into columns 0.. of `out`, row for row, and cuts `out`
 // to that many rows. False when `out` has too few columns or the store refuses a write.
 bool bWriteAnalysisColumns(CKorvaGlobalData& engine, TPR_DATA& out,

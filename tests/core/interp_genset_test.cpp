@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "core/interp_fixture.h"
+#include "core/interpretations_util.h"
 #include "support/missing_value.h"
 
 namespace korva::test {
 namespace {
 
-void FillSet(GEN_DATA& set, std::vector<double> t, std::vector<double> p, double p0) {
+void FillSet(GEN_DATA& set, std::vector<double> t, std::vector<double> p, std::vector<double> q = {}) {
     set.iNoOfPoints = static_cast<int>(t.size());
+    set.iPivot = 0;
     set.dTime = std::move(t);
     set.dPressure = std::move(p);
-    set.dRate.assign(set.dTime.size(), 0.0);
-    set.dP0 = p0;
+    set.dRate = q.empty() ? std::vector<double>(set.dTime.size(), 0.0) : std::move(q);
 }
 
 // The current generated set appears on the current plot in its coordinates and replaces the
@@ -23,22 +24,23 @@ TEST_F(InterpTest, SimulatedDataReplacesThePlotsGeneratedDataset) {
     auto g = kr->GraphAt(p);
     const std::vector<int> cols{1};
     kr->TRX_AddDatasetToPlot(7, p, analysis, cols);
-    // Radial flow: dp = 100 ln t + 1000, a derivative of 100.
-    std::vector<double> t{0.1, 1.0, 10.0, 100.0}, pr;
-    for (double x : t) pr.push_back(5000.0 - (100.0 * std::log(x) + 1000.0));
-    FillSet(kr->lpOtherGenerateSet, t, pr, 5000);
+    // A drawdown from 5000 at 100 from the pivot row at t = 0, radial flow: dp = 100 ln t + 1000,
+    // a derivative of 100.
+    std::vector<double> t{0.0, 0.1, 1.0, 10.0, 100.0}, pr{5000.0};
+    for (std::size_t i = 1; i < t.size(); ++i) pr.push_back(5000.0 - (100.0 * std::log(t[i]) + 1000.0));
+    FillSet(kr->lpOtherGenerateSet, t, pr, {0, 100, 100, 100, 100});
     kr->DisplaySimulatedData(-1);
     ASSERT_EQ(g->igLoglogDataset, 1);
     ASSERT_EQ(g->iNoOfDataSets, 2);
     auto first = g->lpGenLoglogTPR;
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->lNoOfDataRows, 4);
-    EXPECT_DOUBLE_EQ(Cell(*first, 1, 0), 0.0);                // log10 of 1 h
+    EXPECT_EQ(first->lNoOfDataRows, 4);                        // the rows after the pivot
+    EXPECT_DOUBLE_EQ(Cell(*first, 1, 0), 0.0);                 // log10 of 1 h
     EXPECT_DOUBLE_EQ(Cell(*first, 1, 1), 3.0);                 // log10 of the pressure change
     EXPECT_NEAR(Cell(*first, 1, 2), 2.0, 1e-12);               // log10 of the derivative
     EXPECT_EQ(g->lpDataSets[1].lpPlotData.size(), 3u);
 
-    FillSet(kr->lpOtherGenerateSet, {1.0, 2.0}, {4900, 4800}, 5000);
+    FillSet(kr->lpOtherGenerateSet, {0.0, 1.0, 2.0}, {5000, 4900, 4800}, {0, 100, 100});
     kr->DisplaySimulatedData(-1);
     EXPECT_EQ(g->iNoOfDataSets, 2);
     EXPECT_EQ(g->igLoglogDataset, 1);
@@ -47,16 +49,20 @@ TEST_F(InterpTest, SimulatedDataReplacesThePlotsGeneratedDataset) {
     EXPECT_EQ(g->lpDataSets[1].lpPlotData[0], g->lpGenLoglogTPR->lpColData[0]);
 }
 
+// Elapsed time counts from the pivot on the analysis plots; the DST plot shows every row on the
+// analysis table's clock, dT0 + time, with the pressure as generated.
 TEST_F(InterpTest, SimulatedDataInCartesianAndDSTCoordinates) {
-    struct Case { int type; double x1; };
-    for (const Case c : {Case{2, 13.0}, Case{1, 13.0}, Case{4, 2.0}, Case{3, std::log10(4.0)}}) {
+    struct Case { int type; int row; double x; double y; };
+    for (const Case c : {Case{2, 0, 4.0, 4800.0}, Case{1, 2, 15.0, 4800.0}, Case{4, 0, 2.0, 4800.0},
+                         Case{3, 0, std::log10(4.0), 4800.0}, Case{1, 0, 9.0, 5100.0}}) {
         SCOPED_TRACE(c.type);
         kr->lpAnalysisPlots->Graphs.clear();
         kr->iCurrentPlot = -1;
         AddPlot(c.type);
         GEN_DATA& set = c.type == 1 ? kr->lpDSTGenerateSet : kr->lpOtherGenerateSet;
-        FillSet(set, {0.0, 4.0}, {5000, 4800}, 5000);
-        set.dT0 = 9.0;
+        FillSet(set, {-2.0, 0.0, 4.0}, {5100, 5000, 4800}, {0, 50, 0});
+        set.iPivot = 1;
+        set.dT0 = 11.0;
         kr->DisplaySimulatedData(-1);
         auto g = kr->CurrentGraph();
         const int idx = c.type == 1 ? g->igDSTDataset : c.type == 2 ? g->igCartesianDataset
@@ -65,10 +71,124 @@ TEST_F(InterpTest, SimulatedDataInCartesianAndDSTCoordinates) {
         auto table = c.type == 1 ? g->lpGenDSTTPR : c.type == 2 ? g->lpGenCartesianTPR
                      : c.type == 3 ? g->lpGenSemilogTPR : g->lpGenSquareTPR;
         ASSERT_TRUE(table);
-        EXPECT_DOUBLE_EQ(Cell(*table, 1, 0), c.x1);
-        EXPECT_EQ(Cell(*table, 1, 1), 4800.0);
-        if (c.type == 3) {
-            EXPECT_TRUE(IsMissing(Cell(*table, 0, 0)));  // no logarithm of zero time
+        EXPECT_EQ(table->lNoOfDataRows, c.type == 1 ? 3 : 1);
+        EXPECT_DOUBLE_EQ(Cell(*table, c.row, 0), c.x);
+        EXPECT_EQ(Cell(*table, c.row, 1), c.y);
+    }
+}
+
+// A generated series identical to the measured test period (its history, pivot and response)
+// lies exactly on the measured analysis dataset of the plot, whatever its time function, the
+// pressure transform or the smoothing of the derivative.
+class SimulatedOnMeasured : public InterpTest {
+protected:
+    void SetUp() override {
+        InterpTest::SetUp();
+        // Two drawdown rates, then a build-up; times log-spaced within each period.
+        std::vector<double> t{0.0}, p{5000.0}, q{200.0};
+        auto f = [](double x) { return x > 0.0 ? 0.4 * std::log(1.0 + x / 0.02) : 0.0; };
+        auto pressure = [&](double x) {
+            return 5000.0 - 200.0 * f(x) - 100.0 * f(x - 5.0) + 300.0 * f(x - 12.0);
+        };
+        auto period = [&](double start, double length, double rate) {
+            for (double e = -2.0; e <= std::log10(length) + 1e-9; e += 0.1) {
+                t.push_back(start + std::pow(10.0, e));
+                p.push_back(pressure(t.back()));
+                q.push_back(rate);
+            }
+        };
+        period(0.0, 5.0, 200.0);
+        period(5.0, 7.0, 300.0);
+        period(12.0, 20.0, 0.0);
+        std::shared_ptr<TPR_DATA> a;
+        ASSERT_TRUE(kr->bCreateTPR(a, static_cast<std::int64_t>(t.size()), 3, true));
+        a->iPressureColumn = 1;
+        a->iRateColumn = 2;
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<double>& v = c == 0 ? t : (c == 1 ? p : q);
+            ASSERT_TRUE(kr->bPutRowData(*a, 0, static_cast<std::int64_t>(t.size()) - 1, 1, std::span<const int>(&c, 1), v));
+        }
+        kr->Reservoir.lpWells[0].lpTPR[0] = a;
+        kr->iAnalysisTP.fill(0);
+        kr->iAnalysisTP[0] = 2;  // the build-up
+        kr->iNoAnalysisTP = 1;
+        ASSERT_TRUE(kr->bValidateTPRforAnalysis(false));
+    }
+    std::vector<double> Column(TPR_DATA& t, int c) {
+        std::vector<double> v(static_cast<std::size_t>(t.lNoOfDataRows));
+        EXPECT_TRUE(kr->bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, c, v));
+        return v;
+    }
+    // The generated set of the current run: the working table of the analysed test period.
+    void GenerateTheMeasuredPeriod() {
+        ASSERT_TRUE(kr->lpTestTPR);
+        TPR_DATA& w = *kr->lpTestTPR;
+        GEN_DATA& set = kr->lpOtherGenerateSet;
+        set.dTime = Column(w, 0);
+        set.dPressure = Column(w, 1);
+        set.dRate = Column(w, 2);
+        set.iNoOfPoints = static_cast<int>(w.lNoOfDataRows);
+        set.iPivot = static_cast<int>(w.lPivotPoint);
+        set.dT0 = 0.0;
+    }
+};
+
+TEST_F(SimulatedOnMeasured, GeneratedSeriesLiesExactlyOnTheMeasuredDataset) {
+    struct Case { int iPlotType; int iTimeAxis; int iPseudo; double dL; int iShownOn; };
+    std::vector<Case> cases;
+    for (int f = 0; f <= 10; ++f) cases.push_back({7, f, 0, 0.1, 7});
+    cases.push_back({7, 3, 1, 0.0, 7});   // pressure squared
+    cases.push_back({7, 7, 0, 0.3, 8});   // the type-curve plot takes the log-log transform
+    for (int f : {0, 1, 2, 3}) cases.push_back({3, f, 0, 0.0, 3});
+    cases.push_back({3, 3, 1, 0.0, 3});
+    cases.push_back({2, 0, 1, 0.0, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "plot " << c.iPlotType << " time " << c.iTimeAxis << " pseudo " << c.iPseudo
+                                        << " on " << c.iShownOn);
+        kr->lpAnalysisPlots->Graphs.clear();
+        kr->lpLogLogTPR.clear();
+        kr->lpSemilogTPR.clear();
+        kr->lpCartesianTPR.clear();
+        kr->iCurrentPlot = -1;
+        kr->iPseudoPressureType = c.iPseudo;
+        kr->fSmoothingConsts.assign(5, 0.0);
+        kr->fSmoothingConsts[1] = c.dL;
+        const int measuredPlot = AddPlot(c.iPlotType);
+        kr->GraphAt(measuredPlot)->iTimeAxis = c.iTimeAxis;
+        kr->InitialiseAnalysisPlot(c.iPlotType);
+        ASSERT_EQ(kr->GraphAt(measuredPlot)->iTimeAxis, c.iTimeAxis);
+        auto& list = c.iPlotType == 7 ? kr->lpLogLogTPR : c.iPlotType == 3 ? kr->lpSemilogTPR : kr->lpCartesianTPR;
+        ASSERT_EQ(list.size(), 1u);
+        TPR_DATA& measured = *list[0];
+        if (c.iShownOn != c.iPlotType) {
+            kr->iCurrentPlot = AddPlot(c.iShownOn);
+            kr->CurrentGraph()->iTimeAxis = c.iTimeAxis;
+        }
+
+        GenerateTheMeasuredPeriod();
+        kr->DisplaySimulatedData(-1);
+        const GenDatasetKind* kind = GenDatasetKindOf(c.iShownOn);
+        auto generated = (*kr->CurrentGraph()).*(kind->table);
+        ASSERT_TRUE(generated);
+        ASSERT_GE((*kr->CurrentGraph()).*(kind->index), 0);
+        ASSERT_EQ(generated->lNoOfDataRows, measured.lNoOfDataRows);
+        std::vector<std::pair<int, int>> columns{{0, 0}, {1, 1}};
+        if (c.iPlotType == 7) columns.push_back({4, 2});  // the derivative
+        for (auto [m, g] : columns) {
+            const std::vector<double> want = Column(measured, m), got = Column(*generated, g);
+            int valid = 0;
+            for (std::size_t r = 0; r < want.size(); ++r) {
+                if (IsMissing(want[r])) {
+                    EXPECT_TRUE(IsMissing(got[r])) << "column " << g << " row " << r;
+                } else {
+                    EXPECT_EQ(got[r], want[r]) << "column " << g << " row " << r;
+                    ++valid;
+                }
+            }
+            // From the initial pressure (codes 8-10) a build-up's change falls: no log derivative.
+            if (g != 2 || c.iTimeAxis < 8) {
+                EXPECT_GT(valid, 10) << "column " << g;
+            }
         }
     }
 }
@@ -100,7 +220,8 @@ TEST_F(InterpTest, ModelCopyWithAndWithoutFluidAndRockValues) {
 TEST_F(InterpTest, BackupAndDestroyOfGeneratedSets) {
     GEN_DATA src, dst;
     EXPECT_FALSE(kr->bBackupGenerate(src, dst));  // no points: nothing copied
-    FillSet(src, {1, 2}, {3, 4}, 5);
+    FillSet(src, {1, 2}, {3, 4});
+    src.dP0 = 5;
     src.dDownholeRate = {7, 7};
     src.ModelParameters.dSkin = 1.5;
     ASSERT_TRUE(kr->bBackupGenerate(src, dst));
