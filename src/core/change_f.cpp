@@ -6,6 +6,7 @@
 namespace korva {
 
 void CKorvaGlobalData::Change_F_Parameter() {
+    if (!bHostCommandAllowed()) return;
     lPrevHelp = lHelp = 141;
     strHelpID = "141";
     CFrmChangeF dialog(*this);

@@ -167,6 +167,9 @@ TEST_P(StartUpEarlyStop, RecordsHowItEndedAndShowsItsMessage) {
     }
     EXPECT_EQ(e->AddNewGraph(3, 0), -1);
     EXPECT_TRUE(e->lpAnalysisPlots->Graphs.empty());
+    const std::string help = e->strHelpID;
+    e->Change_F_Parameter();  // shows no dialog
+    EXPECT_EQ(e->strHelpID, help);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,3 +38,24 @@ TEST(UtilsStringKeys, EveryKeyInTheSourcesHasAText) {
         EXPECT_TRUE(known.count(key)) << key << " (used in src/" << file
                                       << ") has no text in resources/strings/";
 }
+
+// A key with texts in two files of one table shows whichever file is read first: each key has one owner.
+TEST(UtilsStringKeys, NoKeyHasTwoTextsInOneTable) {
+    const fs::path root = korva::test::UtilsSourceResources() / "strings";
+    for (const auto& table : fs::directory_iterator(root)) {
+        if (!table.is_directory()) continue;
+        std::map<std::string, std::string> definedIn;  // key -> file
+        for (const auto& file : fs::directory_iterator(table.path())) {
+            std::ifstream in(file.path());
+            for (std::string line; std::getline(in, line);) {
+                const auto eq = line.find('=');
+                if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+                std::string key = line.substr(0, eq);
+                key.erase(key.find_last_not_of(" \t") + 1);
+                const auto [it, added] = definedIn.emplace(key, file.path().filename().string());
+                EXPECT_TRUE(added) << key << " has texts in " << it->second << " and "
+                                   << file.path().filename().string() << " of " << table.path().filename().string();
+            }
+        }
+    }
+}
