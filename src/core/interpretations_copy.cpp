@@ -255,6 +255,7 @@ void CKorvaGlobalData::CopyInterpretationToCurrentData(WELL& lpWell, LAYER& lpLa
                                                        std::vector<FLOW_REGIME>& lpRegimes, int& iNoOfFlowRegimes,
                                                        RULES_TABLE2& lpAnalysisMethodList, RULES_DATA& lpRulesData,
                                                        INTERPRETATION& pInterp, bool bAuto) {
+    if (!bHostCommandAllowed()) return;  // a partial engine lacks the records a switch rebuilds
     // What the switch changes before its checks: brought back when a check fails, so that a
     // refused switch leaves the analysis as it was.
     const int savedBlockType = iBlockType;

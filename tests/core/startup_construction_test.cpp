@@ -170,6 +170,23 @@ TEST_P(StartUpEarlyStop, RecordsHowItEndedAndShowsItsMessage) {
     const std::string help = e->strHelpID;
     e->Change_F_Parameter();  // shows no dialog
     EXPECT_EQ(e->strHelpID, help);
+    // Loading an interpretation changes nothing either.
+    if (e->Reservoir.lpWells.empty() || e->Reservoir.lpLayers.empty() || !e->lpAnalysisPlots) return;
+    INTERPRETATION interp;
+    interp.iBlockType = e->iBlockType + 7;
+    std::vector<FLOW_REGIME> regimes(10);
+    int noOfRegimes = 0;
+    RULES_TABLE2 methods;
+    RULES_DATA rules;
+    WELL& well = e->Reservoir.lpWells[0];
+    LAYER& layer = e->Reservoir.lpLayers[0];
+    const int blockType = e->iBlockType;
+    interp.lpLayer.RockProp.fRadialPerm = layer.RockProp.fRadialPerm + 123.0;
+    const double perm = layer.RockProp.fRadialPerm;
+    e->CopyInterpretationToCurrentData(well, layer, *e->lpAnalysisPlots, regimes, noOfRegimes, methods, rules, interp,
+                                       false);
+    EXPECT_EQ(e->iBlockType, blockType);
+    EXPECT_EQ(layer.RockProp.fRadialPerm, perm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
