@@ -263,7 +263,7 @@ std::vector<int> CKorvaGlobalData::GetIndexesforPlot(const std::shared_ptr<TPR_D
     const int n = std::min(tpr->iNoOfDataColumns, static_cast<int>(tpr->lpColData.size()));
     for (int i = 1; i < n; ++i) {
         const auto& col = tpr->lpColData[static_cast<std::size_t>(i)];
-        if (col && (col->iPlotData & 0x8000)) out.push_back(i);
+        if (col && (col->iPlotData & kColumnPlotted)) out.push_back(i);
     }
     return out;
 }

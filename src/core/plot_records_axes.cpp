@@ -215,13 +215,13 @@ void CKorvaGlobalData::TRX_ConvertScreenRangetoWorld(CKorvaGlobalData& /*objKR*/
     const int flags = tpr->lpColData[static_cast<std::size_t>(iColumn)]->iPlotData;
     double lo = 0.0;
     double hi = 0.0;
-    if (flags & 0x4000) {
+    if (flags & kColumnLeftAxis) {
         lo = std::min(graph->arrAXIS[1].fMin, graph->arrAXIS[1].fMax);
         hi = std::max(graph->arrAXIS[1].fMin, graph->arrAXIS[1].fMax);
-    } else if (flags & 0x2000) {
+    } else if (flags & kColumnRightAxis) {
         lo = std::min(graph->arrAXIS[3].fMin, graph->arrAXIS[3].fMax);
         hi = std::max(graph->arrAXIS[3].fMin, graph->arrAXIS[3].fMax);
-    } else if (flags & 0x1000) {
+    } else if (flags & kColumnOwnScale) {
         double a = 0.0;
         double b = 0.0;
         GetTPRColumnRange(*tpr, iColumn, a, b);

@@ -20,17 +20,6 @@ namespace korva {
 namespace {
 
 constexpr double kMaxSingle = 3.4028234663852886e38;
-constexpr int kPlotted = 0x8000;
-constexpr int kLeftAxis = 0x4000;
-constexpr int kRightAxis = 0x2000;
-
-// The current plot, or none.
-std::shared_ptr<GRAPH> CurrentPlotGraph(const CKorvaGlobalData& e) {
-    if (!e.lpAnalysisPlots || e.iCurrentPlot < 0) return nullptr;
-    const auto& graphs = e.lpAnalysisPlots->Graphs;
-    if (static_cast<std::size_t>(e.iCurrentPlot) >= graphs.size()) return nullptr;
-    return graphs[static_cast<std::size_t>(e.iCurrentPlot)];
-}
 
 // Start date of the plot window (automation date); none without a window.
 std::optional<double> WindowStart(const GRAPH* g) {
@@ -95,7 +84,7 @@ static std::optional<double> TableStart(CKorvaGlobalData& e, TPR_DATA& tpr) {
 }
 
 bool CKorvaGlobalData::GetPlotDateTime(double& fTime, bool bMin) {
-    const auto graph = CurrentPlotGraph(*this);
+    const auto graph = CurrentGraph();
     if (!graph || graph->lpDataSets.empty()) return false;
     bool bFound = false;
     for (std::size_t i = 0; i < DatasetCount(*graph); ++i) {
@@ -110,7 +99,7 @@ bool CKorvaGlobalData::GetPlotDateTime(double& fTime, bool bMin) {
 }
 
 double CKorvaGlobalData::GetPlotTimeDiff() {
-    const auto graph = CurrentPlotGraph(*this);
+    const auto graph = CurrentGraph();
     const auto p = WindowStart(graph.get());
     if (!p) return 0.0;  // no plot or no window: no offset
     double d = 0.0;
@@ -131,7 +120,7 @@ double CKorvaGlobalData::ConvertToPlotHours(TPR_DATA& lpTPR, double fTime) {
     if (bDatePresent(lpTPR, di)) {
         if (const auto t0 = FirstRowTime(*this, lpTPR)) r = fTime - *t0;
     }
-    const auto p = WindowStart(CurrentPlotGraph(*this).get());
+    const auto p = WindowStart(CurrentGraph().get());
     if (!p) return r;
     double d = 0.0;
     if (GetPlotDateTime(d, false)) {
@@ -154,7 +143,7 @@ bool CKorvaGlobalData::PlotHasRateSchedule(int iTest) {
         return std::any_of(A->lpFlowPeriods.begin(), A->lpFlowPeriods.begin() + static_cast<std::ptrdiff_t>(n),
                            [](const FLOW_PERIOD& fp) { return fp.fRate != 0.0; });
     }
-    const auto graph = CurrentPlotGraph(*this);
+    const auto graph = CurrentGraph();
     if (!graph || graph->lpDataSets.empty()) return false;
     for (std::size_t i = 0; i < DatasetCount(*graph); ++i) {
         if (GetTPR(graph->iWellNo, graph->lpDataSets[i]) != A) continue;
@@ -167,7 +156,7 @@ bool CKorvaGlobalData::PlotHasRateSchedule(int iTest) {
                 std::min(static_cast<std::size_t>(std::max(R->iNoOfDataColumns, 0)), R->lpColData.size());
             for (std::size_t c = 1; c < cols; ++c) {
                 const auto& col = R->lpColData[c];
-                if (col && col->szDataName == "Rate Schedule") return (col->iPlotData & kLeftAxis) == 0;
+                if (col && col->szDataName == "Rate Schedule") return (col->iPlotData & kColumnLeftAxis) == 0;
             }
         }
         break;
@@ -289,7 +278,7 @@ bool WidenByColumns(CKorvaGlobalData& e, const GRAPH& g, double& fyMin, double& 
             std::min(static_cast<std::size_t>(std::max(tpr->iNoOfDataColumns, 0)), tpr->lpColData.size());
         for (std::size_t c = 1; c < cols; ++c) {
             const auto& col = tpr->lpColData[c];
-            if (!col || (col->iPlotData & (kPlotted | kRightAxis)) != (kPlotted | kRightAxis)) continue;
+            if (!col || (col->iPlotData & (kColumnPlotted | kColumnRightAxis)) != (kColumnPlotted | kColumnRightAxis)) continue;
             if (!wanted(col->iDataType)) continue;
             double lo = 0.0, hi = 0.0;
             e.GetTPRColumnRange(*tpr, static_cast<int>(c), lo, hi);

@@ -24,6 +24,12 @@ inline constexpr std::uint8_t kRowExcluded = 0x80;
 // TPR_DATA::iFlags bit: the table is held in memory (else in its paging files).
 inline constexpr int kTPRInMemory = 0x1;
 
+// COL_DATA::iPlotData bits; the low byte is the column's plot style.
+inline constexpr int kColumnPlotted = 0x8000;
+inline constexpr int kColumnLeftAxis = 0x4000;
+inline constexpr int kColumnRightAxis = 0x2000;
+inline constexpr int kColumnOwnScale = 0x1000;
+
 // Column-type IDs of the date columns.
 inline constexpr int kColumnTypeDay = 223;
 inline constexpr int kColumnTypeMonth = 224;

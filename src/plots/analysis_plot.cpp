@@ -18,7 +18,6 @@ constexpr int kSemilogPlot = 3;
 constexpr int kLogLogPlot = 7;
 
 // Column flags and types of the analysis tables.
-constexpr int kPlotted = 0x8000;
 constexpr int kDataStyleBase = 16400;      // left-hand y axis, style of the n-th test period
 constexpr int kDerivativeShown = 49174;    // plotted derivative
 constexpr int kColumnHidden = 16405;
@@ -164,7 +163,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
 
         COL_DATA& value = *table->lpColData[1];
         SetDataName(value.szDataName, pressureName, tp);
-        value.iPlotData = kPlotted | (kDataStyleBase + i);
+        value.iPlotData = kColumnPlotted | (kDataStyleBase + i);
         if (iPlotType == kLogLogPlot) {
             value.iDataType = kColumnTypePressureChange;
             table->lpColData[3]->iDataType = kColumnTypePressureChange;
