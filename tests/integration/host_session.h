@@ -1,0 +1,160 @@
+// Helpers for driving an engine as a host does: a synthetic well test (a constant-rate drawdown
+// of an infinite-acting line-source well followed by a build-up), the measured table put into a
+// well through the store, the analysed test period chosen, and snapshots of the analysis plots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/CKorvaGlobalData.h"
+#include "support/missing_value.h"
+
+namespace korva::integration {
+
+// Reservoir, fluid and test in oilfield units.
+struct LineSourceTest {
+    double k = 50.0;     // md
+    double h = 30.0;     // ft
+    double phi = 0.2;
+    double mu = 1.0;     // cp
+    double ct = 1.0e-5;  // 1/psi
+    double rw = 0.3;     // ft
+    double B = 1.2;      // RB/STB
+    double q = 400.0;    // STB/d
+    double pi = 5000.0;  // psia
+    double tp = 100.0;   // h of drawdown
+
+    double tD(double t) const { return 0.0002637 * k * t / (phi * mu * ct * rw * rw); }
+    // pD = E1(1 / (4 tD)) / 2, with E1(x) = -Ei(-x).
+    double dp(double t) const {
+        if (t <= 0.0) return 0.0;
+        return 141.2 * q * B * mu / (k * h) * 0.5 * -std::expint(-1.0 / (4.0 * tD(t)));
+    }
+    double radialDerivative() const { return 70.6 * q * B * mu / (k * h); }
+    double semilogSlope() const { return 162.6 * q * B * mu / (k * h); }
+};
+
+// The measured rows: time (h), bottom-hole pressure (psia), rate (STB/d); the drawdown rows
+// log-spaced over (0, tp], the build-up rows log-spaced over (0, 100 h] of shut-in.
+struct MeasuredRows {
+    std::vector<double> t, p, q;
+    std::int64_t Rows() const { return static_cast<std::int64_t>(t.size()); }
+};
+
+inline MeasuredRows MakeDrawdownBuildUp(const LineSourceTest& w, double step = 0.05) {
+    MeasuredRows m;
+    m.t.push_back(0.0);
+    m.p.push_back(w.pi);
+    m.q.push_back(w.q);
+    for (double e = -3.0; e <= 2.0 + 1e-9; e += step) {
+        m.t.push_back(std::pow(10.0, e) * w.tp / 100.0);
+        m.p.push_back(w.pi - w.dp(m.t.back()));
+        m.q.push_back(w.q);
+    }
+    const double tEnd = m.t.back();
+    for (double e = -3.0; e <= 2.0 + 1e-9; e += step) {
+        const double dt = std::pow(10.0, e);
+        m.t.push_back(tEnd + dt);
+        m.p.push_back(w.pi - w.dp(tEnd + dt) + w.dp(dt));
+        m.q.push_back(0.0);
+    }
+    return m;
+}
+
+// A new table holding the rows, named and typed as a host's import leaves it.
+inline TPRPtr MakeMeasuredTable(CKorvaGlobalData& e, const MeasuredRows& m, bool bInMem) {
+    TPRPtr table;
+    EXPECT_TRUE(e.bCreateTPR(table, m.Rows(), 3, bInMem));
+    if (!table) return table;
+    table->lpColData[0]->szDataName = "Time";
+    table->lpColData[1]->szDataName = "BHP";
+    table->lpColData[2]->szDataName = "Oil rate";
+    table->iPressureColumn = 1;
+    table->iRateColumn = 2;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<double>& v = c == 0 ? m.t : (c == 1 ? m.p : m.q);
+        EXPECT_TRUE(e.bPutRowData(*table, 0, m.Rows() - 1, 1, std::span<const int>(&c, 1), v));
+    }
+    return table;
+}
+
+// The table becomes the analysis table of the well, in its first slot.
+inline void PutIntoWell(CKorvaGlobalData& e, int iWell, const TPRPtr& table) {
+    WELL& well = e.Reservoir.lpWells[static_cast<std::size_t>(iWell)];
+    well.lpTPR[0] = table;
+    well.iNoOfTPR = 1;
+    well.iAnalysisTPR = 0;
+}
+
+inline void ChooseTestPeriods(CKorvaGlobalData& e, std::initializer_list<int> periods) {
+    e.iAnalysisTP.fill(0);
+    int n = 0;
+    for (int k : periods) e.iAnalysisTP[static_cast<std::size_t>(n++)] = k;
+    e.iNoAnalysisTP = n;
+}
+
+inline std::vector<double> Column(CKorvaGlobalData& e, TPR_DATA& t, int col) {
+    std::vector<double> v(static_cast<std::size_t>(t.lNoOfDataRows));
+    if (!v.empty()) {
+        EXPECT_TRUE(e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v));
+    }
+    return v;
+}
+
+// What a plot shows: per dataset, the values of every plotted column, and the axes.
+struct PlotSnapshot {
+    int iPlotType = -1;
+    std::vector<int> testPeriods;
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::vector<std::vector<double>>> values;
+    std::vector<double> axes;  // min and max of axes 0 and 1
+    bool operator==(const PlotSnapshot&) const = default;
+};
+
+inline PlotSnapshot Snapshot(CKorvaGlobalData& e, int iGraph) {
+    PlotSnapshot s;
+    auto g = e.GraphAt(iGraph);
+    EXPECT_TRUE(g) << iGraph;
+    if (!g) return s;
+    s.iPlotType = g->iPlotType;
+    s.testPeriods.assign(g->arriTestPeriod.begin(), g->arriTestPeriod.begin() + g->iNoofTestPeriod);
+    for (const DATASET& ds : g->lpDataSets) {
+        TPRPtr t = e.DatasetTPR(g->iWellNo, ds);
+        EXPECT_TRUE(t) << "a dataset without its table";
+        if (!t) continue;
+        std::vector<std::string> names;
+        std::vector<std::vector<double>> cols;
+        for (const auto& col : ds.lpPlotData) {
+            names.push_back(col->szDataName);
+            for (std::size_t c = 0; c < t->lpColData.size(); ++c)
+                if (t->lpColData[c] == col) cols.push_back(Column(e, *t, static_cast<int>(c)));
+        }
+        s.names.push_back(names);
+        s.values.push_back(cols);
+    }
+    for (int a : {0, 1}) {
+        s.axes.push_back(g->arrAXIS[static_cast<std::size_t>(a)].fMin);
+        s.axes.push_back(g->arrAXIS[static_cast<std::size_t>(a)].fMax);
+    }
+    return s;
+}
+
+// Paging files (of this store's naming) under a folder.
+inline std::vector<std::filesystem::path> PagingFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("kv", 0) == 0 && it->is_regular_file()) out.push_back(it->path());
+    }
+    return out;
+}
+
+}  // namespace korva::integration

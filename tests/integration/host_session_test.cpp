@@ -1,0 +1,141 @@
+// A whole host session on one engine: start-up, the reservoir tree, the measured table through
+// the store, the analysed test period, the three analysis plots and the numbers a petroleum
+// engineer reads off them, and the engine's handlers gone at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "integration/session_fixture.h"
+
+namespace korva::integration {
+namespace {
+
+TEST_F(SessionTest, BuildUpAnalysedOnLogLogSemilogAndCartesianPlots) {
+    // Start-up raised nothing and showed nothing; the engine answers the utility object's
+    // multiphase questions once each.
+    EXPECT_TRUE(events->log.empty());
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 1u);
+    EXPECT_EQ(utils->MultiphaseShiftEvent.Count(), 1u);
+    EXPECT_EQ(utils->szGetConfigFolder(), config.Path().string());
+
+    BuildAnalysis();
+    ASSERT_TRUE(engine->bValidateTPRforAnalysis(false));
+    EXPECT_EQ(engine->GetAnalysisTPR(), table);
+    ASSERT_EQ(table->iNoOfTestPeriods, 2);
+    EXPECT_EQ(table->tpTestPeriod[0].iTestType, 0);  // drawdown
+    EXPECT_NE(table->tpTestPeriod[1].iTestType, 0);  // build-up
+    AddThePlots();
+    ASSERT_GE(loglog, 0);
+    ASSERT_GE(semilog, 0);
+    ASSERT_GE(cartesian, 0);
+    for (int g : {loglog, semilog, cartesian}) {
+        auto graph = engine->GraphAt(g);
+        EXPECT_EQ(graph->iWellNo, well) << g;
+        ASSERT_EQ(graph->iNoOfDataSets, 1) << g;
+        EXPECT_EQ(graph->iNoofTestPeriod, 1);
+        EXPECT_EQ(graph->arriTestPeriod[0], 1);
+    }
+
+    // Log-log: the derivative on equivalent time sits at 70.6 q B mu / (k h) in radial flow.
+    ASSERT_EQ(engine->lpLogLogTPR.size(), 1u);
+    TPR_DATA& ll = *engine->lpLogLogTPR[0];
+    const auto lt = Column(*engine, ll, 0), ldp = Column(*engine, ll, 1), lder = Column(*engine, ll, 4),
+               lsrc = Column(*engine, ll, 2);
+    const double tEnd = test.tp;
+    int plateau = 0;
+    for (std::size_t i = 0; i < lt.size(); ++i) {
+        const auto r = static_cast<std::size_t>(lsrc[i]);
+        ASSERT_LT(r, measured.t.size());
+        const double dt = measured.t[r] - tEnd;
+        EXPECT_NEAR(std::pow(10.0, lt[i]), test.tp * dt / (test.tp + dt), 1e-9 * dt) << dt;
+        const double pwf = measured.p[static_cast<std::size_t>(measured.Rows() / 2)];
+        EXPECT_NEAR(std::pow(10.0, ldp[i]), measured.p[r] - pwf, 1e-9 * measured.p[r]) << dt;
+        if (dt < 2.0 || dt > 60.0 || IsMissing(lder[i])) continue;
+        EXPECT_NEAR(std::pow(10.0, lder[i]) / test.radialDerivative(), 1.0, 0.01) << dt;
+        ++plateau;
+    }
+    EXPECT_GT(plateau, 20);
+    const auto g7 = engine->GraphAt(loglog);
+    EXPECT_EQ(g7->lpDataSets[0].lpPlotData[1]->szDataName, "BHP:TP2");
+    EXPECT_NEAR(g7->fTp, test.tp, 1e-9);
+    EXPECT_EQ(g7->fQ0, test.q);
+
+    // Semilog on Horner time: the radial-flow line falls 162.6 q B mu / (k h) per log cycle.
+    ASSERT_EQ(engine->lpSemilogTPR.size(), 1u);
+    TPR_DATA& sl = *engine->lpSemilogTPR[0];
+    const auto sx = Column(*engine, sl, 0), sp = Column(*engine, sl, 1), ssrc = Column(*engine, sl, 2);
+    std::size_t a = sx.size(), b = sx.size();
+    for (std::size_t i = 0; i < sx.size(); ++i) {
+        const double dt = measured.t[static_cast<std::size_t>(ssrc[i])] - tEnd;
+        EXPECT_NEAR(sx[i], std::log10((test.tp + dt) / dt), 1e-9) << dt;
+        if (a == sx.size() && dt >= 5.0) a = i;
+        if (dt <= 60.0) b = i;
+    }
+    ASSERT_LT(a, b);
+    const double m = (sp[b] - sp[a]) / (sx[b] - sx[a]);
+    EXPECT_NEAR(-m / test.semilogSlope(), 1.0, 0.01);
+    // The line extrapolates to the initial pressure at a Horner time of 1.
+    EXPECT_NEAR(sp[b] - m * sx[b], test.pi, 0.005 * test.semilogSlope());
+
+    // Cartesian: elapsed time and the measured pressures, row for row.
+    ASSERT_EQ(engine->lpCartesianTPR.size(), 1u);
+    TPR_DATA& ca = *engine->lpCartesianTPR[0];
+    const auto ct = Column(*engine, ca, 0), cp = Column(*engine, ca, 1), csrc = Column(*engine, ca, 2);
+    ASSERT_EQ(ct.size(), static_cast<std::size_t>(measured.Rows() / 2));
+    for (std::size_t i = 0; i < ct.size(); ++i) {
+        const auto r = static_cast<std::size_t>(csrc[i]);
+        ASSERT_EQ(r, static_cast<std::size_t>(measured.Rows() / 2) + 1 + i);
+        EXPECT_EQ(cp[i], measured.p[r]);
+        EXPECT_NEAR(ct[i], measured.t[r] - tEnd, 1e-12 * measured.t[r]);
+    }
+    const auto g2 = engine->GraphAt(cartesian);
+    EXPECT_LE(g2->arrAXIS[1].fMin, *std::min_element(cp.begin(), cp.end()));
+    EXPECT_GE(g2->arrAXIS[1].fMax, *std::max_element(cp.begin(), cp.end()));
+
+    // The engine asked nothing and complained of nothing on the way; the host was told of the
+    // plot it reset.
+    EXPECT_TRUE(Shown().empty());
+    engine->ResetPlot(semilog);
+    EXPECT_EQ(events->From(engine.get()), std::vector<std::string>{"reset " + std::to_string(semilog)});
+
+    // Taken down: no handler of the engine stays on the utility object, which the host keeps.
+    EXPECT_TRUE(engine->DeRegisterSomeEvents());
+    EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 0u);
+    EXPECT_EQ(utils->MultiphaseShiftEvent.Count(), 0u);
+    engine.reset();
+    EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 0u);
+    EXPECT_EQ(utils->dMultiphaseConversionFactor(11), 1.0);
+    EXPECT_EQ(utils->dMultiphaseShiftValue(13), 0.0);
+}
+
+// An engine the host drops without taking it down leaves no handler behind either.
+TEST_F(SessionTest, DroppedEngineLeavesNoHandler) {
+    engine->bgMultiphasePseudo = true;
+    engine->Reservoir.lpLayers[0].RockProp.fKrOil = 0.25;
+    EXPECT_EQ(utils->dMultiphaseConversionFactor(11), 0.25);
+    EXPECT_NEAR(utils->dMultiphaseShiftValue(13), -std::log10(0.25), 1e-12);
+    engine.reset();
+    EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 0u);
+    EXPECT_EQ(utils->MultiphaseShiftEvent.Count(), 0u);
+    EXPECT_EQ(utils->dMultiphaseConversionFactor(11), 1.0);
+}
+
+// A measured table that is not in time order is refused with its message, and no plot is filled.
+TEST_F(SessionTest, UnorderedTableRefusedWithItsMessage) {
+    BuildAnalysis();
+    std::swap(measured.t[10], measured.t[11]);
+    int c = 0;
+    ASSERT_TRUE(engine->bPutRowData(*table, 0, measured.Rows() - 1, 1, std::span<const int>(&c, 1), measured.t));
+    const int g = AddPlot(7, 2);
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(engine->GraphAt(g)->iNoOfDataSets, 0);
+    EXPECT_TRUE(engine->lpLogLogTPR.empty());
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, utils->szLoadString("ST_ANALYSISTPR_ERROR2"));
+}
+
+}  // namespace
+}  // namespace korva::integration
