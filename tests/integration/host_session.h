@@ -146,6 +146,34 @@ inline PlotSnapshot Snapshot(CKorvaGlobalData& e, int iGraph) {
     return s;
 }
 
+// Where two snapshots differ, for the failure message.
+inline ::testing::AssertionResult SamePlot(const PlotSnapshot& a, const PlotSnapshot& b) {
+    if (a == b) return ::testing::AssertionSuccess();
+    auto fail = ::testing::AssertionFailure();
+    if (a.iPlotType != b.iPlotType) fail << "plot type " << a.iPlotType << " vs " << b.iPlotType << "; ";
+    if (a.testPeriods != b.testPeriods) fail << "test periods differ; ";
+    if (a.names != b.names) fail << "dataset columns differ; ";
+    if (a.values.size() != b.values.size()) fail << a.values.size() << " vs " << b.values.size() << " datasets; ";
+    for (std::size_t d = 0; d < std::min(a.values.size(), b.values.size()); ++d)
+        for (std::size_t c = 0; c < std::min(a.values[d].size(), b.values[d].size()); ++c)
+            if (a.values[d][c] != b.values[d][c]) {
+                fail << "dataset " << d << " column " << c << ": " << a.values[d][c].size() << " vs "
+                     << b.values[d][c].size() << " rows";
+                for (std::size_t r = 0; r < std::min(a.values[d][c].size(), b.values[d][c].size()); ++r)
+                    if (a.values[d][c][r] != b.values[d][c][r]) {
+                        fail << ", first difference row " << r << ": " << a.values[d][c][r] << " vs "
+                             << b.values[d][c][r];
+                        break;
+                    }
+                fail << "; ";
+            }
+    if (a.axes != b.axes) {
+        fail << "axes";
+        for (std::size_t i = 0; i < std::min(a.axes.size(), b.axes.size()); ++i) fail << " " << a.axes[i] << "/" << b.axes[i];
+    }
+    return fail;
+}
+
 // Paging files (of this store's naming) under a folder.
 inline std::vector<std::filesystem::path> PagingFiles(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> out;
