@@ -8,7 +8,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/numeric_helpers.h"
-#include "core/helpers_fakes.h"
+#include "core/helpers_utils.h"
 #include "core/records_plot.h"
 #include "support/missing_value.h"
 
@@ -233,7 +233,7 @@ AXIS Axis(int id1, int id2, bool log, bool delta) {
 }
 
 TEST(HelpersAxisUnits, PlainDeltaLogAndRatioAxes) {
-    CKorvaGlobalData engine(std::make_shared<testing::HelpersFakeUtils>());
+    CKorvaGlobalData engine(testing::MakeHelpersUtils());
     const double r = 6.894757 / 0.159;  // kPa per m3/d
     struct Case { AXIS axis; double internal, user; };
     const Case cases[] = {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
-#include "core/helpers_fakes.h"
+#include "core/helpers_utils.h"
 #include "core/records_plot.h"
 #include "data/tpr_records.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
@@ -24,7 +24,7 @@ struct Row { double t, v; int d = 0, m = 0, y = 0; std::uint8_t flag = 0; };
 class HelpersPlotTime : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine = std::make_unique<CKorvaGlobalData>(std::make_shared<testing::HelpersFakeUtils>());
+        engine = std::make_unique<CKorvaGlobalData>(testing::MakeHelpersUtils());
         ASSERT_TRUE(engine->Reservoir.InitializeReservoir());
         engine->lpAnalysisPlots = std::make_shared<GRSTRUCT>();
     }

@@ -11,7 +11,7 @@
 
 #include "core/CFrmGetParam1.h"
 #include "core/CKorvaGlobalData.h"
-#include "core/helpers_fakes.h"
+#include "core/helpers_utils.h"
 #include "platform/forms/dialog_presenter.h"
 #include "platform/utils/CKorUtils.h"
 
@@ -30,7 +30,7 @@ struct Shown {
 class HelpersPrompt : public ::testing::Test {
 protected:
     void SetUp() override {
-        utils = std::make_shared<testing::HelpersFakeUtils>();
+        utils = testing::MakeHelpersUtils();
         engine = std::make_unique<CKorvaGlobalData>(utils);
         presenter = std::make_shared<CScriptedDialogPresenter>();
         forms::SetDialogPresenter(presenter);
@@ -51,7 +51,7 @@ protected:
         });
     }
 
-    std::shared_ptr<testing::HelpersFakeUtils> utils;
+    std::shared_ptr<test::FakeKeyUtils> utils;
     std::unique_ptr<CKorvaGlobalData> engine;
     std::shared_ptr<CScriptedDialogPresenter> presenter;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
-#include "core/helpers_fakes.h"
+#include "core/helpers_utils.h"
 #include "core/records_plot.h"
 #include "deliverability/forecast_defaults.h"
 
@@ -18,7 +18,7 @@ namespace {
 class HelpersEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        utils = std::make_shared<testing::HelpersFakeUtils>();
+        utils = testing::MakeHelpersUtils();
         engine = std::make_unique<CKorvaGlobalData>(utils);
         ASSERT_TRUE(engine->Reservoir.InitializeReservoir());
         engine->Reservoir.iNoOfWells = 1;
@@ -27,7 +27,7 @@ protected:
     LAYER& Layer(int l) { return engine->Reservoir.lpLayers[static_cast<std::size_t>(l)]; }
     WELL& Well(int w) { return engine->Reservoir.lpWells[static_cast<std::size_t>(w)]; }
 
-    std::shared_ptr<testing::HelpersFakeUtils> utils;
+    std::shared_ptr<test::FakeKeyUtils> utils;
     std::unique_ptr<CKorvaGlobalData> engine;
 };
 
@@ -319,7 +319,7 @@ TEST_F(HelpersEngine, Initialisers) {
     EXPECT_EQ(vfp.iNumRates, 4);
     EXPECT_EQ(vfp.iNumSepPressures, 3);
 
-    utils->strings[std::string(kKorvaStringTable) + "/ST_REP_REMARKS"] = "Remarks:";
+    utils->SetText(kKorvaStringTable, "ST_REP_REMARKS", "Remarks:");
     EXPECT_TRUE(engine->InitialiseRemarks());
     EXPECT_EQ(engine->lpRemarks, "Remarks:");
 }

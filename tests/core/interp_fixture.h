@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
-#include "core/plotrec_fakes.h"
+#include "core/plotrec_utils.h"
 #include "platform/forms/dialog_presenter.h"
 
 namespace korva::test {
@@ -19,7 +19,7 @@ class InterpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         forms::SetDialogPresenter(presenter);
-        utils = std::make_shared<PlotRecFakeUtils>();
+        utils = MakePlotRecUtils();
         kr = std::make_unique<CKorvaGlobalData>(utils);
         // The fakes hold no rules files, so start-up stops at the rules tables; the fixture
         // supplies the state its tests need and lets host commands run.
@@ -100,7 +100,7 @@ protected:
     INTERPRETATION& Interp(int j, int slot = 0) { return kr->gInterpretation[static_cast<std::size_t>(slot)][static_cast<std::size_t>(j)]; }
 
     std::shared_ptr<forms::CScriptedDialogPresenter> presenter = std::make_shared<forms::CScriptedDialogPresenter>();
-    std::shared_ptr<PlotRecFakeUtils> utils;
+    std::shared_ptr<FakeKeyUtils> utils;
     std::unique_ptr<CKorvaGlobalData> kr;
     std::shared_ptr<TPR_DATA> analysis;
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
-#include "core/plotrec_fakes.h"
+#include "core/plotrec_utils.h"
 #include "platform/forms/dialog_presenter.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "platform/plot/CHeadlessPlot.h"
@@ -19,7 +19,7 @@ namespace {
 class PlotRecords : public ::testing::Test {
 protected:
     void SetUp() override {
-        utils = std::make_shared<test::PlotRecFakeUtils>();
+        utils = test::MakePlotRecUtils();
         kr = std::make_unique<CKorvaGlobalData>(utils);
         // The fakes hold no rules files, so start-up stops at the rules tables; the fixture
         // supplies the state its tests need and lets host commands run.
@@ -83,7 +83,7 @@ protected:
         t.lpLineEntry = {LINE_ENTRY{0, 1, -1}, LINE_ENTRY{0, 2, -1}, LINE_ENTRY{0, 3, -1}};
     }
 
-    std::shared_ptr<test::PlotRecFakeUtils> utils;
+    std::shared_ptr<test::FakeKeyUtils> utils;
     std::unique_ptr<CKorvaGlobalData> kr;
     std::shared_ptr<TPR_DATA> tpr;
     std::shared_ptr<forms::CScriptedDialogPresenter> presenter = std::make_shared<forms::CScriptedDialogPresenter>();

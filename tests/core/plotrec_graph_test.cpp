@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/plotrec_fakes.h"
+#include "core/plotrec_utils.h"
 #include "core/records_plot.h"
 
 namespace korva {
@@ -20,7 +20,7 @@ class GraphDefaults : public ::testing::TestWithParam<TypeDefaults> {};
 
 TEST_P(GraphDefaults, FlagsTitleAndRangesByPlotType) {
     const TypeDefaults& c = GetParam();
-    auto utils = std::make_shared<test::PlotRecFakeUtils>();
+    auto utils = test::MakePlotRecUtils();
     GRAPH g(c.iPlot, 2, 3, 4, utils);
     EXPECT_EQ(g.iFlags, c.iFlags);
     EXPECT_EQ(g.Title.szText, c.szTitle);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(GraphRecord, NewRecordIsEmptyWithFreeSelectionsAndExtraLabels) {
-    auto utils = std::make_shared<test::PlotRecFakeUtils>();
+    auto utils = test::MakePlotRecUtils();
     GRAPH dst(1, 0, 0, 1, utils);
     EXPECT_EQ(dst.arrAXIS[0].szText, "ST_XLABEL7");
     EXPECT_EQ(dst.arrAXIS[1].szText, "ST_YLABEL1");

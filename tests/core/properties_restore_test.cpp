@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/CKorvaGlobalData.h"
-#include "plotrec_fakes.h"
+#include "core/plotrec_utils.h"
 
 namespace korva {
 namespace {
@@ -19,7 +19,7 @@ std::shared_ptr<GRAPH> AnalysedPlot(CKorvaGlobalData& engine, int iPlotType) {
 }
 
 TEST(PropertiesRestorePlotSetups, RestoresOnlyThePlotsTheListHolds) {
-    CKorvaGlobalData engine(std::make_shared<test::PlotRecFakeUtils>());
+    CKorvaGlobalData engine(test::MakePlotRecUtils());
     if (!engine.lpAnalysisPlots) engine.lpAnalysisPlots = std::make_shared<GRSTRUCT>();
     engine.iNoAnalysisTP = 1;
     engine.iAnalysisTP[0] = 0;

@@ -5,14 +5,14 @@
 #include <thread>
 #include <vector>
 
-#include "fake_utils.h"
 #include "platform/forms/dialog_presenter.h"
 #include "platform/forms/progress_presenter.h"
+#include "support/fake_key_utils.h"
 
 namespace korva::forms {
 namespace {
 
-using testing_platform::FakeUtils;
+using test::FakeKeyUtils;
 
 // A small dialog: an entry that OK validates, an option, a choice of two in a group, a list and a
 // spin box; Load fills them, as dialogs do.
@@ -77,13 +77,14 @@ protected:
     void SetUp() override {
         presenter = std::make_shared<CScriptedDialogPresenter>();
         SetDialogPresenter(presenter);
-        utils.texts["CFrmSample|CFrmSample.Text"] = "Sample Dialog";
-        utils.texts["CFrmSample|btn_OK.Text"] = "&OK";
+        utils.keyFallback = FakeKeyUtils::KeyFallback::kNone;
+        utils.SetText("CFrmSample", "CFrmSample.Text", "Sample Dialog");
+        utils.SetText("CFrmSample", "btn_OK.Text", "&OK");
     }
     void TearDown() override { SetDialogPresenter(nullptr); }
 
     std::shared_ptr<CScriptedDialogPresenter> presenter;
-    FakeUtils utils;
+    FakeKeyUtils utils;
     std::string strHelpID;
 };
 
@@ -112,7 +113,7 @@ TEST_F(Dialogs, UnscriptedDialogLoadsThenCancels) {
 }
 
 TEST_F(Dialogs, EmptyCaptionTextKeepsTheCaption) {
-    utils.texts.erase("CFrmSample|CFrmSample.Text");
+    utils.ClearText("CFrmSample", "CFrmSample.Text");
     CFrmSample frm(&utils, &strHelpID);
     frm.SetText("Select Type Curve");
     frm.ShowDialog();
