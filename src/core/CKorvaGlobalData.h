@@ -534,8 +534,29 @@ public:
     // (end type curves: constant tables)
 
 
-    // ================================================================ type curves: matching
-    // (end type curves: matching)
+    // ================================================================ type curves: families, stages and family files
+    // (families, stage plans, family files, filters, selection dialogs)
+    // (end type curves: families, stages and family files)
+
+
+    // ================================================================ type curves: plot data and overlay
+    // (type-curve plot data and the overlay drawing)
+    // (end type curves: plot data and overlay)
+
+
+    // ================================================================ type curves: closest curve and match run
+    // (closest-curve search, nearest-curve dialogs and the match run)
+    // (end type curves: closest curve and match run)
+
+
+    // ================================================================ type curves: results from the match point
+    // (calculation IDs and results)
+    // (end type curves: results from the match point)
+
+
+    // ================================================================ type curves: production-data axes and dialogs
+    // (production-data axes, smoothing, display and force dialogs)
+    // (end type curves: production-data axes and dialogs)
 
 
     // ================================================================ deliverability

@@ -2,15 +2,25 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/drawing/Bitmap.h"
 #include "typecurves/tc_tables.h"
 
 namespace korva {
 
 class TPR_DATA;
+
+// Overlay rectangle in pixels (left, top, right, bottom).
+struct TCRECT {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
 
 struct TypeCurveState {
     // ---- constant tables (families, relations, stages)
@@ -54,8 +64,58 @@ struct TypeCurveState {
     // (end constant tables (families, relations, stages))
 
 
-    // ---- match state
-    // (end match state)
+    // ---- shared match state (read and written by several areas of type-curve matching)
+    std::shared_ptr<TPR_DATA> lpTCFamilyTPR;  // the loaded family table
+    FILEMETRICS FileInfo1;                    // the family file to read
+    std::shared_ptr<drawing::Bitmap> TCBmp;           // the overlay bitmap; none while no family is drawn
+    TCRECT rcTCRect{};                        // overlay bitmap size, then its position on the plot
+    double fxScale = 0.0;                     // internal units per pixel, horizontally
+    double fyScale = 0.0;                     // internal units per pixel, vertically
+    int iTotalX = 0;                          // overlay movement in pixels
+    int iTotalY = 0;
+    double iZoomX = 0.0;
+    double iZoomY = 0.0;
+    int iStage = 0;                           // current plan stage
+    int iFirstStage = 0;                      // plan stage at which the run started
+    int iNextTCMatchStage = 0;
+    int iDeriv = 1;                           // 2: the family holds derivative curves
+    int jaxFlag = 0;                          // axis flag of the family file
+    int iPdCurves = 1;                        // curves shown: 0 Pd only, 1 both, 2 derivatives only
+    int iNumCurves = 0;
+    int iMaxDispCurve = 0;
+    int iClosestCurve = 0;
+    int iSelectedColumn = 0;                  // McKinley selected data point
+    std::int32_t lSelectedRow = 0;
+    bool bTCDef = false;                      // a family is drawn
+    bool bDisplayTC = false;                  // the overlay is shown
+    bool bRedrawCurves = false;               // the overlay bitmap is to be rebuilt
+    bool bInMatch = false;                    // a move is under way
+    bool bInNext = false;
+    bool bNextStatus = false;                 // state of the Next / Previous tool buttons
+    bool bPrevStatus = false;
+    bool bgTCGenerated = false;               // the family was made from a generated response
+    bool bgWizDisable = false;                // set while a command shows a message or dialog
+    // (end shared match state)
+
+
+    // ---- families, stages and family files
+    // (end families, stages and family files)
+
+
+    // ---- plot data and overlay
+    // (end plot data and overlay)
+
+
+    // ---- closest curve and match run
+    // (end closest curve and match run)
+
+
+    // ---- results from the match point
+    // (end results from the match point)
+
+
+    // ---- production-data axes and dialogs
+    // (end production-data axes and dialogs)
 };
 
 }  // namespace korva
