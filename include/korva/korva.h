@@ -8,7 +8,9 @@
 
 
 // ---- utility library
+#include "platform/utils/CKorUtils.h"
 #include "platform/utils/IKorUtils.h"
+#include "platform/utils/RecordingMessagePresenter.h"
 // (end utility library)
 
 
@@ -26,6 +28,7 @@
 
 // ---- engine and records
 #include "core/CKorvaGlobalData.h"
+#include "core/host_constants.h"
 #include "core/records_interp.h"
 #include "core/records_model.h"
 #include "core/records_reservoir.h"

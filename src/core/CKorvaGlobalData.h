@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/core_state.h"
-#include "data/data_state.h"
-#include "deliverability/deliverability_state.h"
-#include "generate/generate_state.h"
-#include "lines/lines_state.h"
-#include "models/models_state.h"
-#include "plots/plots_state.h"
-#include "typecurves/typecurve_state.h"
+#include "core_state.h"
+#include "../data/data_state.h"
+#include "../deliverability/deliverability_state.h"
+#include "../generate/generate_state.h"
+#include "../lines/lines_state.h"
+#include "../models/models_state.h"
+#include "../plots/plots_state.h"
+#include "../typecurves/typecurve_state.h"
 
 namespace korva {
 

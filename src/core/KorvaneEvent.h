@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "core/event_args.h"
-#include "support/multicast_event.h"
+#include "event_args.h"
+#include "../support/multicast_event.h"
 
 namespace korva {
 

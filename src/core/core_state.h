@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/progress_bar.h"
-#include "core/records_interp.h"
-#include "core/records_model.h"
-#include "core/records_plot.h"
-#include "core/records_reservoir.h"
-#include "core/records_startup.h"
-#include "core/records_plot.h"
-#include "platform/utils/IKorUtils.h"
+#include "progress_bar.h"
+#include "records_interp.h"
+#include "records_model.h"
+#include "records_plot.h"
+#include "records_reservoir.h"
+#include "records_startup.h"
+#include "records_plot.h"
+#include "../platform/utils/IKorUtils.h"
 
 namespace korva {
 

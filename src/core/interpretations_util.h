@@ -4,9 +4,9 @@
 #include <array>
 #include <memory>
 
-#include "core/records_interp.h"
-#include "core/records_model.h"
-#include "core/records_plot.h"
+#include "records_interp.h"
+#include "records_model.h"
+#include "records_plot.h"
 
 namespace korva {
 

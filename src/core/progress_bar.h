@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/forms/controls.h"
-#include "platform/forms/progress_presenter.h"
+#include "../platform/forms/controls.h"
+#include "../platform/forms/progress_presenter.h"
 
 namespace korva {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/records_model.h"
-#include "core/records_plot.h"
-#include "core/records_reservoir.h"
-#include "lines/rules_tables.h"
+#include "records_model.h"
+#include "records_plot.h"
+#include "records_reservoir.h"
+#include "../lines/rules_tables.h"
 
 namespace korva {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lines/rules_tables.h"
+#include "../lines/rules_tables.h"
 
 namespace korva {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/records_model.h"
-#include "data/tpr_records.h"
-#include "support/rect.h"
-#include "platform/utils/IKorUtils.h"
+#include "records_model.h"
+#include "../data/tpr_records.h"
+#include "../support/rect.h"
+#include "../platform/utils/IKorUtils.h"
 
 namespace korva {
 

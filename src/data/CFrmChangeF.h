@@ -2,8 +2,8 @@
 // which the non-Darcy skin coefficient D of the current well in the current layer is derived.
 #pragma once
 
-#include "platform/forms/Form.h"
-#include "platform/forms/controls.h"
+#include "../platform/forms/Form.h"
+#include "../platform/forms/controls.h"
 
 namespace korva {
 

@@ -7,7 +7,7 @@
 #include <span>  // the store methods of the engine take spans
 #include <string>
 
-#include "data/tpr_records.h"
+#include "tpr_records.h"
 
 namespace korva {
 

@@ -1,7 +1,7 @@
 // Pressure-transform tables of a layer: each re-created with 201 empty rows, manual, none in use.
 #pragma once
 
-#include "core/records_reservoir.h"
+#include "../core/records_reservoir.h"
 
 namespace korva {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/rect.h"
+#include "../support/rect.h"
 
 namespace korva {
 

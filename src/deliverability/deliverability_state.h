@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/records_model.h"
-#include "core/records_plot.h"
-#include "deliverability/forecast_defaults.h"
+#include "../core/records_model.h"
+#include "../core/records_plot.h"
+#include "forecast_defaults.h"
 
 namespace korva {
 

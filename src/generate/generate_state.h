@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/records_model.h"
+#include "../core/records_model.h"
 
 namespace korva {
 

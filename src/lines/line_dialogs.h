@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/Form.h"
-#include "platform/forms/controls.h"
+#include "../platform/forms/Form.h"
+#include "../platform/forms/controls.h"
 
 namespace korva {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/records_startup.h"
-#include "lines/rules_tables.h"
+#include "../core/records_startup.h"
+#include "rules_tables.h"
 
 namespace korva {
 

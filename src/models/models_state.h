@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "models/customer_models.h"
+#include "customer_models.h"
 
 namespace korva {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "plots/loglog_rows.h"
+#include "loglog_rows.h"
 
 namespace korva {
 

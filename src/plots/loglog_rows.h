@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "plots/time_functions.h"
+#include "time_functions.h"
 
 namespace korva {
 

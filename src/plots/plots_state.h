@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/records_model.h"
-#include "core/records_plot.h"
+#include "../core/records_model.h"
+#include "../core/records_plot.h"
 
 namespace korva {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing/Bitmap.h"
-#include "typecurves/tc_tables.h"
+#include "../platform/drawing/Bitmap.h"
+#include "tc_tables.h"
 
 namespace korva {
 

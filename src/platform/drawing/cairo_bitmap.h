@@ -3,7 +3,7 @@
 
 #include <cairo.h>
 
-#include "platform/drawing/Bitmap.h"
+#include "Bitmap.h"
 
 namespace korva::drawing {
 

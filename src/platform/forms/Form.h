@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/forms/controls.h"
-#include "platform/utils/IKorUtils.h"
+#include "controls.h"
+#include "../utils/IKorUtils.h"
 
 namespace korva::forms {
 

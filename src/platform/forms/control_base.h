@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/multicast_event.h"
+#include "../../support/multicast_event.h"
 
 namespace korva::forms {
 

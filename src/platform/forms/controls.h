@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/control_base.h"
+#include "control_base.h"
 
 namespace korva::forms {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/Form.h"
-#include "platform/utils/IKorUtils.h"
+#include "Form.h"
+#include "../utils/IKorUtils.h"
 
 namespace korva::forms {
 

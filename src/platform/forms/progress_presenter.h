@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "support/multicast_event.h"
+#include "../../support/multicast_event.h"
 
 namespace korva::forms {
 

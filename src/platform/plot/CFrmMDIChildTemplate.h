@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/forms/control_base.h"
-#include "platform/plot/PlotClass.h"
+#include "../forms/control_base.h"
+#include "PlotClass.h"
 
 namespace korva {
 

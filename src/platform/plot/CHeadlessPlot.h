@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/plot/PlotClass.h"
+#include "PlotClass.h"
 
 namespace korva {
 

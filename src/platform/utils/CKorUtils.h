@@ -14,11 +14,11 @@
 #include <shared_mutex>
 #include <string>
 
-#include "platform/utils/IKorUtils.h"
-#include "platform/utils/IniStore.h"
-#include "platform/utils/RecordingMessagePresenter.h"
-#include "platform/utils/StringTables.h"
-#include "platform/utils/UnitsDatabase.h"
+#include "IKorUtils.h"
+#include "IniStore.h"
+#include "RecordingMessagePresenter.h"
+#include "StringTables.h"
+#include "UnitsDatabase.h"
 
 namespace korva {
 

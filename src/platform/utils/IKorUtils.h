@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "platform/forms/control_base.h"
-#include "support/multicast_event.h"
+#include "../forms/control_base.h"
+#include "../../support/multicast_event.h"
 
 namespace korva {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utils/IKorUtils.h"
+#include "IKorUtils.h"
 
 namespace korva {
 
