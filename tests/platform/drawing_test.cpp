@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/drawing/Bitmap.h"
+#include "support/utils_fixture.h"
 
 namespace korva::drawing {
 namespace {
@@ -115,7 +116,8 @@ TEST(Graphics, TextMeasureGrowsWithTheTextAndDrawsInItsColour) {
 TEST(Bitmap, SavesAndReadsBackPng) {
     auto bmp = WhiteBitmap(6, 4);
     Graphics::FromImage(bmp)->FillRectangle(colors::Blue, 1, 1, 2, 2);
-    const std::string path = testing::TempDir() + "korva_bitmap_roundtrip.png";
+    const korva::test::UtilsTempFolder scratch;
+    const std::string path = (scratch.Path() / "korva_bitmap_roundtrip.png").string();
     ASSERT_TRUE(bmp->SavePng(path));
     auto back = Bitmap::LoadPng(path);
     ASSERT_TRUE(back);

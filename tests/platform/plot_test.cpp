@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/drawing/Bitmap.h"
+#include "support/utils_fixture.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "platform/plot/CHeadlessPlot.h"
 
@@ -244,8 +245,9 @@ TEST_F(HeadlessPlot, OverlayIsComposedAtItsPositionWithoutItsTransparentColour) 
     ASSERT_TRUE(plot.DrawBitmapToIOComp(*bmp, 200, 100, 40, 20));
     g->FillRectangle(drawing::colors::Blue, 0, 0, 40, 20);  // later drawing does not reach the chart
 
-    const std::string with = testing::TempDir() + "korva_overlay_with.png";
-    const std::string without = testing::TempDir() + "korva_overlay_without.png";
+    const test::UtilsTempFolder scratch;
+    const std::string with = (scratch.Path() / "korva_overlay_with.png").string();
+    const std::string without = (scratch.Path() / "korva_overlay_without.png").string();
     ASSERT_TRUE(plot.RenderToPng(with, 640, 480));
     auto overlay = *plot.CurrentOverlay();
     plot.ClearOverlay();
@@ -269,7 +271,8 @@ TEST_F(HeadlessPlot, OverlayIsComposedAtItsPositionWithoutItsTransparentColour) 
 }
 
 TEST_F(HeadlessPlot, RefusesRenderSizesItCannotHold) {
-    EXPECT_FALSE(plot.RenderToPng(testing::TempDir() + "korva_zero.png", 0, 100));
+    const test::UtilsTempFolder scratch;
+    EXPECT_FALSE(plot.RenderToPng((scratch.Path() / "korva_zero.png").string(), 0, 100));
     EXPECT_FALSE(plot.RenderToPng("/nonexistent-folder/plot.png", 200, 100));
 }
 
