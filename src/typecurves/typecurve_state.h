@@ -100,16 +100,6 @@ struct TypeCurveState {
     double fxMax = 0.0;
     double fyMin = 0.0;
     double fyMax = 0.0;
-    // Where the unmoved overlay lies, and the current stage's movement (drag and forced offsets),
-    // internal units; positive x moves right, positive y moves down.
-    double fInitX = 0.0;
-    double fInitY = 0.0;
-    double fTotalX = 0.0;
-    double fTotalY = 0.0;
-    double fOffsetX = 0.0;
-    double fOffsetY = 0.0;
-    int xShiftOffset = 0;                     // pixel movement of one drag step, written by the host
-    int yShiftOffset = 0;
     // (end shared match state)
 
 
