@@ -9,6 +9,7 @@
 
 #include "korva_match/app.h"
 #include "korva_match/output.h"
+#include "platform/forms/controls.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "support/net_format.h"
 #include "support/net_parse.h"
@@ -125,10 +126,71 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     return r;
 }
 
-int ListModels(Analysis& /*analysis*/, std::ostream& out, bool json) {
-    if (json) out << "{\"models\":[]}\n";
-    out << (json ? "" : "korva-match: the stage plans of the type-curve models are not in this build of the engine yet\n");
-    return kExitRefused;
+std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
+    std::vector<ModelPlan> plans;
+    std::vector<int> codes;
+    for (int m = 1; m <= 11; ++m) codes.push_back(m);
+    for (int m = 1001; m <= 1004; ++m) codes.push_back(m);
+    for (int code : codes) {
+        ModelPlan plan;
+        plan.code = code;
+        forms::ListControl methods("lstMethods");
+        e.LoadMethods(methods, code);
+        for (int pos = 0; pos < methods.ItemCount(); ++pos) {
+            ModelPlan::Method m;
+            m.code = e.iTCMethodFromListPosition(code, pos);
+            m.name = methods.Items()[static_cast<std::size_t>(pos)];
+            forms::ListControl stages("lstStages");
+            e.LoadStages(stages, code, m.code);
+            m.stages = stages.Items();
+            if (!m.stages.empty()) plan.methods.push_back(m);
+        }
+        if (plan.methods.empty()) continue;
+        const auto first = std::find_if(plan.methods.begin(), plan.methods.end(),
+                                        [](const ModelPlan::Method& m) { return m.code == 0; });
+        plan.name = (first != plan.methods.end() ? *first : plan.methods.front()).stages.front();
+        plans.push_back(plan);
+    }
+    return plans;
+}
+
+std::optional<int> ResolveModel(CKorvaGlobalData& e, const std::string& text) {
+    if (auto code = TryParseInt(text)) return *code;
+    const std::string want = CLI::detail::to_lower(text);
+    for (const ModelPlan& p : ModelPlans(e))
+        if (CLI::detail::to_lower(p.name) == want) return p.code;
+    return std::nullopt;
+}
+
+int ListModels(Analysis& analysis, std::ostream& out, bool json) {
+    const auto plans = ModelPlans(analysis.Engine());
+    if (json) {
+        out << "{\n  \"models\": [";
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            out << (i ? "," : "") << "\n    {\"code\": " << plans[i].code << ", \"name\": " << JsonString(plans[i].name)
+                << ", \"methods\": [";
+            for (std::size_t k = 0; k < plans[i].methods.size(); ++k) {
+                const auto& m = plans[i].methods[k];
+                out << (k ? ", " : "") << "{\"method\": " << m.code << ", \"name\": " << JsonString(m.name)
+                    << ", \"stages\": [";
+                for (std::size_t s = 0; s < m.stages.size(); ++s) out << (s ? ", " : "") << JsonString(m.stages[s]);
+                out << "]}";
+            }
+            out << "]}";
+        }
+        out << "\n  ]\n}\n";
+        return kExitOk;
+    }
+    out << "Models that can be matched (--model CODE or NAME, --method, --stage):\n";
+    for (const ModelPlan& p : plans) {
+        out << "  model " << p.code << ": " << p.name << "\n";
+        for (const auto& m : p.methods) {
+            out << "    method " << m.code << " (" << m.name << "): stages";
+            for (std::size_t s = 0; s < m.stages.size(); ++s) out << (s ? ", " : " ") << s << " " << m.stages[s];
+            out << "\n";
+        }
+    }
+    return kExitOk;
 }
 
 void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {

@@ -68,6 +68,21 @@ std::optional<std::map<std::string, double>> ParseReference(const std::string& t
 // Runs the match the request asks for (none when it gives no match point) and collects the report.
 Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchRequest& request, const UserUnits& units);
 
+// The models of the stage plans with their methods and stages, named from the string tables.
+struct ModelPlan {
+    int code = 0;
+    std::string name;  // the family of its first stage
+    struct Method {
+        int code = 0;
+        std::string name;
+        std::vector<std::string> stages;
+    };
+    std::vector<Method> methods;
+};
+std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& engine);
+// A model given by code or by name (case-insensitive); nullopt for an unknown name.
+std::optional<int> ResolveModel(CKorvaGlobalData& engine, const std::string& text);
+
 // Prints the models, methods and stages of the stage plans; returns the exit code.
 int ListModels(Analysis& analysis, std::ostream& out, bool json);
 
