@@ -96,6 +96,11 @@ struct TypeCurveState {
     bool bgTCGenerated = false;               // the family was made from a generated response
     bool bgWizDisable = false;                // set while a command shows a message or dialog
     double dgPDAProductivityIndex = 0.0;      // productivity index J of the production-data analysis
+    // The family's ranges in internal coordinates (log10 on log axes): x of column 0, y of every curve.
+    double fxMin = 0.0;
+    double fxMax = 0.0;
+    double fyMin = 0.0;
+    double fyMax = 0.0;
     // (end shared match state)
 
 
@@ -130,6 +135,15 @@ struct TypeCurveState {
 
 
     // ---- plot data and overlay
+    std::unique_ptr<drawing::Graphics> gTypeCurve;       // drawing surface on TCBmp
+    std::vector<drawing::Point> arrTypeCurvePoints;      // one curve's pixel points, one slot per family row
+    double fZoomX = 0.0;                                 // zoom and clip corrections, 0 after every rebuild
+    double fZoomY = 0.0;
+    double iClipX = 0.0;
+    double fClipX = 0.0;
+    double iClipY = 0.0;
+    double fClipY = 0.0;
+    bool bZoomed = false;
     // (end plot data and overlay)
 
 
