@@ -26,6 +26,9 @@ class TPR_DATA;
 class GRAPH;
 struct UCTTABLE;
 struct VFPDATA;
+namespace forms {
+class ListControl;
+}
 
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
@@ -406,16 +409,23 @@ public:
     // Test periods and the analysed test period.
     // The current well's analysis table (slot iAnalysisTPR); null when it has none.
     TPRPtr GetAnalysisTPR();
-    // Checks the analysis table (present, held in memory, pressure and rate columns, time rising,
-    // flow periods) and classifies its test periods again; messages "ST_ANALYSISTPR_ERROR0".."6".
-    // bAuto: choose the last test period when none (or a stale one) is chosen.
+    // Checks the analysis table (present, rows, held in memory, pressure and rate columns, time
+    // rising, flow periods, the analysed test periods and their reference pressures) and
+    // classifies its test periods again; one message (kind 101) names the first failure, and a
+    // failure changes no analysed test period. Flow periods are built when the table has none
+    // (with one notice when gauge rows lack a rate) and checked by the same rule as stored ones.
+    // bAuto: choose the last test period when none is chosen.
     bool bValidateTPRforAnalysis(bool bAuto);
-    // Flow periods from the rate column, or one temporary constant rate without one.
+    // Flow periods from the rates (row convention in data/tpr_records.h), or one temporary
+    // constant rate without a rate column; false, changing nothing, when they break the rule.
     bool bBuildFlowPeriods(TPR_DATA& tpr);
     // One test period per flow period, typed by the rate history.
     void ClassifyTestPeriods(TPR_DATA& tpr);
     // lpTestTPR of a test period of the analysis table; iFlag 1 applies gas pseudo time.
     bool bCreateTestPeriodTPR(int iTestPeriod, int iFlag);
+    // The analysis table is valid and the analysed test periods name its periods (none chosen:
+    // the last one); messages as bValidateTPRforAnalysis.
+    bool bCheckTestPeriods();
     bool ApplyPseudoTime(TPR_DATA& tpr);
     // Effective producing time tp and rate q0 of the history before the pivot.
     void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
@@ -479,7 +489,9 @@ public:
     // Rebuilds the datasets of the analysis plot of that type (the current plot when it is of
     // that type) from the analysed test periods: log-log (7) pressure change and derivative,
     // semilog (3) pressure against the plot's time function, Cartesian (2) pressure against
-    // elapsed time. Other plot types are left as they are.
+    // elapsed time. Refused with a message (kind 101), changing nothing, for another plot type,
+    // no plot of the type, an unknown time function, or a rate history that cannot give the
+    // plot's time function (no rate column, no producing time, no rate change at the pivot).
     void InitialiseAnalysisPlot(int iPlotType);
     // (end analysis plots: transforms)
 
@@ -535,22 +547,154 @@ public:
 
 
     // ================================================================ type curves: families, stages and family files
-    // (families, stage plans, family files, filters, selection dialogs)
+    // Families and stage plans. Model codes are LAYER.ResModel.iModelType values; a family index
+    // is 0-23, kNoTCFamily (127) for none. Lookups outside the tables answer 127.
+    int IndexFromModel(int iModel) const;
+    int iGetMatchType(int iModel, int iMethod, int iStage);
+    bool IsLastStage(int iModel, int iMethod, int iStage);
+    int GetNextStage(int iModel, int iMethod, int iStage);
+    int GetPrevStage(int iModel, int iMethod, int iStage);
+    // Adapts the plan to the two-compartment boundary of the current layer (in place, idempotent).
+    void SetupTCStages();
+    bool IsMcKinley(int iModel, int iMethod);
+    bool bMcKinleyMode();
+    bool IsDualPorosity(int iModel, int iMethod);
+    // Stage 0 of method 1 of models 1001-1004 (the Zwd digit in the extension); false for an
+    // interference or plain slug period, which match their own single family.
+    bool IsUnknownL(int iModel, int iMethod, int iStage);
+    int SetupGenerateStage(int iModel, int iMethod) const;
+    int iGetCurrentMethod() const { return iMethod; }
+    bool bCheckIfInMatch() const { return bInMatch; }
+    bool bIsGenerateValid();
+    bool bBackupTCMovement();
+    void SetXYMatch();
+    void InitialiseTypeCurvePlot();
+    bool bDoTCFileOpenDlg();
+    // Counts, for every curve other than the closest, whether it lies within 0.05 of it.
+    void CheckOtherCurves(std::span<const double> fCurveVals, std::span<int> iCurveCount, int iClosest,
+                          int iNumCurves);
+    static double fGetSpinControlIncrement(double fUserArea);
+    void LoadMethods(forms::ListControl& lstBox, int iModel);
+    void LoadStages(forms::ListControl& lstBox, int iModel, int iMethod);
+    void LoadFileName(std::string& szName, int iModel, int iMethod, int iStage);
+    bool LoadFile(int iModel, int iMethod, int iStage);
+    void DrawTypeCurvePoints(double fxScale, double fyScale, int iCol, const std::shared_ptr<TPR_DATA>& lpTPR,
+                             const RECT& rcGraph, bool bWriteLabel, const std::string& sLabelText,
+                             int iLocationPreference);
+    void PrintTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR);
+    void TCRefresh();
+    // The analysed test period (iAnalysisTP[0] of the current well's analysis table) is an
+    // interference period (test class 2), or a slug period matched without the pressure integral.
+    bool bIsInterferencePeriod();
+    bool bIsPlainSlugPeriod();
+    // Between a position in the method list and the method code (models 1001-1004 list method 1
+    // first; an interference or plain slug period lists its one method 0).
+    int iTCMethodFromListPosition(int iModel, int iPosition);
+    int iTCListPositionFromMethod(int iModel, int iMethod);
+
+    // Curve labels and filters of the loaded family. Curve c (0..n-1) is column c + 1, its
+    // derivative column n + 1 + c.
+    void TCSetColumnLabelValue(int iCurveNum, int iLabelNum, const std::string& sPtr, int iCharLen);
+    int TCSetFilterComboLists(int ilabelNum);
+    void TCInitCurveFilterValues();
+    bool TCColumnMeetsFilterCriteria(const TPR_DATA& lpTPR, int iCol);
+    void TCEnumDisplayedCurves(int& iMaxDispCurve);
+    int TCRawCurveNumToDisplayNum(int iRawCurveNum) const;
+    int TCDisplayNumToRawCurveNum(int iDispVal) const;
+    void ConvertColumnToText(int iCol, std::string& szText, int iLen);
+    void ConvertColumnToAbbrevText(int iCol, std::string& szText, int iLen);
+    void ConvertColumnToDcurveValues(int iCol, double& dCurveValue, double& dCurveValue1);
+    // Number of curves n of the loaded family (0 without one).
+    int iTCFamilyCurveCount() const;
     // (end type curves: families, stages and family files)
 
 
     // ================================================================ type curves: plot data and overlay
     // (type-curve plot data and the overlay drawing)
+    // Builds the data of the type-curve plot (the current plot): one table per analysed test
+    // period in lpTypeCurveTPR (earlier tables and their datasets are released first, so entry 0
+    // is the data on the plot) with the plot's time function, the pressure change and the
+    // derivative, their datasets, and the axes. bIsMcKinley: the time column is the elapsed time.
+    void DrawMainTypeCurvePlot(bool bIsMcKinley);
+    // Rebuilds the type-curve plot as the McKinley plot: pressure change on x, time in minutes on y.
+    void InitialiseMcKinleyPlot();
+    // Scales the overlay to the plot, paints the shown curves of the family onto a new bitmap and
+    // places it (bResizing: at the current movement). No overlay when the graph, family, window or
+    // chart is missing, or the bitmap would be empty or larger than kMaxOverlayPixels.
+    void CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, const std::shared_ptr<TPR_DATA>& lpTPR,
+                          bool bResizing, int force);
+    // Paint entry of the host: rebuilds the overlay when bRedrawCurves is set (keeping its place),
+    // then searches the closest curve.
+    void DrawTypeCurves(const RECT& PaintRect, int force);
+    // Repaints the shown curves onto a fresh bitmap of the same size.
+    void DrawTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR);
+    // A drag step (iDoInc > 0 moves by xShiftOffset / yShiftOffset as the stage allows), the
+    // real-time results, the emphasis of the closest curve, and the bitmap handed to the plot.
+    void RedrawTypeCurves(int force, int iDoInc, bool bDoSearch, int iLastCurve);
+    // Host command: the Pd/derivative and label choice, then a rebuild in place.
+    void ShowPdCurves();
+    // Host command: the family, shifted by the movement, as a dataset of the type-curve plot.
+    bool AddTCtoPlot();
+
+private:
+    // Paints the curves of the family that pass the filters and the curve choice onto TCBmp.
+    void PaintShownTypeCurves(TPR_DATA& lpTPR);
+    // A new, transparent TCBmp with its surface; false (no overlay) for an empty or too large size.
+    bool bNewTypeCurveBitmap(int width, int height);
+    // Hands TCBmp to the current plot's component at rcTCRect while the overlay is shown.
+    void HandOverlayToPlot();
+
+public:
     // (end type curves: plot data and overlay)
 
 
     // ================================================================ type curves: closest curve and match run
-    // (closest-curve search, nearest-curve dialogs and the match run)
+    // Closest-curve search and match driver. The data are element 0 of lpTypeCurveTPR.
+    // Movement of the overlay from its pixel position on the type-curve plot (iTotalX/Y, fTotalX/Y).
+    void DoTCCalculations();
+    // Closest curve of the current stage (iClosestCurve; iClosestCurve1 too at the radial stage of
+    // the dual-porosity method); a change asks for the emphasis to be painted again.
+    void SearchForClosestCurve();
+    // Index 0 .. iNumCurves - 1 of the family curve the data follow; iSpecial 0 the family's search
+    // range, 1 the first, 2 the second half of its x range. iNumCurves is cut to the family's curves.
+    int FindClosestCurve(TPR_DATA& lpDataTPR, TPR_DATA& lpTCTPR, int iNumCurves, int iSpecial);
+    // iStage + 1, or -1 when iStage is 4 or has no family.
+    int CheckNextStage(int iModel, int iMethod, int iStage);
+    // Host command: the derivative-smoothing dialog of the type-curve plot; false while a match runs.
+    bool ChangeSmoothConstant();
+    // Exchanges two columns of a table row by row.
+    void SwapTPRColumns(TPR_DATA& lpTPR, int iCol1, int iCol2);
+    // Type-curve data of a plain slug test period: log time, (pi - p)/(pi - pc), source row.
+    void CalculateSlugTime(TPR_DATA& lpTPR);
     // (end type curves: closest curve and match run)
 
 
     // ================================================================ type curves: results from the match point
-    // (calculation IDs and results)
+    // Calculation ID (3001-3051, 0 none) of a method and match stage; paired IDs take the lower
+    // number for oil and the higher for every other fluid.
+    int iGetTypeCurveCalculationID(int iMethod, int iStage);
+    int iGetBoundaryTypeCalcID(int iStage);
+    int iGetTwoCompBoundaryTypeCalcID(int iStage);
+    // The stage that holds the two-compartment family: 1, 2 or 3.
+    int iGetTwoCompTCStage(int iTwoCompAnalType);
+    // Results of one matched stage from its overlay movement (offsets in decades), posted into the
+    // results box of the type-curve plot, which is then shown.
+    void CalculateTypeCurves(int iMethod, int iStage, double fXOffset, double fYOffset, double dCurveValue,
+                             double dCurveValue2, bool bXFix, double fXParam, bool bYFix, double fYParam);
+    // Match values from offsets: xm = 10^-x; ym = 10^-y scaled by the reference rate and the gas
+    // pressure transform.
+    double fCorrectXMatchPosition(double fXmatch);
+    double fCorrectYMatchPosition(double fYmatch, int iCalculationID);
+    // One result calculation on working copies of the current layer and well, written back at the
+    // end whether it finished, stopped at a cancelled prompt or computed nothing.
+    void DoCalculationTypeCurve(int iMethod, int iCalculationID, double fXmatch, double fYmatch, double dCurveValue,
+                                double dCurveValue2, bool byFix, double fYParam);
+    // Permeability-thickness, permeability and mobility from a thickness and a pressure match value.
+    void CalculateTCOilPermeability(double& kh, double& k, double& mobility, double thickness, double y);
+    void CalculateTCGasPermeability(double& kh, double& k, double& mobility, double thickness, double y);
+    // Drainage area in acres from a permeability and a time match value.
+    void CalculateTCOilArea(double& area, double k, double x);
+    void CalculateTCGasArea(double& area, double k, double x);
     // (end type curves: results from the match point)
 
 

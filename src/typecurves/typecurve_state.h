@@ -95,22 +95,66 @@ struct TypeCurveState {
     bool bPrevStatus = false;
     bool bgTCGenerated = false;               // the family was made from a generated response
     bool bgWizDisable = false;                // set while a command shows a message or dialog
+    double dgPDAProductivityIndex = 0.0;      // productivity index J of the production-data analysis
+    // The family's ranges in internal coordinates (log10 on log axes): x of column 0, y of every curve.
+    double fxMin = 0.0;
+    double fxMax = 0.0;
+    double fyMin = 0.0;
+    double fyMax = 0.0;
     // (end shared match state)
 
 
     // ---- families, stages and family files
+    // The current stage's values while it is being matched, and the backups of one stage.
+    double fInitX = 0.0;
+    double fInitY = 0.0;
+    double fOffsetX = 0.0;
+    double fOffsetY = 0.0;
+    double fTotalX = 0.0;
+    double fTotalY = 0.0;
+    double iSaveTotalX = 0.0;
+    double iSaveTotalY = 0.0;
+    double dSaveCurveValue = 0.0;
+    // Labels and filters of the loaded family (per engine object).
+    int iNumLabelNames = 0;
+    int iNumLabelLocationPreferences = 0;
+    int iNumFilterDefaults = 0;
+    int iNumDisplayedCurves = 0;
+    // Header of the loaded family file, and of the last file read into a new family.
+    int iTCModel = 0;
+    int iNumPoints = 0;
+    int igTCDeriv = 0;
+    int iOldTCModel = 0;
+    int iNumOldPoints = 0;
+    int jOldaxFlag = 0;
+    int iOldDeriv = 0;
+    // Selection dialog: the last choice was a file of the user's own; the default file tried.
+    bool bUserSelected = false;
+    std::string szFileName;
     // (end families, stages and family files)
 
 
     // ---- plot data and overlay
+    std::unique_ptr<drawing::Graphics> gTypeCurve;       // drawing surface on TCBmp
+    std::vector<drawing::Point> arrTypeCurvePoints;      // one curve's pixel points, one slot per family row
+    double fZoomX = 0.0;                                 // zoom and clip corrections, 0 after every rebuild
+    double fZoomY = 0.0;
+    double iClipX = 0.0;
+    double fClipX = 0.0;
+    double iClipY = 0.0;
+    double fClipY = 0.0;
+    bool bZoomed = false;
     // (end plot data and overlay)
 
 
     // ---- closest curve and match run
+    int iClosestCurve1 = 0;              // late-time closest curve of the dual-porosity radial stage
+    bool bVerifySelectedCurves = false;  // set before the nearest-curve dialog is shown
     // (end closest curve and match run)
 
 
     // ---- results from the match point
+    double dgPd = 0.0;  // McKinley pressure scale: set by the first McKinley family, read by the second
     // (end results from the match point)
 
 
