@@ -16,8 +16,8 @@
 
 namespace {
 
-// A measured test as a host receives it: time (h), bottom-hole pressure (psia) and the rate of the
-// interval that ends at each row (STB/d). 24 h of production at 500 STB/d, then 24 h of build-up,
+// A measured test as a host receives it: time (h), bottom-hole pressure (psia) and the rate that
+// flows from each row's time on (STB/d). 24 h of production at 500 STB/d, then 24 h of build-up,
 // from the line-source solution (k 40 md, h 25 ft, phi 0.18, mu 0.9 cp, ct 1.2e-5 1/psi,
 // rw 0.35 ft, B 1.15).
 struct Rows {
@@ -36,7 +36,7 @@ Rows MeasuredTest() {
     r.t.push_back(0.0), r.p.push_back(pi), r.q.push_back(q);
     for (double e = -2.0; e <= std::log10(tp) + 1e-9; e += 0.1)
         r.t.push_back(std::pow(10.0, e)), r.p.push_back(pi - dp(r.t.back())), r.q.push_back(q);
-    r.t.back() = tp, r.p.back() = pi - dp(tp);
+    r.t.back() = tp, r.p.back() = pi - dp(tp), r.q.back() = 0.0;  // shut in at tp
     for (double e = -2.0; e <= std::log10(24.0) + 1e-9; e += 0.1) {
         const double dt = std::pow(10.0, e);
         r.t.push_back(tp + dt), r.p.push_back(pi - dp(tp + dt) + dp(dt)), r.q.push_back(0.0);

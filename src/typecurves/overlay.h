@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/drawing/Bitmap.h"
+#include "../platform/drawing/Bitmap.h"
 
 namespace korva {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/CKorvaGlobalData.h"
+#include "../core/CKorvaGlobalData.h"
 
 namespace korva::tc {
 
