@@ -130,6 +130,12 @@ int main(int argc, char** argv) {
     view.AddYAxis("Y1", true);
     view.SetAxisTitle("X1", graph->arrAXIS[0].szText);
     view.SetAxisTitle("Y1", graph->arrAXIS[1].szText);
+    for (int a = 0; a < 2; ++a) {  // the plot record's ranges, base-10 logarithms on log axes
+        const AXIS& axis = graph->arrAXIS[static_cast<std::size_t>(a)];
+        const double lo = std::pow(10.0, axis.fMin), hi = std::pow(10.0, axis.fMax);
+        if (a == 0) view.SetXAxisMin("X1", lo), view.SetXAxisSpan("X1", hi - lo);
+        else view.SetYAxisMin("Y1", lo), view.SetYAxisSpan("Y1", hi - lo);
+    }
     std::vector<double> tx, py, dy;
     for (std::size_t i = 0; i < x.size(); ++i)
         if (!IsMissing(x[i]) && !IsMissing(dp[i])) tx.push_back(std::pow(10.0, x[i])), py.push_back(std::pow(10.0, dp[i]));
