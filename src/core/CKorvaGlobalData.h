@@ -26,6 +26,9 @@ class TPR_DATA;
 class GRAPH;
 struct UCTTABLE;
 struct VFPDATA;
+namespace forms {
+class ListControl;
+}
 
 class CKorvaGlobalData : public CoreState,
                          public DataStoreState,
@@ -539,7 +542,65 @@ public:
 
 
     // ================================================================ type curves: families, stages and family files
-    // (families, stage plans, family files, filters, selection dialogs)
+    // Families and stage plans. Model codes are LAYER.ResModel.iModelType values; a family index
+    // is 0-23, kNoTCFamily (127) for none. Lookups outside the tables answer 127.
+    int IndexFromModel(int iModel) const;
+    int iGetMatchType(int iModel, int iMethod, int iStage);
+    bool IsLastStage(int iModel, int iMethod, int iStage);
+    int GetNextStage(int iModel, int iMethod, int iStage);
+    int GetPrevStage(int iModel, int iMethod, int iStage);
+    // Adapts the plan to the two-compartment boundary of the current layer (in place, idempotent).
+    void SetupTCStages();
+    bool IsMcKinley(int iModel, int iMethod);
+    bool bMcKinleyMode();
+    bool IsDualPorosity(int iModel, int iMethod);
+    // Stage 0 of method 1 of models 1001-1004 (the Zwd digit in the extension); false for an
+    // interference or plain slug period, which match their own single family.
+    bool IsUnknownL(int iModel, int iMethod, int iStage);
+    int SetupGenerateStage(int iModel, int iMethod) const;
+    int iGetCurrentMethod() const { return iMethod; }
+    bool bCheckIfInMatch() const { return bInMatch; }
+    bool bIsGenerateValid();
+    bool bBackupTCMovement();
+    void SetXYMatch();
+    void InitialiseTypeCurvePlot();
+    bool bDoTCFileOpenDlg();
+    // Counts, for every curve other than the closest, whether it lies within 0.05 of it.
+    void CheckOtherCurves(std::span<const double> fCurveVals, std::span<int> iCurveCount, int iClosest,
+                          int iNumCurves);
+    static double fGetSpinControlIncrement(double fUserArea);
+    void LoadMethods(forms::ListControl& lstBox, int iModel);
+    void LoadStages(forms::ListControl& lstBox, int iModel, int iMethod);
+    void LoadFileName(std::string& szName, int iModel, int iMethod, int iStage);
+    bool LoadFile(int iModel, int iMethod, int iStage);
+    void DrawTypeCurvePoints(double fxScale, double fyScale, int iCol, const std::shared_ptr<TPR_DATA>& lpTPR,
+                             const RECT& rcGraph, bool bWriteLabel, const std::string& sLabelText,
+                             int iLocationPreference);
+    void PrintTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR);
+    void TCRefresh();
+    // The analysed test period (iAnalysisTP[0] of the current well's analysis table) is an
+    // interference period (test class 2), or a slug period matched without the pressure integral.
+    bool bIsInterferencePeriod();
+    bool bIsPlainSlugPeriod();
+    // Between a position in the method list and the method code (models 1001-1004 list method 1
+    // first; an interference or plain slug period lists its one method 0).
+    int iTCMethodFromListPosition(int iModel, int iPosition);
+    int iTCListPositionFromMethod(int iModel, int iMethod);
+
+    // Curve labels and filters of the loaded family. Curve c (0..n-1) is column c + 1, its
+    // derivative column n + 1 + c.
+    void TCSetColumnLabelValue(int iCurveNum, int iLabelNum, const std::string& sPtr, int iCharLen);
+    int TCSetFilterComboLists(int ilabelNum);
+    void TCInitCurveFilterValues();
+    bool TCColumnMeetsFilterCriteria(const TPR_DATA& lpTPR, int iCol);
+    void TCEnumDisplayedCurves(int& iMaxDispCurve);
+    int TCRawCurveNumToDisplayNum(int iRawCurveNum) const;
+    int TCDisplayNumToRawCurveNum(int iDispVal) const;
+    void ConvertColumnToText(int iCol, std::string& szText, int iLen);
+    void ConvertColumnToAbbrevText(int iCol, std::string& szText, int iLen);
+    void ConvertColumnToDcurveValues(int iCol, double& dCurveValue, double& dCurveValue1);
+    // Number of curves n of the loaded family (0 without one).
+    int iTCFamilyCurveCount() const;
     // (end type curves: families, stages and family files)
 
 

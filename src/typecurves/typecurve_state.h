@@ -99,6 +99,32 @@ struct TypeCurveState {
 
 
     // ---- families, stages and family files
+    // The current stage's values while it is being matched, and the backups of one stage.
+    double fInitX = 0.0;
+    double fInitY = 0.0;
+    double fOffsetX = 0.0;
+    double fOffsetY = 0.0;
+    double fTotalX = 0.0;
+    double fTotalY = 0.0;
+    double iSaveTotalX = 0.0;
+    double iSaveTotalY = 0.0;
+    double dSaveCurveValue = 0.0;
+    // Labels and filters of the loaded family (per engine object).
+    int iNumLabelNames = 0;
+    int iNumLabelLocationPreferences = 0;
+    int iNumFilterDefaults = 0;
+    int iNumDisplayedCurves = 0;
+    // Header of the loaded family file, and of the last file read into a new family.
+    int iTCModel = 0;
+    int iNumPoints = 0;
+    int igTCDeriv = 0;
+    int iOldTCModel = 0;
+    int iNumOldPoints = 0;
+    int jOldaxFlag = 0;
+    int iOldDeriv = 0;
+    // Selection dialog: the last choice was a file of the user's own; the default file tried.
+    bool bUserSelected = false;
+    std::string szFileName;
     // (end families, stages and family files)
 
 

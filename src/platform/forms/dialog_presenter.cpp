@@ -12,6 +12,27 @@ void CScriptedDialogPresenter::ClearScripts() {
     scripts_.clear();
 }
 
+void CScriptedDialogPresenter::SetOpenFileScript(FileScript script) {
+    std::lock_guard lock(mutex_);
+    fileScript_ = std::move(script);
+}
+
+std::vector<OpenFileRequest> CScriptedDialogPresenter::OpenFileRequests() const {
+    std::lock_guard lock(mutex_);
+    return fileRequests_;
+}
+
+std::optional<std::string> CScriptedDialogPresenter::ShowOpenFileDialog(const OpenFileRequest& request) {
+    FileScript script;
+    {
+        std::lock_guard lock(mutex_);
+        fileRequests_.push_back(request);
+        script = fileScript_;
+    }
+    if (!script) return std::nullopt;
+    return script(request);
+}
+
 void CScriptedDialogPresenter::QueueMessageAnswer(bool answer) {
     std::lock_guard lock(mutex_);
     answers_.push_back(answer);
@@ -87,6 +108,10 @@ std::shared_ptr<IDialogPresenter> GetDialogPresenter() {
 
 bool ShowMessageBox(int kind, const std::string& caption, const std::string& text) {
     return GetDialogPresenter()->ShowMessage(kind, caption, text);
+}
+
+std::optional<std::string> ShowOpenFileDialog(const OpenFileRequest& request) {
+    return GetDialogPresenter()->ShowOpenFileDialog(request);
 }
 
 void Invoke(const std::function<void()>& call) { GetDialogPresenter()->Invoke(call); }
