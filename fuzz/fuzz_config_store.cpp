@@ -1,6 +1,7 @@
 // Configuration files: any bytes as the INI file. Reading never crashes; a write of a value reads
 // back, keeps a value of another section as it was, and leaves every line it did not change.
 #include <string>
+#include <vector>
 
 #include "fuzz_common.h"
 #include "platform/utils/IniStore.h"
@@ -14,6 +15,17 @@ std::string Contents(const std::filesystem::path& p) {
     return text;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,23 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string section = text.substr(0, std::min<std::size_t>(size, 8));
     const std::string name = size > 8 ? text.substr(8, std::min<std::size_t>(size - 8, 6)) : "v";
     const auto other = store.Get("Other section", "kept");
-    const auto before = store.Get(section, name);
     if (store.Set(section, name, "fuzzed value")) {
         korva::fuzz::Check(store.Get(section, name) == "fuzzed value");
         if (section != "Other section") korva::fuzz::Check(store.Get("Other section", "kept") == other);
-        // every line of the old file is still there, in order, but the one changed
-        const std::string after = Contents(file);
-        std::size_t from = 0, at = 0, changed = 0;
-        while (from < text.size()) {
-            std::size_t end = text.find('\n', from);
-            if (end == std::string::npos) end = text.size();
-            const std::string line = text.substr(from, end - from) + '\n';
-            const std::size_t found = after.find(line, at);
-            if (found == std::string::npos) ++changed;
-            else at = found + line.size();
-            from = end + 1;
-        }
-        korva::fuzz::Check(changed <= (before ? 1u : 0u));
+        // the old lines are all there, in order, but one changed or one place where lines came
+        const std::vector<std::string> was = Lines(text), now = Lines(Contents(file));
+        std::size_t head = 0, tail = 0;
+        while (head < was.size() && head < now.size() && was[head] == now[head]) ++head;
+        while (tail < was.size() - head && tail < now.size() - head &&
+               was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+            ++tail;
+        korva::fuzz::Check(was.size() - head - tail <= 1 && now.size() - head - tail <= 3);
     } else {
         korva::fuzz::Check(Contents(file) == text);  // a refused write leaves the file alone
     }
