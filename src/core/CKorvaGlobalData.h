@@ -409,11 +409,15 @@ public:
     // Test periods and the analysed test period.
     // The current well's analysis table (slot iAnalysisTPR); null when it has none.
     TPRPtr GetAnalysisTPR();
-    // Checks the analysis table (present, held in memory, pressure and rate columns, time rising,
-    // flow periods) and classifies its test periods again; messages "ST_ANALYSISTPR_ERROR0".."6".
-    // bAuto: choose the last test period when none (or a stale one) is chosen.
+    // Checks the analysis table (present, rows, held in memory, pressure and rate columns, time
+    // rising, flow periods, the analysed test periods and their reference pressures) and
+    // classifies its test periods again; one message (kind 101) names the first failure, and a
+    // failure changes no analysed test period. Flow periods are built when the table has none
+    // (with one notice when gauge rows lack a rate) and checked by the same rule as stored ones.
+    // bAuto: choose the last test period when none is chosen.
     bool bValidateTPRforAnalysis(bool bAuto);
-    // Flow periods from the rate column, or one temporary constant rate without one.
+    // Flow periods from the rates (row convention in data/tpr_records.h), or one temporary
+    // constant rate without a rate column; false, changing nothing, when they break the rule.
     bool bBuildFlowPeriods(TPR_DATA& tpr);
     // One test period per flow period, typed by the rate history.
     void ClassifyTestPeriods(TPR_DATA& tpr);
@@ -485,7 +489,9 @@ public:
     // Rebuilds the datasets of the analysis plot of that type (the current plot when it is of
     // that type) from the analysed test periods: log-log (7) pressure change and derivative,
     // semilog (3) pressure against the plot's time function, Cartesian (2) pressure against
-    // elapsed time. Other plot types are left as they are.
+    // elapsed time. Refused with a message (kind 101), changing nothing, for another plot type,
+    // no plot of the type, an unknown time function, or a rate history that cannot give the
+    // plot's time function (no rate column, no producing time, no rate change at the pivot).
     void InitialiseAnalysisPlot(int iPlotType);
     // (end analysis plots: transforms)
 
@@ -643,7 +649,23 @@ public:
 
 
     // ================================================================ type curves: closest curve and match run
-    // (closest-curve search, nearest-curve dialogs and the match run)
+    // Closest-curve search and match driver. The data are element 0 of lpTypeCurveTPR.
+    // Movement of the overlay from its pixel position on the type-curve plot (iTotalX/Y, fTotalX/Y).
+    void DoTCCalculations();
+    // Closest curve of the current stage (iClosestCurve; iClosestCurve1 too at the radial stage of
+    // the dual-porosity method); a change asks for the emphasis to be painted again.
+    void SearchForClosestCurve();
+    // Index 0 .. iNumCurves - 1 of the family curve the data follow; iSpecial 0 the family's search
+    // range, 1 the first, 2 the second half of its x range. iNumCurves is cut to the family's curves.
+    int FindClosestCurve(TPR_DATA& lpDataTPR, TPR_DATA& lpTCTPR, int iNumCurves, int iSpecial);
+    // iStage + 1, or -1 when iStage is 4 or has no family.
+    int CheckNextStage(int iModel, int iMethod, int iStage);
+    // Host command: the derivative-smoothing dialog of the type-curve plot; false while a match runs.
+    bool ChangeSmoothConstant();
+    // Exchanges two columns of a table row by row.
+    void SwapTPRColumns(TPR_DATA& lpTPR, int iCol1, int iCol2);
+    // Type-curve data of a plain slug test period: log time, (pi - p)/(pi - pc), source row.
+    void CalculateSlugTime(TPR_DATA& lpTPR);
     // (end type curves: closest curve and match run)
 
 
