@@ -54,6 +54,8 @@ struct Report {
     bool matched = false;
     std::string model, family, curveLabel;
     double curveValue = 0.0;
+    int stage = 0;        // plan stage the run stands at
+    std::string stageName;
     double xShift = 0.0, yShift = 0.0;  // decades, as placed
     std::vector<ResultLine> results;
     std::map<std::string, double> reference;  // by symbol, user units

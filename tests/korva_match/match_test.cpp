@@ -1,0 +1,143 @@
+// Matches through korva-match: a synthetic storage-and-skin build-up at the match point of its
+// known answer, the published build-up of the demo, the same test in metric units, and the moves,
+// Next and Back of a run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "korva_match/match_fixture.h"
+#include "korva_match/synthetic.h"
+
+namespace korva::match::test {
+namespace {
+
+// A value of the JSON output: the "value" of the result with that symbol, or of a top-level key.
+double ResultValue(const std::string& json, const std::string& symbol) {
+    const std::string key = "\"symbol\": \"" + symbol + "\", \"value\": ";
+    const auto at = json.find(key);
+    if (at == std::string::npos) return std::nan("");
+    return std::stod(json.substr(at + key.size()));
+}
+double TopValue(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\": ";
+    const auto at = json.find(key);
+    if (at == std::string::npos) return std::nan("");
+    return std::stod(json.substr(at + key.size()));
+}
+
+std::vector<std::string> WellArgs(const StorageSkinWell& w) {
+    auto s = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.10g", v);
+        return std::string(b);
+    };
+    return {"--h", s(w.h), "--phi", s(w.phi), "--B", s(w.B), "--mu", s(w.mu), "--ct", s(w.ct), "--rw", s(w.rw)};
+}
+
+std::string Num(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return b;
+}
+
+class MatchRunTest : public MatchProgramTest {
+protected:
+    RunResult RunSynthetic(std::vector<std::string> extra) {
+        const std::string data = Write("synthetic.csv", well.Csv());
+        std::vector<std::string> args{data, "--json", "--pressure-match", Num(well.PressureMatch()), "--time-match",
+                                      Num(well.TimeMatch())};
+        for (const auto& a : WellArgs(well)) args.push_back(a);
+        for (const auto& a : extra) args.push_back(a);
+        return Run(args);
+    }
+    StorageSkinWell well;
+};
+
+TEST_F(MatchRunTest, SyntheticBuildUpAtItsKnownMatchPointGivesBackItsAnswer) {
+    const RunResult r = RunSynthetic({"--png", File("match.png").string()});
+    ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+    EXPECT_NEAR(ResultValue(r.out, "k") / well.k, 1.0, 0.01) << r.out;
+    EXPECT_NEAR(ResultValue(r.out, "C") / well.C, 1.0, 0.01) << r.out;
+    EXPECT_NEAR(ResultValue(r.out, "CD") / well.CD(), 1.0, 0.01) << r.out;
+    // The closest curve is the answer's CDe2S; the skin from it within half the spacing of the
+    // neighbouring curves (every half decade of CDe2S: 0.25 ln 10 apart in S).
+    EXPECT_NEAR(TopValue(r.out, "curve_value"), well.CDe2S, 1e-6 * well.CDe2S) << r.out;
+    EXPECT_NEAR(ResultValue(r.out, "S"), well.S(), 0.25 * std::log(10.0) / 2.0) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(File("match.png")));
+}
+
+TEST_F(MatchRunTest, ShiftsInDecadesAreTheSameMatchPoint) {
+    const RunResult a = RunSynthetic({});
+    const std::string data = File("synthetic.csv").string();
+    std::vector<std::string> args{data, "--json", "--x-shift", Num(-std::log10(well.TimeMatch())), "--y-shift",
+                                  Num(-std::log10(well.PressureMatch()))};
+    for (const auto& w : WellArgs(well)) args.push_back(w);
+    const RunResult b = Run(args);
+    ASSERT_EQ(a.code, kExitOk) << a.err;
+    ASSERT_EQ(b.code, kExitOk) << b.err;
+    for (const char* s : {"k", "C", "S"}) EXPECT_DOUBLE_EQ(ResultValue(b.out, s), ResultValue(a.out, s)) << s;
+}
+
+// A drag of the overlay one tenth of a decade to the right after the placement: the storage
+// grows by 10^0.1, the permeability stays.
+TEST_F(MatchRunTest, MoveAlongTimeChangesTheStorageOnly) {
+    const RunResult a = RunSynthetic({});
+    const RunResult b = RunSynthetic({"--move", "0.1,0"});
+    ASSERT_EQ(a.code, kExitOk) << a.err;
+    ASSERT_EQ(b.code, kExitOk) << b.err;
+    EXPECT_NEAR(ResultValue(b.out, "k") / ResultValue(a.out, "k"), 1.0, 0.002);
+    EXPECT_NEAR(ResultValue(b.out, "C") / ResultValue(a.out, "C"), std::pow(10.0, 0.1), 0.005);
+}
+
+// Next fixes the radial stage and moves to the boundary stage; Back returns to the radial stage
+// with its results.
+TEST_F(MatchRunTest, NextThenBackKeepsTheFirstStageResults) {
+    const RunResult a = RunSynthetic({});
+    const RunResult b = RunSynthetic({"--next", "1", "--back", "1"});
+    ASSERT_EQ(a.code, kExitOk) << a.err;
+    ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
+    for (const char* s : {"k", "C", "S"}) EXPECT_NEAR(ResultValue(b.out, s), ResultValue(a.out, s), 1e-9) << s;
+    EXPECT_NE(b.out.find("\"stage\": 0"), std::string::npos) << b.out;
+}
+
+// The published build-up of the demo at the match point of examples/README.md.
+TEST_F(MatchRunTest, BourdetBuildUpReproducesThePublishedAnswer) {
+    const RunResult r = Run({Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini"), "--pressure-match",
+                             "0.0114", "--time-match", "12.0", "--json"});
+    ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+    EXPECT_NEAR(ResultValue(r.out, "k") / 21.5226, 1.0, 0.05) << r.out;
+    EXPECT_NEAR(ResultValue(r.out, "C") / 0.0770847, 1.0, 0.05) << r.out;
+    EXPECT_NEAR(ResultValue(r.out, "S"), -3.47859, 0.5) << r.out;
+}
+
+// The same test in metric units: every result is the oilfield one converted.
+TEST_F(MatchRunTest, MetricInputGivesTheOilfieldResultsConverted) {
+    constexpr double kPa = 6.894757293168361, m3 = 0.158987294928, m = 0.3048;
+    std::ifstream in(Example("Bourdet_1983_2.csv"));
+    std::string line, metric = "time_h,pressure_kpa,rate_m3d\n";
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line[0] == 't') continue;
+        double t = 0, p = 0, q = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf", &t, &p, &q), 3) << line;
+        metric += Num(t) + "," + Num(p * kPa) + "," + Num(q * m3) + "\n";
+    }
+    const std::string data = Write("metric.csv", metric);
+    const std::string ini = Write("metric.ini", "[well]\nrw = " + Num(0.401 * m) + "\n[layer]\nh = " + Num(73 * m) +
+                                                    "\nphi = 0.25\n[fluid]\nB = 1.3\nmu = 0.5\nct = " + Num(1e-5 / kPa) + "\n");
+    const RunResult a = Run({Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini"), "--pressure-match",
+                             "0.0114", "--time-match", "12.0", "--json"});
+    const RunResult b = Run({data, "--units", "metric", "--ini", ini, "--pressure-match", Num(0.0114 / kPa),
+                             "--time-match", "12.0", "--json"});
+    ASSERT_EQ(a.code, kExitOk) << a.err;
+    ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
+    EXPECT_NE(b.out.find("\"unit\": \"m3/kPa\""), std::string::npos) << b.out;
+    EXPECT_NEAR(ResultValue(b.out, "k") / ResultValue(a.out, "k"), 1.0, 0.005);
+    EXPECT_NEAR(ResultValue(b.out, "C") / (ResultValue(a.out, "C") * m3 / kPa), 1.0, 0.005);
+    EXPECT_NEAR(ResultValue(b.out, "S"), ResultValue(a.out, "S"), 0.01);
+    EXPECT_EQ(TopValue(b.out, "curve_value"), TopValue(a.out, "curve_value"));
+}
+
+}  // namespace
+}  // namespace korva::match::test
