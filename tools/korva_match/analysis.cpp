@@ -163,6 +163,9 @@ void Analysis::BuildTypeCurvePlot(TimeFunction time, int width, int height) {
     graph->CobjFrmChildTemplate = window_;
     graph->arrAXIS[0].axisNameID = "X1";
     graph->arrAXIS[1].axisNameID = "Y1";
+    // The plot's x is the chosen time function itself (not the elapsed time with the derivative
+    // taken on it): a build-up on equivalent time follows the drawdown curves of the family.
+    e.bgDeltaTimeDerivative = false;
     e.bResetScales = true;
     e.DrawMainTypeCurvePlot(false);
     if (e.lpTypeCurveTPR.empty() || graph->iNoOfDataSets < 1) Refuse("the engine did not build the type-curve plot");

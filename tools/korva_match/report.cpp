@@ -50,6 +50,11 @@ std::pair<double, double> DecadeRange(double lo, double hi) {
     return {std::pow(10.0, a), std::pow(10.0, b)};
 }
 
+// The plot window of the match: large, so that a pixel of the overlay is a small fraction of a
+// decade (the engine reads the match from the overlay's pixel position).
+constexpr int kMatchWindowWidth = 4000;
+constexpr int kMatchWindowHeight = 3000;
+
 }  // namespace
 
 void AddMatchOptions(CLI::App& app, MatchRequest& r) {
@@ -108,6 +113,29 @@ std::optional<std::map<std::string, double>> ParseReference(const std::string& t
     return out;
 }
 
+std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units) {
+    std::vector<ResultLine> out;
+    auto graph = analysis.Engine().GraphAt(analysis.TypeCurvePlot());
+    if (!graph) return out;
+    const RESULT_DATA& box = graph->Results;
+    for (int i = 0; i < box.iNoOfResults && i < kMaxPlotResults; ++i) {
+        ResultLine l;
+        l.iTitleID = box.iResultID[static_cast<std::size_t>(i)];
+        const double internal = box.fResult[static_cast<std::size_t>(i)];
+        // Shown as the utility library shows a parameter: its format, its unit.
+        forms::TextBox text("txtValue");
+        forms::Label unit("lblUnit");
+        analysis.Utils().DisplayParameterValues(l.iTitleID, text, unit, internal);
+        l.text = text.GetText();
+        l.unit = unit.GetText();
+        l.name = units.Name(l.iTitleID);
+        l.symbol = units.Symbol(l.iTitleID);
+        l.value = units.ToUser(l.iTitleID, internal);
+        out.push_back(l);
+    }
+    return out;
+}
+
 Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchRequest& request, const UserUnits& units) {
     CKorvaGlobalData& e = analysis.Engine();
     Report r;
@@ -121,9 +149,15 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
         r.tp = g->fTp;
         r.q0 = units.ToUser(kTitleOilRate, g->fQ0);
     }
-    if (request.Requested())
-        r.refusal = "type-curve matching is not in this build of the engine yet: the type-curve plot, the family "
-                    "files, the match run and the results from the match point are missing";
+    if (!request.Requested()) return r;
+    const auto model = ResolveModel(e, request.model);
+    if (!model) throw InputError("--model", 0, 0, "no model named '" + request.model + "' (see --list-models)");
+    e.Reservoir.lpLayers[0].ResModel.iModelType = *model;
+    for (const ModelPlan& p : ModelPlans(e))
+        if (p.code == *model) r.model = p.name;
+    analysis.BuildTypeCurvePlot(setup.time, kMatchWindowWidth, kMatchWindowHeight);
+    r.refusal = "the type-curve match run is not in this build of the engine yet (MatchTypeCurve, the family "
+                "selection and the nearest-curve dialogs)";
     return r;
 }
 
