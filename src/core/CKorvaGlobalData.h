@@ -419,6 +419,9 @@ public:
     void ClassifyTestPeriods(TPR_DATA& tpr);
     // lpTestTPR of a test period of the analysis table; iFlag 1 applies gas pseudo time.
     bool bCreateTestPeriodTPR(int iTestPeriod, int iFlag);
+    // The analysis table is valid and the analysed test periods name its periods (none chosen:
+    // the last one); messages as bValidateTPRforAnalysis.
+    bool bCheckTestPeriods();
     bool ApplyPseudoTime(TPR_DATA& tpr);
     // Effective producing time tp and rate q0 of the history before the pivot.
     void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
@@ -614,6 +617,40 @@ public:
 
     // ================================================================ type curves: plot data and overlay
     // (type-curve plot data and the overlay drawing)
+    // Builds the data of the type-curve plot (the current plot): one table per analysed test
+    // period in lpTypeCurveTPR (earlier tables and their datasets are released first, so entry 0
+    // is the data on the plot) with the plot's time function, the pressure change and the
+    // derivative, their datasets, and the axes. bIsMcKinley: the time column is the elapsed time.
+    void DrawMainTypeCurvePlot(bool bIsMcKinley);
+    // Rebuilds the type-curve plot as the McKinley plot: pressure change on x, time in minutes on y.
+    void InitialiseMcKinleyPlot();
+    // Scales the overlay to the plot, paints the shown curves of the family onto a new bitmap and
+    // places it (bResizing: at the current movement). No overlay when the graph, family, window or
+    // chart is missing, or the bitmap would be empty or larger than kMaxOverlayPixels.
+    void CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, const std::shared_ptr<TPR_DATA>& lpTPR,
+                          bool bResizing, int force);
+    // Paint entry of the host: rebuilds the overlay when bRedrawCurves is set (keeping its place),
+    // then searches the closest curve.
+    void DrawTypeCurves(const RECT& PaintRect, int force);
+    // Repaints the shown curves onto a fresh bitmap of the same size.
+    void DrawTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR);
+    // A drag step (iDoInc > 0 moves by xShiftOffset / yShiftOffset as the stage allows), the
+    // real-time results, the emphasis of the closest curve, and the bitmap handed to the plot.
+    void RedrawTypeCurves(int force, int iDoInc, bool bDoSearch, int iLastCurve);
+    // Host command: the Pd/derivative and label choice, then a rebuild in place.
+    void ShowPdCurves();
+    // Host command: the family, shifted by the movement, as a dataset of the type-curve plot.
+    bool AddTCtoPlot();
+
+private:
+    // Paints the curves of the family that pass the filters and the curve choice onto TCBmp.
+    void PaintShownTypeCurves(TPR_DATA& lpTPR);
+    // A new, transparent TCBmp with its surface; false (no overlay) for an empty or too large size.
+    bool bNewTypeCurveBitmap(int width, int height);
+    // Hands TCBmp to the current plot's component at rcTCRect while the overlay is shown.
+    void HandOverlayToPlot();
+
+public:
     // (end type curves: plot data and overlay)
 
 

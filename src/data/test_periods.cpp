@@ -194,6 +194,8 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
     }
 }
 
+bool CKorvaGlobalData::bCheckTestPeriods() { return bValidateTPRforAnalysis(true) && iNoAnalysisTP > 0; }
+
 bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
     try {
         TPRPtr ap = GetAnalysisTPR();

@@ -95,6 +95,11 @@ struct TypeCurveState {
     bool bPrevStatus = false;
     bool bgTCGenerated = false;               // the family was made from a generated response
     bool bgWizDisable = false;                // set while a command shows a message or dialog
+    // The family's ranges in internal coordinates (log10 on log axes): x of column 0, y of every curve.
+    double fxMin = 0.0;
+    double fxMax = 0.0;
+    double fyMin = 0.0;
+    double fyMax = 0.0;
     // (end shared match state)
 
 
@@ -129,6 +134,15 @@ struct TypeCurveState {
 
 
     // ---- plot data and overlay
+    std::unique_ptr<drawing::Graphics> gTypeCurve;       // drawing surface on TCBmp
+    std::vector<drawing::Point> arrTypeCurvePoints;      // one curve's pixel points, one slot per family row
+    double fZoomX = 0.0;                                 // zoom and clip corrections, 0 after every rebuild
+    double fZoomY = 0.0;
+    double iClipX = 0.0;
+    double fClipX = 0.0;
+    double iClipY = 0.0;
+    double fClipY = 0.0;
+    bool bZoomed = false;
     // (end plot data and overlay)
 
 

@@ -30,6 +30,9 @@ public:
     void AddXAxis(const std::string& name, bool bLogarithmic);
     void AddYAxis(const std::string& name, bool bLogarithmic);
     void SetAxisTitle(const std::string& name, const std::string& title);
+    // The plot's title, drawn above the plot area.
+    void SetTitle(const std::string& title) { title_ = title; }
+    const std::string& Title() const { return title_; }
     // Window size; the plot area keeps fixed margins inside it.
     void SetClientSize(int width, int height);
     // Adds a channel of plotted values on two named axes; returns its index.
@@ -166,6 +169,7 @@ private:
     int iUpdateDepth_ = 0;
     bool bPendingRedraw_ = false;
     double dStartDate_ = 0.0;
+    std::string title_;
 };
 
 }  // namespace korva

@@ -217,6 +217,10 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
             cairo_restore(cr);
         }
     };
+    if (!title_.empty()) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        TextAt(cr, title_, area.left + area.width / 2, area.top / 2, 0.5, 0.5);
+    }
     if (ax) drawAxis(*ax, 0);
     if (ay) drawAxis(*ay, 1);
     if (ay2) drawAxis(*ay2, 2);

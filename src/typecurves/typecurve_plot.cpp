@@ -1,0 +1,313 @@
+// Data of the type-curve plot (plot type 8): one table per analysed test period with the plot's
+// time function, the pressure change and the derivative, its datasets and the axes; and the
+// transposed McKinley plot.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/CKorvaGlobalData.h"
+#include "support/missing_value.h"
+#include "typecurves/overlay.h"
+
+namespace korva {
+
+namespace {
+
+constexpr int kTypeCurvePlot = 8;
+constexpr int kColumns = 5;
+constexpr int kSecondDerivativeColumn = 3;
+constexpr int kDerivativeColumn = 4;
+
+// Column types and plot marks of the data tables.
+constexpr int kColumnTypePressureChange = 25;
+constexpr int kColumnTypeDerivative = 402;
+constexpr int kDataStyleBase = 16400;        // left-hand y axis, style of the n-th test period
+constexpr int kSecondDerivativeShown = 49173;
+constexpr int kDerivativeShown = 49174;
+constexpr int kColumnHidden = 16405;
+constexpr int kMcKinleyTimeShown = 49168;
+constexpr int kAxis3Style = 16440;
+constexpr int kDerivativeMaskShown = 2;  // wDerivativeMask bit: the derivative is plotted
+constexpr int kLinearTickCount = 5;
+constexpr int kAxisLinearClear = kAxisLog | kAxisLogValues | 1;
+
+// Widens [lo, hi] by the values of a column (unchanged when it holds none).
+void Widen(CKorvaGlobalData& e, TPR_DATA& t, int col, double& lo, double& hi) {
+    double a = 0.0, b = 0.0;
+    e.GetTPRColumnRange(t, col, a, b);
+    if (a > b) return;
+    lo = std::min(lo, a);
+    hi = std::max(hi, b);
+}
+
+const TEST_PERIOD* AnalysedPeriod(CKorvaGlobalData& e, int i) {
+    TPRPtr a = e.GetAnalysisTPR();
+    if (!a || i < 0 || i >= e.iNoAnalysisTP || i >= static_cast<int>(e.iAnalysisTP.size())) return nullptr;
+    const int tp = e.iAnalysisTP[static_cast<std::size_t>(i)];
+    if (tp < 0 || tp >= static_cast<int>(a->tpTestPeriod.size())) return nullptr;
+    return &a->tpTestPeriod[static_cast<std::size_t>(tp)];
+}
+
+// A slug test analysed on its normalised pressure (not by the pressure-integral method).
+bool bPlainSlug(CKorvaGlobalData& e, int i) {
+    const TEST_PERIOD* tp = AnalysedPeriod(e, i);
+    return tp && tp->iTestClass == 1 && !tp->bSlugTestPressureIntegralMethod;
+}
+
+// Production-data curve kinds 2 and 5 are matched on Cartesian axes.
+bool bCartesianPDA(const CKorvaGlobalData& e) {
+    return e.bgDoingPDATypecurves && (e.igPDATC == 2 || e.igPDATC == 5);
+}
+
+bool bTwoCompartment(const CKorvaGlobalData& e) {
+    if (e.iCurrentLayer < 0 || e.iCurrentLayer >= static_cast<int>(e.Reservoir.lpLayers.size())) return false;
+    const BOUND_GEOM& b = e.Reservoir.lpLayers[static_cast<std::size_t>(e.iCurrentLayer)].BoundGeom;
+    return b.iBoundaryType == 10 && b.iTwoCompartmentType == 1;
+}
+
+double Smoothing(const CKorvaGlobalData& e, std::size_t k) {
+    return k < e.fSmoothingConsts.size() ? e.fSmoothingConsts[k] : 0.0;
+}
+
+// Fills the table by the plot's time function; false when the transform is not available.
+bool bFillByTimeFunction(CKorvaGlobalData& e, TPR_DATA& table, int i, int iTimeAxis, bool bDeltaTime) {
+    if (bDeltaTime) {
+        e.CalculateLogLogDeltaTime(table, i);
+        return true;
+    }
+    switch (iTimeAxis) {
+        case 8: e.bLoglogUsePi = true; e.CalculateLogLogDeltaTime(table, i); break;
+        case 1: case 2: e.CalculateLogLogAgarwal(table); break;
+        case 3: e.CalculateLogLogGSUP(table, 0); break;
+        case 10: e.bLoglogUsePi = true; e.CalculateLogLogGSUP(table, 0); break;
+        case 7: e.CalculateLogLogGSUPTP(table); break;
+        case 9: e.bLoglogUsePi = true; e.CalculateLogLogGSUPTP(table); break;
+        case 5: case 6: e.CalculateLogLogGSUP(table, 2); break;
+        case 4: e.CalculateLogLogGSUP(table, 1); break;
+        default: e.CalculateLogLogDeltaTime(table, i); break;
+    }
+    return true;
+}
+
+// Takes the earlier tables of the type-curve plot out of the engine: their datasets leave every
+// plot and the tables are destroyed (which also removes any paging files).
+void ReleaseTypeCurveTables(CKorvaGlobalData& e) {
+    for (TPRPtr& t : e.lpTypeCurveTPR) {
+        if (!t) continue;
+        const std::shared_ptr<COL_DATA> col0 = t->lpColData.empty() ? nullptr : t->lpColData[0];
+        if (col0 && e.lpAnalysisPlots) {
+            for (const auto& g : e.lpAnalysisPlots->Graphs) {
+                if (!g) continue;
+                for (int d = static_cast<int>(g->lpDataSets.size()) - 1; d >= 0; --d) {
+                    const DATASET& ds = g->lpDataSets[static_cast<std::size_t>(d)];
+                    if (!ds.lpPlotData.empty() && ds.lpPlotData[0] == col0) e.RemoveDataSetAt(*g, d);
+                }
+            }
+        }
+        e.bDestroyTPR(t);
+    }
+    e.lpTypeCurveTPR.clear();
+    e.iCurrentTypeCurveTP = 0;
+}
+
+}  // namespace
+
+void RefuseUnavailableTCStep(CKorvaGlobalData& e) {
+    if (e.objKorUtils) e.objKorUtils->bHandleError(kMsgError, "ST_TC_UNAVAILABLE");
+}
+
+void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
+    const bool bDeltaDerivative = bgDeltaTimeDerivative && bIsTamrelTimeAllowed();
+    double xLo = -kMissingValue, xHi = kMissingValue, yLo = -kMissingValue, yHi = kMissingValue;
+    if (!bCheckTestPeriods()) return;
+    auto graph = CurrentGraph();
+    TPRPtr analysis = GetAnalysisTPR();
+    if (!graph || !analysis) return;
+
+    // Entry 0 of the list is always the data on the plot.
+    ReleaseTypeCurveTables(*this);
+
+    const int pc = analysis->iPressureColumn;
+    const std::string pressureName =
+        pc >= 0 && pc < static_cast<int>(analysis->lpColData.size()) && analysis->lpColData[static_cast<std::size_t>(pc)]
+            ? analysis->lpColData[static_cast<std::size_t>(pc)]->szDataName
+            : std::string("Pressure");
+    const bool bCartesian = bCartesianPDA(*this);
+    const bool bSecondDerivative = bTwoCompartment(*this);
+
+    for (int i = 0; i < iNoAnalysisTP; ++i) {
+        const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
+        if (!bCreateTestPeriodTPR(tp, 1) || !lpTestTPR) return;
+        const std::int64_t rows = static_cast<std::int64_t>(lpTestTPR->lNoOfDataRows) - lpTestTPR->lPivotPoint - 1;
+        if (rows <= 0) continue;  // no analysis row: nothing to plot for this period
+        const bool bSlug = bPlainSlug(*this, i);
+        if (bgDoingPDATypecurves || bSlug) {
+            // Production-data coordinates and the normalised slug pressure come from the
+            // production-data axes and the slug-time transform.
+            RefuseUnavailableTCStep(*this);
+            return;
+        }
+        TPRPtr table;
+        if (!bCreateTPR(table, rows, kColumns, true)) return;
+        lpTypeCurveTPR.push_back(table);
+        iCurrentTypeCurveTP = static_cast<int>(lpTypeCurveTPR.size()) - 1;
+
+        ValidateTimeFunction();
+        bLoglogUsePi = false;
+        if (!bFillByTimeFunction(*this, *table, i, graph->iTimeAxis, bIsMcKinley || bDeltaDerivative)) return;
+
+        for (auto& col : table->lpColData) col->iPlotData = 0;
+
+        COL_DATA& second = *table->lpColData[kSecondDerivativeColumn];
+        if (bSecondDerivative) {
+            TPRPtr work;
+            if (!bCreateTPR(work, table->lNoOfDataRows, 3, true)) return;
+            CalculateCartesianConstant(*work);
+            CalculateDerivatives(*work, *table, kSecondDerivativeColumn, false, Smoothing(*this, 0));
+            bDestroyTPR(work);
+            second.szDataName = "SSS Deriv";
+            second.iPlotData = kSecondDerivativeShown;
+        } else {
+            second.iPlotData = kColumnHidden;
+        }
+        second.iDataType = kColumnTypePressureChange;
+
+        Widen(*this, *table, 0, xLo, xHi);
+        COL_DATA& value = *table->lpColData[1];
+        SetDataName(value.szDataName, pressureName, tp);
+        value.iPlotData = kColumnPlotted | (kDataStyleBase + i);
+        value.iDataType = kColumnTypePressureChange;
+        Widen(*this, *table, 1, yLo, yHi);
+
+        if (!bCartesian && !bSlug) {
+            if (bSecondDerivative) Widen(*this, *table, kSecondDerivativeColumn, yLo, yHi);
+            TPRPtr work;
+            TPR_DATA* base = table.get();
+            if (bDeltaDerivative) {
+                if (!bCreateTPR(work, table->lNoOfDataRows, 8, true)) return;
+                if (graph->iTimeAxis == 1 || graph->iTimeAxis == 2)
+                    CalculateLogLogAgarwal(*work);
+                else
+                    CalculateLogLogGSUP(*work, 2);
+                // The derivative of the plotted pressure change, taken on the equivalent time.
+                std::vector<double> dp(static_cast<std::size_t>(table->lNoOfDataRows));
+                int c1 = 1;
+                if (dp.empty() || work->lNoOfDataRows != table->lNoOfDataRows ||
+                    !bGetRowData(*table, 0, table->lNoOfDataRows - 1, 1, c1, dp) ||
+                    !bPutRowData(*work, 0, work->lNoOfDataRows - 1, 1, std::span<const int>(&c1, 1), dp)) {
+                    bDestroyTPR(work);
+                    return;
+                }
+                base = work.get();
+            }
+            CalculateDerivatives(*base, *table, kDerivativeColumn, true, Smoothing(*this, 1));
+            if (work) bDestroyTPR(work);
+
+            COL_DATA& derivative = *table->lpColData[kDerivativeColumn];
+            if (wDerivativeMask & kDerivativeMaskShown) {
+                derivative.szDataName = pressureName + " Derivative";
+                derivative.iPlotData = kDerivativeShown;
+            } else {
+                derivative.szDataName = objKorUtils ? objKorUtils->szLoadString("ST_TC_YLABEL3") : "ST_TC_YLABEL3";
+                derivative.iPlotData = kColumnHidden;
+            }
+            derivative.iDataType = kColumnTypeDerivative;
+            if (derivative.iPlotData & kColumnPlotted) Widen(*this, *table, kDerivativeColumn, yLo, yHi);
+        }
+        TRX_AddDatasetToPlot(kTypeCurvePlot, iCurrentPlot, table, GetIndexesforPlot(table));
+    }
+
+    SetXAxisLabel(iCurrentPlot);
+    SetYAxisLabel(iCurrentPlot);
+    const bool bSlug = bPlainSlug(*this, 0);
+
+    // Axis kinds first, so that the ranges reach the window in the axes' own scale.
+    AXIS& x = graph->arrAXIS[0];
+    AXIS& y = graph->arrAXIS[1];
+    if (bSlug || bCartesian) {
+        y.iflags &= ~kAxisLinearClear;
+        y.nTickCount = kLinearTickCount;
+    } else {
+        y.iflags |= kAxisLog | kAxisLogValues;
+    }
+    if (bCartesian) {
+        x.iflags &= ~(kAxisLog | kAxisLogValues);
+        x.nTickCount = kLinearTickCount;
+    } else {
+        x.iflags |= kAxisLog | kAxisLogValues;
+    }
+
+    // With no value in range the ranges stay as they were.
+    if (bResetScales) {
+        if (bCartesian)
+            TRX_SetAxisRange(iCurrentPlot, 0, 0.0, 0.2, -1);
+        else if (xLo <= xHi)
+            TRX_SetAxisRange(iCurrentPlot, 0, xLo - 1.0, xHi + 1.0, -1);
+    }
+    if (!bCartesian && yLo > 0.0 && yLo < 0.1) yLo = -std::pow(10.0, yLo);
+    if (bResetScales) {
+        if (bSlug) {
+            y.fMin = y.fNormalMin = 0.0;
+            y.fMax = y.fNormalMax = 1.0;
+            y.iUnitID1 = y.iUnitID2 = kNoUnit;
+        } else if (bCartesian) {
+            TRX_SetAxisRange(iCurrentPlot, 1, 0.0, 1.0, -1);
+        } else if (yLo <= yHi) {
+            TRX_SetAxisRange(iCurrentPlot, 1, yLo - 1.0, yHi + 1.0, -1);
+        }
+    }
+    if (bgDoingPDATypecurves) {
+        const bool bLogY = !bCartesian;
+        if (bLogY && Reservoir.iFluidType == 0)
+            TRX_SetAxisUnitTypes(iCurrentPlot, 1, 112, kNoUnit, false);
+        else if (bLogY && Reservoir.iFluidType == 1)
+            TRX_SetAxisUnitTypes(iCurrentPlot, 1, 27, 72, false);
+        else
+            TRX_SetAxisUnitTypes(iCurrentPlot, 1, kNoUnit, kNoUnit, false);
+        TRX_SetAxisUnitTypes(iCurrentPlot, 0, kNoUnit, kNoUnit, false);
+    }
+    TRX_SetAxisStyle(iCurrentPlot, 3, kAxis3Style, 0);
+    bResetScales = true;
+}
+
+void CKorvaGlobalData::InitialiseMcKinleyPlot() {
+    TRX_PurgeDataSets(kTypeCurvePlot);
+    DrawMainTypeCurvePlot(true);
+    if (lpTypeCurveTPR.empty() || !lpTypeCurveTPR[0]) return;
+    auto graph = CurrentGraph();
+    if (!graph) return;
+    TPR_DATA& t = *lpTypeCurveTPR[0];
+    if (t.lNoOfDataRows <= 0 || t.iNoOfDataColumns < 2) return;
+
+    // Hours to minutes on the log axis, then time on y and the pressure change on x.
+    const std::int64_t last = t.lNoOfDataRows - 1;
+    std::vector<double> time(static_cast<std::size_t>(t.lNoOfDataRows)), dp(time.size());
+    int c0 = 0, c1 = 1;
+    if (!bGetRowData(t, 0, last, 1, c0, time) || !bGetRowData(t, 0, last, 1, c1, dp)) return;
+    const double minutes = std::log10(60.0);
+    for (double& v : time)
+        if (!IsMissing(v)) v += minutes;
+    if (!bPutRowData(t, 0, last, 1, std::span<const int>(&c0, 1), dp) ||
+        !bPutRowData(t, 0, last, 1, std::span<const int>(&c1, 1), time))
+        return;
+
+    TRX_PurgeDataSets(kTypeCurvePlot);
+    for (auto& col : t.lpColData) col->iPlotData = 0;
+    double xLo = 0.0, xHi = 0.0, yLo = 0.0, yHi = 0.0;
+    GetTPRColumnRange(t, 0, xLo, xHi);
+    GetTPRColumnRange(t, 1, yLo, yHi);
+    t.lpColData[1]->iPlotData = kMcKinleyTimeShown;
+
+    const std::string xLabel = objKorUtils ? objKorUtils->szLoadString("ST_XLABEL29") : "ST_XLABEL29";
+    const std::string yLabel = objKorUtils ? objKorUtils->szLoadString("ST_YLABEL19") : "ST_YLABEL19";
+    TRX_SetAxisLabel(kTypeCurvePlot, 0, xLabel);
+    TRX_SetAxisLabel(kTypeCurvePlot, 1, yLabel);
+    if (xLo <= xHi) TRX_SetAxisRange(kTypeCurvePlot, 0, xLo - 1.0, xHi + 1.0, -1);
+    if (yLo <= yHi) TRX_SetAxisRange(kTypeCurvePlot, 1, yLo - 1.0, yHi + 1.0, -1);
+    graph->arrAXIS[0].iflags |= kAxisLog | kAxisLogValues;
+    TRX_SetAxisStyle(kTypeCurvePlot, 3, kAxis3Style, 0);
+    TRX_AddDatasetToPlot(kTypeCurvePlot, iCurrentPlot, lpTypeCurveTPR[0], GetIndexesforPlot(lpTypeCurveTPR[0]));
+}
+
+}  // namespace korva

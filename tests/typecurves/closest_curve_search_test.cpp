@@ -1,0 +1,229 @@
+// The closest-curve search on plain arrays: the vote of one point, the winner, the sampling of the
+// data rows, the window and missing values, and the fast bracketing against the plain walk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "support/missing_value.h"
+#include "typecurves/closest_curve.h"
+
+namespace korva {
+namespace {
+
+// The family's rule for curves as close as the closest one (less than 0.05 apart).
+void Within005(std::span<const double> v, std::span<int> counts, int iClosest, int n) {
+    for (int i = 0; i < n; ++i)
+        if (i != iClosest && std::fabs(v[static_cast<std::size_t>(i)] - v[static_cast<std::size_t>(iClosest)]) < 0.05)
+            ++counts[static_cast<std::size_t>(i)];
+}
+const CheckOtherCurvesFn kRule = Within005;
+
+constexpr double kOff = kCurveNotTakingPart;
+
+TEST(ClosestCurveVote, OnePointVotesByTheRules) {
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        double y;
+        std::vector<int> counts;
+    } cases[] = {
+        {"below the first curve", {1.0, 2.0, 3.0}, 0.5, {1, 0, 0}},
+        {"on the first curve", {1.0, 2.0, 3.0}, 1.0, {1, 0, 0}},
+        {"below the first, a curve near it", {1.0, 1.03, 3.0}, 0.5, {1, 1, 0}},
+        {"between, nearer the lower", {1.0, 2.0, 3.0}, 1.4, {1, 0, 0}},
+        {"between, nearer the upper", {1.0, 2.0, 3.0}, 1.6, {0, 1, 0}},
+        {"between, equally far: the lower", {1.0, 2.0, 3.0}, 1.5, {1, 0, 0}},
+        {"between, no near-curve rule", {1.0, 2.0, 2.01}, 1.9, {0, 1, 0}},
+        {"above every curve: the last and those near it", {1.0, 2.0, 2.04}, 5.0, {0, 1, 1}},
+        {"above every curve, none near", {1.0, 2.0, 3.0}, 5.0, {0, 0, 1}},
+        {"a curve not taking part lies below every point", {kOff, 2.0, 3.0}, 1.0, {0, 1, 0}},
+        {"above every curve, the last not taking part", {1.0, 2.0, kOff}, 5.0, {0, 1, 0}},
+        {"no curve takes part", {kOff, kOff}, 1.0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> counts(c.values.size(), 0);
+        CastClosestCurveVote(c.values, c.y, counts, kRule);
+        EXPECT_EQ(counts, c.counts) << c.what;
+    }
+}
+
+TEST(ClosestCurveVote, WinnerIsTheMostVotedCurveThatTakesPart) {
+    const std::vector<std::uint8_t> all;
+    EXPECT_EQ(ClosestCurveWinner(std::vector<int>{0, 2, 2}, all), 1);  // tie: the lower index
+    EXPECT_EQ(ClosestCurveWinner(std::vector<int>{0, 0, 0}, all), 0);  // no votes
+    EXPECT_EQ(ClosestCurveWinner(std::vector<int>{1, 3, 2}, std::vector<std::uint8_t>{1, 0, 1}), 2);
+    EXPECT_EQ(ClosestCurveWinner(std::vector<int>{0, 3, 0}, std::vector<std::uint8_t>{1, 0, 1}), 0);
+}
+
+TEST(ClosestCurveSearch, SamplingStrideGrowsWithTheRowCount) {
+    const std::pair<std::int64_t, int> table[] = {
+        {0, 1},          {1000, 1},        {1001, 5},       {2000, 5},        {2001, 10},     {5000, 10},
+        {5001, 20},      {10000, 20},      {20000, 40},     {50000, 80},      {70000, 160},   {100000, 320},
+        {200000, 640},   {300000, 1280},   {400000, 2560},  {500000, 5120},   {1000000, 10000}, {1000001, 20000},
+    };
+    for (auto [rows, stride] : table) EXPECT_EQ(ClosestCurveSampleStride(rows), stride) << rows;
+}
+
+// Two flat curves at 0 and 1 over x 0 .. 10.
+struct TwoFlat {
+    std::vector<double> x{0.0, 10.0};
+    std::vector<double> c0{0.0, 0.0}, c1{1.0, 1.0};
+    std::vector<std::span<const double>> curves{c0, c1};
+    ClosestCurveFamily family() const { return {x, curves, {}, 0.0, 0.0}; }
+};
+
+TEST(ClosestCurveSearch, OnlyRowsZeroAndOneOfEachStrideVote) {
+    // Rows r with r mod 5 in {0, 1} lie on curve 0, all others (three in five) on curve 1.
+    TwoFlat f;
+    for (int rows : {1500, 1000}) {
+        std::vector<double> x(static_cast<std::size_t>(rows), 5.0), y(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r) y[static_cast<std::size_t>(r)] = (r % 5 <= 1) ? 0.0 : 1.0;
+        const ClosestCurveData d{x, y, 0.0, 10.0};
+        // 1500 rows are sampled at 0, 1, 5, 6, 10, 11 ...: only curve-0 rows; 1000 rows are all used.
+        EXPECT_EQ(FindClosestCurveIndex(d, f.family(), kRule), rows == 1500 ? 0 : 1) << rows;
+        EXPECT_EQ(FindClosestCurveIndexWalk(d, f.family(), kRule), rows == 1500 ? 0 : 1) << rows;
+    }
+}
+
+TEST(ClosestCurveSearch, MissingAndOutOfWindowPointsDoNotVote) {
+    TwoFlat f;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    // One real point on curve 1; the others would vote for curve 0 (they lie below every curve
+    // or outside the window, where curve 0 would be nearer).
+    const std::vector<double> x{5.0, 5.0, 5.0, nan, kMissingValue, 12.0, -1.0};
+    const std::vector<double> y{1.0, kMissingValue, nan, 0.0, 0.0, 0.0, 0.0};
+    const ClosestCurveData d{x, y, 0.0, 10.0};
+    EXPECT_EQ(FindClosestCurveIndex(d, f.family(), kRule), 1);
+    // Values above the data limit are not points either.
+    const std::vector<double> y2{1.0, 2e11, 2e11};
+    const std::vector<double> x2{5.0, 5.0, 5.0};
+    EXPECT_EQ(FindClosestCurveIndex({x2, y2, 0.0, 10.0}, f.family(), kRule), 1);
+}
+
+TEST(ClosestCurveSearch, InterpolatesTheShiftedCurves) {
+    // Curve 0 rises 0 -> 2, curve 1 rises 1 -> 3 over x 0 .. 1.
+    const std::vector<double> fx{0.0, 1.0}, c0{0.0, 2.0}, c1{1.0, 3.0};
+    const std::vector<std::span<const double>> curves{c0, c1};
+    // At x 0.5 the curves hold 1 and 2: 1.9 is nearer curve 1.
+    const std::vector<double> x{0.5}, y{1.9};
+    EXPECT_EQ(FindClosestCurveIndex({x, y, -10.0, 10.0}, {fx, curves, {}, 0.0, 0.0}, kRule), 1);
+    // Shifted right by 0.5 and down by 1, at x 0.5 the curves hold -1 and 0: 1.9 lies above both.
+    EXPECT_EQ(FindClosestCurveIndex({x, y, -10.0, 10.0}, {fx, curves, {}, 0.5, -1.0}, kRule), 1);
+    // With that shift the curves hold -1 and 0 at x 0.5: -0.6 is nearer -1, -0.3 nearer 0, and
+    // -1.2 lies below both (the first row's values hold before the family's first x).
+    for (auto [yv, want] : {std::pair{-0.6, 0}, std::pair{-0.3, 1}, std::pair{-1.2, 0}}) {
+        const std::vector<double> yy{yv};
+        EXPECT_EQ(FindClosestCurveIndex({x, yy, -10.0, 10.0}, {fx, curves, {}, 0.5, -1.0}, kRule), want) << yv;
+    }
+    // Past the family's end the last row's values count: 2.6 at x 5 lies between 2 and 3, nearer 3.
+    const std::vector<double> x5{5.0}, y5{2.6};
+    EXPECT_EQ(FindClosestCurveIndex({x5, y5, -10.0, 10.0}, {fx, curves, {}, 0.0, 0.0}, kRule), 1);
+}
+
+TEST(ClosestCurveSearch, ACurveMissingAtAPointTakesNoPartThere) {
+    // Curve 0 has no value at its first row (a derivative that starts late): at x 0.25 it takes no
+    // part, so the point 0.1 (below curve 1) votes for curve 1, not for a value made of a hole.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> fx{0.0, 0.5, 1.0}, c0{nan, 0.0, 0.0}, c1{1.0, 1.0, 1.0};
+    const std::vector<std::span<const double>> curves{c0, c1};
+    const std::vector<double> x{0.25, 0.25}, y{0.1, 0.1};
+    EXPECT_EQ(FindClosestCurveIndex({x, y, -1.0, 2.0}, {fx, curves, {}, 0.0, 0.0}, kRule), 1);
+    EXPECT_EQ(FindClosestCurveIndexWalk({x, y, -1.0, 2.0}, {fx, curves, {}, 0.0, 0.0}, kRule), 1);
+    // At x 0.75 both are present: 0.1 is nearer curve 0.
+    const std::vector<double> x2{0.75};
+    EXPECT_EQ(FindClosestCurveIndex({x2, y, -1.0, 2.0}, {fx, curves, {}, 0.0, 0.0}, kRule), 0);
+}
+
+TEST(ClosestCurveSearch, WindowBySpecialAndShift) {
+    double lo = 0, hi = 0;
+    ClosestCurveWindow(-2.0, 6.0, 0, 60, 100, 0.0, lo, hi);  // faults family: 60 .. 100 %
+    EXPECT_DOUBLE_EQ(lo, 2.8);
+    EXPECT_DOUBLE_EQ(hi, 6.0);
+    ClosestCurveWindow(-2.0, 6.0, 1, 60, 100, 0.5, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, -1.5);
+    EXPECT_DOUBLE_EQ(hi, 2.5);
+    ClosestCurveWindow(-2.0, 6.0, 2, 60, 100, -1.0, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 1.0);
+    EXPECT_DOUBLE_EQ(hi, 5.0);
+    ClosestCurveWindow(-2.0, 6.0, 7, 60, 100, 3.0, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 3.0);
+    EXPECT_DOUBLE_EQ(hi, 3.0);
+}
+
+TEST(ClosestCurveSearch, NoCurvesOrNoRowsGiveCurveZero) {
+    const std::vector<double> x{1.0}, y{1.0};
+    EXPECT_EQ(FindClosestCurveIndex({x, y, 0.0, 2.0}, {}, kRule), 0);
+    const std::vector<double> empty;
+    const std::vector<std::span<const double>> curves{empty, empty};
+    EXPECT_EQ(FindClosestCurveIndex({x, y, 0.0, 2.0}, {empty, curves, {}, 0.0, 0.0}, kRule), 0);
+}
+
+// Random families of every x layout: the fast search and the walk agree on every case.
+TEST(ClosestCurveSearch, FastSearchAgreesWithTheWalk) {
+    enum class XLayout { Ascending, WithRepeats, Descending, OneStepBack, WithHole };
+    struct Case {
+        XLayout layout;
+        int curves, rows, points;
+        double dx, dy;
+        bool filter, holes;
+    } cases[] = {
+        {XLayout::Ascending, 10, 50, 300, 0.0, 0.0, false, false},
+        {XLayout::Ascending, 100, 200, 1000, 0.37, -1.2, true, true},
+        {XLayout::Ascending, 30, 80, 1500, -0.8, 0.4, false, true},   // sampled with stride 5
+        {XLayout::WithRepeats, 20, 60, 400, 0.1, 0.1, true, false},
+        {XLayout::Descending, 20, 60, 400, 0.2, -0.3, false, false},
+        {XLayout::OneStepBack, 25, 70, 500, -0.4, 0.0, true, true},
+        {XLayout::WithHole, 15, 40, 300, 0.0, 0.6, false, true},
+        {XLayout::Ascending, 1, 2, 50, 0.0, 0.0, false, false},
+    };
+    std::mt19937 rng(20261218);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int nonZero = 0;
+    for (const auto& c : cases) {
+        std::vector<double> fx(static_cast<std::size_t>(c.rows));
+        for (int j = 0; j < c.rows; ++j) fx[static_cast<std::size_t>(j)] = -2.0 + 7.0 * j / (c.rows - 1);
+        if (c.layout == XLayout::WithRepeats)
+            for (int j = 5; j < c.rows; j += 7) fx[static_cast<std::size_t>(j)] = fx[static_cast<std::size_t>(j - 1)];
+        if (c.layout == XLayout::Descending) std::reverse(fx.begin(), fx.end());
+        if (c.layout == XLayout::OneStepBack) std::swap(fx[static_cast<std::size_t>(c.rows / 2)], fx[static_cast<std::size_t>(c.rows / 2 + 1)]);
+        if (c.layout == XLayout::WithHole) fx[static_cast<std::size_t>(c.rows / 3)] = std::numeric_limits<double>::quiet_NaN();
+        std::vector<std::vector<double>> cols(static_cast<std::size_t>(c.curves));
+        std::vector<std::span<const double>> spans;
+        for (int i = 0; i < c.curves; ++i) {
+            auto& col = cols[static_cast<std::size_t>(i)];
+            col.resize(fx.size());
+            for (std::size_t j = 0; j < fx.size(); ++j) {
+                const double t = -2.0 + 7.0 * static_cast<double>(j) / static_cast<double>(fx.size() - 1);
+                col[j] = 0.3 * i + 0.5 * std::log10(1.0 + std::pow(10.0, t)) + 0.02 * u(rng);
+                if (c.holes && u(rng) < 0.05) col[j] = std::numeric_limits<double>::quiet_NaN();
+            }
+            spans.push_back(col);
+        }
+        std::vector<std::uint8_t> mask;
+        if (c.filter)
+            for (int i = 0; i < c.curves; ++i) mask.push_back(i % 3 != 1);
+        std::vector<double> x(static_cast<std::size_t>(c.points)), y(x.size());
+        const double centre = 0.3 * (c.curves / 2);
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            x[k] = -2.5 + 8.0 * u(rng);
+            y[k] = centre + 0.5 * std::log10(1.0 + std::pow(10.0, x[k])) + 0.3 * (u(rng) - 0.5) + c.dy;
+        }
+        const ClosestCurveFamily fam{fx, spans, mask, c.dx, c.dy};
+        const ClosestCurveData d{x, y, -1.5 + c.dx, 4.5 + c.dx};
+        const int fast = FindClosestCurveIndex(d, fam, kRule);
+        EXPECT_EQ(fast, FindClosestCurveIndexWalk(d, fam, kRule))
+            << "layout " << static_cast<int>(c.layout) << " curves " << c.curves;
+        if (fast != 0) ++nonZero;
+    }
+    EXPECT_GE(nonZero, 5);  // the cases decide between curves, not by default
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,108 @@
+// An engine holding a synthetic well test for the type-curve tests: a line-source drawdown of
+// tp = 100 h at constant rate, then a build-up of 100 h, both log-spaced (oilfield units).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/CKorvaGlobalData.h"
+#include "plots/exponential_integral.h"
+#include "support/utils_fixture.h"
+
+namespace korva::tc_test {
+
+inline constexpr double kPi = 5000.0;   // psia
+inline constexpr double kRate = 400.0;  // STB/d
+inline constexpr double kTp = 100.0;    // h of drawdown
+
+class TypeCurveEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_shared<CKorvaGlobalData>(fx.utils);
+        ASSERT_FALSE(engine->Reservoir.lpWells.empty());
+        std::vector<double> t{0.0}, p{kPi}, q{kRate};
+        for (double e = -3.0; e <= 2.0 + 1e-9; e += 0.05) {
+            t.push_back(std::pow(10.0, e));
+            p.push_back(kPi - well.dp(t.back(), kRate));
+            q.push_back(kRate);
+        }
+        for (double dt : ElapsedBuildUp()) {
+            t.push_back(kTp + dt);
+            p.push_back(kPi - well.dp(kTp + dt, kRate) + well.dp(dt, kRate));
+            q.push_back(0.0);
+        }
+        ReplaceAnalysisTable(t, p, q);
+    }
+
+    // Shut-in times of the build-up rows.
+    static std::vector<double> ElapsedBuildUp() {
+        std::vector<double> dt;
+        for (double e = -3.0; e <= 2.0 + 1e-9; e += 0.05) dt.push_back(std::pow(10.0, e));
+        return dt;
+    }
+    // Pressure change of the build-up after dt hours of shut-in, psi.
+    double BuildUpDp(double dt) const {
+        return well.dp(kTp, kRate) - well.dp(kTp + dt, kRate) + well.dp(dt, kRate);
+    }
+
+    // The analysis table of well 0: time (h), pressure (psia), rate (STB/d).
+    void ReplaceAnalysisTable(const std::vector<double>& t, const std::vector<double>& p,
+                              const std::vector<double>& q) {
+        TPRPtr a;
+        ASSERT_TRUE(engine->bCreateTPR(a, static_cast<std::int64_t>(t.size()), 3, true));
+        a->lpColData[0]->szDataName = "Time";
+        a->lpColData[1]->szDataName = "BHP";
+        a->lpColData[2]->szDataName = "Rate";
+        a->iPressureColumn = 1;
+        a->iRateColumn = 2;
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<double>& v = c == 0 ? t : (c == 1 ? p : q);
+            ASSERT_TRUE(engine->bPutRowData(*a, 0, static_cast<std::int64_t>(t.size()) - 1, 1,
+                                            std::span<const int>(&c, 1), v));
+        }
+        WELL& w = engine->Reservoir.lpWells[0];
+        w.lpTPR.assign(1, a);
+        w.iNoOfTPR = 1;
+        w.iAnalysisTPR = 0;
+        engine->iCurrentWell = 0;
+        analysis = a;
+    }
+
+    void Analyse(std::initializer_list<int> periods) {
+        engine->iAnalysisTP.fill(0);
+        int n = 0;
+        for (int k : periods) engine->iAnalysisTP[static_cast<std::size_t>(n++)] = k;
+        engine->iNoAnalysisTP = n;
+        ASSERT_TRUE(engine->bValidateTPRforAnalysis(false));
+    }
+    int NewPlot(int type) {
+        const int g = engine->AddNewGraph(type, 0);
+        EXPECT_GE(g, 0);
+        engine->iCurrentPlot = g;
+        // As the host opens it: the plot of the analysed test periods.
+        if (auto graph = engine->GraphAt(g)) {
+            graph->arriTestPeriod = engine->iAnalysisTP;
+            graph->iNoofTestPeriod = engine->iNoAnalysisTP;
+        }
+        return g;
+    }
+    std::vector<double> Column(TPR_DATA& t, int col) {
+        std::vector<double> v(static_cast<std::size_t>(t.lNoOfDataRows));
+        if (!v.empty()) {
+            EXPECT_TRUE(engine->bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v));
+        }
+        return v;
+    }
+
+    test::UtilsFixture fx;
+    std::shared_ptr<CKorvaGlobalData> engine;
+    testing::LineSourceWell well;
+    TPRPtr analysis;
+};
+
+}  // namespace korva::tc_test

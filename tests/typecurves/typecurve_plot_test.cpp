@@ -1,0 +1,228 @@
+// The data of the type-curve plot from a synthetic well test: a line-source drawdown at constant
+// rate followed by a build-up, in oilfield units.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CKorvaGlobalData.h"
+#include "support/missing_value.h"
+#include "support/utils_fixture.h"
+#include "typecurves/typecurve_fixture.h"
+
+namespace korva {
+namespace {
+
+using tc_test::kPi;
+using tc_test::kRate;
+
+class TypeCurvePlotTest : public tc_test::TypeCurveEngineTest {};
+
+TEST_F(TypeCurvePlotTest, BuildUpTableColumnsDatasetAndAxes) {
+    Analyse({1});
+    const int g = NewPlot(8);
+    engine->GraphAt(g)->iTimeAxis = 2;  // Agarwal equivalent time
+    engine->bgDeltaTimeDerivative = false;
+    engine->bResetScales = true;
+    engine->DrawMainTypeCurvePlot(false);
+
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    EXPECT_EQ(engine->iCurrentTypeCurveTP, 0);
+    TPRPtr t = engine->lpTypeCurveTPR[0];
+    ASSERT_EQ(t->iNoOfDataColumns, 5);
+    ASSERT_EQ(t->lNoOfDataRows, 101);
+    const auto& cols = t->lpColData;
+    EXPECT_EQ(cols[1]->szDataName, "BHP:TP2");
+    EXPECT_EQ(cols[1]->iPlotData, 0x8000 | 16400);
+    EXPECT_EQ(cols[1]->iDataType, 25);
+    EXPECT_EQ(cols[3]->iPlotData, 16405);
+    EXPECT_EQ(cols[3]->iDataType, 25);
+    EXPECT_EQ(cols[4]->szDataName, "BHP Derivative");
+    EXPECT_EQ(cols[4]->iPlotData, 49174);
+    EXPECT_EQ(cols[4]->iDataType, 402);
+    EXPECT_EQ(cols[0]->iPlotData, 0);
+    EXPECT_EQ(cols[2]->iPlotData, 0);
+
+    // Agarwal time te = tp dt / (tp + dt); the radial-flow derivative 70.6 q B mu / (k h).
+    const std::vector<double> x = Column(*t, 0), d = Column(*t, 4), dt = ElapsedBuildUp();
+    int checked = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(x[i], std::log10(tc_test::kTp * dt[i] / (tc_test::kTp + dt[i])), 1e-9);
+        if (dt[i] < 2.0 || dt[i] > 50.0 || IsMissing(d[i])) continue;
+        EXPECT_NEAR(std::pow(10.0, d[i]) / well.radialDerivative(kRate), 1.0, 0.02) << dt[i];
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(graph.iNoOfDataSets, 1);
+    const DATASET& ds = graph.lpDataSets[0];
+    ASSERT_EQ(ds.lpPlotData.size(), 3u);  // time, pressure change, derivative
+    EXPECT_EQ(ds.lpPlotData[1], cols[1]);
+    EXPECT_EQ(ds.lpPlotData[2], cols[4]);
+    for (int a : {0, 1}) EXPECT_EQ(graph.arrAXIS[a].iflags & 0xC0, 0xC0) << a;
+    EXPECT_EQ(graph.arrAXIS[3].iflags, 16440);
+    double xLo = 0, xHi = 0, yLo = 0, yHi = 0, dLo = 0, dHi = 0;
+    engine->GetTPRColumnRange(*t, 0, xLo, xHi);
+    engine->GetTPRColumnRange(*t, 1, yLo, yHi);
+    engine->GetTPRColumnRange(*t, 4, dLo, dHi);
+    EXPECT_DOUBLE_EQ(graph.arrAXIS[0].fMin, xLo - 1.0);
+    EXPECT_DOUBLE_EQ(graph.arrAXIS[0].fMax, xHi + 1.0);
+    EXPECT_DOUBLE_EQ(graph.arrAXIS[1].fMin, std::min(yLo, dLo) - 1.0);
+    EXPECT_DOUBLE_EQ(graph.arrAXIS[1].fMax, std::max(yHi, dHi) + 1.0);
+    EXPECT_EQ(graph.arrAXIS[0].szText, fx.utils->szLoadString("ST_AXISLABEL_AGARWAL"));
+    EXPECT_TRUE(engine->bResetScales);
+}
+
+TEST_F(TypeCurvePlotTest, TwoPeriodsGiveTwoTablesAndARebuildReplacesThem) {
+    Analyse({0, 1});
+    const int g = NewPlot(8);
+    engine->DrawMainTypeCurvePlot(false);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 2u);
+    EXPECT_EQ(engine->iCurrentTypeCurveTP, 1);
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(graph.iNoOfDataSets, 2);
+    EXPECT_EQ(engine->lpTypeCurveTPR[1]->lpColData[1]->iPlotData, 0x8000 | (16400 + 1));
+    EXPECT_EQ(engine->lpTypeCurveTPR[1]->lpColData[1]->szDataName, "BHP:TP2");
+    EXPECT_EQ(graph.lpDataSets[1].lpPlotData[0], engine->lpTypeCurveTPR[1]->lpColData[0]);
+
+    // A second build releases the first one's tables and datasets: entry 0 is the new data.
+    const TPRPtr old0 = engine->lpTypeCurveTPR[0];
+    engine->DrawMainTypeCurvePlot(false);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 2u);
+    EXPECT_NE(engine->lpTypeCurveTPR[0], old0);
+    EXPECT_EQ(old0->iNoOfDataColumns, 0);  // destroyed
+    ASSERT_EQ(graph.iNoOfDataSets, 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(graph.lpDataSets[static_cast<std::size_t>(k)].lpPlotData[0],
+                  engine->lpTypeCurveTPR[static_cast<std::size_t>(k)]->lpColData[0]);
+    for (const DATASET& ds : graph.lpDataSets) EXPECT_TRUE(engine->DatasetTPR(0, ds));
+}
+
+TEST_F(TypeCurvePlotTest, SmallPressureChangeAndKeptScales) {
+    // Four rows: a drawdown whose smallest pressure change is 10^0.05 psi.
+    const double dp0 = std::pow(10.0, 0.05);
+    ReplaceAnalysisTable({0.0, 1.0, 2.0, 4.0, 8.0}, {kPi, kPi - dp0, kPi - 2.0, kPi - 3.0, kPi - 4.0},
+                         {kRate, kRate, kRate, kRate, kRate});
+    Analyse({0});
+    const int g = NewPlot(8);
+    engine->wDerivativeMask = 0;  // derivative not shown: y is the pressure change alone
+    engine->bResetScales = true;
+    engine->DrawMainTypeCurvePlot(false);
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    EXPECT_EQ(engine->lpTypeCurveTPR[0]->lpColData[4]->iPlotData, 16405);
+    EXPECT_EQ(engine->lpTypeCurveTPR[0]->lpColData[4]->szDataName, fx.utils->szLoadString("ST_TC_YLABEL3"));
+    EXPECT_EQ(graph.lpDataSets.at(0).lpPlotData.size(), 2u);
+    // A minimum of 0.05 becomes -10^0.05 = -1.122 before the margin of one.
+    EXPECT_NEAR(graph.arrAXIS[1].fMin, -1.0 - dp0, 1e-9);
+    EXPECT_NEAR(graph.arrAXIS[1].fMin, -2.122, 1e-3);
+    EXPECT_NEAR(graph.arrAXIS[1].fMax, std::log10(4.0) + 1.0, 1e-9);
+
+    // Scales not reset: ranges stay, labels and flags are set again.
+    engine->GraphAt(g)->arrAXIS[0].fMin = -7.0;
+    engine->GraphAt(g)->arrAXIS[1].fMax = 9.0;
+    engine->GraphAt(g)->arrAXIS[0].iflags = 0;
+    engine->GraphAt(g)->arrAXIS[0].szText.clear();
+    engine->bResetScales = false;
+    engine->DrawMainTypeCurvePlot(false);
+    EXPECT_EQ(graph.arrAXIS[0].fMin, -7.0);
+    EXPECT_EQ(graph.arrAXIS[1].fMax, 9.0);
+    EXPECT_EQ(graph.arrAXIS[0].iflags & 0xC0, 0xC0);
+    EXPECT_FALSE(graph.arrAXIS[0].szText.empty());
+    EXPECT_TRUE(engine->bResetScales);
+}
+
+TEST_F(TypeCurvePlotTest, RangesWithoutValuesAndPeriodsWithoutRows) {
+    // A build-up at constant pressure: no pressure change, so no y value at all.
+    ReplaceAnalysisTable({0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {4000.0, 3990.0, 3990.0, 3990.0, 3990.0, 3990.0},
+                         {kRate, kRate, 0.0, 0.0, 0.0, 0.0});
+    Analyse({1});
+    const int g = NewPlot(8);
+    engine->GraphAt(g)->arrAXIS[1].fMin = 1.5;
+    engine->GraphAt(g)->arrAXIS[1].fMax = 2.5;
+    engine->bResetScales = true;
+    engine->DrawMainTypeCurvePlot(false);
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    EXPECT_EQ(graph.arrAXIS[1].fMin, 1.5);
+    EXPECT_EQ(graph.arrAXIS[1].fMax, 2.5);
+    EXPECT_TRUE(std::isfinite(graph.arrAXIS[0].fMin));
+    EXPECT_LT(graph.arrAXIS[0].fMin, graph.arrAXIS[0].fMax);
+}
+
+TEST_F(TypeCurvePlotTest, McKinleyPlotHasTimeInMinutesOnY) {
+    Analyse({1});
+    const int g = NewPlot(8);
+    engine->GraphAt(g)->iTimeAxis = 3;  // the McKinley plot uses elapsed time whatever the plot's
+    engine->InitialiseMcKinleyPlot();
+    ASSERT_FALSE(engine->lpTypeCurveTPR.empty());
+    TPRPtr t = engine->lpTypeCurveTPR[0];
+    const std::vector<double> x = Column(*t, 0), y = Column(*t, 1), dt = ElapsedBuildUp();
+    ASSERT_EQ(y.size(), dt.size());
+    std::size_t oneHour = 0;
+    for (std::size_t i = 0; i < dt.size(); ++i) {
+        if (std::fabs(dt[i] - 1.0) < std::fabs(dt[oneHour] - 1.0)) oneHour = i;
+        EXPECT_NEAR(y[i], std::log10(dt[i] * 60.0), 1e-9);
+        EXPECT_NEAR(std::pow(10.0, x[i]), BuildUpDp(dt[i]), 1e-6 * BuildUpDp(dt[i]));
+    }
+    ASSERT_NEAR(dt[oneHour], 1.0, 1e-9);
+    EXPECT_NEAR(y[oneHour], std::log10(60.0), 1e-9);
+
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(graph.iNoOfDataSets, 1);
+    EXPECT_EQ(graph.lpDataSets[0].lpPlotData.size(), 2u);
+    EXPECT_EQ(t->lpColData[1]->iPlotData, 49168);
+    EXPECT_EQ(t->lpColData[4]->iPlotData, 0);
+    EXPECT_EQ(graph.arrAXIS[0].szText, fx.utils->szLoadString("ST_XLABEL29"));
+    EXPECT_EQ(graph.arrAXIS[1].szText, fx.utils->szLoadString("ST_YLABEL19"));
+    double lo = 0, hi = 0;
+    engine->GetTPRColumnRange(*t, 1, lo, hi);
+    EXPECT_DOUBLE_EQ(graph.arrAXIS[1].fMin, lo - 1.0);
+    EXPECT_DOUBLE_EQ(graph.arrAXIS[1].fMax, hi + 1.0);
+}
+
+TEST_F(TypeCurvePlotTest, SecondDerivativeAndDerivativeOnDeltaTime) {
+    Analyse({1});
+    const int g = NewPlot(8);
+    LAYER& layer = engine->Reservoir.lpLayers[static_cast<std::size_t>(engine->iCurrentLayer)];
+    layer.BoundGeom.iBoundaryType = 10;
+    layer.BoundGeom.iTwoCompartmentType = 1;
+    engine->GraphAt(g)->iTimeAxis = 6;  // superposition time up to the shut-in
+    engine->bgDeltaTimeDerivative = true;
+    ASSERT_TRUE(engine->bIsTamrelTimeAllowed());
+    engine->DrawMainTypeCurvePlot(false);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    TPRPtr t = engine->lpTypeCurveTPR[0];
+    EXPECT_EQ(t->lpColData[3]->szDataName, "SSS Deriv");
+    EXPECT_EQ(t->lpColData[3]->iPlotData, 49173);
+    EXPECT_EQ(engine->GraphAt(g)->lpDataSets.at(0).lpPlotData.size(), 4u);
+    // x is elapsed time; the derivative is taken on superposition time (radial flow level).
+    const std::vector<double> x = Column(*t, 0), d = Column(*t, 4), s = Column(*t, 3), dt = ElapsedBuildUp();
+    int checked = 0, second = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_NEAR(x[i], std::log10(dt[i]), 1e-9);
+        if (!IsMissing(s[i])) ++second;
+        if (dt[i] < 2.0 || dt[i] > 50.0 || IsMissing(d[i])) continue;
+        // the derivative of the plotted pressure change (psi), not of the change per unit rate
+        EXPECT_NEAR(std::pow(10.0, d[i]) / well.radialDerivative(kRate), 1.0, 0.02) << dt[i];
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_GT(second, 50);
+}
+
+TEST_F(TypeCurvePlotTest, ProductionDataAndSlugWaitForTheirTransforms) {
+    Analyse({1});
+    NewPlot(8);
+    engine->bgDoingPDATypecurves = true;
+    engine->DrawMainTypeCurvePlot(false);
+    EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_TC_UNAVAILABLE"));
+    EXPECT_TRUE(engine->lpTypeCurveTPR.empty());
+    EXPECT_EQ(engine->CurrentGraph()->iNoOfDataSets, 0);
+}
+
+}  // namespace
+}  // namespace korva

@@ -1,0 +1,171 @@
+#include "korva_match/analysis.h"
+
+#include <cmath>
+#include <limits>
+
+#include "support/missing_value.h"
+
+namespace korva::match {
+
+namespace {
+
+constexpr int kLogLogPlot = 7;
+constexpr int kLogLogDerivativeColumn = 4;
+constexpr int kTestTypeBuildUp = 1;
+
+std::vector<double> ReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
+    std::vector<double> v(static_cast<std::size_t>(t.lNoOfDataRows));
+    if (!v.empty()) e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v);
+    return v;
+}
+
+}  // namespace
+
+int ChooseTestPeriod(const TPR_DATA& table, int iNumber) {
+    const int n = table.iNoOfTestPeriods;
+    if (n <= 0) return -1;
+    if (iNumber > 0) return iNumber <= n ? iNumber - 1 : -1;
+    for (int k = n - 1; k >= 0; --k)
+        if (table.tpTestPeriod[static_cast<std::size_t>(k)].iTestType == kTestTypeBuildUp) return k;
+    return n - 1;
+}
+
+Analysis::Analysis(std::shared_ptr<CKorUtils> utils)
+    : utils_(std::move(utils)), messages_(std::make_shared<CRecordingMessagePresenter>()) {
+    utils_->SetMessagePresenter(messages_);
+    engine_ = std::make_unique<CKorvaGlobalData>(utils_);
+    if (!engine_->lpAnalysisPlots || engine_->Reservoir.lpWells.empty() || engine_->Reservoir.lpLayers.empty())
+        Refuse("the engine did not start" + (engine_->szStartUpMessage.empty() ? "" : ": " + engine_->szStartUpMessage));
+}
+
+Analysis::~Analysis() {
+    if (engine_) engine_->DeRegisterSomeEvents();
+}
+
+std::vector<std::string> Analysis::TakeMessages() {
+    std::vector<std::string> out;
+    const auto all = messages_->Messages();
+    for (std::size_t i = seen_; i < all.size(); ++i) out.push_back(all[i].text);
+    seen_ = all.size();
+    return out;
+}
+
+void Analysis::Refuse(const std::string& what) {
+    std::string text = what;
+    for (const std::string& m : TakeMessages()) text += "\n  " + m;
+    throw EngineRefusal(text);
+}
+
+void Analysis::Build(const AnalysisSetup& s) {
+    CKorvaGlobalData& e = *engine_;
+    const MeasuredTest& m = s.test;
+    const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : s.rates;
+    const std::vector<double> rates = s.rates.empty() ? m.q : RowRatesFromHistory(steps, m.t);
+
+    // The well, its layer and the fluid: the first well and layer of the reservoir tree.
+    e.Reservoir.iFluidType = 0;
+    WELL& well = e.Reservoir.lpWells[0];
+    well.szWellName = s.well.szWellName;
+    well.fWellboreRadius = s.well.rw;
+    LAYER& layer = e.Reservoir.lpLayers[0];
+    layer.RockProp.fLayerThickness = s.well.h;
+    layer.RockProp.fAvPorosity = s.well.phi;
+    layer.OilPVT.fOilFVF = s.well.B;
+    layer.OilPVT.fOilViscosity = s.well.mu;
+    layer.OilPVT.fSystemCompress = s.well.ct;
+    e.iCurrentWell = 0;
+    e.iCurrentLayer = 0;
+
+    // The measured table: time, pressure, rate, named and typed as an import leaves it.
+    const auto rows = static_cast<std::int64_t>(m.t.size());
+    TPRPtr table;
+    if (!e.bCreateTPR(table, rows, 3, true) || !table) Refuse("the engine could not create the test data table");
+    table->szTPRDescription = m.file;
+    table->lpColData[0]->szDataName = "Time";
+    table->lpColData[1]->szDataName = "Pressure";
+    table->lpColData[2]->szDataName = "Oil rate";
+    table->iPressureColumn = 1;
+    table->iRateColumn = 2;
+    if (m.startDate) table->dStartDate = *m.startDate;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<double>& v = c == 0 ? m.t : (c == 1 ? m.p : rates);
+        if (!e.bPutRowData(*table, 0, rows - 1, 1, std::span<const int>(&c, 1), v))
+            Refuse("the engine refused the measured rows");
+    }
+    // Flow periods from the rate history: each step flows from its time to the next step; its
+    // pressure is that of the last measured row at or before its start.
+    table->lpFlowPeriods.clear();
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const RateStep& st = steps[k];
+        const double end = k + 1 < steps.size() ? steps[k + 1].t : std::numeric_limits<double>::infinity();
+        FLOW_PERIOD fp;
+        fp.fTime = st.t;
+        fp.fRate = st.q;
+        fp.bBuildUp = st.q == 0.0;
+        fp.fPressure = kMissingValue;
+        for (std::size_t r = 0; r < m.t.size() && m.t[r] <= st.t; ++r)
+            if (!IsMissing(m.p[r])) fp.fPressure = m.p[r];
+        for (double t : m.t)
+            if (t > st.t && t <= end) ++fp.iNoOfSteps;
+        table->lpFlowPeriods.push_back(fp);
+    }
+    table->iNoOfFlowPeriods = static_cast<int>(table->lpFlowPeriods.size());
+    well.lpTPR.assign(1, table);
+    well.iNoOfTPR = 1;
+    well.iAnalysisTPR = 0;
+
+    // The analysed test period: validated with the engine's own rules, then chosen by number.
+    e.iAnalysisTP.fill(0);
+    e.iNoAnalysisTP = 0;
+    if (!e.bValidateTPRforAnalysis(true)) Refuse("the engine refused the test data");
+    const int k = ChooseTestPeriod(*table, s.iTestPeriod);
+    if (k < 0)
+        throw InputError(m.file, 0, 0,
+                         "test period " + std::to_string(s.iTestPeriod) + " is not in the data (it has " +
+                             std::to_string(table->iNoOfTestPeriods) + ")");
+    e.iAnalysisTP.fill(0);
+    e.iAnalysisTP[0] = k;
+    e.iNoAnalysisTP = 1;
+    if (!e.bValidateTPRforAnalysis(false)) Refuse("the engine refused the test period");
+    iTestPeriod_ = k + 1;
+    iTestType_ = table->tpTestPeriod[static_cast<std::size_t>(k)].iTestType;
+
+    // The log-log plot of the period with its derivative.
+    e.fSmoothingConsts[1] = s.fSmoothing;
+    const int g = e.AddNewGraph(kLogLogPlot, 0);
+    if (g < 0) Refuse("the engine could not add the log-log plot");
+    e.iCurrentPlot = g;
+    e.GraphAt(g)->iTimeAxis = static_cast<int>(s.time);
+    e.InitialiseAnalysisPlot(kLogLogPlot);
+    auto graph = e.GraphAt(g);
+    if (!graph || graph->iNoOfDataSets < 1 || e.lpLogLogTPR.empty()) Refuse("the engine did not build the log-log plot");
+    iLogLog_ = g;
+}
+
+std::string Analysis::TestPeriodKind() const {
+    switch (iTestType_) {
+        case 0: return "drawdown";
+        case 1: return "build-up";
+        case 2: return "injection";
+        case 3: return "fall-off";
+        case 4: return "DST flow";
+        case 5: return "slug";
+        default: return "test period";
+    }
+}
+
+std::vector<LogLogRow> Analysis::LogLogRows() {
+    std::vector<LogLogRow> out;
+    if (engine_->lpLogLogTPR.empty()) return out;
+    TPR_DATA& t = *engine_->lpLogLogTPR.back();
+    const auto lt = ReadColumn(*engine_, t, 0), ldp = ReadColumn(*engine_, t, 1),
+               lder = ReadColumn(*engine_, t, kLogLogDerivativeColumn);
+    for (std::size_t i = 0; i < lt.size(); ++i) {
+        if (IsMissing(lt[i]) || IsMissing(ldp[i])) continue;
+        out.push_back({std::pow(10.0, lt[i]), std::pow(10.0, ldp[i]),
+                       IsMissing(lder[i]) ? std::numeric_limits<double>::quiet_NaN() : std::pow(10.0, lder[i])});
+    }
+    return out;
+}
+
+}  // namespace korva::match

@@ -1,0 +1,80 @@
+// The analysis as korva-match builds it through the engine's public calls, one user command at a
+// time, as a desktop host does: the well, the layer and the fluid, the measured table in the
+// well, its flow periods from the rate history, the analysed test period, the log-log plot.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CKorvaGlobalData.h"
+#include "korva_match/input.h"
+#include "platform/utils/CKorUtils.h"
+#include "platform/utils/RecordingMessagePresenter.h"
+
+namespace korva::match {
+
+// Time functions of the log-log and type-curve plots offered on the command line.
+enum class TimeFunction { kElapsed = 0, kAgarwal = 2, kSuperposition = 3 };
+
+struct AnalysisSetup {
+    MeasuredTest test;
+    std::vector<RateStep> rates;  // from this time on; empty: from the rows
+    WellData well;
+    int iTestPeriod = 0;  // 1-based; 0: the last build-up (else the last period)
+    TimeFunction time = TimeFunction::kAgarwal;
+    double fSmoothing = 0.1;  // derivative smoothing distance in ln time
+};
+
+// One row of the log-log table in internal units (hours, psi); derivative NaN where missing.
+struct LogLogRow {
+    double te = 0.0, dp = 0.0, derivative = 0.0;
+};
+
+// The engine refused a command: its messages, as the user would have seen them.
+class EngineRefusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Analysis {
+public:
+    // An engine over the utility object (which the caller keeps, with its unit system set).
+    explicit Analysis(std::shared_ptr<CKorUtils> utils);
+    ~Analysis();
+    Analysis(const Analysis&) = delete;
+    Analysis& operator=(const Analysis&) = delete;
+
+    CKorvaGlobalData& Engine() { return *engine_; }
+    CKorUtils& Utils() { return *utils_; }
+
+    // Builds the analysis and the log-log plot; throws EngineRefusal with the engine's messages,
+    // InputError for inputs the engine cannot take (a test period that is not in the data).
+    void Build(const AnalysisSetup& setup);
+
+    int LogLogPlot() const { return iLogLog_; }
+    // The analysed test period, 1-based, and its kind ("build-up", "drawdown", ...).
+    int TestPeriod() const { return iTestPeriod_; }
+    std::string TestPeriodKind() const;
+    std::vector<LogLogRow> LogLogRows();
+
+    // Messages the engine showed since the last call, as text.
+    std::vector<std::string> TakeMessages();
+
+private:
+    void Refuse(const std::string& what);
+
+    std::shared_ptr<CKorUtils> utils_;
+    std::shared_ptr<CRecordingMessagePresenter> messages_;
+    std::size_t seen_ = 0;
+    std::unique_ptr<CKorvaGlobalData> engine_;
+    int iLogLog_ = -1;
+    int iTestPeriod_ = 0;
+    int iTestType_ = -1;
+};
+
+// The test period a number names (1-based); 0 names the last build-up, else the last period.
+// Returns 0-based, or -1 when the number is not a period of the table.
+int ChooseTestPeriod(const TPR_DATA& table, int iNumber);
+
+}  // namespace korva::match

@@ -1,0 +1,206 @@
+#include "korva_match/app.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "korva_match/analysis.h"
+#include "korva_match/input.h"
+#include "korva_match/output.h"
+#include "korva_match/report.h"
+#include "support/net_format.h"
+
+namespace korva::match {
+
+namespace {
+
+// A private configuration folder for the run, removed at the end: a batch run neither reads nor
+// changes the user's desktop settings.
+class ScratchConfig {
+public:
+    ScratchConfig() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "korva-match-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~ScratchConfig() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchConfig(const ScratchConfig&) = delete;
+    ScratchConfig& operator=(const ScratchConfig&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Options {
+    std::string data, ini, rates, units = "oilfield", timeZero;
+    ColumnChoice columns;
+    std::string wellName;
+    std::optional<double> rw, h, phi, B, mu, ct;
+    int period = 0;
+    std::string timeFunction = "agarwal";
+    double smoothing = 0.1;
+    std::string csv, png;
+    bool json = false, listModels = false;
+    MatchRequest match;
+    std::string reference;
+};
+
+const char* kDescription =
+    "Matches a measured well test on the type-curve plot of the korva engine.\n\n"
+    "DATA is a CSV file of the measured test: a time column (hours since the start of the first\n"
+    "rate period, or date-times such as 2024-03-01 06:30:00), a pressure column (bottom-hole\n"
+    "pressure) and, unless --rates or the INI file gives the rate history, a rate column whose\n"
+    "value on a row is the rate that flowed over the interval ending at that row (the interval\n"
+    "before the first row starts at t = 0; 0 during a shut-in). Lines starting with '#' are\n"
+    "comments. Columns are found by their header names (time..., pressure..., rate...) or chosen\n"
+    "with --time-column etc. by name or position (1 = first).\n\n"
+    "Values are in the unit system of --units: oilfield (psi, STB/d, ft, cp, 1/psi) or metric\n"
+    "(kPa, m3/d, m, mPa.s, 1/kPa); times are in hours in both.\n\n"
+    "Well, layer and fluid data come from an INI file (--ini) and the options below, which win:\n"
+    "  [well]   name = ..., rw = wellbore radius\n"
+    "  [layer]  h = net thickness, phi = porosity (fraction)\n"
+    "  [fluid]  B = formation volume factor, mu = viscosity, ct = total compressibility\n"
+    "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n\n"
+    "Exit codes: 0 done, 1 the engine refused the analysis (its message is printed),\n"
+    "2 bad command line or input (file, line and column are printed).";
+
+int BadInput(std::ostream& err, const std::string& what) {
+    err << "korva-match: " << what << '\n';
+    return kExitBadInput;
+}
+
+}  // namespace
+
+int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    CLI::App app(kDescription, "korva-match");
+    app.get_formatter()->column_width(34);
+    app.add_option("DATA", o.data, "measured test (CSV)");
+    app.add_option("--ini", o.ini, "well, layer, fluid and rate data (INI)")->check(CLI::ExistingFile);
+    app.add_option("--rates", o.rates, "rate history CSV: time, rate from that time on")->check(CLI::ExistingFile);
+    app.add_option("--units", o.units, "unit system of every input and output value")
+        ->check(CLI::IsMember({"oilfield", "metric"}, CLI::ignore_case))
+        ->capture_default_str();
+    app.add_option("--time-column", o.columns.time, "time column: header name or position");
+    app.add_option("--pressure-column", o.columns.pressure, "pressure column: header name or position");
+    app.add_option("--rate-column", o.columns.rate, "rate column: header name or position");
+    app.add_option("--time-zero", o.timeZero, "date-time of t = 0 when times are date-times (default: first row)");
+    app.add_option("--well-name", o.wellName, "well name for the title");
+    app.add_option("--rw", o.rw, "wellbore radius");
+    app.add_option("--h", o.h, "net formation thickness");
+    app.add_option("--phi", o.phi, "porosity, fraction");
+    app.add_option("--B", o.B, "oil formation volume factor, RB/STB");
+    app.add_option("--mu", o.mu, "oil viscosity");
+    app.add_option("--ct", o.ct, "total compressibility");
+    app.add_option("--period", o.period, "test period to analyse, 1 = first (default: the last build-up)");
+    app.add_option("--time-function", o.timeFunction, "time of the log-log and type-curve plots")
+        ->check(CLI::IsMember({"agarwal", "superposition", "elapsed"}, CLI::ignore_case))
+        ->capture_default_str();
+    app.add_option("--smoothing", o.smoothing, "derivative smoothing distance L (ln time)")->capture_default_str();
+    AddMatchOptions(app, o.match);
+    app.add_option("--png", o.png, "write the plot as PNG to this file");
+    app.add_option("--loglog-csv", o.csv, "write the log-log table (time, pressure change, derivative) as CSV");
+    app.add_flag("--json", o.json, "print the results as JSON");
+    app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched");
+    app.add_option("--reference", o.reference,
+                   "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)");
+
+    std::vector<std::string> rev(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
+    try {
+        app.parse(rev);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        return BadInput(err, e.what());
+    }
+
+    ScratchConfig config;
+    CKorUtilsOptions uo;
+    uo.szConfigFolder = config.Path();
+    auto utils = std::make_shared<CKorUtils>(uo);
+    AddFluidTitles(*utils);
+    const int system = CLI::detail::to_lower(o.units) == "metric" ? 1 : 0;
+    utils->bSetUnitSystem(system);
+    const UserUnits units(*utils, system);
+
+    try {
+        Analysis analysis(utils);
+        if (o.listModels) return ListModels(analysis, out, o.json);
+        if (o.data.empty()) return BadInput(err, "DATA (the measured test CSV) is required; see --help");
+
+        // Inputs: the INI file, then the options over it; the rate history from --rates, else the
+        // INI file, else the rate column.
+        AnalysisSetup setup;
+        std::optional<double> zero;
+        if (!o.timeZero.empty()) {
+            zero = ParseDateTime(o.timeZero);
+            if (!zero) return BadInput(err, "--time-zero '" + o.timeZero + "' is not a date-time");
+        }
+        if (!o.ini.empty()) {
+            IniInput ini = ReadIniFile(o.ini, units);
+            setup.well = ini.well;
+            setup.rates = ini.rates;
+        }
+        auto over = [&](const std::optional<double>& v, int title, double& into) {
+            if (v) into = units.ToInternal(title, *v);
+        };
+        over(o.rw, kTitleWellRadius, setup.well.rw);
+        over(o.h, kTitleThickness, setup.well.h);
+        over(o.phi, kTitlePorosity, setup.well.phi);
+        over(o.B, kTitleOilFVF, setup.well.B);
+        over(o.mu, kTitleOilViscosity, setup.well.mu);
+        over(o.ct, kTitleCompressibility, setup.well.ct);
+        if (!o.wellName.empty()) setup.well.szWellName = o.wellName;
+        setup.test = ReadMeasuredTest(o.data, o.columns, units, zero);
+        if (!zero && setup.test.startDate) zero = setup.test.startDate;
+        if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, zero);
+        if (setup.rates.empty() && !setup.test.bHasRate)
+            return BadInput(err, o.data + ": no rate column and no rate history (give --rates or [rates] in the INI file)");
+        setup.iTestPeriod = o.period;
+        if (o.period < 0) return BadInput(err, "--period must be 1 or more");
+        const std::string tf = CLI::detail::to_lower(o.timeFunction);
+        setup.time = tf == "superposition" ? TimeFunction::kSuperposition
+                     : tf == "elapsed"     ? TimeFunction::kElapsed
+                                           : TimeFunction::kAgarwal;
+        setup.fSmoothing = o.smoothing;
+        const auto reference = ParseReference(o.reference);
+        if (!reference) return BadInput(err, "--reference '" + o.reference + "' is not a list of name=value");
+        if (auto problem = CheckMatchRequest(o.match)) return BadInput(err, *problem);
+
+        analysis.Build(setup);
+        Report report = RunMatch(analysis, setup, o.match, units);
+        report.reference = *reference;
+
+        // Files first, each complete or not at all; then what is printed.
+        if (!o.csv.empty() && !WriteLogLogCsv(o.csv, analysis.LogLogRows(), units, TimeAxisName(setup.time)))
+            return BadInput(err, o.csv + ": cannot be written");
+        if (!o.png.empty() && !WritePlotPng(o.png, analysis, report, units))
+            return BadInput(err, o.png + ": cannot be written");
+        if (o.json) PrintJson(out, report, units);
+        else PrintText(out, report, units);
+        if (!report.refusal.empty()) {
+            err << "korva-match: " << report.refusal << '\n';
+            return kExitRefused;
+        }
+        return kExitOk;
+    } catch (const InputError& e) {
+        return BadInput(err, e.what());
+    } catch (const EngineRefusal& e) {
+        err << "korva-match: " << e.what() << '\n';
+        return kExitRefused;
+    } catch (const std::exception& e) {
+        err << "korva-match: " << e.what() << '\n';
+        return kExitRefused;
+    }
+}
+
+}  // namespace korva::match

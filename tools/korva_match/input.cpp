@@ -1,0 +1,457 @@
+#include "korva_match/input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/utils/CKorUtils.h"
+#include "platform/utils/IniStore.h"
+#include "support/missing_value.h"
+#include "support/net_parse.h"
+#include "support/ole_date.h"
+
+namespace korva::match {
+
+namespace {
+
+std::string Where(const std::string& file, int line, int column) {
+    std::string w = file;
+    if (line > 0) w += ":" + std::to_string(line);
+    if (column > 0) w += ":" + std::to_string(column);
+    return w;
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// One CSV line split at commas (or semicolons or tabs when the line has no comma), with the
+// 1-based column of each field's first character.
+struct Field {
+    std::string text;
+    int column = 1;
+};
+std::vector<Field> Split(const std::string& line) {
+    char sep = ',';
+    if (line.find(',') == std::string::npos) {
+        if (line.find(';') != std::string::npos) sep = ';';
+        else if (line.find('\t') != std::string::npos) sep = '\t';
+    }
+    std::vector<Field> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = line.find(sep, start);
+        std::string raw = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::size_t lead = 0;
+        while (lead < raw.size() && std::isspace(static_cast<unsigned char>(raw[lead]))) ++lead;
+        std::string text = Trim(raw);
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+        out.push_back({text, static_cast<int>(start + lead) + 1});
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+struct CsvRow {
+    int line = 0;
+    std::vector<Field> fields;
+};
+struct Csv {
+    std::vector<std::string> header;  // lower case; empty without a header line
+    std::vector<int> headerColumns;   // 1-based column of each header field
+    int headerLine = 0;
+    std::vector<CsvRow> rows;
+};
+
+// Reads the file: '#' lines and blank lines are skipped; the first other line is a header when
+// any of its fields is neither a number nor a date-time.
+Csv ReadCsv(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw InputError(file, 0, 0, "cannot open the file");
+    Csv csv;
+    std::string line;
+    int n = 0;
+    bool first = true;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        const std::string t = Trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        std::vector<Field> fields = Split(line);
+        if (first) {
+            first = false;
+            const bool header = std::any_of(fields.begin(), fields.end(), [](const Field& f) {
+                return !f.text.empty() && !ParseNumber(f.text) && !ParseDateTime(f.text);
+            });
+            if (header) {
+                csv.headerLine = n;
+                for (const Field& f : fields) {
+                    csv.header.push_back(Lower(f.text));
+                    csv.headerColumns.push_back(f.column);
+                }
+                continue;
+            }
+        }
+        csv.rows.push_back({n, std::move(fields)});
+    }
+    if (in.bad()) throw InputError(file, n, 0, "the file cannot be read");
+    return csv;
+}
+
+// The 0-based column of a quantity: by the user's choice (name or 1-based position), else by the
+// first header name that one of `names` starts; -1 when there is none.
+int FindColumn(const Csv& csv, const std::string& file, const std::string& choice,
+               std::initializer_list<const char*> names, int byPosition, const char* what,
+               const char* exact = "") {
+    if (!choice.empty()) {
+        if (auto pos = TryParseInt(choice)) {
+            if (*pos < 1) throw InputError(file, 0, 0, std::string("column position of the ") + what + " must be 1 or more");
+            return *pos - 1;
+        }
+        const std::string want = Lower(choice);
+        for (std::size_t c = 0; c < csv.header.size(); ++c)
+            if (csv.header[c] == want) return static_cast<int>(c);
+        throw InputError(file, 0, 0, std::string("no column named '") + choice + "' for the " + what);
+    }
+    if (csv.header.empty()) return byPosition;
+    for (std::size_t c = 0; c < csv.header.size(); ++c)
+        if (csv.header[c] == exact) return static_cast<int>(c);
+    for (const char* name : names)
+        for (std::size_t c = 0; c < csv.header.size(); ++c)
+            if (csv.header[c].rfind(name, 0) == 0) return static_cast<int>(c);
+    return -1;
+}
+
+const Field* FieldAt(const CsvRow& row, int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= row.fields.size()) return nullptr;
+    return &row.fields[static_cast<std::size_t>(column)];
+}
+
+bool IsMissingText(const std::string& t) {
+    if (t.empty()) return true;
+    const std::string l = Lower(t);
+    if (l == "nan" || l == "na" || l == "-") return true;
+    const auto v = ParseNumber(t);
+    return v && IsMissing(*v);
+}
+
+// Times of the rows: hours as they stand, or date-times as hours from the time zero.
+struct TimeReader {
+    const std::string& file;
+    std::optional<double> zero;
+    std::optional<bool> dated;
+    double Read(const CsvRow& row, const Field* f) {
+        if (!f || f->text.empty())
+            throw InputError(file, row.line, f ? f->column : 0, "the time is missing");
+        const auto number = ParseNumber(f->text);
+        const auto date = number ? std::nullopt : ParseDateTime(f->text);
+        if (!number && !date)
+            throw InputError(file, row.line, f->column, "the time '" + f->text + "' is not a number of hours or a date-time");
+        const bool isDate = date.has_value();
+        if (dated && *dated != isDate)
+            throw InputError(file, row.line, f->column, "times mix hours and date-times");
+        dated = isDate;
+        if (!isDate) return *number;
+        if (!zero) zero = *date;
+        return (*date - *zero) * 24.0;
+    }
+};
+
+}  // namespace
+
+InputError::InputError(std::string file, int line, int column, const std::string& what)
+    : std::runtime_error(Where(file, line, column) + ": " + what), file_(std::move(file)), line_(line), column_(column) {}
+
+std::optional<double> ParseNumber(const std::string& text) {
+    const std::string t = Trim(text);
+    if (t.empty() || t.find(',') != std::string::npos) return std::nullopt;
+    auto v = TryParseDouble(t);
+    if (!v || std::isinf(*v)) return std::nullopt;
+    if (std::isnan(*v)) return kMissingValue;
+    return v;
+}
+
+std::optional<double> ParseDateTime(const std::string& text) {
+    const std::string t = Trim(text);
+    CalendarDateTime d;
+    d.iHour = d.iMinute = d.iSecond = 0;
+    char sep1 = 0, sep2 = 0;
+    int consumed = 0;
+    double seconds = 0.0;
+    // yyyy-mm-dd or yyyy/mm/dd, then optionally ' ' or 'T' and hh:mm[:ss[.fff]]
+    if (std::sscanf(t.c_str(), "%4d%c%2d%c%2d%n", &d.iYear, &sep1, &d.iMonth, &sep2, &d.iDay, &consumed) != 5) return std::nullopt;
+    if (sep1 != sep2 || (sep1 != '-' && sep1 != '/') || consumed < 8) return std::nullopt;
+    std::string rest = t.substr(static_cast<std::size_t>(consumed));
+    if (!rest.empty()) {
+        if (rest[0] != ' ' && rest[0] != 'T') return std::nullopt;
+        rest = Trim(rest.substr(1));
+        int used = 0;
+        if (std::sscanf(rest.c_str(), "%2d:%2d%n", &d.iHour, &d.iMinute, &used) != 2) return std::nullopt;
+        std::string sec = rest.substr(static_cast<std::size_t>(used));
+        if (!sec.empty()) {
+            if (sec[0] != ':') return std::nullopt;
+            auto s = TryParseDouble(sec.substr(1));
+            if (!s || *s < 0.0 || *s >= 60.0) return std::nullopt;
+            seconds = *s;
+        }
+        if (d.iHour < 0 || d.iHour > 23 || d.iMinute < 0 || d.iMinute > 59) return std::nullopt;
+    }
+    auto day = ToOADate(d);
+    if (!day) return std::nullopt;
+    return *day + seconds / 86400.0;
+}
+
+// ---------------------------------------------------------------- units
+
+UserUnits::UserUnits(IKorUtils& utils, int unitSystem) : utils_(utils), system_(unitSystem) {}
+
+double UserUnits::ToInternal(int id, double value) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    return utils_.fConvertUserToInternalUnit(t, value);
+}
+double UserUnits::ToUser(int id, double value) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    return utils_.fConvertInternalToUserUnit(t, value);
+}
+double UserUnits::DeltaToUser(int id, double value) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    return utils_.fConvertInternalToUserDelta(t, value);
+}
+std::string UserUnits::Unit(int id) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    return t.szUnitName;
+}
+std::string UserUnits::Symbol(int id) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    return t.szTitleSymbol;
+}
+std::string UserUnits::Name(int id) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    return t.szTitleName;
+}
+
+void AddFluidTitles(CKorUtils& utils) {
+    CUnitsDatabase::Quantity fvf;
+    fvf.oilfieldUnit = "RB/STB";
+    fvf.metricUnit = "m3/m3";  // both are ratios of volumes
+    utils.SetQuantity("formation_volume_factor", fvf);
+    CUnitsDatabase::Title b;
+    b.name = "Oil formation volume factor";
+    b.symbol = "Bo";
+    b.quantity = "formation_volume_factor";
+    b.format = "{0:G7}";
+    b.lower = 0.1;
+    b.upper = 10.0;
+    utils.SetTitleData(kTitleOilFVF, b);
+    CUnitsDatabase::Title mu;
+    mu.name = "Oil viscosity";
+    mu.symbol = "muo";
+    mu.quantity = "viscosity";
+    mu.format = "{0:G7}";
+    mu.lower = 1e-4;
+    mu.upper = 1e6;
+    utils.SetTitleData(kTitleOilViscosity, mu);
+}
+
+// ---------------------------------------------------------------- measured test
+
+MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& columns, const UserUnits& units,
+                              const std::optional<double>& timeZero) {
+    const Csv csv = ReadCsv(file);
+    const int ct = FindColumn(csv, file, columns.time, {"time", "t_", "t(", "t ", "elapsed", "date"}, 0, "time", "t");
+    const int cp = FindColumn(csv, file, columns.pressure, {"pressure", "p_", "p(", "p ", "pw", "bhp"}, 1, "pressure", "p");
+    int cq = FindColumn(csv, file, columns.rate, {"rate", "q_", "q(", "q ", "qo"}, 2, "rate", "q");
+    if (ct < 0) throw InputError(file, 0, 0, "no time column (name it with --time-column)");
+    if (cp < 0) throw InputError(file, 0, 0, "no pressure column (name it with --pressure-column)");
+    if (ct == cp || ct == cq || (cq >= 0 && cp == cq)) throw InputError(file, 0, 0, "two quantities in one column");
+
+    MeasuredTest m;
+    m.file = file;
+    if (csv.rows.empty()) throw InputError(file, 0, 0, "the file has no data rows");
+    if (csv.rows.size() == 1) throw InputError(file, csv.rows[0].line, 0, "the file has one data row; a test needs two or more");
+    // Without a header, a third column is the rate only when the rows have one.
+    if (csv.header.empty() && columns.rate.empty() && csv.rows[0].fields.size() < 3) cq = -1;
+    m.bHasRate = cq >= 0;
+
+    TimeReader times{file, timeZero, std::nullopt};
+    bool anyPressure = false;
+    double last = -std::numeric_limits<double>::infinity();
+    int lastLine = 0;
+    for (const CsvRow& row : csv.rows) {
+        const double t = times.Read(row, FieldAt(row, ct));
+        const Field* fp = FieldAt(row, cp);
+        if (!(t > last)) {
+            std::ostringstream msg;
+            msg << "time " << t << " h does not rise after " << last << " h on line " << lastLine;
+            throw InputError(file, row.line, FieldAt(row, ct)->column, msg.str());
+        }
+        last = t;
+        lastLine = row.line;
+        double p = kMissingValue;
+        if (fp && !IsMissingText(fp->text)) {
+            const auto v = ParseNumber(fp->text);
+            if (!v) throw InputError(file, row.line, fp->column, "the pressure '" + fp->text + "' is not a number");
+            p = units.ToInternal(kTitlePressure, *v);
+            anyPressure = true;
+        }
+        double q = 0.0;
+        if (m.bHasRate) {
+            const Field* fq = FieldAt(row, cq);
+            if (!fq || IsMissingText(fq->text))
+                throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
+            const auto v = ParseNumber(fq->text);
+            if (!v) throw InputError(file, row.line, fq->column, "the rate '" + fq->text + "' is not a number");
+            q = units.ToInternal(kTitleOilRate, *v);
+        }
+        m.t.push_back(t);
+        m.p.push_back(p);
+        m.q.push_back(q);
+    }
+    if (!anyPressure) {
+        const bool named = static_cast<std::size_t>(cp) < csv.headerColumns.size();
+        throw InputError(file, named ? csv.headerLine : csv.rows[0].line,
+                         named ? csv.headerColumns[static_cast<std::size_t>(cp)] : 0, "the pressure column holds no value");
+    }
+    if (times.dated && *times.dated) m.startDate = times.zero;
+    return m;
+}
+
+std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
+                                      const std::optional<double>& timeZero) {
+    const Csv csv = ReadCsv(file);
+    const int ct = FindColumn(csv, file, "", {"time", "t_", "t(", "t ", "date", "start"}, 0, "time", "t");
+    const int cq = FindColumn(csv, file, "", {"rate", "q_", "q(", "q ", "qo"}, 1, "rate", "q");
+    if (ct < 0 || cq < 0) throw InputError(file, 0, 0, "a rate history needs a time and a rate column");
+    if (csv.rows.empty()) throw InputError(file, 0, 0, "the rate history has no rows");
+    if (!timeZero && ParseDateTime(FieldAt(csv.rows[0], ct) ? FieldAt(csv.rows[0], ct)->text : ""))
+        throw InputError(file, csv.rows[0].line, 0, "a rate history in date-times needs measured times in date-times");
+    TimeReader times{file, timeZero, std::nullopt};
+    std::vector<RateStep> steps;
+    for (const CsvRow& row : csv.rows) {
+        const double t = times.Read(row, FieldAt(row, ct));
+        const Field* fq = FieldAt(row, cq);
+        if (!fq || IsMissingText(fq->text)) throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
+        const auto q = ParseNumber(fq->text);
+        if (!q) throw InputError(file, row.line, fq->column, "the rate '" + fq->text + "' is not a number");
+        if (!steps.empty() && !(t > steps.back().t))
+            throw InputError(file, row.line, FieldAt(row, ct)->column, "the step times do not rise");
+        steps.push_back({t, units.ToInternal(kTitleOilRate, *q)});
+    }
+    return steps;
+}
+
+std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test) {
+    std::vector<RateStep> steps;
+    if (test.t.empty()) return steps;
+    steps.push_back({std::min(0.0, test.t[0]), test.q[0]});
+    for (std::size_t r = 1; r < test.t.size(); ++r)
+        if (test.q[r] != test.q[r - 1]) {
+            if (test.t[r - 1] <= steps.back().t) steps.back().q = test.q[r];
+            else steps.push_back({test.t[r - 1], test.q[r]});
+        }
+    return steps;
+}
+
+std::vector<double> RowRatesFromHistory(const std::vector<RateStep>& steps, const std::vector<double>& t) {
+    std::vector<double> q(t.size(), 0.0);
+    for (std::size_t r = 0; r < t.size(); ++r) {
+        // the last step that starts before the row's time
+        for (const RateStep& s : steps)
+            if (s.t < t[r]) q[r] = s.q;
+            else break;
+        if (r == 0 && !steps.empty() && steps[0].t >= t[0]) q[r] = steps[0].q;
+    }
+    return q;
+}
+
+// ---------------------------------------------------------------- INI file
+
+namespace {
+
+// Line and column of a value in the INI file, for messages (0 when not found).
+std::pair<int, int> LocateIniValue(const std::string& file, const std::string& section, const std::string& name) {
+    std::ifstream in(file);
+    std::string line, current;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        const std::string t = Trim(line);
+        if (!t.empty() && t.front() == '[' && t.back() == ']') {
+            current = Lower(Trim(t.substr(1, t.size() - 2)));
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || current != Lower(section)) continue;
+        if (Lower(Trim(line.substr(0, eq))) != Lower(name)) continue;
+        std::size_t col = eq + 1;
+        while (col < line.size() && std::isspace(static_cast<unsigned char>(line[col]))) ++col;
+        return {n, static_cast<int>(col) + 1};
+    }
+    return {0, 0};
+}
+
+}  // namespace
+
+IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
+    {
+        std::ifstream probe(file);
+        if (!probe) throw InputError(file, 0, 0, "cannot open the file");
+    }
+    const CIniStore ini(file);
+    IniInput out;
+    auto number = [&](const char* section, const char* name, int title, double& into) {
+        const auto text = ini.Get(section, name);
+        if (!text || Trim(*text).empty()) return;
+        const auto v = ParseNumber(*text);
+        if (!v || IsMissing(*v)) {
+            const auto [line, col] = LocateIniValue(file, section, name);
+            throw InputError(file, line, col, std::string("[") + section + "] " + name + " = '" + Trim(*text) + "' is not a number");
+        }
+        into = units.ToInternal(title, *v);
+    };
+    if (auto name = ini.Get("well", "name"); name && !Trim(*name).empty()) out.well.szWellName = Trim(*name);
+    number("well", "rw", kTitleWellRadius, out.well.rw);
+    number("layer", "h", kTitleThickness, out.well.h);
+    number("layer", "phi", kTitlePorosity, out.well.phi);
+    number("fluid", "B", kTitleOilFVF, out.well.B);
+    number("fluid", "mu", kTitleOilViscosity, out.well.mu);
+    number("fluid", "ct", kTitleCompressibility, out.well.ct);
+    for (int i = 1;; ++i) {
+        const std::string key = "step" + std::to_string(i);
+        const auto text = ini.Get("rates", key);
+        if (!text) break;
+        const auto comma = text->find(',');
+        double t = kMissingValue, q = kMissingValue;
+        if (comma != std::string::npos) {
+            t = ParseNumber(text->substr(0, comma)).value_or(kMissingValue);
+            q = ParseNumber(text->substr(comma + 1)).value_or(kMissingValue);
+        }
+        const auto [line, col] = LocateIniValue(file, "rates", key);
+        if (IsMissing(t) || IsMissing(q))
+            throw InputError(file, line, col, "[rates] " + key + " must be 'time, rate' in hours and the rate unit");
+        if (!out.rates.empty() && !(t > out.rates.back().t))
+            throw InputError(file, line, col, "[rates] " + key + ": the step times do not rise");
+        out.rates.push_back({t, units.ToInternal(kTitleOilRate, q)});
+    }
+    return out;
+}
+
+}  // namespace korva::match

@@ -1,0 +1,140 @@
+// Input of korva-match: the measured test from a CSV file, the rate history ("rate from this
+// time on" steps) from a second CSV file or the INI file, and the well, layer and fluid data from
+// a small INI file. Every value comes in the user's unit system and is converted to the engine's
+// internal (oilfield) units here; every fault names its file, line and column.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <limits>
+
+namespace korva {
+class IKorUtils;
+class CKorUtils;
+}
+
+namespace korva::match {
+
+// A bad input: file, line and column (1-based; 0 when the fault has no place in the file).
+class InputError : public std::runtime_error {
+public:
+    InputError(std::string file, int line, int column, const std::string& what);
+    const std::string& File() const { return file_; }
+    int Line() const { return line_; }
+    int Column() const { return column_; }
+
+private:
+    std::string file_;
+    int line_;
+    int column_;
+};
+
+// Which CSV column holds a quantity: a header name (case-insensitive) or a 1-based position;
+// empty: found by its usual header names.
+struct ColumnChoice {
+    std::string time, pressure, rate;
+};
+
+// The unit conversions of the user's unit system (0 oilfield, 1 metric) through the units
+// database of the utility object.
+class UserUnits {
+public:
+    UserUnits(IKorUtils& utils, int unitSystem);
+    // Value (or difference, for pressure changes) of a title between user and internal units.
+    double ToInternal(int iTitleID, double value) const;
+    double ToUser(int iTitleID, double value) const;
+    double DeltaToUser(int iTitleID, double value) const;
+    // Unit name of a title in the user's system ("" when dimensionless).
+    std::string Unit(int iTitleID) const;
+    std::string Symbol(int iTitleID) const;
+    std::string Name(int iTitleID) const;
+    int System() const { return system_; }
+
+private:
+    IKorUtils& utils_;
+    int system_;
+};
+
+// Title IDs of the inputs and of the plotted quantities.
+inline constexpr int kTitleThickness = 1;
+inline constexpr int kTitlePorosity = 2;
+inline constexpr int kTitleCompressibility = 6;
+inline constexpr int kTitleWellRadius = 7;
+inline constexpr int kTitleStorage = 10;
+inline constexpr int kTitlePermeability = 11;
+inline constexpr int kTitleSkin = 13;
+inline constexpr int kTitlePressure = 25;
+inline constexpr int kTitleOilRate = 26;
+inline constexpr int kTitleStorageTimeConstant = 145;  // a "time" title: hours in both systems
+// Host-side titles of the two fluid properties the units database does not list (formation
+// volume factor, a volume ratio; oil viscosity). They are added to the utility object under
+// these IDs by AddFluidTitles.
+inline constexpr int kTitleOilFVF = 9101;
+inline constexpr int kTitleOilViscosity = 9102;
+void AddFluidTitles(CKorUtils& utils);
+
+// One step of the rate history: from time t (h) on, the rate q (internal units).
+struct RateStep {
+    double t = 0.0;
+    double q = 0.0;
+};
+
+// The measured rows, in internal units: time (h since the start of the first rate period),
+// pressure (psia), and the rate over the interval ending at each row (STB/d) when the file has a
+// rate column.
+struct MeasuredTest {
+    std::string file;
+    std::vector<double> t, p, q;
+    bool bHasRate = false;
+    // Set when the times were date-times: the automation date of t = 0.
+    std::optional<double> startDate;
+};
+
+// Well, layer and fluid data in internal units; NaN when not given.
+struct WellData {
+    std::string szWellName = "Well 1";
+    double B = std::numeric_limits<double>::quiet_NaN();     // RB/STB
+    double mu = std::numeric_limits<double>::quiet_NaN();    // cp
+    double phi = std::numeric_limits<double>::quiet_NaN();   // fraction
+    double h = std::numeric_limits<double>::quiet_NaN();     // ft
+    double ct = std::numeric_limits<double>::quiet_NaN();    // 1/psi
+    double rw = std::numeric_limits<double>::quiet_NaN();    // ft
+};
+
+// Reads the measured test. Times are hours or date-times ("2024-03-01 06:30[:00]", 'T' allowed);
+// date-times count from `timeZero` when given, else from the first row. Faults: a file that
+// cannot be read, no data row or only one, a field that is not a number, a time that does not
+// rise, a missing rate (when the file has a rate column), a pressure column of missing values.
+MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& columns, const UserUnits& units,
+                              const std::optional<double>& timeZero = std::nullopt);
+
+// Reads a rate history CSV: columns time and rate (by header name or the first two), each row
+// the rate from that time on. Times as in ReadMeasuredTest, against the same zero.
+std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
+                                      const std::optional<double>& timeZero);
+
+// The rate history of the measured rows by the row convention: the rate of a row flows over the
+// interval ending at it, the interval before the first row starting at t = 0.
+std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test);
+
+// The rate of each row from a rate history: the rate in effect just before the row's time.
+std::vector<double> RowRatesFromHistory(const std::vector<RateStep>& steps, const std::vector<double>& t);
+
+// The INI file: section [well] name, rw; [layer] h, phi; [fluid] B, mu, ct; [rates] step1,
+// step2, ... each "time, rate" (the rate from that time on). Missing values stay NaN; a value
+// that is not a number is a fault with its line and column.
+struct IniInput {
+    WellData well;
+    std::vector<RateStep> rates;
+};
+IniInput ReadIniFile(const std::string& file, const UserUnits& units);
+
+// Date-time text to an automation date (days since 1899-12-30); nullopt when it is not one.
+std::optional<double> ParseDateTime(const std::string& text);
+// A whole field as a number in the invariant culture; nullopt when it is not one.
+std::optional<double> ParseNumber(const std::string& text);
+
+}  // namespace korva::match

@@ -1,0 +1,290 @@
+#include "korva_match/report.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "korva_match/app.h"
+#include "korva_match/output.h"
+#include "platform/forms/controls.h"
+#include "platform/plot/CHeadlessPlot.h"
+#include "support/net_format.h"
+#include "support/net_parse.h"
+
+namespace korva::match {
+
+namespace {
+
+std::string JsonString(const std::string& s) {
+    std::string o = "\"";
+    for (char c : s) {
+        switch (c) {
+            case '"': o += "\\\""; break;
+            case '\\': o += "\\\\"; break;
+            case '\n': o += "\\n"; break;
+            case '\t': o += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    o += buf;
+                } else {
+                    o += c;
+                }
+        }
+    }
+    return o + "\"";
+}
+
+std::string JsonNumber(double v) { return std::isfinite(v) ? FormatGeneral(v) : "null"; }
+
+// Whole decades around the values (at least one).
+std::pair<double, double> DecadeRange(double lo, double hi) {
+    if (!(lo > 0.0) || !(hi >= lo)) return {1.0, 10.0};
+    double a = std::floor(std::log10(lo) + 1e-9), b = std::ceil(std::log10(hi) - 1e-9);
+    if (b <= a) b = a + 1.0;
+    return {std::pow(10.0, a), std::pow(10.0, b)};
+}
+
+}  // namespace
+
+void AddMatchOptions(CLI::App& app, MatchRequest& r) {
+    app.add_option("--model", r.model, "model to match (name or code; see --list-models)")->capture_default_str();
+    app.add_option("--method", r.method, "method of the model (see --list-models)")->capture_default_str();
+    app.add_option("--stage", r.stage, "starting stage (default: the model's first)");
+    app.add_option("--pressure-match", r.pressureMatch, "match point: pressure match Pd/dp (1/pressure unit)");
+    app.add_option("--time-match", r.timeMatch, "match point: time match x/dt (1/hr), e.g. (tD/CD)/dt");
+    app.add_option("--x-shift", r.xShift, "match point as the overlay's shift along time, in decades");
+    app.add_option("--y-shift", r.yShift, "match point as the overlay's shift along pressure, in decades");
+    app.add_option("--move", r.moves, "a further drag of the overlay, \"dx,dy\" in decades (repeatable)");
+    app.add_option("--next", r.iNext, "press Next this many times (fix the stage, match the next one)");
+    app.add_option("--back", r.iBack, "then press Back this many times");
+    app.add_option("--curve", r.curve, "answer of the nearest-curve dialog: closest, or a curve's label value")
+        ->capture_default_str();
+}
+
+std::optional<std::string> CheckMatchRequest(const MatchRequest& r) {
+    if (r.pressureMatch && r.yShift) return "give the pressure match or the y shift, not both";
+    if (r.timeMatch && r.xShift) return "give the time match or the x shift, not both";
+    if ((r.pressureMatch && !(*r.pressureMatch > 0.0)) || (r.timeMatch && !(*r.timeMatch > 0.0)))
+        return "the pressure and time matches must be above 0";
+    if (r.Requested() && !(r.pressureMatch || r.yShift)) return "the match point needs --pressure-match or --y-shift";
+    if (r.Requested() && !(r.timeMatch || r.xShift)) return "the match point needs --time-match or --x-shift";
+    for (const std::string& m : r.moves) {
+        const auto comma = m.find(',');
+        if (comma == std::string::npos || !TryParseDouble(m.substr(0, comma)) || !TryParseDouble(m.substr(comma + 1)))
+            return "--move '" + m + "' must be \"dx,dy\" in decades";
+    }
+    if (!r.moves.empty() && !r.Requested()) return "--move needs a match point to start from";
+    if (r.iNext < 0 || r.iBack < 0) return "--next and --back count presses, 0 or more";
+    if (r.curve != "closest" && !TryParseDouble(r.curve)) return "--curve must be closest or a label value";
+    return std::nullopt;
+}
+
+std::string TimeAxisName(TimeFunction time) {
+    switch (time) {
+        case TimeFunction::kElapsed: return "Elapsed time";
+        case TimeFunction::kAgarwal: return "Equivalent time";
+        case TimeFunction::kSuperposition: return "Superposition equivalent time";
+    }
+    return "Time";
+}
+
+std::optional<std::map<std::string, double>> ParseReference(const std::string& text) {
+    std::map<std::string, double> out;
+    std::istringstream in(text);
+    std::string item;
+    while (in >> item) {
+        const auto eq = item.find('=');
+        if (eq == std::string::npos || eq == 0) return std::nullopt;
+        const auto v = TryParseDouble(item.substr(eq + 1));
+        if (!v) return std::nullopt;
+        out[item.substr(0, eq)] = *v;
+    }
+    return out;
+}
+
+Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchRequest& request, const UserUnits& units) {
+    CKorvaGlobalData& e = analysis.Engine();
+    Report r;
+    r.dataFile = setup.test.file;
+    r.well = setup.well.szWellName;
+    r.testPeriod = analysis.TestPeriod();
+    r.testKind = analysis.TestPeriodKind();
+    r.timeName = TimeAxisName(setup.time);
+    r.loglogPoints = static_cast<int>(analysis.LogLogRows().size());
+    if (auto g = e.GraphAt(analysis.LogLogPlot())) {
+        r.tp = g->fTp;
+        r.q0 = units.ToUser(kTitleOilRate, g->fQ0);
+    }
+    if (request.Requested())
+        r.refusal = "type-curve matching is not in this build of the engine yet: the type-curve plot, the family "
+                    "files, the match run and the results from the match point are missing";
+    return r;
+}
+
+std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
+    std::vector<ModelPlan> plans;
+    std::vector<int> codes;
+    for (int m = 1; m <= 11; ++m) codes.push_back(m);
+    for (int m = 1001; m <= 1004; ++m) codes.push_back(m);
+    for (int code : codes) {
+        ModelPlan plan;
+        plan.code = code;
+        forms::ListControl methods("lstMethods");
+        e.LoadMethods(methods, code);
+        for (int pos = 0; pos < methods.ItemCount(); ++pos) {
+            ModelPlan::Method m;
+            m.code = e.iTCMethodFromListPosition(code, pos);
+            m.name = methods.Items()[static_cast<std::size_t>(pos)];
+            forms::ListControl stages("lstStages");
+            e.LoadStages(stages, code, m.code);
+            m.stages = stages.Items();
+            if (!m.stages.empty()) plan.methods.push_back(m);
+        }
+        if (plan.methods.empty()) continue;
+        const auto first = std::find_if(plan.methods.begin(), plan.methods.end(),
+                                        [](const ModelPlan::Method& m) { return m.code == 0; });
+        plan.name = (first != plan.methods.end() ? *first : plan.methods.front()).stages.front();
+        plans.push_back(plan);
+    }
+    return plans;
+}
+
+std::optional<int> ResolveModel(CKorvaGlobalData& e, const std::string& text) {
+    if (auto code = TryParseInt(text)) return *code;
+    const std::string want = CLI::detail::to_lower(text);
+    for (const ModelPlan& p : ModelPlans(e))
+        if (CLI::detail::to_lower(p.name) == want) return p.code;
+    return std::nullopt;
+}
+
+int ListModels(Analysis& analysis, std::ostream& out, bool json) {
+    const auto plans = ModelPlans(analysis.Engine());
+    if (json) {
+        out << "{\n  \"models\": [";
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            out << (i ? "," : "") << "\n    {\"code\": " << plans[i].code << ", \"name\": " << JsonString(plans[i].name)
+                << ", \"methods\": [";
+            for (std::size_t k = 0; k < plans[i].methods.size(); ++k) {
+                const auto& m = plans[i].methods[k];
+                out << (k ? ", " : "") << "{\"method\": " << m.code << ", \"name\": " << JsonString(m.name)
+                    << ", \"stages\": [";
+                for (std::size_t s = 0; s < m.stages.size(); ++s) out << (s ? ", " : "") << JsonString(m.stages[s]);
+                out << "]}";
+            }
+            out << "]}";
+        }
+        out << "\n  ]\n}\n";
+        return kExitOk;
+    }
+    out << "Models that can be matched (--model CODE or NAME, --method, --stage):\n";
+    for (const ModelPlan& p : plans) {
+        out << "  model " << p.code << ": " << p.name << "\n";
+        for (const auto& m : p.methods) {
+            out << "    method " << m.code << " (" << m.name << "): stages";
+            for (std::size_t s = 0; s < m.stages.size(); ++s) out << (s ? ", " : " ") << s << " " << m.stages[s];
+            out << "\n";
+        }
+    }
+    return kExitOk;
+}
+
+void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
+    out << "Well " << r.well << ", test period " << r.testPeriod << " (" << r.testKind << ") of " << r.dataFile << "\n";
+    out << "Producing time tp = " << FormatG(r.tp, 6) << " hr, rate before the period q = " << FormatG(r.q0, 6) << ' '
+        << units.Unit(kTitleOilRate) << "\n";
+    out << "Log-log plot: " << r.loglogPoints << " points on " << r.timeName << ", pressure change and derivative\n";
+    if (!r.matched) return;
+    out << "\nType-curve match: " << r.model << ", " << r.family << "\n";
+    out << "Match point: x shift " << FormatG(r.xShift, 6) << " decades, y shift " << FormatG(r.yShift, 6)
+        << " decades; closest curve " << r.curveLabel << "\n\nResults\n";
+    std::size_t wn = 0, ws = 0;
+    for (const ResultLine& l : r.results) {
+        wn = std::max(wn, l.name.size());
+        ws = std::max(ws, l.text.size());
+    }
+    for (const ResultLine& l : r.results) {
+        std::string line = "  " + l.name + std::string(wn - l.name.size(), ' ') + "  " + l.symbol + " = " + l.text;
+        if (!l.unit.empty()) line += " " + l.unit;
+        auto ref = r.reference.find(l.symbol);
+        if (ref != r.reference.end()) {
+            line += std::string(std::max<std::size_t>(2, ws + 12 - l.text.size() - l.unit.size()), ' ');
+            line += "published " + FormatG(ref->second, 6) + (l.unit.empty() ? "" : " " + l.unit);
+        }
+        out << line << "\n";
+    }
+}
+
+void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
+    out << "{\n  \"data\": " << JsonString(r.dataFile) << ",\n  \"well\": " << JsonString(r.well)
+        << ",\n  \"test_period\": " << r.testPeriod << ",\n  \"test_kind\": " << JsonString(r.testKind)
+        << ",\n  \"unit_system\": " << JsonString(units.System() == 1 ? "metric" : "oilfield")
+        << ",\n  \"tp_hr\": " << JsonNumber(r.tp) << ",\n  \"rate\": {\"value\": " << JsonNumber(r.q0)
+        << ", \"unit\": " << JsonString(units.Unit(kTitleOilRate)) << "},\n  \"loglog_points\": " << r.loglogPoints
+        << ",\n  \"time_function\": " << JsonString(r.timeName) << ",\n  \"matched\": " << (r.matched ? "true" : "false");
+    if (r.matched) {
+        out << ",\n  \"model\": " << JsonString(r.model) << ",\n  \"family\": " << JsonString(r.family)
+            << ",\n  \"x_shift\": " << JsonNumber(r.xShift) << ",\n  \"y_shift\": " << JsonNumber(r.yShift)
+            << ",\n  \"closest_curve\": " << JsonString(r.curveLabel) << ",\n  \"results\": [";
+        for (std::size_t i = 0; i < r.results.size(); ++i) {
+            const ResultLine& l = r.results[i];
+            out << (i ? "," : "") << "\n    {\"id\": " << l.iTitleID << ", \"name\": " << JsonString(l.name)
+                << ", \"symbol\": " << JsonString(l.symbol) << ", \"value\": " << JsonNumber(l.value)
+                << ", \"text\": " << JsonString(l.text) << ", \"unit\": " << JsonString(l.unit);
+            auto ref = r.reference.find(l.symbol);
+            if (ref != r.reference.end()) out << ", \"published\": " << JsonNumber(ref->second);
+            out << "}";
+        }
+        out << "\n  ]";
+    }
+    if (!r.refusal.empty()) out << ",\n  \"refused\": " << JsonString(r.refusal);
+    out << "\n}\n";
+}
+
+bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, const UserUnits& units) {
+    const auto rows = analysis.LogLogRows();
+    CHeadlessPlot view;
+    view.AddXAxis("X1", true);
+    view.AddYAxis("Y1", true);
+    const std::string pu = units.Unit(kTitlePressure);
+    view.SetAxisTitle("X1", r.timeName + " (hr)");
+    view.SetAxisTitle("Y1", "Pressure change and derivative (" + pu + ")");
+    view.SetTitle(r.well + ", test period " + std::to_string(r.testPeriod) + " (" + r.testKind + "): log-log plot");
+    std::vector<double> x, y, xd, yd;
+    for (const LogLogRow& row : rows) {
+        x.push_back(row.te);
+        y.push_back(units.DeltaToUser(kTitlePressure, row.dp));
+        if (!std::isnan(row.derivative) && row.derivative > 0.0) {
+            xd.push_back(row.te);
+            yd.push_back(units.DeltaToUser(kTitlePressure, row.derivative));
+        }
+    }
+    auto [xlo, xhi] = DecadeRange(x.empty() ? 0.0 : *std::min_element(x.begin(), x.end()),
+                                  x.empty() ? 0.0 : *std::max_element(x.begin(), x.end()));
+    double ylo = std::numeric_limits<double>::infinity(), yhi = 0.0;
+    for (double v : y) ylo = std::min(ylo, v), yhi = std::max(yhi, v);
+    for (double v : yd) ylo = std::min(ylo, v), yhi = std::max(yhi, v);
+    auto [ya, yb] = DecadeRange(ylo, yhi);
+    view.SetXAxisMin("X1", xlo);
+    view.SetXAxisSpan("X1", xhi - xlo);
+    view.SetYAxisMin("Y1", ya);
+    view.SetYAxisSpan("Y1", yb - ya);
+    view.SetAxisScale("X1", true);
+    view.SetAxisScale("Y1", true);
+    ColumnProps p;
+    p.bLineVisible = false;
+    p.LineColour = p.MarkerColour = 0xFF1F5FBFu;
+    p.iMarkerStyle = 0;
+    p.iMarkerSize = 5;
+    view.AddChannel("Pressure change", std::move(x), std::move(y), "X1", "Y1", p);
+    p.LineColour = p.MarkerColour = 0xFFD03020u;
+    p.iMarkerStyle = 2;
+    view.AddChannel("Pressure derivative", std::move(xd), std::move(yd), "X1", "Y1", p);
+    return WriteAtomically(path, [&](const std::string& tmp) { return view.RenderToPng(tmp, 1000, 750); });
+}
+
+}  // namespace korva::match

@@ -1,0 +1,95 @@
+// The match korva-match runs on the analysis and what it reports: the request from the command
+// line, the run through the engine's type-curve commands, the results printed as text or JSON and
+// the plot written as PNG.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "korva_match/analysis.h"
+
+namespace CLI {
+class App;
+}
+
+namespace korva::match {
+
+// What the command line asks of the match.
+struct MatchRequest {
+    std::string model = "radial homogeneous";  // model name or code (see --list-models)
+    int method = 0;
+    int stage = -1;  // starting stage; -1 the model's first
+    // The match point: the usual pressure match Pd/dp (1/pressure unit) and time match x/dt (1/hr),
+    // or the overlay's shifts in decades.
+    std::optional<double> pressureMatch, timeMatch, xShift, yShift;
+    // Further drags of the overlay, each "dx,dy" in decades, after the placement.
+    std::vector<std::string> moves;
+    int iNext = 0;  // "Next" steps after the first stage
+    int iBack = 0;  // "Back" steps after those
+    // Answer of the nearest-curve dialog: "closest" keeps the engine's choice, a number picks the
+    // curve of that label value.
+    std::string curve = "closest";
+    bool Requested() const { return pressureMatch || timeMatch || xShift || yShift; }
+};
+void AddMatchOptions(CLI::App& app, MatchRequest& request);
+// The fault of a request, or nullopt.
+std::optional<std::string> CheckMatchRequest(const MatchRequest& request);
+
+// One result as the results box shows it, in the user's units.
+struct ResultLine {
+    int iTitleID = 0;
+    std::string name, symbol, unit, text;
+    double value = 0.0;
+};
+
+struct Report {
+    std::string well, testKind, timeName, dataFile;
+    int testPeriod = 0;
+    double tp = 0.0;  // hr
+    double q0 = 0.0;  // user units
+    int loglogPoints = 0;
+    bool matched = false;
+    std::string model, family, curveLabel;
+    double curveValue = 0.0;
+    double xShift = 0.0, yShift = 0.0;  // decades, as placed
+    std::vector<ResultLine> results;
+    std::map<std::string, double> reference;  // by symbol, user units
+    std::string refusal;                      // why the match did not run (the run continues)
+};
+
+// The x axis name of a time function ("Equivalent time" ...).
+std::string TimeAxisName(TimeFunction time);
+// "k=21.5 C=0.077 S=-3.5" to a map; nullopt when it cannot be read; empty text gives an empty map.
+std::optional<std::map<std::string, double>> ParseReference(const std::string& text);
+
+// Runs the match the request asks for (none when it gives no match point) and collects the report.
+Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchRequest& request, const UserUnits& units);
+
+// The models of the stage plans with their methods and stages, named from the string tables.
+struct ModelPlan {
+    int code = 0;
+    std::string name;  // the family of its first stage
+    struct Method {
+        int code = 0;
+        std::string name;
+        std::vector<std::string> stages;
+    };
+    std::vector<Method> methods;
+};
+std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& engine);
+// A model given by code or by name (case-insensitive); nullopt for an unknown name.
+std::optional<int> ResolveModel(CKorvaGlobalData& engine, const std::string& text);
+
+// Prints the models, methods and stages of the stage plans; returns the exit code.
+int ListModels(Analysis& analysis, std::ostream& out, bool json);
+
+void PrintText(std::ostream& out, const Report& report, const UserUnits& units);
+void PrintJson(std::ostream& out, const Report& report, const UserUnits& units);
+
+// The plot as PNG: the type-curve plot with the overlay when matched, else the log-log plot.
+bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& report, const UserUnits& units);
+
+}  // namespace korva::match
