@@ -85,10 +85,10 @@ void CFrmTypeCurve::OnLoad() {
     SetText(Text(e, "ST_TC_TITLE1"));
 
     if (e.Reservoir.iWellOrientation == 0)
-        lbl_Radial_Homogenous.SetText(Text(e, "ST_VERTICAL_MODEL" + std::to_string(e.iModel)));
+        lbl_Radial_Homogenous.SetText(Text(e, FormatArgs("ST_VERTICAL_MODEL{0}", {std::to_string(e.iModel)})));
     else
-        lbl_Radial_Homogenous.SetText(
-            Text(e, "ST_HORIZONTAL_MODEL" + std::to_string(e.iModel == 0 ? 0 : e.iModel - 1000)));
+        lbl_Radial_Homogenous.SetText(Text(
+            e, FormatArgs("ST_HORIZONTAL_MODEL{0}", {std::to_string(e.iModel == 0 ? 0 : e.iModel - 1000)})));
 
     e.LoadMethods(lst_TypeCurveMethod, e.iModel);
     e.iMethod = iMethodFromList();
