@@ -648,7 +648,31 @@ public:
 
 
     // ================================================================ type curves: results from the match point
-    // (calculation IDs and results)
+    // Calculation ID (3001-3051, 0 none) of a method and match stage; paired IDs take the lower
+    // number for oil and the higher for every other fluid.
+    int iGetTypeCurveCalculationID(int iMethod, int iStage);
+    int iGetBoundaryTypeCalcID(int iStage);
+    int iGetTwoCompBoundaryTypeCalcID(int iStage);
+    // The stage that holds the two-compartment family: 1, 2 or 3.
+    int iGetTwoCompTCStage(int iTwoCompAnalType);
+    // Results of one matched stage from its overlay movement (offsets in decades), posted into the
+    // results box of the type-curve plot, which is then shown.
+    void CalculateTypeCurves(int iMethod, int iStage, double fXOffset, double fYOffset, double dCurveValue,
+                             double dCurveValue2, bool bXFix, double fXParam, bool bYFix, double fYParam);
+    // Match values from offsets: xm = 10^-x; ym = 10^-y scaled by the reference rate and the gas
+    // pressure transform.
+    double fCorrectXMatchPosition(double fXmatch);
+    double fCorrectYMatchPosition(double fYmatch, int iCalculationID);
+    // One result calculation on working copies of the current layer and well, written back at the
+    // end whether it finished, stopped at a cancelled prompt or computed nothing.
+    void DoCalculationTypeCurve(int iMethod, int iCalculationID, double fXmatch, double fYmatch, double dCurveValue,
+                                double dCurveValue2, bool byFix, double fYParam);
+    // Permeability-thickness, permeability and mobility from a thickness and a pressure match value.
+    void CalculateTCOilPermeability(double& kh, double& k, double& mobility, double thickness, double y);
+    void CalculateTCGasPermeability(double& kh, double& k, double& mobility, double thickness, double y);
+    // Drainage area in acres from a permeability and a time match value.
+    void CalculateTCOilArea(double& area, double k, double x);
+    void CalculateTCGasArea(double& area, double k, double x);
     // (end type curves: results from the match point)
 
 

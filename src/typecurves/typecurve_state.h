@@ -95,6 +95,7 @@ struct TypeCurveState {
     bool bPrevStatus = false;
     bool bgTCGenerated = false;               // the family was made from a generated response
     bool bgWizDisable = false;                // set while a command shows a message or dialog
+    double dgPDAProductivityIndex = 0.0;      // productivity index J of the production-data analysis
     // The family's ranges in internal coordinates (log10 on log axes): x of column 0, y of every curve.
     double fxMin = 0.0;
     double fxMax = 0.0;
@@ -151,6 +152,7 @@ struct TypeCurveState {
 
 
     // ---- results from the match point
+    double dgPd = 0.0;  // McKinley pressure scale: set by the first McKinley family, read by the second
     // (end results from the match point)
 
 
