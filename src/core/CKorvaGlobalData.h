@@ -643,7 +643,23 @@ public:
 
 
     // ================================================================ type curves: closest curve and match run
-    // (closest-curve search, nearest-curve dialogs and the match run)
+    // Closest-curve search and match driver. The data are element 0 of lpTypeCurveTPR.
+    // Movement of the overlay from its pixel position on the type-curve plot (iTotalX/Y, fTotalX/Y).
+    void DoTCCalculations();
+    // Closest curve of the current stage (iClosestCurve; iClosestCurve1 too at the radial stage of
+    // the dual-porosity method); a change asks for the emphasis to be painted again.
+    void SearchForClosestCurve();
+    // Index 0 .. iNumCurves - 1 of the family curve the data follow; iSpecial 0 the family's search
+    // range, 1 the first, 2 the second half of its x range. iNumCurves is cut to the family's curves.
+    int FindClosestCurve(TPR_DATA& lpDataTPR, TPR_DATA& lpTCTPR, int iNumCurves, int iSpecial);
+    // iStage + 1, or -1 when iStage is 4 or has no family.
+    int CheckNextStage(int iModel, int iMethod, int iStage);
+    // Host command: the derivative-smoothing dialog of the type-curve plot; false while a match runs.
+    bool ChangeSmoothConstant();
+    // Exchanges two columns of a table row by row.
+    void SwapTPRColumns(TPR_DATA& lpTPR, int iCol1, int iCol2);
+    // Type-curve data of a plain slug test period: log time, (pi - p)/(pi - pc), source row.
+    void CalculateSlugTime(TPR_DATA& lpTPR);
     // (end type curves: closest curve and match run)
 
 

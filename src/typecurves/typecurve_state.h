@@ -148,6 +148,8 @@ struct TypeCurveState {
 
 
     // ---- closest curve and match run
+    int iClosestCurve1 = 0;              // late-time closest curve of the dual-porosity radial stage
+    bool bVerifySelectedCurves = false;  // set before the nearest-curve dialog is shown
     // (end closest curve and match run)
 
 
