@@ -358,7 +358,8 @@ public:
 
     // ================================================================ test data store
     // Paging folder: `szPageBasePath` chosen by the host (empty: under $TMPDIR); opens this
-    // process's folder under it into `szPagePath` and purges its left-over paging files.
+    // process's folder under it into `szPagePath` and purges its left-over paging files. Every
+    // paged create opens it again, so a folder removed under the process is made anew.
     bool bOpenPagingFolder();
 
     // Tables. Row arguments are row indices (first and last inclusive); every read and write
@@ -381,7 +382,10 @@ public:
     bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
                      double& value);
     // Writes in the layout of bGetRowData; the row count becomes at least lEndRow + 1 (a table
-    // that grows above lMaxInMemoryRows moves to disk first).
+    // that grows above lMaxInMemoryRows moves to disk first). All or nothing: false means every
+    // row holds what it held and the row count is as it was (refused arguments, no memory, a
+    // full disk, the file-size limit). The one exception: an I/O error of the disk itself part
+    // way through a write over several paging blocks may leave some of those rows written.
     bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
                      std::span<const int> iCols, std::span<const double> values);
     // One cell of an existing row.
@@ -606,6 +610,18 @@ public:
     void ConvertColumnToDcurveValues(int iCol, double& dCurveValue, double& dCurveValue1);
     // Number of curves n of the loaded family (0 without one).
     int iTCFamilyCurveCount() const;
+
+    // Family files. iTCImport reads FileInfo1.szFilename into a new family ("" or the message key
+    // of the failure, which the caller shows); a refused or unreadable file leaves the loaded
+    // family and its header as they were. bInitialiseTPR false adds the file's curves to the
+    // loaded family (same model, points, axis and derivative flags and x values).
+    std::string iTCImport(bool bInitialiseTPR);
+    bool bIsFileValid(int iTCModel, int jaxFlag);
+    bool bGetNextFile();
+    void FreeTCData();
+    // The file at szPath (matched without regard to case), else with szDefExt appended; szPath
+    // becomes the name found.
+    bool bFindTCFamilyFile(std::string& szPath);
     // (end type curves: families, stages and family files)
 
 
