@@ -142,11 +142,6 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         const std::int64_t rows = static_cast<std::int64_t>(lpTestTPR->lNoOfDataRows) - lpTestTPR->lPivotPoint - 1;
         if (rows <= 0) continue;  // no analysis row: nothing to plot for this period
         const bool bSlug = bPlainSlug(*this, i);
-        if (!bgDoingPDATypecurves && bSlug) {
-            // The normalised slug pressure comes from the slug-time transform.
-            RefuseUnavailableTCStep(*this);
-            return;
-        }
         TPRPtr table;
         if (!bCreateTPR(table, rows, kColumns, true)) return;
         lpTypeCurveTPR.push_back(table);
@@ -156,6 +151,8 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         bLoglogUsePi = false;
         if (bgDoingPDATypecurves) {
             if (!DoPDAAxisTransformations(*table)) return;
+        } else if (bSlug) {
+            CalculateSlugTime(*table);
         } else if (!bFillByTimeFunction(*this, *table, i, graph->iTimeAxis, bIsMcKinley || bDeltaDerivative)) {
             return;
         }
@@ -270,6 +267,9 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
             TRX_SetAxisUnitTypes(iCurrentPlot, 1, kNoUnit, kNoUnit, false);
         TRX_SetAxisUnitTypes(iCurrentPlot, 0, kNoUnit, kNoUnit, false);
     }
+    // The x range gives the y axis the tick count of its decades; linear axes keep theirs.
+    if (bSlug || bCartesian) y.nTickCount = kLinearTickCount;
+    if (bCartesian) x.nTickCount = kLinearTickCount;
     TRX_SetAxisStyle(iCurrentPlot, 3, kAxis3Style, 0);
     bResetScales = true;
 }
