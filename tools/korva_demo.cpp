@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         p.push_back(test.pi - test.dp(t.back()));
         q.push_back(test.q);
     }
+    q.back() = 0.0;  // rates run from their row on: the row of tp starts the shut-in
     const double tEnd = t.back();
     for (double e = -3.0; e <= 2.0 + 1e-9; e += 0.04) {
         const double dt = std::pow(10.0, e);

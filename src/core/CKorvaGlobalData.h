@@ -409,11 +409,15 @@ public:
     // Test periods and the analysed test period.
     // The current well's analysis table (slot iAnalysisTPR); null when it has none.
     TPRPtr GetAnalysisTPR();
-    // Checks the analysis table (present, held in memory, pressure and rate columns, time rising,
-    // flow periods) and classifies its test periods again; messages "ST_ANALYSISTPR_ERROR0".."6".
-    // bAuto: choose the last test period when none (or a stale one) is chosen.
+    // Checks the analysis table (present, rows, held in memory, pressure and rate columns, time
+    // rising, flow periods, the analysed test periods and their reference pressures) and
+    // classifies its test periods again; one message (kind 101) names the first failure, and a
+    // failure changes no analysed test period. Flow periods are built when the table has none
+    // (with one notice when gauge rows lack a rate) and checked by the same rule as stored ones.
+    // bAuto: choose the last test period when none is chosen.
     bool bValidateTPRforAnalysis(bool bAuto);
-    // Flow periods from the rate column, or one temporary constant rate without one.
+    // Flow periods from the rates (row convention in data/tpr_records.h), or one temporary
+    // constant rate without a rate column; false, changing nothing, when they break the rule.
     bool bBuildFlowPeriods(TPR_DATA& tpr);
     // One test period per flow period, typed by the rate history.
     void ClassifyTestPeriods(TPR_DATA& tpr);
@@ -485,7 +489,9 @@ public:
     // Rebuilds the datasets of the analysis plot of that type (the current plot when it is of
     // that type) from the analysed test periods: log-log (7) pressure change and derivative,
     // semilog (3) pressure against the plot's time function, Cartesian (2) pressure against
-    // elapsed time. Other plot types are left as they are.
+    // elapsed time. Refused with a message (kind 101), changing nothing, for another plot type,
+    // no plot of the type, an unknown time function, or a rate history that cannot give the
+    // plot's time function (no rate column, no producing time, no rate change at the pivot).
     void InitialiseAnalysisPlot(int iPlotType);
     // (end analysis plots: transforms)
 

@@ -2,11 +2,11 @@
 //
 // Conventions of the analysis table (the current well's slot iAnalysisTPR):
 // - column 0 is the time in hours, rising; iPressureColumn the measured pressure; iRateColumn the
-//   rate (0: none); rows flagged 0x80 are excluded and take no part in the analysis;
-// - FLOW_PERIOD k holds the rate fRate that flows from its start time fTime up to the start of
-//   period k + 1 (the last one to the end of the data) and the pressure fPressure at its start;
-//   bBuildUp marks a shut-in (rate 0). Production is positive, injection negative;
-// - each flow period is one test period (iStartFlowPeriod = iEndFlowPeriod = k).
+//   rate (0: none), by the row convention of rates in data/tpr_records.h;
+// - production is positive, injection negative; bBuildUp marks a shut-in (rate 0);
+// - each flow period is one test period (iStartFlowPeriod = iEndFlowPeriod = k). Without a rate
+//   column the table is one flow period at a temporary constant rate of 1, starting at its first
+//   pressure (bgTemporaryRate).
 //
 // Classification of a test period k, by its rate q and the rate q' of the flow period before it:
 //   test class 1 (slug, set by the user)   -> 5 slug or impulse test
@@ -21,12 +21,14 @@
 // The test-period table lpTestTPR of test period k (flow periods s..e): columns 0 time, 1 pressure
 // (as measured), 2 rate, 3 source row of the analysis table, then the analysis table's other
 // columns. Row j < s (the history) is the start of flow period j; the pivot row lPivotPoint = s is
-// the start of the test period (time fTime of flow period s, pressure of the last row at or
-// before it); the rows after it are the period's rows. The rate of a row is the rate that flowed
-// over the interval ending at it, so the pivot row carries the rate of flow period s - 1.
+// the start of the test period (time fTime of flow period s, pressure of the last analysis row at
+// or before it: without one the period cannot be analysed); the rows after it are the period's
+// analysis rows. In this table the rate of a row is the rate that flowed over the interval ending
+// at it, so the pivot row carries the rate of flow period s - 1.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/CKorvaGlobalData.h"
 #include "core/numeric_helpers.h"
@@ -46,10 +48,11 @@ constexpr int kTestClassSlug = 1;
 
 bool bValidColumn(const TPR_DATA& t, int c) { return c >= 1 && c < t.iNoOfDataColumns; }
 
-// Columns of the analysis table that a test-period table needs.
+// Columns of the analysis table that its flow periods and test-period tables come from.
 struct AnalysisColumns {
-    std::vector<double> time, pressure, rate;
+    std::vector<double> time, pressure, rate;  // rate empty without a rate column
     std::vector<std::uint8_t> flags;
+    bool bRate = false;
 };
 
 bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& out) {
@@ -57,8 +60,97 @@ bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& o
     return out.empty() || e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, c, out);
 }
 
-bool bUsable(const AnalysisColumns& a, std::size_t r) {
-    return (a.flags[r] & kRowExcluded) == 0 && !IsMissing(a.time[r]) && !IsMissing(a.pressure[r]);
+bool bReadAnalysisColumns(CKorvaGlobalData& e, TPR_DATA& t, AnalysisColumns& a) {
+    if (!bReadColumn(e, t, 0, a.time) || !bReadColumn(e, t, t.iPressureColumn, a.pressure)) return false;
+    a.flags.assign(a.time.size(), 0);
+    if (!a.flags.empty() && !e.bGetRowFlags(t, 0, t.lNoOfDataRows - 1, a.flags)) return false;
+    a.bRate = bValidColumn(t, t.iRateColumn);
+    if (!a.bRate) {
+        a.rate.clear();
+        return true;
+    }
+    return bReadColumn(e, t, t.iRateColumn, a.rate);
+}
+
+// A row that takes part: not excluded and with a time.
+bool bTakesPart(const AnalysisColumns& a, std::size_t r) {
+    return (a.flags[r] & kRowExcluded) == 0 && !IsMissing(a.time[r]);
+}
+// An analysis row: one that takes part and has a pressure.
+bool bUsable(const AnalysisColumns& a, std::size_t r) { return bTakesPart(a, r) && !IsMissing(a.pressure[r]); }
+
+// The pivot of a test period starting at `start`: the last analysis row at or before it; -1 when
+// there is none (the period's pressure change has no reference).
+std::ptrdiff_t PivotRow(const AnalysisColumns& a, double start) {
+    std::ptrdiff_t pivot = -1;
+    for (std::size_t r = 0; r < a.time.size(); ++r) {
+        if (!bUsable(a, r)) continue;
+        if (a.time[r] > start) break;
+        pivot = static_cast<std::ptrdiff_t>(r);
+    }
+    return pivot;
+}
+
+// Flow periods by the row convention of rates (data/tpr_records.h).
+struct BuiltFlowPeriods {
+    std::vector<FLOW_PERIOD> periods;
+    bool bTooMany = false;
+    bool bRateGap = false;  // gauge rows with a rate and, inside a period, gauge rows without one
+};
+
+BuiltFlowPeriods BuildFlowPeriods(const AnalysisColumns& a) {
+    BuiltFlowPeriods out;
+    std::vector<FLOW_PERIOD>& periods = out.periods;
+    double lastPressure = kMissingValue;
+    bool bGaugeRowWithRate = false, bGaugeRowWithoutRate = false;
+    for (std::size_t r = 0; r < a.time.size(); ++r) {
+        if (!bTakesPart(a, r)) continue;
+        const bool bPressure = !IsMissing(a.pressure[r]);
+        if (bPressure) lastPressure = a.pressure[r];
+        double q = 1.0;  // the temporary constant rate of a table without a rate column
+        if (a.bRate) {
+            q = a.rate[r];
+            if (IsMissing(q)) {
+                // the rate in force goes on
+                if (bPressure && !periods.empty()) {
+                    bGaugeRowWithoutRate = true;
+                    ++periods.back().iNoOfSteps;
+                }
+                continue;
+            }
+            bGaugeRowWithRate = bGaugeRowWithRate || bPressure;
+        } else if (!bPressure) {
+            continue;  // without rates a row carries nothing but its pressure
+        }
+        if (periods.empty() || q != periods.back().fRate) {
+            if (static_cast<int>(periods.size()) >= kMaxTestPeriods) {
+                out.bTooMany = true;
+                return out;
+            }
+            periods.push_back(FLOW_PERIOD{q == 0.0, lastPressure, q, a.time[r], 0, 0, {}, false});
+        }
+        if (bPressure) ++periods.back().iNoOfSteps;
+    }
+    out.bRateGap = bGaugeRowWithRate && bGaugeRowWithoutRate;
+    return out;
+}
+
+// The rule every set of flow periods must keep, built or stored: 1 to 10,000 periods whose start
+// times exist and rise.
+bool bFlowPeriodsValid(const std::vector<FLOW_PERIOD>& fps, int n) {
+    if (n <= 0 || n > kMaxTestPeriods || n > static_cast<int>(fps.size())) return false;
+    for (int k = 0; k < n; ++k) {
+        const double t = fps[static_cast<std::size_t>(k)].fTime;
+        if (IsMissing(t) || !std::isfinite(t)) return false;
+        if (k > 0 && !(t > fps[static_cast<std::size_t>(k) - 1].fTime)) return false;
+    }
+    return true;
+}
+
+void CommitFlowPeriods(TPR_DATA& tpr, std::vector<FLOW_PERIOD>&& periods, bool bRate) {
+    tpr.lpFlowPeriods = std::move(periods);
+    tpr.iNoOfFlowPeriods = static_cast<int>(tpr.lpFlowPeriods.size());
+    tpr.bgTemporaryRate = !bRate;
 }
 
 }  // namespace
@@ -71,35 +163,12 @@ TPRPtr CKorvaGlobalData::GetAnalysisTPR() {
 }
 
 bool CKorvaGlobalData::bBuildFlowPeriods(TPR_DATA& tpr) {
+    if (!bValidColumn(tpr, tpr.iPressureColumn)) return false;
     AnalysisColumns a;
-    if (!bReadColumn(*this, tpr, 0, a.time) || !bReadColumn(*this, tpr, tpr.iPressureColumn, a.pressure)) return false;
-    a.flags.assign(a.time.size(), 0);
-    if (!a.flags.empty() && !bGetRowFlags(tpr, 0, tpr.lNoOfDataRows - 1, a.flags)) return false;
-    const bool bRate = bValidColumn(tpr, tpr.iRateColumn);
-    if (bRate && !bReadColumn(*this, tpr, tpr.iRateColumn, a.rate)) return false;
-
-    std::vector<FLOW_PERIOD> periods;
-    std::size_t prev = 0;
-    bool havePrev = false;
-    for (std::size_t r = 0; r < a.time.size(); ++r) {
-        if (!bUsable(a, r)) continue;
-        double q = bRate ? a.rate[r] : 1.0;
-        if (IsMissing(q)) q = 0.0;
-        if (!havePrev) {
-            periods.push_back(FLOW_PERIOD{q == 0.0, a.pressure[r], q, a.time[r], 0, 0, {}, false});
-        } else if (q != periods.back().fRate) {
-            // the rate changed after the previous row: that row starts the new period
-            periods.push_back(FLOW_PERIOD{q == 0.0, a.pressure[prev], q, a.time[prev], 0, 0, {}, false});
-        }
-        if (static_cast<int>(periods.size()) > kMaxTestPeriods) return false;
-        ++periods.back().iNoOfSteps;
-        prev = r;
-        havePrev = true;
-    }
-    if (periods.empty()) return false;
-    tpr.lpFlowPeriods = std::move(periods);
-    tpr.iNoOfFlowPeriods = static_cast<int>(tpr.lpFlowPeriods.size());
-    tpr.bgTemporaryRate = !bRate;
+    if (!bReadAnalysisColumns(*this, tpr, a)) return false;
+    BuiltFlowPeriods built = BuildFlowPeriods(a);
+    if (built.bTooMany || !bFlowPeriodsValid(built.periods, static_cast<int>(built.periods.size()))) return false;
+    CommitFlowPeriods(tpr, std::move(built.periods), a.bRate);
     return true;
 }
 
@@ -128,65 +197,76 @@ void CKorvaGlobalData::ClassifyTestPeriods(TPR_DATA& tpr) {
 }
 
 bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
-    auto fail = [&](const char* key) {
-        if (objKorUtils) objKorUtils->bHandleError(kMsgError, key);
+    auto fail = [&](const char* key, std::vector<std::string> args = {}) {
+        if (objKorUtils) {
+            if (args.empty()) objKorUtils->bHandleError(kMsgError, key);
+            else objKorUtils->bHandleErrorArgs(kMsgError, key, args);
+        }
         return false;
     };
     try {
         TPRPtr a = GetAnalysisTPR();
-        if (!a || a->iNoOfDataColumns < 2 || a->lNoOfDataRows < 1) return fail("ST_ANALYSISTPR_ERROR0");
+        if (!a) return fail("ST_ANALYSISTPR_ERROR0");
         TPR_DATA& t = *a;
+        if (t.lNoOfDataRows < 1) return fail("ST_ANALYSISTPR_NOROWS");
         if (!t.bInMemory()) return fail("ST_ANALYSISTPR_ERROR1");  // raw data: compress it first
         if (!bValidColumn(t, t.iPressureColumn)) return fail("ST_ANALYSISTPR_ERROR4");
         if (t.iRateColumn != 0 && (!bValidColumn(t, t.iRateColumn) || t.iRateColumn == t.iPressureColumn))
             return fail("ST_ANALYSISTPR_ERROR5");
 
-        // time rising over the rows that take part
-        std::vector<double> time;
-        std::vector<std::uint8_t> flags(static_cast<std::size_t>(t.lNoOfDataRows));
-        if (!bReadColumn(*this, t, 0, time) || !bGetRowFlags(t, 0, t.lNoOfDataRows - 1, flags))
-            return fail("ST_ANALYSISTPR_ERROR0");
+        AnalysisColumns c;
+        if (!bReadAnalysisColumns(*this, t, c)) return fail("ST_ANALYSISTPR_ERROR0");
+        // time rising over the rows that take part; the message names the first row out of order
         double last = -std::numeric_limits<double>::infinity();
-        std::size_t used = 0;
-        for (std::size_t r = 0; r < time.size(); ++r) {
-            if ((flags[r] & kRowExcluded) || IsMissing(time[r])) continue;
-            if (!(time[r] > last)) return fail("ST_ANALYSISTPR_ERROR2");
-            last = time[r];
+        std::size_t used = 0, withPressure = 0, withRate = 0;
+        for (std::size_t r = 0; r < c.time.size(); ++r) {
+            if (!bTakesPart(c, r)) continue;
+            if (!(c.time[r] > last)) return fail("ST_ANALYSISTPR_TIMEORDER", {std::to_string(r + 1)});
+            last = c.time[r];
             ++used;
+            if (!IsMissing(c.pressure[r])) ++withPressure;
+            if (c.bRate && !IsMissing(c.rate[r])) ++withRate;
         }
         if (used == 0) return fail("ST_ANALYSISTPR_ERROR2");
+        if (withPressure == 0) return fail("ST_ANALYSISTPR_NOPRESSURE");
 
-        // flow periods: from the rate column, or a temporary constant rate without one
+        // flow periods: built from the rates (or a temporary constant rate without a rate column)
+        // unless the table holds its own; either way checked by one rule
         const int nfp = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
         if (nfp <= 0 || t.bgTemporaryRate) {
-            if (!bBuildFlowPeriods(t)) return fail("ST_ANALYSISTPR_ERROR3");
+            if (c.bRate && withRate == 0) return fail("ST_ANALYSISTPR_NORATES");
+            BuiltFlowPeriods built = BuildFlowPeriods(c);
+            if (built.bTooMany || !bFlowPeriodsValid(built.periods, static_cast<int>(built.periods.size())))
+                return fail("ST_ANALYSISTPR_ERROR3");
+            CommitFlowPeriods(t, std::move(built.periods), c.bRate);
+            // shown when the periods are built, so once for a table
+            if (built.bRateGap && objKorUtils) objKorUtils->bHandleError(kMsgNotice, "ST_ANALYSISTPR_RATEGAP");
         } else {
-            for (int k = 1; k < nfp; ++k)
-                if (!(t.lpFlowPeriods[static_cast<std::size_t>(k)].fTime >
-                      t.lpFlowPeriods[static_cast<std::size_t>(k) - 1].fTime))
-                    return fail("ST_ANALYSISTPR_ERROR3");
-            if (nfp > kMaxTestPeriods) return fail("ST_ANALYSISTPR_ERROR3");
+            if (!bFlowPeriodsValid(t.lpFlowPeriods, nfp)) return fail("ST_ANALYSISTPR_ERROR3");
             t.iNoOfFlowPeriods = nfp;
         }
 
         ClassifyTestPeriods(t);
         if (t.iNoOfTestPeriods <= 0) return fail("ST_ANALYSISTPR_ERROR6");
 
-        // the analysed test periods must name periods of this table
-        const int nTP = std::clamp(iNoAnalysisTP, 0, 10);
-        bool valid = nTP == iNoAnalysisTP;
-        for (int i = 0; i < nTP && valid; ++i)
+        // the analysed test periods must name periods of this table; a table without rates has
+        // only its temporary drawdown
+        bool valid = iNoAnalysisTP >= 0 && iNoAnalysisTP <= static_cast<int>(iAnalysisTP.size());
+        for (int i = 0; i < iNoAnalysisTP && valid; ++i)
             valid = iAnalysisTP[static_cast<std::size_t>(i)] >= 0 && iAnalysisTP[static_cast<std::size_t>(i)] < t.iNoOfTestPeriods;
-        if (!valid || nTP == 0) {
-            if (!bAuto && nTP != 0) {
-                iNoAnalysisTP = 0;
-                return fail("ST_ANALYSISTPR_ERROR6");
-            }
-            if (bAuto) {
-                iAnalysisTP.fill(0);
-                iAnalysisTP[0] = t.iNoOfTestPeriods - 1;  // the last test period
-                iNoAnalysisTP = 1;
-            }
+        if (!valid) return fail(t.bgTemporaryRate ? "ST_ANALYSISTPR_NORATECOLUMN" : "ST_ANALYSISTPR_ERROR6");
+        if (iNoAnalysisTP == 0 && bAuto) {
+            iAnalysisTP.fill(0);
+            iAnalysisTP[0] = t.iNoOfTestPeriods - 1;  // the last test period
+            iNoAnalysisTP = 1;
+        }
+        // each analysed test period needs a reference pressure at or before its start
+        for (int i = 0; i < iNoAnalysisTP; ++i) {
+            const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
+            const int s = t.tpTestPeriod[static_cast<std::size_t>(tp)].iStartFlowPeriod;
+            if (s < 0 || s >= t.iNoOfFlowPeriods) return fail("ST_ANALYSISTPR_ERROR6");
+            if (PivotRow(c, t.lpFlowPeriods[static_cast<std::size_t>(s)].fTime) < 0)
+                return fail("ST_ANALYSISTPR_NOREFPRESSURE", {std::to_string(tp + 1)});
         }
         return true;
     } catch (const std::exception&) {
@@ -208,9 +288,7 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         if (s < 0 || s > e || e >= nfp || !bValidColumn(a, a.iPressureColumn)) return false;
 
         AnalysisColumns c;
-        if (!bReadColumn(*this, a, 0, c.time) || !bReadColumn(*this, a, a.iPressureColumn, c.pressure)) return false;
-        c.flags.assign(c.time.size(), 0);
-        if (!c.flags.empty() && !bGetRowFlags(a, 0, a.lNoOfDataRows - 1, c.flags)) return false;
+        if (!bReadAnalysisColumns(*this, a, c)) return false;
         // the columns carried along
         std::vector<int> extra;
         for (int k = 1; k < a.iNoOfDataColumns; ++k)
@@ -221,16 +299,9 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         const double start = fps[static_cast<std::size_t>(s)].fTime;
         const double end = e + 1 < nfp ? fps[static_cast<std::size_t>(e) + 1].fTime : std::numeric_limits<double>::infinity();
 
-        // the pivot: the last row at or before the start, else the first row after it
-        std::ptrdiff_t pivotRow = -1;
-        for (std::size_t r = 0; r < c.time.size(); ++r) {
-            if (!bUsable(c, r)) continue;
-            if (c.time[r] <= start) pivotRow = static_cast<std::ptrdiff_t>(r);
-            else {
-                if (pivotRow < 0) pivotRow = static_cast<std::ptrdiff_t>(r);
-                break;
-            }
-        }
+        // the pivot: the last analysis row at or before the start; without one there is no
+        // reference pressure
+        const std::ptrdiff_t pivotRow = PivotRow(c, start);
         if (pivotRow < 0) return false;
         std::vector<std::size_t> rows;
         for (std::size_t r = static_cast<std::size_t>(pivotRow) + 1; r < c.time.size(); ++r) {

@@ -45,6 +45,22 @@ public:
     RECT rcStart;
 };
 
+// Row convention of rates in an analysis table (a well's TPR as the host fills it):
+// - a row's rate is the rate that flows from the row's time on, until the next row whose rate
+//   differs: a rate history "0 h: 400, 100 h: 0" is a drawdown from 0 h and a shut-in at 100 h,
+//   and the row of the shut-in carries rate 0;
+// - a row without a rate (missing or NaN) keeps the rate in force; rows before the first rate lie
+//   before the rate history, and their pressures are only the pressure before it;
+// - a row without a pressure still carries its rate (and time) into the rate history, so a rate
+//   history kept in rows of its own and one merged into the gauge rows give the same periods;
+//   only rows with a pressure are analysis rows;
+// - rows flagged excluded (0x80) and rows without a time take no part at all.
+// FLOW_PERIOD k of the table starts at the time of the row where its rate begins and lasts to the
+// start of period k + 1 (the last one to the end of the data); its fPressure is the last pressure
+// at or before its start (missing when there is none). The test-period table built from it
+// (lpTestTPR) holds rates the other way round, each row the rate over the interval ending at it
+// (plots/time_functions.h).
+
 // One constant-rate step of the rate history.
 struct FLOW_PERIOD {
     bool bBuildUp = false;
@@ -87,7 +103,7 @@ public:
     int iNoOfDataColumns = 0;  // at most 200
     int iNoOfTestPeriods = 0;
     int iPressureColumn = 0;
-    int iRateColumn = 0;  // 0: none
+    int iRateColumn = 0;  // 0: none; rates by the row convention above FLOW_PERIOD
     std::int32_t lNoOfDataRows = 0;
     std::int32_t lPivotPoint = 0;  // first analysis row of a test-period table
     bool bTPRAddedToGraph = false;

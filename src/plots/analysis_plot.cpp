@@ -7,6 +7,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "plots/analysis_tables.h"
+#include "plots/axis_strings.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -33,6 +34,34 @@ std::vector<TPRPtr>* TableList(CKorvaGlobalData& e, int iPlotType) {
         case kLogLogPlot: return &e.lpLogLogTPR;
         default: return nullptr;
     }
+}
+
+// What a time function needs of the rate history of a test period.
+enum class TimeNeed {
+    kNone,            // elapsed time
+    kProducingTime,   // Agarwal, Horner and effective-history superposition time: tp > 0
+    kRateChange,      // superposition time: a rate change at the pivot to refer the sum to
+};
+struct TimeBase {
+    TimeNeed need = TimeNeed::kNone;
+    bool bFromInitialPressure = false;  // measured from the first row of the test-period table
+};
+
+// By plot type and time function, as the tables are filled below.
+TimeBase TimeBaseOf(int iPlotType, int iTimeAxis) {
+    TimeBase b;
+    if (iPlotType == kLogLogPlot) {
+        b.bFromInitialPressure = iTimeAxis >= 8;
+        switch (iTimeAxis) {
+            case 0: case 8: break;
+            case 1: case 2: case 7: case 9: b.need = TimeNeed::kProducingTime; break;
+            default: b.need = TimeNeed::kRateChange; break;
+        }
+    } else if (iPlotType == kSemilogPlot) {
+        if (iTimeAxis == 1 || iTimeAxis == 2) b.need = TimeNeed::kProducingTime;
+        else if (iTimeAxis >= 3) b.need = TimeNeed::kRateChange;
+    }
+    return b;
 }
 
 // Takes the tables of the graph's datasets out of the engine's list of that plot kind.
@@ -111,8 +140,14 @@ void SetRange(CKorvaGlobalData& e, int iPlot, int iAxis, double lo, double hi, b
 }  // namespace
 
 void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
+    auto message = [this](const char* key, std::vector<std::string> args = {}) {
+        if (!objKorUtils) return;
+        if (args.empty()) objKorUtils->bHandleError(kMsgError, key);
+        else objKorUtils->bHandleErrorArgs(kMsgError, key, args);
+    };
     std::vector<TPRPtr>* list = TableList(*this, iPlotType);
-    if (!list || !lpAnalysisPlots) return;
+    if (!list) return message("ST_ANALYSISPLOT_PLOTTYPE");
+    if (!lpAnalysisPlots) return;
     if (!bValidateTPRforAnalysis(true)) return;
     TPRPtr analysis = GetAnalysisTPR();
     if (!analysis || iNoAnalysisTP <= 0 || iNoAnalysisTP > kMaxPlotTestPeriods) return;
@@ -124,10 +159,42 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
                                     periods);
     }
     auto graph = GraphAt(iPlot);
-    if (!graph) return;
+    if (!graph) return message("ST_ANALYSISPLOT_NOPLOT");
+    if (graph->iTimeAxis < 0 || graph->iTimeAxis >= kNoOfTimeFunctions) return message("ST_ANALYSISPLOT_TIMEFUNCTION");
     CurrentPlotScope scope(iCurrentPlot, iPlot);
 
+    // The time function the plot gets, and whether the history of every analysed test period
+    // can give it; a refusal leaves the plots, their time functions and lpTestTPR as they were.
+    std::vector<int> savedTimeAxes;
+    for (const auto& g : lpAnalysisPlots->Graphs) savedTimeAxes.push_back(g ? g->iTimeAxis : 0);
+    const TPRPtr savedTestTPR = lpTestTPR;
+    auto refuse = [&](const char* key, std::vector<std::string> args = {}) {
+        for (std::size_t k = 0; k < savedTimeAxes.size(); ++k)
+            if (lpAnalysisPlots->Graphs[k]) lpAnalysisPlots->Graphs[k]->iTimeAxis = savedTimeAxes[k];
+        lpTestTPR = savedTestTPR;
+        message(key, std::move(args));
+    };
     ValidateTimeFunction();
+    const TimeBase base = TimeBaseOf(iPlotType, graph->iTimeAxis);
+    std::vector<TPRPtr> periodTables;
+    for (int i = 0; i < iNoAnalysisTP; ++i) {
+        const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
+        const std::string period = std::to_string(tp + 1);
+        if (base.need != TimeNeed::kNone && analysis->bgTemporaryRate) return refuse("ST_ANALYSISTPR_NORATECOLUMN");
+        if (!bCreateTestPeriodTPR(tp, 1)) return refuse("ST_TPRFP_ERROR5");
+        TestPeriodColumns columns;
+        EffectiveHistory history;
+        if (!bReadTestPeriodColumns(*this, columns, history)) return refuse("ST_TPRFP_ERROR5");
+        if (base.bFromInitialPressure && IsMissing(columns.pressure[0]))
+            return refuse("ST_ANALYSISTPR_NOREFPRESSURE", {period});
+        if (base.need == TimeNeed::kProducingTime && !(history.tp > 0.0))
+            return refuse("ST_ANALYSISPLOT_NOPRODUCINGTIME", {period});
+        if (base.need == TimeNeed::kRateChange && columns.AnalysisRows() > 0 &&
+            PivotRateChange(columns.rate, columns.pivot) == 0.0)
+            return refuse("ST_ANALYSISPLOT_NORATECHANGE", {period});
+        periodTables.push_back(lpTestTPR);
+    }
+
     // The plot shows the analysed test periods: its old tables and datasets go.
     DropDatasetTables(*graph, *list);
     TRX_PurgeDataSets(0);
@@ -148,7 +215,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
 
     for (int i = 0; i < iNoAnalysisTP; ++i) {
         const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
-        if (!bCreateTestPeriodTPR(tp, 1)) break;
+        lpTestTPR = periodTables[static_cast<std::size_t>(i)];
         const std::int64_t rows = std::max<std::int64_t>(lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1, 0);
         TPRPtr table;
         if (!bCreateTPR(table, rows, iPlotType == kLogLogPlot ? kLogLogColumns : 3, true)) break;

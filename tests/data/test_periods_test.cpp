@@ -1,5 +1,6 @@
 #include "data_fixture.h"
 #include "platform/utils/CKorUtils.h"
+#include "support/missing_value.h"
 
 namespace korva::testing {
 namespace {
@@ -41,7 +42,7 @@ protected:
     // Drawdown at 100 STB/d over 0-5 h, then a build-up to 10 h.
     TPRPtr DrawdownBuildUp() {
         std::vector<std::array<double, 3>> rows;
-        for (int r = 0; r <= 10; ++r) rows.push_back({double(r), r <= 5 ? 5000.0 - 10 * r : 4950.0 + r, r <= 5 ? 100.0 : 0.0});
+        for (int r = 0; r <= 10; ++r) rows.push_back({double(r), r <= 5 ? 5000.0 - 10 * r : 4950.0 + r, r < 5 ? 100.0 : 0.0});
         return AnalysisTable(rows);
     }
 
@@ -68,7 +69,7 @@ TEST_F(AnalysisTest, FlowPeriodsAndTestPeriodsFromTheRateColumn) {
     ASSERT_EQ(a->iNoOfFlowPeriods, 2);
     EXPECT_EQ(a->lpFlowPeriods[0].fTime, 0.0);
     EXPECT_EQ(a->lpFlowPeriods[0].fRate, 100.0);
-    EXPECT_EQ(a->lpFlowPeriods[1].fTime, 5.0);  // the last flowing row starts the shut-in
+    EXPECT_EQ(a->lpFlowPeriods[1].fTime, 5.0);  // the row of rate 0 starts the shut-in
     EXPECT_EQ(a->lpFlowPeriods[1].fPressure, 4950.0);
     EXPECT_TRUE(a->lpFlowPeriods[1].bBuildUp);
     ASSERT_EQ(a->iNoOfTestPeriods, 2);
@@ -114,7 +115,11 @@ TEST_F(AnalysisTest, ValidationFailuresShowTheirMessage) {
     const Case cases[] = {
         {"ST_ANALYSISTPR_ERROR0", [&](TPRPtr&) { engine.Reservoir.lpWells[0].iAnalysisTPR = -1; }},
         {"ST_ANALYSISTPR_ERROR1", [&](TPRPtr& t) { engine.lMaxInMemoryRows = 5; std::vector<double> v(4); engine.bPutRowData(*t, 20, 20, -1, {}, v); }},
-        {"ST_ANALYSISTPR_ERROR2", [&](TPRPtr& t) { int c = 0; double x = 1.5; engine.bPutRowData(*t, 4, 4, 1, c, x); }},
+        {"ST_ANALYSISTPR_ERROR2", [&](TPRPtr& t) {
+             std::vector<double> none(static_cast<std::size_t>(t->lNoOfDataRows), kMissingValue);
+             int c = 0;
+             engine.bPutRowData(*t, 0, t->lNoOfDataRows - 1, 1, std::span<const int>(&c, 1), none);
+         }},
         {"ST_ANALYSISTPR_ERROR3", [&](TPRPtr& t) {
              t->lpFlowPeriods = {FLOW_PERIOD{}, FLOW_PERIOD{}};
              t->lpFlowPeriods[0].fTime = 5;
@@ -188,7 +193,7 @@ TEST_F(AnalysisTest, DeletingAColumnOfTheAnalysisTableRebuildsTheTestPeriodTable
 TEST_F(AnalysisTest, EffectiveHistory) {
     // rates 100 (0-4 h), 0 (4-6 h), 50 (6-9 h), then shut in
     std::vector<std::array<double, 3>> rows;
-    for (int r = 0; r <= 12; ++r) rows.push_back({double(r), 4000.0 - r, r <= 4 ? 100.0 : r <= 6 ? 0.0 : r <= 9 ? 50.0 : 0.0});
+    for (int r = 0; r <= 12; ++r) rows.push_back({double(r), 4000.0 - r, r < 4 ? 100.0 : r < 6 ? 0.0 : r < 9 ? 50.0 : 0.0});
     ASSERT_TRUE(AnalysisTable(rows));
     ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
     struct Case {

@@ -58,6 +58,7 @@ inline MeasuredRows MakeDrawdownBuildUp(const LineSourceTest& w, double step = 0
         m.p.push_back(w.pi - w.dp(m.t.back()));
         m.q.push_back(w.q);
     }
+    m.q.back() = 0.0;  // rates run from their row on: the row of tp starts the shut-in
     const double tEnd = m.t.back();
     for (double e = -3.0; e <= 2.0 + 1e-9; e += step) {
         const double dt = std::pow(10.0, e);

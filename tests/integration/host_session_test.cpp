@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "integration/session_fixture.h"
+#include "support/net_format.h"
 
 namespace korva::integration {
 namespace {
@@ -134,7 +135,8 @@ TEST_F(SessionTest, UnorderedTableRefusedWithItsMessage) {
     EXPECT_TRUE(engine->lpLogLogTPR.empty());
     const auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, utils->szLoadString("ST_ANALYSISTPR_ERROR2"));
+    // the message names the first row out of order (as the user counts rows)
+    EXPECT_EQ(shown[0].text, FormatArgs(utils->szLoadString("ST_ANALYSISTPR_TIMEORDER"), {"12"}));
 }
 
 }  // namespace

@@ -135,10 +135,11 @@ TEST_F(MatchProgramTest, DateTimesCountFromTheFirstRowOrTheGivenZero) {
     ASSERT_EQ(la.size(), lb.size());
     for (std::size_t i = 0; i < la.size(); ++i)
         for (std::size_t c = 0; c < 2; ++c) EXPECT_NEAR(lb[i][c], la[i][c], 1e-6 * la[i][c]) << i << "," << c;
-    // Without a zero the first row is t = 0: no production time before the shut-in.
+    // Without a zero the first row is t = 0: no production time before the shut-in, which the
+    // engine refuses for the time function with its reason.
     const RunResult z = Run({dated});
-    ASSERT_EQ(z.code, 0) << z.err;
-    EXPECT_NE(z.out.find("tp = 0 hr"), std::string::npos) << z.out;
+    EXPECT_NE(z.code, 0) << z.out;
+    EXPECT_NE(z.err.find("no production before it"), std::string::npos) << z.err;
 }
 
 // Bourdet's test given in metric units gives the oilfield log-log table converted.
@@ -173,7 +174,10 @@ TEST_F(MatchProgramTest, MetricInputGivesTheOilfieldAnalysisConverted) {
 }
 
 TEST_F(MatchProgramTest, PeriodChosenByNumber) {
-    const std::string data = Write("data.csv", kGoodRows);
+    // The drawdown needs a pressure at its start (0 h) to refer its pressure change to.
+    const std::string data = Write("data.csv",
+                                   "time_h,pressure_psi,rate_stbd\n0.0,3200.0,0\n5.0,3050.0,500\n"
+                                   "10.0,3000.0,500\n10.01,3010.0,0\n11.0,3090.0,0\n");
     const RunResult r = Run({data, "--period", "1"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("test period 1 (drawdown)"), std::string::npos) << r.out;

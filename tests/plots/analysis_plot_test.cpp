@@ -33,6 +33,7 @@ protected:
             q.push_back(kRate);
         }
         pwf = p.back();
+        q.back() = 0.0;  // shut in from tp on
         for (double e = -3.0; e <= 2.0 + 1e-9; e += 0.05) {
             const double dt = std::pow(10.0, e);
             t.push_back(kTp + dt);

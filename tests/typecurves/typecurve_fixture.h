@@ -31,6 +31,7 @@ protected:
             p.push_back(kPi - well.dp(t.back(), kRate));
             q.push_back(kRate);
         }
+        q.back() = 0.0;  // rates run from their row on: the row of tp starts the shut-in
         for (double dt : ElapsedBuildUp()) {
             t.push_back(kTp + dt);
             p.push_back(kPi - well.dp(kTp + dt, kRate) + well.dp(dt, kRate));

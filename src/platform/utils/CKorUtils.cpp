@@ -102,6 +102,12 @@ bool CKorUtils::bHandleError(int kind, const std::string& key) {
     return bShowMessage(kind, text);
 }
 
+bool CKorUtils::bHandleErrorArgs(int kind, const std::string& key, const std::vector<std::string>& args) {
+    std::string text = szLoadString(key);
+    if (text.empty()) return bShowMessage(kind, key);
+    return bShowMessage(kind, FormatArgs(text, args));
+}
+
 // ---------------------------------------------------------------- configuration store
 
 std::string CKorUtils::DefaultValue(const std::string& section, const std::string& name) {

@@ -48,6 +48,7 @@ public:
 
     // Messages.
     bool bHandleError(int kind, const std::string& key) override;
+    bool bHandleErrorArgs(int kind, const std::string& key, const std::vector<std::string>& args) override;
     void SetMessagePresenter(std::shared_ptr<IMessagePresenter> presenter) override;
     std::shared_ptr<IMessagePresenter> MessagePresenter() const;
     // The default presenter, null once the host has set its own.

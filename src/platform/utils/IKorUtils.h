@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/forms/control_base.h"
 #include "support/multicast_event.h"
@@ -55,6 +56,12 @@ public:
 
     // Messages. Kinds 102 and 104 are questions: the answer is returned.
     virtual bool bHandleError(int kind, const std::string& key) = 0;
+    // The same message with the placeholders {0}, {1} ... of the key's text filled with `args`
+    // (row numbers, test periods). An implementation without formatting shows the key's message.
+    virtual bool bHandleErrorArgs(int kind, const std::string& key, const std::vector<std::string>& args) {
+        (void)args;
+        return bHandleError(kind, key);
+    }
     virtual void SetMessagePresenter(std::shared_ptr<IMessagePresenter> presenter) = 0;
 
     // Configuration store.
