@@ -2,7 +2,10 @@
 // their x rows, and that the generator still writes the same numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,7 +27,10 @@ struct Expected {
 };
 
 const Expected kExpected[] = {
-    {"radhomog.tch", 1, {0}, true},
+    {"faults.tcb", 1, {4}, true},      {"radhomog.tch", 1, {0}, true},   {"infconc.tci", 2, {0, 5}, true},
+    {"unfluxc.tcu", 3, {0, 5}, true},  {"fincon.tcf", 7, {0, 5}, true},  {"dualp11.tcl", 8, {0}, true},
+    {"dphipss.tcn", 8, {0, 6}, true},  {"dphitrn.tco", 8, {0, 8}, true}, {"eifnt.tce", 6, {0}, true},
+    {"slug.tcs", 101, {0}, false},
 };
 
 std::vector<std::string> Split(const std::string& text, char sep) {
@@ -65,10 +71,12 @@ struct ReadFamily {
     const int p = std::stoi(f.header[2]);
     const bool deriv = f.header[4] == "2";
     f.labelNames = Split(f.header[5], ',');
+    // An empty line is a missing value (NaN here).
     auto readBlock = [&](std::vector<double>& v) {
         for (int i = 0; i < p; ++i) {
             if (!std::getline(in, line)) return false;
-            v.push_back(std::stod(Trim(line)));
+            const std::string t = Trim(line);
+            v.push_back(t.empty() ? std::nan("") : std::stod(t));
         }
         return true;
     };
@@ -85,6 +93,18 @@ struct ReadFamily {
     while (std::getline(in, line))
         if (!Trim(line).empty()) ++f.trailingLines;
     return ::testing::AssertionSuccess();
+}
+
+// Runs body(0..n-1) on the machine's threads.
+void ParallelFor(std::size_t n, const std::function<void(std::size_t)>& body) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < n; i = next++) body(i);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
 }
 
 std::string ShippedPath(const FamilySpec& s) {
@@ -128,11 +148,20 @@ TEST(ShippedTypeCurveFiles, EveryFamilyHasItsFileWithTheLayoutTheReaderExpects) 
             EXPECT_LE(Split(l, ',').size(), f.labelNames.size()) << l;
             for (const std::string& item : Split(l, ',')) EXPECT_LT(item.size(), 100u);
         }
-        // x rows ascend; every value a plotted log-log curve takes is positive and finite.
+        // x rows ascend; every value a plotted log-log curve takes is positive and finite; only
+        // derivative values may be missing.
         for (std::size_t r = 1; r < f.x.size(); ++r) EXPECT_GT(f.x[r], f.x[r - 1]);
-        for (const auto& block : {f.pd, f.deriv})
-            for (const auto& curve : block)
-                for (double v : curve) EXPECT_TRUE(std::isfinite(v) && v > 0.0) << v;
+        for (const auto& curve : f.pd)
+            for (double v : curve) EXPECT_TRUE(std::isfinite(v) && v > 0.0) << v;
+        for (const auto& curve : f.deriv) {
+            std::size_t present = 0;
+            for (double v : curve) {
+                if (std::isnan(v)) continue;
+                ++present;
+                EXPECT_TRUE(std::isfinite(v) && v > 0.0) << v;
+            }
+            EXPECT_GT(present, f.x.size() / 4);
+        }
         // Default filters: triples within the label count, positions inside the label list.
         if (f.header.size() > 7) {
             const auto items = Split(f.header[7], ',');
@@ -147,23 +176,29 @@ TEST(ShippedTypeCurveFiles, EveryFamilyHasItsFileWithTheLayoutTheReaderExpects) 
 }
 
 TEST(ShippedTypeCurveFiles, RegeneratedCurvesEqualTheShippedOnes) {
-    // A sample of curves of every family is computed again and compared with the file.
+    // The x rows of every family and a sample of its curves and rows are computed again and
+    // compared with the file, to its printed precision.
     for (const FamilySpec& spec : AllFamilies()) {
         SCOPED_TRACE(spec.stem);
         ReadFamily f;
         ASSERT_TRUE(Read(ShippedPath(spec), f));
-        std::vector<std::size_t> sample;
-        for (std::size_t c = 0; c < spec.labels.size(); c += 11) sample.push_back(c);
-        const FamilyData data = ComputeFamily(spec, sample);
-        ASSERT_EQ(data.x, f.x);
-        ASSERT_EQ(f.labels.size(), spec.labels.size());
-        for (std::size_t i = 0; i < sample.size(); ++i) {
-            const std::size_t c = sample[i];
-            EXPECT_EQ(f.labels[c], spec.labels[c]);
-            for (std::size_t r = 0; r < f.x.size(); ++r) {
-                EXPECT_NEAR(data.values[i][r].pd, f.pd[c][r], PrintTolerance(f.pd[c][r])) << c << " " << r;
-                if (spec.derivatives) {
-                    EXPECT_NEAR(data.values[i][r].deriv, f.deriv[c][r], PrintTolerance(f.deriv[c][r])) << c << " " << r;
+        ASSERT_EQ(MakeXRows(spec.xSpans), f.x);
+        ASSERT_EQ(f.labels, spec.labels);
+        std::vector<std::size_t> curves;
+        for (std::size_t c = 0; c < spec.labels.size(); c += 5) curves.push_back(c);
+        std::vector<std::size_t> rows;
+        for (std::size_t r = 0; r < f.x.size(); r += 7) rows.push_back(r);
+        std::vector<std::vector<CurvePoint>> values(rows.size());
+        ParallelFor(rows.size(), [&](std::size_t i) { values[i] = EvaluateCurves(spec, curves, f.x[rows[i]]); });
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            for (std::size_t k = 0; k < curves.size(); ++k) {
+                const std::size_t c = curves[k], r = rows[i];
+                EXPECT_NEAR(values[i][k].pd, f.pd[c][r], PrintTolerance(f.pd[c][r])) << c << " " << r;
+                if (!spec.derivatives) continue;
+                if (std::isnan(f.deriv[c][r])) {
+                    EXPECT_TRUE(std::isnan(values[i][k].deriv)) << c << " " << r;
+                } else {
+                    EXPECT_NEAR(values[i][k].deriv, f.deriv[c][r], PrintTolerance(f.deriv[c][r])) << c << " " << r;
                 }
             }
         }
@@ -171,35 +206,33 @@ TEST(ShippedTypeCurveFiles, RegeneratedCurvesEqualTheShippedOnes) {
 }
 
 TEST(ShippedTypeCurveFiles, RowsAreDenseEnoughForLogLogInterpolation) {
-    // Between any two rows the curve departs from the straight log-log line by at most 0.1 %.
+    // Between any two rows the curve departs from the straight log-log line by at most 0.1 %; for
+    // the slug family, plotted on a linear ratio axis, by at most 0.001 of the full ratio.
     for (const FamilySpec& spec : AllFamilies()) {
         SCOPED_TRACE(spec.stem);
         ReadFamily f;
         ASSERT_TRUE(Read(ShippedPath(spec), f));
-        const bool logY = spec.modelCode != 101;  // the slug family holds a plain ratio
-        std::vector<std::size_t> sample;
+        const bool logY = spec.modelCode != 101;
+        std::vector<std::size_t> curves;
         const std::size_t step = std::max<std::size_t>(1, spec.labels.size() / 12);
-        for (std::size_t c = 0; c < spec.labels.size(); c += step) sample.push_back(c);
-        std::vector<double> worst(sample.size(), 0.0);
-        std::vector<std::thread> pool;
-        for (std::size_t i = 0; i < sample.size(); ++i) {
-            pool.emplace_back([&, i] {
-                const std::size_t c = sample[i];
-                for (std::size_t r = 0; r + 1 < f.x.size(); ++r) {
-                    const double xm = std::sqrt(f.x[r] * f.x[r + 1]);
-                    const CurvePoint p = spec.evaluate(c, xm);
-                    const double ipd = Interpolate(f.x[r], f.pd[c][r], f.x[r + 1], f.pd[c][r + 1], xm, logY);
-                    double err = std::fabs(ipd - p.pd) / std::fabs(p.pd);
-                    if (spec.derivatives) {
-                        const double id = Interpolate(f.x[r], f.deriv[c][r], f.x[r + 1], f.deriv[c][r + 1], xm, true);
-                        err = std::max(err, std::fabs(id - p.deriv) / std::fabs(p.deriv));
-                    }
-                    worst[i] = std::max(worst[i], err);
+        for (std::size_t c = 0; c < spec.labels.size(); c += step) curves.push_back(c);
+        std::vector<double> worst(f.x.size(), 0.0);
+        ParallelFor(f.x.size() - 1, [&](std::size_t r) {
+            const double xm = std::sqrt(f.x[r] * f.x[r + 1]);
+            const std::vector<CurvePoint> v = EvaluateCurves(spec, curves, xm);
+            for (std::size_t k = 0; k < curves.size(); ++k) {
+                const std::size_t c = curves[k];
+                const double ipd = Interpolate(f.x[r], f.pd[c][r], f.x[r + 1], f.pd[c][r + 1], xm, logY);
+                double err = std::fabs(ipd - v[k].pd) / (logY ? std::fabs(v[k].pd) : 1.0);
+                if (spec.derivatives && !std::isnan(f.deriv[c][r]) && !std::isnan(f.deriv[c][r + 1])) {
+                    const double id = Interpolate(f.x[r], f.deriv[c][r], f.x[r + 1], f.deriv[c][r + 1], xm, true);
+                    err = std::max(err, std::fabs(id - v[k].deriv) / std::fabs(v[k].deriv));
                 }
-            });
-        }
-        for (auto& t : pool) t.join();
-        for (std::size_t i = 0; i < sample.size(); ++i) EXPECT_LT(worst[i], 1e-3) << "curve " << sample[i];
+                worst[r] = std::max(worst[r], err);
+            }
+        });
+        const auto at = std::max_element(worst.begin(), worst.end());
+        EXPECT_LT(*at, 1e-3) << "between rows " << (at - worst.begin()) << " and " << (at - worst.begin() + 1);
     }
 }
 

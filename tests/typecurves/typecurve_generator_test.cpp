@@ -10,6 +10,7 @@
 #include "family.h"
 #include "laplace.h"
 #include "solutions.h"
+#include "core/CKorvaGlobalData.h"
 
 namespace korva::tcgen {
 namespace {
@@ -24,6 +25,7 @@ TEST(TypeCurveSpecialFunctions, ComplexBesselAgreesWithRealAndImaginaryAxisForms
         EXPECT_LT(Rel(k0.real(), std::cyl_bessel_k(0.0, x) * e), 1e-12) << x;
         EXPECT_LT(Rel(k1.real(), std::cyl_bessel_k(1.0, x) * e), 1e-12) << x;
         EXPECT_LT(std::fabs(k0.imag()), 1e-12 * std::fabs(k0.real())) << x;
+        EXPECT_LT(Rel(BesselK0(x), std::cyl_bessel_k(0.0, x)), 1e-12) << x;
     }
     // K0(ix) = -pi/2 (Y0(x) + i J0(x)), K1(ix) = -pi/2 (J1(x) - i Y1(x)).
     for (double x : {0.5, 1.5, 3.0, 10.0}) {
@@ -125,6 +127,227 @@ TEST(RadialHomogeneousFamily, StehfestAgreesWhereTheCurveIsSmooth) {
             EXPECT_LT(Rel(b.deriv, a.deriv), 1e-4) << c << " " << tau;
         }
     }
+}
+
+}  // namespace
+}  // namespace korva::tcgen
+
+namespace korva::tcgen {
+namespace {
+
+// ---------------------------------------------------------------- line source and fault
+
+TEST(LineSourceFamily, EqualsPublishedExponentialIntegralAndItsLaplaceForm) {
+    // E1 of the published tables (Abramowitz and Stegun, table 5.1).
+    EXPECT_NEAR(ExpIntE1(0.5), 0.5597735948, 1e-10);
+    EXPECT_NEAR(ExpIntE1(1.0), 0.2193839344, 1e-10);
+    EXPECT_NEAR(ExpIntE1(2.0), 0.04890051071, 1e-11);
+    for (double x : {0.05, 0.25, 1.0, 10.0, 1e4}) {
+        const CurvePoint p = LineSource(x);
+        // L{pD}(z) = K0(sqrt z)/z in x = tD/rD^2; L{x dpD/dx}(z) = K1(sqrt z)/(2 sqrt z).
+        const double pd = InvertDeHoog([](cplx z) { cplx k0, k1; BesselK01Scaled(std::sqrt(z), k0, k1);
+                                                    return k0 * std::exp(-std::sqrt(z)) / z; }, x);
+        const double d = InvertDeHoog([](cplx z) { cplx k0, k1; BesselK01Scaled(std::sqrt(z), k0, k1);
+                                                   return k1 * std::exp(-std::sqrt(z)) / (2.0 * std::sqrt(z)); }, x);
+        EXPECT_LT(Rel(pd, p.pd), 1e-6) << x;
+        EXPECT_LT(Rel(d, p.deriv), 1e-6) << x;
+    }
+    // Late time: the semilog line of the observation well, 0.5 (ln(tD/rD^2) + 0.80907).
+    EXPECT_LT(Rel(LineSource(1e4).pd, 0.5 * (std::log(1e4) + 0.80907)), 1e-4);
+}
+
+TEST(SealingFaultFamily, DerivativeDoublesAndPressureFollowsTheImageWell) {
+    // Before the fault: one line source; long after: the semilog slope doubles.
+    EXPECT_LT(Rel(SealingFault(0.01, kFaultReferenceLD).deriv, 0.5), 1e-4);
+    EXPECT_LT(Rel(SealingFault(1000.0, kFaultReferenceLD).deriv, 1.0), 1e-3);
+    // Superposition in Laplace space: [K0(sqrt s) + K0(2 LD sqrt s)]/s in tD.
+    const double ld = kFaultReferenceLD;
+    for (double x : {0.03, 0.3, 3.0, 30.0}) {
+        const double td = x * ld * ld;
+        auto k0 = [](cplx z) { cplx a, b; BesselK01Scaled(z, a, b); return a * std::exp(-z); };
+        auto k1 = [](cplx z) { cplx a, b; BesselK01Scaled(z, a, b); return b * std::exp(-z); };
+        const double pd = InvertDeHoog([&](cplx s) { const cplx w = std::sqrt(s); return (k0(w) + k0(2.0 * ld * w)) / s; }, td);
+        const double d = InvertDeHoog([&](cplx s) { const cplx w = std::sqrt(s);
+                                                    return k1(w) / (2.0 * w) + ld * k1(2.0 * ld * w) / w; }, td);
+        const CurvePoint p = SealingFault(x, ld);
+        EXPECT_LT(Rel(pd, p.pd), 1e-6) << x;
+        EXPECT_LT(Rel(d, p.deriv), 1e-6) << x;
+    }
+}
+
+// ---------------------------------------------------------------- slug test
+
+// Cooper, Bredehoeft and Papadopulos (1967), their published integral:
+// H/H0 = 8 alpha / pi^2 int_0^inf exp(-beta u^2 / alpha) / (u f(u)) du,
+// f(u) = [u J0(u) - 2 alpha J1(u)]^2 + [u Y0(u) - 2 alpha Y1(u)]^2.
+double CooperBredehoeftPapadopulos(double alpha, double beta) {
+    auto g = [&](double u) {
+        if (u <= 0.0) return 0.0;
+        const double a = u * std::cyl_bessel_j(0.0, u) - 2 * alpha * std::cyl_bessel_j(1.0, u);
+        const double b = u * std::cyl_neumann(0.0, u) - 2 * alpha * std::cyl_neumann(1.0, u);
+        return std::exp(-beta * u * u / alpha) / (u * (a * a + b * b));
+    };
+    boost::math::quadrature::tanh_sinh<double> q;
+    const double upper = std::sqrt(40.0 * alpha / beta);
+    return 8 * alpha / (kPi * kPi) * q.integrate(g, 0.0, upper);
+}
+
+TEST(SlugFamily, MatchesTheCooperBredehoeftPapadopulosSolution) {
+    // With S = 0: CD = 1/(2 alpha) and tD/CD = 2 beta.
+    for (double alpha : {1e-1, 1e-3, 1e-5}) {
+        for (double beta : {0.01, 0.1, 1.0, 10.0}) {
+            const double cbp = CooperBredehoeftPapadopulos(alpha, beta);
+            const double ours = SlugRatio(2 * beta, 1.0 / (2 * alpha), Inversion::DeHoog);
+            EXPECT_LT(std::fabs(ours - cbp), 1e-5) << alpha << " " << beta;
+            EXPECT_LT(std::fabs(SlugRatio(2 * beta, 1.0 / (2 * alpha), Inversion::Stehfest) - cbp), 1e-4);
+        }
+    }
+    // Starts at the full slug and decays; the ratio is the derivative of the storage curve.
+    EXPECT_GT(SlugRatio(1e-3, 1e10, Inversion::DeHoog), 0.999);
+    EXPECT_LT(Rel(SlugRatio(3.0, 100.0, Inversion::DeHoog), StorageSkin(3.0, 100.0, Inversion::DeHoog).deriv / 3.0), 1e-7);
+}
+
+// ---------------------------------------------------------------- double porosity
+
+// The line source with a transfer function, exactly (no logarithmic form), in tD:
+// pD(s) = K0(xi)/s and L{t dpD/dt} = K1(xi) xi'(s), xi = sqrt(s f(s)).
+template <class F>
+CurvePoint ExactDoublePorosity(double td, F transfer) {
+    auto eval = [&](cplx s, bool deriv) {
+        cplx f, df;
+        transfer(s, f, df);
+        const cplx xi = std::sqrt(s * f);
+        cplx k0, k1;
+        BesselK01Scaled(xi, k0, k1);
+        const cplx e = std::exp(-xi);
+        if (!deriv) return k0 * e / s;
+        return k1 * e * (f + s * df) / (2.0 * xi);
+    };
+    return {InvertDeHoog([&](cplx s) { return eval(s, false); }, td),
+            InvertDeHoog([&](cplx s) { return eval(s, true); }, td)};
+}
+
+TEST(DoublePorosityFamilies, PseudoSteadyCurvesHaveTheWarrenRootLimitsAndExactTransform) {
+    const double lambda = 1e-6;
+    for (double omega : {1e-3, 0.01, 0.1}) {
+        // Two parallel semilog lines ln(1/omega)/2 apart; the derivative plateaus 0.5 on both.
+        const double early = 1e-3 * omega, late = 100.0;
+        const CurvePoint e = DoublePorosityPss(early, omega, lambda);
+        const CurvePoint l = DoublePorosityPss(late, omega, lambda);
+        EXPECT_NEAR(e.pd - 0.5 * (std::log(early / lambda) + 0.80907), 0.5 * std::log(1 / omega), 2e-3) << omega;
+        EXPECT_NEAR(l.pd - 0.5 * (std::log(late / lambda) + 0.80907), 0.0, 1e-6) << omega;
+        EXPECT_NEAR(e.deriv, 0.5, 1e-3);
+        EXPECT_NEAR(l.deriv, 0.5, 1e-6);
+        auto pss = [&](cplx s, cplx& f, cplx& df) {
+            const cplx den = (1 - omega) * s + lambda;
+            f = (omega * (1 - omega) * s + lambda) / den;
+            df = (omega * (1 - omega) * den - (omega * (1 - omega) * s + lambda) * (1 - omega)) / (den * den);
+        };
+        for (double y : {1e-3, 0.01, 0.1, 1.0, 10.0}) {
+            const CurvePoint exact = ExactDoublePorosity(y / lambda, pss);
+            const CurvePoint ours = DoublePorosityPss(y, omega, lambda);
+            EXPECT_LT(Rel(ours.pd, exact.pd), 1e-3) << omega << " " << y;
+            EXPECT_LT(std::fabs(ours.deriv - exact.deriv), 5e-4) << omega << " " << y;
+        }
+    }
+}
+
+TEST(DoublePorosityFamilies, TransientCurvesAgreeWithTheExactLineSourceAndShowTheHalfPlateau) {
+    const double lambda = 1e-6;
+    for (double omega : {1e-3, 0.05}) {
+        auto sphere = [&](cplx s, cplx& f, cplx& df) {
+            TransientTransfer(s / lambda, omega, f, df);
+            df /= lambda;
+        };
+        for (double y : {1e-3, 0.03, 0.3, 3.0, 30.0}) {
+            const CurvePoint exact = ExactDoublePorosity(y / lambda, sphere);
+            const CurvePoint ours = DoublePorosityTransient(y, omega, lambda, Inversion::DeHoog);
+            const CurvePoint other = DoublePorosityTransient(y, omega, lambda, Inversion::Stehfest);
+            EXPECT_LT(Rel(ours.pd, exact.pd), 1e-3) << omega << " " << y;
+            EXPECT_LT(std::fabs(ours.deriv - exact.deriv), 5e-4) << omega << " " << y;
+            EXPECT_LT(std::fabs(other.deriv - ours.deriv), 1e-3) << omega << " " << y;
+        }
+        // Late: the total-system line.
+        const CurvePoint l = DoublePorosityTransient(1e3, omega, lambda, Inversion::DeHoog);
+        EXPECT_NEAR(l.pd - 0.5 * (std::log(1e3 / lambda) + 0.80907), 0.0, 1e-3);
+    }
+    // Small omega: the transient matrix flow gives the half plateau 0.25 between the two 0.5.
+    EXPECT_NEAR(DoublePorosityTransient(3e-3, 1e-5, lambda, Inversion::DeHoog).deriv, 0.25, 0.01);
+}
+
+TEST(DoublePorosityFamilies, TransitionCurvesAreTheNoFissureStorageLimitWithStorage) {
+    // The storage-and-skin solution with omega = 0 and pseudo-steady matrix flow, in tD/CD:
+    // pD(z) = K0(xi)/(z (xi K1(xi) + z K0(xi))), xi = sqrt(s f), s = z/CDe2S,
+    // f = lambda e^-2S/(s + lambda e^-2S); with lambda CD small the matrix is not depleted.
+    const double cde2s = 100.0;
+    for (double v : {1e-6, 1e-8, 1e-10}) {
+        auto full = [&](cplx z) {
+            const cplx s = z / cde2s;
+            const cplx xi = std::sqrt(s * v / (s + v));
+            cplx k0, k1;
+            BesselK01Scaled(xi, k0, k1);
+            const cplx r = k0 / k1;
+            return r / (z * (xi + z * r));
+        };
+        for (double x : {0.1, 1.0, 5.0, 20.0}) {
+            const double ref = InvertDeHoog(full, x);
+            EXPECT_LT(Rel(DoublePorosityTransition(x, v).pd, ref), 2e-3) << v << " " << x;
+        }
+        // Unit slope at first, then flat at R = K0(sqrt(lambda e^-2S)).
+        EXPECT_LT(Rel(DoublePorosityTransition(1e-3, v).pd, 1e-3), 1e-3);
+        EXPECT_LT(Rel(DoublePorosityTransition(1e3, v).pd, std::cyl_bessel_k(0.0, std::sqrt(v))), 1e-6);
+    }
+}
+
+// ---------------------------------------------------------------- fractures
+
+TEST(FractureFamilies, WithoutStorageTheInversionEqualsTheClosedForm) {
+    for (double xd : {0.0, kInfiniteConductivityXD}) {
+        for (double t : {1e-4, 1e-2, 1.0, 100.0, 1e4}) {
+            const CurvePoint c = UniformFluxFracture(t, xd);
+            for (Inversion m : {Inversion::DeHoog, Inversion::Stehfest}) {
+                const CurvePoint p = FractureWithStorage(t, xd, 0.0, m);
+                const double tol = m == Inversion::DeHoog ? 1e-7 : 1e-4;
+                EXPECT_LT(Rel(p.pd, c.pd), tol) << xd << " " << t;
+                EXPECT_LT(Rel(p.deriv, c.deriv), tol) << xd << " " << t;
+            }
+        }
+    }
+}
+
+TEST(FractureFamilies, HalfSlopeUnitSlopeAndPseudoRadialLines) {
+    for (double xd : {0.0, kInfiniteConductivityXD}) {
+        // Linear flow: pD = sqrt(pi tDxf), derivative half of it.
+        const CurvePoint e = UniformFluxFracture(1e-4, xd);
+        EXPECT_LT(Rel(e.pd, std::sqrt(kPi * 1e-4)), 1e-6);
+        EXPECT_LT(Rel(e.deriv, 0.5 * e.pd), 1e-6);
+        // Storage first: pD = tDxf/CDf.
+        const CurvePoint s = FractureWithStorage(1e-4, xd, 10.0, Inversion::DeHoog);
+        EXPECT_LT(Rel(s.pd, 1e-5), 2e-3);
+    }
+    // Pseudo-radial flow: 0.5 (ln tDxf + 0.80907) + 1 for uniform flux (rw' = xf/e), + ln 2 for
+    // infinite conductivity (rw' = xf/2), which the reading at xD = 0.732 gives to 0.008.
+    const double t = 1e4, line = 0.5 * (std::log(t) + 0.80907);
+    EXPECT_LT(Rel(UniformFluxFracture(t, 0.0).pd, line + 1.0), 1e-4);
+    EXPECT_NEAR(UniformFluxFracture(t, kInfiniteConductivityXD).pd - line, std::log(2.0), 0.008);
+}
+
+TEST(FractureFamilies, FiniteConductivityBilinearAndPseudoRadialLimits) {
+    // Bilinear flow (Cinco-Ley and Samaniego, 1981): pD = 2.45 tDxf^(1/4) / sqrt(FCD).
+    EXPECT_LT(Rel(FiniteConductivity(1e-4, 1.0, Inversion::Stehfest).pd, 2.45 * std::pow(1e-4, 0.25)), 5e-3);
+    // A very conductive fracture: the infinite-conductivity pseudo-radial line, rw' = xf/2.
+    const double t = 1e4, line = 0.5 * (std::log(t) + 0.80907);
+    EXPECT_LT(Rel(FiniteConductivity(t, 1e4, Inversion::Stehfest).pd, line + std::log(2.0)), 1e-3);
+    // Lower FCD: the effective-radius correlation the fracture results use.
+    for (double fcd : {1.0, 10.0, 100.0}) {
+        const CurvePoint p = FiniteConductivity(t, fcd, Inversion::Stehfest);
+        EXPECT_NEAR(p.pd - line, -std::log(CKorvaGlobalData::dGetEffectiveWellboreRadius(fcd)), 0.02) << fcd;
+        EXPECT_NEAR(p.deriv, 0.5, 1e-4);
+    }
+    // The two inversions agree.
+    for (double td : {1e-3, 0.1, 10.0})
+        EXPECT_LT(Rel(FiniteConductivity(td, 2.0, Inversion::Stehfest).pd,
+                      FiniteConductivity(td, 2.0, Inversion::DeHoog).pd), 1e-4);
 }
 
 }  // namespace

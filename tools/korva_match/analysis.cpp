@@ -10,6 +10,7 @@ namespace korva::match {
 namespace {
 
 constexpr int kLogLogPlot = 7;
+constexpr int kTypeCurvePlot = 8;
 constexpr int kLogLogDerivativeColumn = 4;
 constexpr int kTestTypeBuildUp = 1;
 
@@ -140,6 +141,42 @@ void Analysis::Build(const AnalysisSetup& s) {
     auto graph = e.GraphAt(g);
     if (!graph || graph->iNoOfDataSets < 1 || e.lpLogLogTPR.empty()) Refuse("the engine did not build the log-log plot");
     iLogLog_ = g;
+}
+
+void Analysis::BuildTypeCurvePlot(TimeFunction time, int width, int height) {
+    CKorvaGlobalData& e = *engine_;
+    const int g = e.AddNewGraph(kTypeCurvePlot, 0);
+    auto graph = e.GraphAt(g);
+    if (g < 0 || !graph) Refuse("the engine could not add the type-curve plot");
+    e.iCurrentPlot = g;
+    graph->arriTestPeriod = e.iAnalysisTP;
+    graph->iNoofTestPeriod = e.iNoAnalysisTP;
+    graph->iTimeAxis = static_cast<int>(time);
+    // The window and its plot component: log axes named as the plot record names them.
+    view_ = std::make_shared<CHeadlessPlot>();
+    view_->AddXAxis("X1", true);
+    view_->AddYAxis("Y1", true);
+    view_->SetClientSize(width, height);
+    window_ = std::make_shared<CFrmMDIChildTemplate>(view_);
+    window_->ClientWidth = width;
+    window_->ClientHeight = height;
+    graph->CobjFrmChildTemplate = window_;
+    graph->arrAXIS[0].axisNameID = "X1";
+    graph->arrAXIS[1].axisNameID = "Y1";
+    // The plot's x is the chosen time function itself (not the elapsed time with the derivative
+    // taken on it): a build-up on equivalent time follows the drawdown curves of the family.
+    e.bgDeltaTimeDerivative = false;
+    e.bResetScales = true;
+    e.DrawMainTypeCurvePlot(false);
+    if (e.lpTypeCurveTPR.empty() || graph->iNoOfDataSets < 1) Refuse("the engine did not build the type-curve plot");
+    iTypeCurve_ = g;
+}
+
+void Analysis::ResizeTypeCurveWindow(int width, int height) {
+    if (!view_) return;
+    view_->SetClientSize(width, height);
+    window_->ClientWidth = width;
+    window_->ClientHeight = height;
 }
 
 std::string Analysis::TestPeriodKind() const {

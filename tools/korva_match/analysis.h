@@ -9,6 +9,8 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "korva_match/input.h"
+#include "platform/plot/CFrmMDIChildTemplate.h"
+#include "platform/plot/CHeadlessPlot.h"
 #include "platform/utils/CKorUtils.h"
 #include "platform/utils/RecordingMessagePresenter.h"
 
@@ -53,6 +55,14 @@ public:
     void Build(const AnalysisSetup& setup);
 
     int LogLogPlot() const { return iLogLog_; }
+
+    // The type-curve plot of the analysed period, in a plot window of the given size: a window
+    // with its plot component as a desktop host opens it, then the engine's plot data.
+    void BuildTypeCurvePlot(TimeFunction time, int width, int height);
+    int TypeCurvePlot() const { return iTypeCurve_; }
+    CHeadlessPlot* TypeCurveView() { return view_.get(); }
+    // Resizes the type-curve plot window (the plot component's client area).
+    void ResizeTypeCurveWindow(int width, int height);
     // The analysed test period, 1-based, and its kind ("build-up", "drawdown", ...).
     int TestPeriod() const { return iTestPeriod_; }
     std::string TestPeriodKind() const;
@@ -69,6 +79,9 @@ private:
     std::size_t seen_ = 0;
     std::unique_ptr<CKorvaGlobalData> engine_;
     int iLogLog_ = -1;
+    int iTypeCurve_ = -1;
+    std::shared_ptr<CHeadlessPlot> view_;
+    std::shared_ptr<CFrmMDIChildTemplate> window_;
     int iTestPeriod_ = 0;
     int iTestType_ = -1;
 };

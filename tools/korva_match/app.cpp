@@ -180,6 +180,13 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
 
+        if (!report.refusal.empty()) {
+            // No output file of a run that did not do what was asked.
+            if (o.json) PrintJson(out, report, units);
+            else PrintText(out, report, units);
+            err << "korva-match: " << report.refusal << '\n';
+            return kExitRefused;
+        }
         // Files first, each complete or not at all; then what is printed.
         if (!o.csv.empty() && !WriteLogLogCsv(o.csv, analysis.LogLogRows(), units, TimeAxisName(setup.time)))
             return BadInput(err, o.csv + ": cannot be written");
@@ -187,10 +194,6 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
             return BadInput(err, o.png + ": cannot be written");
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
-        if (!report.refusal.empty()) {
-            err << "korva-match: " << report.refusal << '\n';
-            return kExitRefused;
-        }
         return kExitOk;
     } catch (const InputError& e) {
         return BadInput(err, e.what());

@@ -54,6 +54,8 @@ struct Report {
     bool matched = false;
     std::string model, family, curveLabel;
     double curveValue = 0.0;
+    int stage = 0;        // plan stage the run stands at
+    std::string stageName;
     double xShift = 0.0, yShift = 0.0;  // decades, as placed
     std::vector<ResultLine> results;
     std::map<std::string, double> reference;  // by symbol, user units
@@ -64,6 +66,10 @@ struct Report {
 std::string TimeAxisName(TimeFunction time);
 // "k=21.5 C=0.077 S=-3.5" to a map; nullopt when it cannot be read; empty text gives an empty map.
 std::optional<std::map<std::string, double>> ParseReference(const std::string& text);
+
+// The results box of the type-curve plot, in the user's units, formatted as the utility library
+// shows a parameter.
+std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units);
 
 // Runs the match the request asks for (none when it gives no match point) and collects the report.
 Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchRequest& request, const UserUnits& units);

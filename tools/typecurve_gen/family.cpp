@@ -20,6 +20,17 @@ std::vector<double> MakeXRows(const std::vector<XSpan>& spans) {
     return x;
 }
 
+std::vector<CurvePoint> EvaluateCurves(const FamilySpec& spec, const std::vector<std::size_t>& curves, double x) {
+    std::vector<CurvePoint> out;
+    if (spec.evaluateRow) {
+        const std::vector<CurvePoint> all = spec.evaluateRow(x);
+        for (std::size_t c : curves) out.push_back(all[c]);
+    } else {
+        for (std::size_t c : curves) out.push_back(spec.evaluate(c, x));
+    }
+    return out;
+}
+
 FamilyData ComputeFamily(const FamilySpec& spec, const std::vector<std::size_t>& only, unsigned threads) {
     FamilyData data;
     data.spec = spec;
@@ -30,13 +41,18 @@ FamilyData ComputeFamily(const FamilySpec& spec, const std::vector<std::size_t>&
         data.curves = only;
     }
     data.values.assign(data.curves.size(), std::vector<CurvePoint>(data.x.size()));
-    // One task per curve and block of rows.
+    // One task per row, or per curve and block of rows.
     constexpr std::size_t kBlock = 16;
     const std::size_t blocks = (data.x.size() + kBlock - 1) / kBlock;
-    const std::size_t tasks = data.curves.size() * blocks;
+    const std::size_t tasks = spec.evaluateRow ? data.x.size() : data.curves.size() * blocks;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t t = next++; t < tasks; t = next++) {
+            if (spec.evaluateRow) {
+                const std::vector<CurvePoint> row = EvaluateCurves(spec, data.curves, data.x[t]);
+                for (std::size_t c = 0; c < data.curves.size(); ++c) data.values[c][t] = row[c];
+                continue;
+            }
             const std::size_t c = t / blocks;
             const std::size_t b = t % blocks;
             for (std::size_t r = b * kBlock; r < std::min(data.x.size(), (b + 1) * kBlock); ++r)
@@ -52,6 +68,7 @@ FamilyData ComputeFamily(const FamilySpec& spec, const std::vector<std::size_t>&
 }
 
 std::string FormatValue(double v) {
+    if (std::isnan(v)) return "";
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
@@ -81,7 +98,16 @@ std::string FormatFamily(const FamilyData& data) {
 
 std::vector<FamilySpec> AllFamilies() {
     return {
+        SealingFaultFamily(),
         RadialHomogeneousFamily(),
+        InfiniteConductivityFractureFamily(),
+        UniformFluxFractureFamily(),
+        FiniteConductivityFractureFamily(),
+        DoublePorosityTransitionFamily(),
+        DoublePorosityPssFamily(),
+        DoublePorosityTransientFamily(),
+        LineSourceFamily(),
+        SlugFamily(),
     };
 }
 

@@ -32,8 +32,11 @@ struct FamilySpec {
     std::string defaultFilters;         // header field 8 (may be empty)
     std::vector<XSpan> xSpans;
     std::vector<std::string> labels;    // label line of each curve
-    // The solution: curve index, x -> value and derivative.
+    // The solution: curve index, x -> value and derivative (a NaN derivative is written as an
+    // empty line, a missing value). Families whose curves share work at one x give evaluateRow
+    // instead: x -> the values of every curve.
     std::function<CurvePoint(std::size_t, double)> evaluate;
+    std::function<std::vector<CurvePoint>(double)> evaluateRow;
 };
 
 struct FamilyData {
@@ -44,6 +47,9 @@ struct FamilyData {
 };
 
 std::vector<double> MakeXRows(const std::vector<XSpan>& spans);
+
+// The values of the chosen curves at one x.
+std::vector<CurvePoint> EvaluateCurves(const FamilySpec& spec, const std::vector<std::size_t>& curves, double x);
 
 // Computes the chosen curves (all when `only` is empty) on `threads` threads.
 FamilyData ComputeFamily(const FamilySpec& spec, const std::vector<std::size_t>& only = {}, unsigned threads = 0);
@@ -59,5 +65,14 @@ const FamilySpec* FindFamily(const std::vector<FamilySpec>& all, const std::stri
 
 // One builder per solution file.
 FamilySpec RadialHomogeneousFamily();
+FamilySpec LineSourceFamily();
+FamilySpec InfiniteConductivityFractureFamily();
+FamilySpec UniformFluxFractureFamily();
+FamilySpec FiniteConductivityFractureFamily();
+FamilySpec DoublePorosityTransitionFamily();
+FamilySpec DoublePorosityPssFamily();
+FamilySpec DoublePorosityTransientFamily();
+FamilySpec SealingFaultFamily();
+FamilySpec SlugFamily();
 
 }  // namespace korva::tcgen

@@ -139,31 +139,70 @@ void BesselK01Scaled(cplx z, cplx& k0, cplx& k1) {
     }
 }
 
+double BesselK0(double z) {
+    if (z > 700.0) return 0.0;
+    double k0, k1;
+    if (z <= 2.0) {
+        K01Series(z, k0, k1);
+        return k0;
+    }
+    K01Steed(z, k0, k1);
+    return k0 * std::exp(-z);
+}
+
 double IntegralK0(double z) { return z <= 12.0 ? KiSeries(z) : KiAsymptotic(z); }
 cplx IntegralK0(cplx z) { return std::abs(z) <= 12.0 ? KiSeries(z) : KiAsymptotic(z); }
 
 double ExpIntE1(double x) { return boost::math::expint(1, x); }
 
-double InvertStehfest(const std::function<double(double)>& F, double t, int n) {
+std::vector<double> StehfestNodes(double t, int n) {
+    std::vector<double> s;
+    const double a = std::log(2.0) / t;
+    for (int k = 1; k <= n; ++k) s.push_back(k * a);
+    return s;
+}
+
+double StehfestFromSamples(const std::vector<double>& values, double t, int n) {
     static thread_local int cachedN = 0;
     static thread_local std::vector<double> weights;
     if (cachedN != n) {
         weights = StehfestWeights(n);
         cachedN = n;
     }
-    const double a = std::log(2.0) / t;
     double sum = 0.0;
-    for (int k = 1; k <= n; ++k) sum += weights[static_cast<std::size_t>(k)] * F(k * a);
-    return a * sum;
+    for (int k = 1; k <= n; ++k) sum += weights[static_cast<std::size_t>(k)] * values[static_cast<std::size_t>(k - 1)];
+    return std::log(2.0) / t * sum;
+}
+
+double InvertStehfest(const std::function<double(double)>& F, double t, int n) {
+    std::vector<double> v;
+    for (double s : StehfestNodes(t, n)) v.push_back(F(s));
+    return StehfestFromSamples(v, t, n);
+}
+
+namespace {
+constexpr double kDeHoogTol = 1e-10;
+}
+
+std::vector<cplx> DeHoogNodes(double t, int m) {
+    const double T = 2.0 * t;
+    const double gamma = -std::log(kDeHoogTol) / (2.0 * T);
+    std::vector<cplx> s;
+    for (int k = 0; k <= 2 * m; ++k) s.emplace_back(gamma, kPi * k / T);
+    return s;
 }
 
 double InvertDeHoog(const std::function<cplx(cplx)>& F, double t, int m) {
+    std::vector<cplx> v;
+    for (cplx s : DeHoogNodes(t, m)) v.push_back(F(s));
+    return DeHoogFromSamples(v, t, m);
+}
+
+double DeHoogFromSamples(const std::vector<cplx>& samples, double t, int m) {
     const double T = 2.0 * t;
-    const double tol = 1e-10;
-    const double gamma = -std::log(tol) / (2.0 * T);
+    const double gamma = -std::log(kDeHoogTol) / (2.0 * T);
     const int nt = 2 * m + 1;
-    std::vector<cplx> a(static_cast<std::size_t>(nt));
-    for (int k = 0; k < nt; ++k) a[static_cast<std::size_t>(k)] = F(cplx(gamma, kPi * k / T));
+    std::vector<cplx> a = samples;
     a[0] /= 2.0;
 
     // Quotient-difference table: q^(r)_i, e^(r)_i, r = 0..m.

@@ -9,6 +9,7 @@
 
 #include <complex>
 #include <functional>
+#include <vector>
 
 namespace korva::tcgen {
 
@@ -21,6 +22,9 @@ inline constexpr double kEuler = 0.57721566490153286061;
 void BesselK01Scaled(double z, double& k0, double& k1);
 void BesselK01Scaled(cplx z, cplx& k0, cplx& k1);
 
+// K0(z), z > 0, by the same series and continued fraction (cheaper than the standard library's).
+double BesselK0(double z);
+
 // Ki(z) = integral of K0 from 0 to z (Re z > 0); Ki(inf) = pi/2.
 double IntegralK0(double z);
 cplx IntegralK0(cplx z);
@@ -30,8 +34,13 @@ double ExpIntE1(double x);
 
 // Gaver-Stehfest inversion with n terms (even), real Laplace variable.
 double InvertStehfest(const std::function<double(double)>& F, double t, int n = 14);
+// The same in two steps, for transforms that are cheaper to evaluate many at once.
+std::vector<double> StehfestNodes(double t, int n = 14);
+double StehfestFromSamples(const std::vector<double>& values, double t, int n = 14);
 
 // de Hoog, Knight and Stokes inversion with 2m + 1 terms on the contour Re s = gamma.
 double InvertDeHoog(const std::function<cplx(cplx)>& F, double t, int m = 20);
+std::vector<cplx> DeHoogNodes(double t, int m = 20);
+double DeHoogFromSamples(const std::vector<cplx>& values, double t, int m = 20);
 
 }  // namespace korva::tcgen

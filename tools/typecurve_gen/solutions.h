@@ -4,13 +4,48 @@
 #include <vector>
 
 #include "family.h"
+#include "laplace.h"
 
 namespace korva::tcgen {
 
 enum class Inversion { Stehfest, DeHoog };
 
-// Storage and skin in tau = tD/CD for one CDe2S; pd and dpD/d ln tau.
+// Radial homogeneous, storage and skin, in tau = tD/CD for one CDe2S: pD and dpD/d ln tau.
 CurvePoint StorageSkin(double tau, double cde2s, Inversion method);
 std::vector<double> RadialHomogeneousCDe2S();
+
+// Line source: pD and dpD/d ln x at x = tD/rD^2.
+CurvePoint LineSource(double x);
+
+// Sealing fault at LD = L/rw from the well, at x = tD/LD^2.
+inline constexpr double kFaultReferenceLD = 1000.0;
+CurvePoint SealingFault(double x, double ld);
+
+// Slug test: pressure ratio at tau = tD/CD for one CDe2S.
+double SlugRatio(double tau, double cde2s, Inversion method);
+std::vector<double> SlugCDe2S();
+
+// Double porosity at y = lambda tD.
+inline constexpr double kDoublePorosityReferenceLambda = 1e-6;
+std::vector<double> DoublePorosityOmegas();
+CurvePoint DoublePorosityPss(double y, double omega, double lambda);
+CurvePoint DoublePorosityTransient(double y, double omega, double lambda, Inversion method);
+// Sphere transfer function f(u) and df/du, u = s/lambda.
+template <class T>
+void TransientTransfer(T u, double omega, T& f, T& df);
+// Transition curve of the storage-and-skin double porosity at x = tD/CD.
+CurvePoint DoublePorosityTransition(double x, double lambdaE2S);
+std::vector<double> TransitionLambdaE2S();
+
+// Vertical fractures at x = tDxf; the wellbore read at xD of the uniform-flux plane source.
+inline constexpr double kInfiniteConductivityXD = 0.732;
+CurvePoint UniformFluxFracture(double td, double xd);  // closed form, no storage
+CurvePoint FractureWithStorage(double td, double xd, double cdf, Inversion method);
+std::vector<double> FractureStorageValues();
+FamilySpec FractureFamily(int index, const char* stem, const char* ext, int model, double xd);
+
+// Finite-conductivity fracture at x = tDxf for one FCD.
+std::vector<double> FiniteConductivityValues();
+CurvePoint FiniteConductivity(double td, double fcd, Inversion method);
 
 }  // namespace korva::tcgen
