@@ -606,6 +606,18 @@ public:
     void ConvertColumnToDcurveValues(int iCol, double& dCurveValue, double& dCurveValue1);
     // Number of curves n of the loaded family (0 without one).
     int iTCFamilyCurveCount() const;
+
+    // Family files. iTCImport reads FileInfo1.szFilename into a new family ("" or the message key
+    // of the failure, which the caller shows); a refused or unreadable file leaves the loaded
+    // family and its header as they were. bInitialiseTPR false adds the file's curves to the
+    // loaded family (same model, points, axis and derivative flags and x values).
+    std::string iTCImport(bool bInitialiseTPR);
+    bool bIsFileValid(int iTCModel, int jaxFlag);
+    bool bGetNextFile();
+    void FreeTCData();
+    // The file at szPath (matched without regard to case), else with szDefExt appended; szPath
+    // becomes the name found.
+    bool bFindTCFamilyFile(std::string& szPath);
     // (end type curves: families, stages and family files)
 
 
