@@ -192,8 +192,7 @@ void CKorvaGlobalData::InitialiseTypeCurvePlot() {
         return;
     }
     bgTCGenerated = false;
-    // CALL SITE (type-curve plot data): DrawMainTypeCurvePlot(false) draws the main type-curve
-    // plot afresh here once the plot-data area provides it.
+    DrawMainTypeCurvePlot(false);
     bDisplayTC = false;
 }
 
