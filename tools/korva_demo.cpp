@@ -92,6 +92,13 @@ int main(int argc, char** argv) {
     CKorUtilsOptions options;
     options.szConfigFolder = (std::filesystem::temp_directory_path() / "korva-demo-config").string();
     std::filesystem::create_directories(options.szConfigFolder);
+    struct RemoveAtEnd {  // declared before the engine, so it goes after it
+        std::string folder;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } scratch{options.szConfigFolder};
     auto utils = std::make_shared<CKorUtils>(options);
     CKorvaGlobalData engine(utils);
     if (engine.Reservoir.lpWells.empty() || !engine.lpAnalysisPlots) {

@@ -323,8 +323,22 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
         fs::path folder;
         int lockFd = -1;  // open (and locked) until the process ends or the folder goes
     };
+    // This process's folders go with the process, and so does the base folder once no other
+    // process has one in it.
+    struct Folders {
+        std::map<std::string, Opened> byBase;  // base -> folder of this process
+        ~Folders() {
+            for (auto& [base, o] : byBase) {
+                std::error_code ec;
+                fs::remove_all(o.folder, ec);
+                ::close(o.lockFd);
+                fs::remove(fs::path(base), ec);  // only when empty
+            }
+        }
+    };
     static std::mutex m;
-    static std::map<std::string, Opened> opened;  // base -> folder of this process
+    static Folders folders;
+    auto& opened = folders.byBase;
     std::lock_guard lock(m);
 
     fs::path base = baseIn;
@@ -363,6 +377,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
         std::string name = "korva-" + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
         fs::path candidate = base / name;
         std::error_code dec;
+        fs::create_directories(base, dec);  // another process may have just removed an empty base
         fs::create_directory(candidate, dec);
         if (dec) continue;
         int fd = ::open((candidate / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

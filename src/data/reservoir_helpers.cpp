@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/host_constants.h"
 #include "core/numeric_helpers.h"
 #include "support/missing_value.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kTitlePermeability = 11;
 constexpr int kTitleSkin = 13;
-constexpr int kPlotTypeProdForecast = 13;
 constexpr double kPBarError = -5000.0;
 const double kAtmosphere = static_cast<double>(14.65f);
 constexpr double kBarrelsPerAcreFoot = 7758.0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/host_constants.h"
 #include "plots/analysis_tables.h"
 #include "plots/axis_strings.h"
 #include "support/missing_value.h"
@@ -14,9 +15,6 @@ namespace korva {
 
 namespace {
 
-constexpr int kCartesianPlot = 2;
-constexpr int kSemilogPlot = 3;
-constexpr int kLogLogPlot = 7;
 
 // Column flags and types of the analysis tables.
 constexpr int kDataStyleBase = 16400;      // left-hand y axis, style of the n-th test period
@@ -24,14 +22,12 @@ constexpr int kDerivativeShown = 49174;    // plotted derivative
 constexpr int kColumnHidden = 16405;
 constexpr int kColumnTypePressureChange = 25;
 constexpr int kColumnTypeDerivative = 402;
-constexpr int kLogLogColumns = 5;
-constexpr int kLogLogDerivativeColumn = 4;
 
 std::vector<TPRPtr>* TableList(CKorvaGlobalData& e, int iPlotType) {
     switch (iPlotType) {
-        case kCartesianPlot: return &e.lpCartesianTPR;
-        case kSemilogPlot: return &e.lpSemilogTPR;
-        case kLogLogPlot: return &e.lpLogLogTPR;
+        case kPlotTypeCartesian: return &e.lpCartesianTPR;
+        case kPlotTypeSemilog: return &e.lpSemilogTPR;
+        case kPlotTypeLogLog: return &e.lpLogLogTPR;
         default: return nullptr;
     }
 }
@@ -50,14 +46,14 @@ struct TimeBase {
 // By plot type and time function, as the tables are filled below.
 TimeBase TimeBaseOf(int iPlotType, int iTimeAxis) {
     TimeBase b;
-    if (iPlotType == kLogLogPlot) {
+    if (iPlotType == kPlotTypeLogLog) {
         b.bFromInitialPressure = iTimeAxis >= 8;
         switch (iTimeAxis) {
             case 0: case 8: break;
             case 1: case 2: case 7: case 9: b.need = TimeNeed::kProducingTime; break;
             default: b.need = TimeNeed::kRateChange; break;
         }
-    } else if (iPlotType == kSemilogPlot) {
+    } else if (iPlotType == kPlotTypeSemilog) {
         if (iTimeAxis == 1 || iTimeAxis == 2) b.need = TimeNeed::kProducingTime;
         else if (iTimeAxis >= 3) b.need = TimeNeed::kRateChange;
     }
@@ -198,9 +194,9 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
     // The plot shows the analysed test periods: its old tables and datasets go.
     DropDatasetTables(*graph, *list);
     TRX_PurgeDataSets(0);
-    if (iPlotType == kLogLogPlot) graph->igLoglogDataset = -1;
-    if (iPlotType == kSemilogPlot) graph->igSemilogDataset = -1;
-    if (iPlotType == kCartesianPlot) graph->igCartesianDataset = -1;
+    if (iPlotType == kPlotTypeLogLog) graph->igLoglogDataset = -1;
+    if (iPlotType == kPlotTypeSemilog) graph->igSemilogDataset = -1;
+    if (iPlotType == kPlotTypeCartesian) graph->igCartesianDataset = -1;
     graph->arriTestPeriod.fill(0);
     std::copy_n(iAnalysisTP.begin(), iNoAnalysisTP, graph->arriTestPeriod.begin());
     graph->iNoofTestPeriod = iNoAnalysisTP;
@@ -218,10 +214,10 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
         lpTestTPR = periodTables[static_cast<std::size_t>(i)];
         const std::int64_t rows = std::max<std::int64_t>(lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1, 0);
         TPRPtr table;
-        if (!bCreateTPR(table, rows, iPlotType == kLogLogPlot ? kLogLogColumns : 3, true)) break;
-        if (iPlotType == kLogLogPlot) {
+        if (!bCreateTPR(table, rows, iPlotType == kPlotTypeLogLog ? kLogLogColumnCount : 3, true)) break;
+        if (iPlotType == kPlotTypeLogLog) {
             FillLogLogTable(*this, *table, graph->iTimeAxis, i);
-        } else if (iPlotType == kSemilogPlot) {
+        } else if (iPlotType == kPlotTypeSemilog) {
             if (!bFillSemilogTable(*this, *table, graph->iTimeAxis)) break;
         } else {
             CalculateCartesianConstant(*table);
@@ -231,7 +227,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
         COL_DATA& value = *table->lpColData[1];
         SetDataName(value.szDataName, pressureName, tp);
         value.iPlotData = kColumnPlotted | (kDataStyleBase + i);
-        if (iPlotType == kLogLogPlot) {
+        if (iPlotType == kPlotTypeLogLog) {
             value.iDataType = kColumnTypePressureChange;
             table->lpColData[3]->iDataType = kColumnTypePressureChange;
             table->lpColData[3]->iPlotData = kColumnHidden;
@@ -249,17 +245,17 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
 
         list->push_back(table);
         const int n = static_cast<int>(list->size()) - 1;
-        if (iPlotType == kLogLogPlot) iCurrentLogLogTP = n;
-        if (iPlotType == kSemilogPlot) iCurrentSemiLogTP = n;
-        if (iPlotType == kCartesianPlot) iCurrentCartesianTP = n;
+        if (iPlotType == kPlotTypeLogLog) iCurrentLogLogTP = n;
+        if (iPlotType == kPlotTypeSemilog) iCurrentSemiLogTP = n;
+        if (iPlotType == kPlotTypeCartesian) iCurrentCartesianTP = n;
         TRX_AddDatasetToPlot(iPlotType, iPlot, table, GetIndexesforPlot(table));
     }
 
     SetXAxisLabel(iPlot);
     SetYAxisLabel(iPlot);
     constexpr int kLogBits = kAxisLog | kAxisLogValues;
-    const bool xLog = iPlotType != kCartesianPlot;
-    const bool yLog = iPlotType == kLogLogPlot;
+    const bool xLog = iPlotType != kPlotTypeCartesian;
+    const bool yLog = iPlotType == kPlotTypeLogLog;
     graph->arrAXIS[0].iflags = xLog ? (graph->arrAXIS[0].iflags | kLogBits) : (graph->arrAXIS[0].iflags & ~kLogBits);
     graph->arrAXIS[1].iflags = yLog ? (graph->arrAXIS[1].iflags | kLogBits) : (graph->arrAXIS[1].iflags & ~kLogBits);
     SetRange(*this, iPlot, 0, xLo, xHi, xLog);

@@ -135,7 +135,7 @@ double CKorvaGlobalData::fCorrectXMatchPosition(double fXmatch) { return std::po
 
 double CKorvaGlobalData::fCorrectYMatchPosition(double fYmatch, int iCalculationID) {
     double y = std::pow(10.0, -fYmatch);
-    if (auto plot = GetGraphByType(tc::kTypeCurvePlot)) {
+    if (auto plot = GetGraphByType(kPlotTypeTypeCurve)) {
         const int t = plot->iTimeAxis;
         if (t == 0 || t == 1 || t == 2 || t == 8 || iCalculationID == 3034 || iCalculationID == 3035)
             y *= std::fabs(plot->fQ0);
@@ -161,7 +161,7 @@ void CKorvaGlobalData::CalculateTypeCurves(int iMethod, int iStage, double fXOff
     const double xm = fCorrectXMatchPosition(fXOffset);
     const double ym = fCorrectYMatchPosition(fYOffset, id);
     DoCalculationTypeCurve(iMethod, id, xm, ym, dCurveValue, dCurveValue2, bYFix, fYParam);
-    TRX_ShowPlotResults(tc::kTypeCurvePlot, true);
+    TRX_ShowPlotResults(kPlotTypeTypeCurve, true);
 }
 
 }  // namespace korva

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/host_constants.h"
 #include "core/records_plot.h"
 #include "data/tpr_records.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
@@ -17,7 +18,6 @@ namespace korva {
 
 namespace {
 
-constexpr int kTypeCurvePlot = 8;
 constexpr int kLogAxis = 64;
 constexpr int kTwoCompartmentBoundary = 10;
 
@@ -61,7 +61,7 @@ double AxisValue(const AXIS& axis, double v) { return (axis.iflags & kLogAxis) ?
 }  // namespace
 
 void CKorvaGlobalData::DoTCCalculations() {
-    auto graph = GetGraphByType(kTypeCurvePlot);
+    auto graph = GetGraphByType(kPlotTypeTypeCurve);
     if (!graph || !graph->CobjFrmChildTemplate || !graph->CobjFrmChildTemplate->CobjPlot) return;
     PlotClass& plot = *graph->CobjFrmChildTemplate->CobjPlot;
     AXIS& ax = graph->arrAXIS[0];

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "platform/forms/Form.h"
-#include "platform/forms/controls.h"
+#include "../platform/forms/Form.h"
+#include "../platform/forms/controls.h"
 
 namespace korva {
 

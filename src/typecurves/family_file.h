@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "typecurves/curve_filters.h"
+#include "curve_filters.h"
 
 namespace korva {
 

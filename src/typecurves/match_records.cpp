@@ -171,7 +171,7 @@ void CKorvaGlobalData::ShowTCAnyTime() {
 
 void CKorvaGlobalData::UpdateTypeCurve() {
     // The results recomputed are the type-curve plot's, whichever plot is current.
-    TRX_PurgeResultsFromPlot(GetGraphIndexByType(kTypeCurvePlot));
+    TRX_PurgeResultsFromPlot(GetGraphIndexByType(kPlotTypeTypeCurve));
     if (!bValidSlot(iFirstStage) || StageStatus(*this, iFirstStage) == kNoTCFamily) return;
     std::vector<bool> done(kTCMovementSlots, false);
     int s = iFirstStage;

@@ -31,8 +31,8 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
     // A plain slug period is matched on elapsed time.
     if (graph && bIsPlainSlugPeriod() && graph->iTimeAxis != 0) {
         graph->iTimeAxis = 0;
-        if (graph->iPlotType == kTypeCurvePlot) {
-            TRX_PurgeDataSets(kTypeCurvePlot);
+        if (graph->iPlotType == kPlotTypeTypeCurve) {
+            TRX_PurgeDataSets(kPlotTypeTypeCurve);
             DrawMainTypeCurvePlot(false);
         } else {
             InitialiseAnalysisPlot(graph->iPlotType);
@@ -42,7 +42,7 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
     if (!bInMatch) {
         if (bQMCompletedResetTC) {
             FreeTCData();
-            TRX_PurgeDataSets(kTypeCurvePlot);
+            TRX_PurgeDataSets(kPlotTypeTypeCurve);
             DrawMainTypeCurvePlot(false);
             if (auto g = CurrentGraph()) g->igTypeCurveDataset = -1;
             UpdatePlot(*this);
@@ -120,7 +120,7 @@ bool CKorvaGlobalData::DoTCImport() {
 
     if (iStage == 0) {
         // Centred in the plot area of the type-curve plot.
-        auto tc = GetGraphByType(kTypeCurvePlot);
+        auto tc = GetGraphByType(kPlotTypeTypeCurve);
         PlotClass* plot = tc && tc->CobjFrmChildTemplate ? tc->CobjFrmChildTemplate->PlotWithChart() : nullptr;
         if (plot) {
             plot->DeselectAllToolButtons();
@@ -162,7 +162,7 @@ bool CKorvaGlobalData::NextTypeCurve() {
     iNextTCMatchStage = 0;
     if (IsMcKinley(iModel, iMethod) && iGetMatchType(iModel, iMethod, iStage) == kMcKinleyEarly) {
         // The McKinley results need exactly one selected data point.
-        auto tc = GetGraphByType(kTypeCurvePlot);
+        auto tc = GetGraphByType(kPlotTypeTypeCurve);
         if (iNumSelectedPoints != 1 || !tc || tc->lpSelectedPoints.empty()) {
             Message(*this, kMsgError, iNumSelectedPoints < 1 ? "ST_TC_ERROR12" : "ST_TC_ERROR13");
             return false;
@@ -254,7 +254,7 @@ bool CKorvaGlobalData::NextTypeCurve() {
             }
         }
         if (bMcKinley) SwapTPRColumns(*copy, 0, c + 1);
-        const int id = TRX_AddDatasetToPlot(kTypeCurvePlot, iCurrentPlot, copy, GetIndexesforPlot(copy));
+        const int id = TRX_AddDatasetToPlot(kPlotTypeTypeCurve, iCurrentPlot, copy, GetIndexesforPlot(copy));
         iDataSets[static_cast<std::size_t>(iTCMatchStage)] = id > 0 ? id : 0;
     }
     bDisplayTC = false;
@@ -322,12 +322,12 @@ bool CKorvaGlobalData::BackTypeCurve() {
 
     if (iTCMatchStage == 0) {
         if (IsMcKinley(iModel, iMethod)) {
-            TRX_PurgeDataSets(kTypeCurvePlot);
+            TRX_PurgeDataSets(kPlotTypeTypeCurve);
             DrawMainTypeCurvePlot(false);
         }
         FreeTCData();
         // The results of the run are those of the type-curve plot.
-        TRX_PurgeResultsFromPlot(GetGraphIndexByType(kTypeCurvePlot));
+        TRX_PurgeResultsFromPlot(GetGraphIndexByType(kPlotTypeTypeCurve));
         UpdatePlot(*this);
     } else {
         if (!bGetNextFile()) return false;
@@ -348,7 +348,7 @@ bool CKorvaGlobalData::BackTypeCurve() {
 // ---------------------------------------------------------------- generated families
 
 void CKorvaGlobalData::ReInitialiseTCPlot() {
-    const int plotType = CurrentGraph() ? CurrentGraph()->iPlotType : kTypeCurvePlot;
+    const int plotType = CurrentGraph() ? CurrentGraph()->iPlotType : kPlotTypeTypeCurve;
     while (iTCMatchStage > 0) {
         DropFixedCurve(*this, iTCMatchStage, plotType);
         --iTCMatchStage;

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <string>
 
-#include "core/CKorvaGlobalData.h"
-#include "core/KorvaneEvent.h"
-#include "core/records_plot.h"
-#include "data/tpr_records.h"
-#include "support/net_parse.h"
-#include "typecurves/overlay.h"
+#include "../core/CKorvaGlobalData.h"
+#include "../core/host_constants.h"
+#include "../core/KorvaneEvent.h"
+#include "../core/records_plot.h"
+#include "../data/tpr_records.h"
+#include "../support/net_parse.h"
+#include "overlay.h"
 
 namespace korva {
 
 namespace match_run {
 
-inline constexpr int kTypeCurvePlot = 8;
 inline constexpr int kRadialHomogeneous = 1;
 inline constexpr int kMcKinleyEarly = 2;
 inline constexpr int kMcKinleyLate = 3;
@@ -60,7 +60,7 @@ inline TCMOVEMENT* Movement(CKorvaGlobalData& e, int s) {
 }
 
 // Removes the fixed curve of a run stage from the type-curve plot and drops its copy.
-inline void DropFixedCurve(CKorvaGlobalData& e, int iRunStage, int iPlotType = kTypeCurvePlot) {
+inline void DropFixedCurve(CKorvaGlobalData& e, int iRunStage, int iPlotType = kPlotTypeTypeCurve) {
     if (!bValidSlot(iRunStage)) return;
     if (static_cast<std::size_t>(iRunStage) < e.iDataSets.size() && e.iDataSets[static_cast<std::size_t>(iRunStage)] != 0) {
         e.TRX_RemoveDatasetFromPlot(iPlotType, e.iDataSets[static_cast<std::size_t>(iRunStage)]);

@@ -5,8 +5,8 @@
 // OK handlers work without a window.
 #pragma once
 
-#include "platform/forms/Form.h"
-#include "platform/forms/controls.h"
+#include "../platform/forms/Form.h"
+#include "../platform/forms/controls.h"
 
 namespace korva {
 

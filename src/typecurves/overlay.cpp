@@ -2,6 +2,7 @@
 // transparent bitmap, moving it by drag steps, emphasising the closest curve, and the shifted
 // family as a dataset of the plot.
 #include "typecurves/overlay.h"
+#include "core/host_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ using drawing::Color;
 using drawing::Pen;
 using drawing::Point;
 
-constexpr int kTypeCurvePlot = 8;
 constexpr double kPenWidth = 2.0;
 constexpr double kEmphasisWidth = 2.8;
 constexpr double kEmphasisThinWidth = 1.4;
@@ -450,7 +450,7 @@ bool CKorvaGlobalData::AddTCtoPlot() {
         }
     }
     const std::vector<int> shown = GetIndexesforPlot(copy);
-    iCurrentTCDataSet = TRX_AddDatasetToPlot(kTypeCurvePlot, iCurrentPlot, copy, shown);
+    iCurrentTCDataSet = TRX_AddDatasetToPlot(kPlotTypeTypeCurve, iCurrentPlot, copy, shown);
     EventArgs args;
     KorvaneEvent::RaiseUpdatePlotEvent(this, &args);
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "../core/CKorvaGlobalData.h"
+#include "../core/host_constants.h"
 
 namespace korva::tc {
 
-inline constexpr int kTypeCurvePlot = 8;
 
 // Single-precision constants as the calculations use them.
 inline constexpr double kPiF = static_cast<double>(3.1415925f);

@@ -35,7 +35,7 @@ namespace {
 // host shows.
 template <class Fn>
 void OnTypeCurvePlot(CKorvaGlobalData& e, Fn fn) {
-    const int g = e.GetGraphIndexByType(kTypeCurvePlot);
+    const int g = e.GetGraphIndexByType(kPlotTypeTypeCurve);
     if (g < 0) return;
     const int saved = e.iCurrentPlot;
     e.iCurrentPlot = g;
@@ -49,7 +49,7 @@ bool CResultCalc::Listed(int iTitle, double& v) {
     bool found = false;
     OnTypeCurvePlot(e, [&] {
         double value = 0.0;
-        if (e.TRX_IsResultInList(kTypeCurvePlot, iTitle, value) >= 0) {
+        if (e.TRX_IsResultInList(kPlotTypeTypeCurve, iTitle, value) >= 0) {
             v = value;
             found = true;
         }
@@ -61,10 +61,10 @@ void CResultCalc::Post(int iTitle, double v) {
     if (!std::isfinite(v)) return;
     OnTypeCurvePlot(e, [&] {
         double listed = 0.0;
-        if (e.TRX_IsResultInList(kTypeCurvePlot, iTitle, listed) < 0)
-            e.TRX_AddResultToPlot(kTypeCurvePlot, iTitle, v);
+        if (e.TRX_IsResultInList(kPlotTypeTypeCurve, iTitle, listed) < 0)
+            e.TRX_AddResultToPlot(kPlotTypeTypeCurve, iTitle, v);
         else
-            e.TRX_ChangeResultNoPlot(kTypeCurvePlot, iTitle, v);
+            e.TRX_ChangeResultNoPlot(kPlotTypeTypeCurve, iTitle, v);
     });
 }
 
@@ -72,7 +72,7 @@ void CResultCalc::AddOnly(int iTitle, double v) {
     if (!std::isfinite(v)) return;
     OnTypeCurvePlot(e, [&] {
         double listed = 0.0;
-        if (e.TRX_IsResultInList(kTypeCurvePlot, iTitle, listed) < 0) e.TRX_AddResultToPlot(kTypeCurvePlot, iTitle, v);
+        if (e.TRX_IsResultInList(kPlotTypeTypeCurve, iTitle, listed) < 0) e.TRX_AddResultToPlot(kPlotTypeTypeCurve, iTitle, v);
     });
 }
 

@@ -227,7 +227,7 @@ bool SelectedPointX(CResultCalc& c, const GRAPH& plot, double& x) {
 
 // McKinley, first family (3034); oil properties whatever the fluid.
 void McKinleyFirst(CResultCalc& c) {
-    auto plot = c.e.GetGraphByType(kTypeCurvePlot);
+    auto plot = c.e.GetGraphByType(kPlotTypeTypeCurve);
     if (!plot) return;
     const double h = c.h(), mu = c.muo(), Bo = c.Bo();
     const double C = c.ym * c.xm * Bo / 5.6146;
@@ -261,7 +261,7 @@ void McKinleyFirst(CResultCalc& c) {
 
 // McKinley, second family (3035); oil properties whatever the fluid.
 void McKinleySecond(CResultCalc& c) {
-    auto plot = c.e.GetGraphByType(kTypeCurvePlot);
+    auto plot = c.e.GetGraphByType(kPlotTypeTypeCurve);
     if (!plot) return;
     const double h = c.h(), mu = c.muo(), Bo = c.Bo();
     double C = 0.0;

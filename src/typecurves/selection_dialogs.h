@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/forms/Form.h"
-#include "platform/forms/controls.h"
+#include "../platform/forms/Form.h"
+#include "../platform/forms/controls.h"
 
 namespace korva {
 

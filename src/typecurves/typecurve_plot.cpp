@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/host_constants.h"
 #include "support/missing_value.h"
 #include "typecurves/overlay.h"
 
@@ -14,7 +15,6 @@ namespace korva {
 
 namespace {
 
-constexpr int kTypeCurvePlot = 8;
 constexpr int kColumns = 5;
 constexpr int kSecondDerivativeColumn = 3;
 constexpr int kDerivativeColumn = 4;
@@ -215,7 +215,7 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
             derivative.iDataType = kColumnTypeDerivative;
             if (derivative.iPlotData & kColumnPlotted) Widen(*this, *table, kDerivativeColumn, yLo, yHi);
         }
-        TRX_AddDatasetToPlot(kTypeCurvePlot, iCurrentPlot, table, GetIndexesforPlot(table));
+        TRX_AddDatasetToPlot(kPlotTypeTypeCurve, iCurrentPlot, table, GetIndexesforPlot(table));
     }
 
     SetXAxisLabel(iCurrentPlot);
@@ -275,7 +275,7 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
 }
 
 void CKorvaGlobalData::InitialiseMcKinleyPlot() {
-    TRX_PurgeDataSets(kTypeCurvePlot);
+    TRX_PurgeDataSets(kPlotTypeTypeCurve);
     DrawMainTypeCurvePlot(true);
     if (lpTypeCurveTPR.empty() || !lpTypeCurveTPR[0]) return;
     auto graph = CurrentGraph();
@@ -295,7 +295,7 @@ void CKorvaGlobalData::InitialiseMcKinleyPlot() {
         !bPutRowData(t, 0, last, 1, std::span<const int>(&c1, 1), time))
         return;
 
-    TRX_PurgeDataSets(kTypeCurvePlot);
+    TRX_PurgeDataSets(kPlotTypeTypeCurve);
     for (auto& col : t.lpColData) col->iPlotData = 0;
     double xLo = 0.0, xHi = 0.0, yLo = 0.0, yHi = 0.0;
     GetTPRColumnRange(t, 0, xLo, xHi);
@@ -304,13 +304,13 @@ void CKorvaGlobalData::InitialiseMcKinleyPlot() {
 
     const std::string xLabel = objKorUtils ? objKorUtils->szLoadString("ST_XLABEL29") : "ST_XLABEL29";
     const std::string yLabel = objKorUtils ? objKorUtils->szLoadString("ST_YLABEL19") : "ST_YLABEL19";
-    TRX_SetAxisLabel(kTypeCurvePlot, 0, xLabel);
-    TRX_SetAxisLabel(kTypeCurvePlot, 1, yLabel);
-    if (xLo <= xHi) TRX_SetAxisRange(kTypeCurvePlot, 0, xLo - 1.0, xHi + 1.0, -1);
-    if (yLo <= yHi) TRX_SetAxisRange(kTypeCurvePlot, 1, yLo - 1.0, yHi + 1.0, -1);
+    TRX_SetAxisLabel(kPlotTypeTypeCurve, 0, xLabel);
+    TRX_SetAxisLabel(kPlotTypeTypeCurve, 1, yLabel);
+    if (xLo <= xHi) TRX_SetAxisRange(kPlotTypeTypeCurve, 0, xLo - 1.0, xHi + 1.0, -1);
+    if (yLo <= yHi) TRX_SetAxisRange(kPlotTypeTypeCurve, 1, yLo - 1.0, yHi + 1.0, -1);
     graph->arrAXIS[0].iflags |= kAxisLog | kAxisLogValues;
-    TRX_SetAxisStyle(kTypeCurvePlot, 3, kAxis3Style, 0);
-    TRX_AddDatasetToPlot(kTypeCurvePlot, iCurrentPlot, lpTypeCurveTPR[0], GetIndexesforPlot(lpTypeCurveTPR[0]));
+    TRX_SetAxisStyle(kPlotTypeTypeCurve, 3, kAxis3Style, 0);
+    TRX_AddDatasetToPlot(kPlotTypeTypeCurve, iCurrentPlot, lpTypeCurveTPR[0], GetIndexesforPlot(lpTypeCurveTPR[0]));
 }
 
 }  // namespace korva
