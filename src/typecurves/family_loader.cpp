@@ -2,8 +2,6 @@
 // family of the current stage, the loader of the next stage's file, and the end of a match.
 #include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <utility>
 
 #include "core/CKorvaGlobalData.h"
@@ -307,8 +305,8 @@ void CKorvaGlobalData::FreeTCData() {
     bNextStatus = bPrevStatus = false;
     // 7.
     TCBmp.reset();
-    // 8. CALL SITE (match run): UpdateTypeCurve() recomputes the type-curve results here, which
-    // with no matched stage left clears them; the match-run area fills in this call.
+    // 8. With no matched stage left this clears the type-curve results.
+    UpdateTypeCurve();
 }
 
 }  // namespace korva
