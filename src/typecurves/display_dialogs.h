@@ -7,9 +7,9 @@
 #include <array>
 #include <memory>
 
-#include "core/CFrmGetParam1.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/controls.h"
+#include "../core/CFrmGetParam1.h"
+#include "../platform/forms/Form.h"
+#include "../platform/forms/controls.h"
 
 namespace korva {
 
