@@ -324,7 +324,8 @@ void CKorvaGlobalData::RedrawTypeCurves(int /*force*/, int iDoInc, bool bDoSearc
         }
     }
     if (bUpdateTCInRealTime) {
-        // The match results, the closest-curve search and the stage record.
+        DoTCCalculations();
+        // The closest-curve search (when asked) and the stage record of the match run.
         (void)bDoSearch;
         RefuseUnavailableTCStep(*this);
     }
