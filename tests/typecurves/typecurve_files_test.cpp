@@ -30,7 +30,7 @@ const Expected kExpected[] = {
     {"faults.tcb", 1, {4}, true},      {"radhomog.tch", 1, {0}, true},   {"infconc.tci", 2, {0, 5}, true},
     {"unfluxc.tcu", 3, {0, 5}, true},  {"fincon.tcf", 7, {0, 5}, true},  {"dualp11.tcl", 8, {0}, true},
     {"dphipss.tcn", 8, {0, 6}, true},  {"dphitrn.tco", 8, {0, 8}, true}, {"eifnt.tce", 6, {0}, true},
-    {"slug.tcs", 101, {0}, false},
+    {"slug.tcs", 101, {0}, false},    {"RADCOMP.tcd", 17, {0}, true},
 };
 
 std::vector<std::string> Split(const std::string& text, char sep) {
@@ -140,7 +140,7 @@ TEST(ShippedTypeCurveFiles, EveryFamilyHasItsFileWithTheLayoutTheReaderExpects) 
         EXPECT_EQ(f.header[4] == "2", e.derivatives);
         const std::size_t n = f.labels.size();
         EXPECT_GT(n, 0u);
-        EXPECT_LE(n * (e.derivatives ? 2 : 1), 200u);
+        EXPECT_LE(n * (e.derivatives ? 2 : 1) + 1, 200u);  // the family table, x column included
         EXPECT_EQ(f.trailingLines, 0);
         EXPECT_EQ(f.derivLabels, e.derivatives ? f.labels : std::vector<std::string>{});
         ASSERT_LE(f.labelNames.size(), 5u);
