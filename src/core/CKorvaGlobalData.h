@@ -678,6 +678,33 @@ public:
     void SwapTPRColumns(TPR_DATA& lpTPR, int iCol1, int iCol2);
     // Type-curve data of a plain slug test period: log time, (pi - p)/(pi - pc), source row.
     void CalculateSlugTime(TPR_DATA& lpTPR);
+
+    // The match run. Host commands: MatchTypeCurve (starts a move of the overlay, or finishes the
+    // open one), NextTypeCurve, ForceParameter, ChangePext, ChangeTCFilter.
+    bool MatchTypeCurve(bool bPlot, const std::string& strKey);
+    // Loads the starting family of a run and places its overlay; false on cancel or failure.
+    bool DoTCImport();
+    // Fixes the current stage's closest curve on the plot and loads the next stage's family.
+    bool NextTypeCurve();
+    // Returns to the previous stage; at the first one ends the run.
+    bool BackTypeCurve();
+    // Carries the fixed plan stage iPrevStage over into iStage; false when a needed input is refused.
+    bool SetMovement(int iModel, int iMethod, int iStage, int iPrevStage);
+    // Stores the current stage's match record and recomputes the results.
+    void ShowTCAnyTime();
+    // Recomputes the type-curve results of every set-up stage from iFirstStage along the plan.
+    void UpdateTypeCurve();
+    void ForceParameter();
+    void ChangePext();
+    void ChangeTCFilter();
+    // A one-curve family (x, Pd, derivative) from a generated response placed by its match offsets.
+    void GenerateTypeCurve(const std::shared_ptr<TPR_DATA>& lpGenTPR, double fXOffset, double fYOffset);
+    // Removes the fixed curves of every run stage and ends the run, keeping iMethod.
+    void ReInitialiseTCPlot();
+    // Cancel of a generation on the type-curve plot.
+    void DoGenerateCancelButton();
+    // The generated series of the current plot onto the type-curve plot, as a generated family.
+    void OriginalCodeTransformGeneratedDataTypecurve();
     // (end type curves: closest curve and match run)
 
 

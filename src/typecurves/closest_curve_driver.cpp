@@ -139,6 +139,31 @@ int CKorvaGlobalData::FindClosestCurve(TPR_DATA& lpDataTPR, TPR_DATA& lpTCTPR, i
     });
 }
 
+void CKorvaGlobalData::SearchForClosestCurve() {
+    const int remembered = iClosestCurve;
+    if (!lpTCFamilyTPR || lpTypeCurveTPR.empty() || !lpTypeCurveTPR[0]) return;
+    TPR_DATA& family = *lpTCFamilyTPR;
+    TPR_DATA& data = *lpTypeCurveTPR[0];
+    int n = family.iNoOfDataColumns - 1;
+    if (iDeriv == 2) n /= 2;
+    if (IsDualPorosity(iModel, iMethod) && iGetMatchType(iModel, iMethod, iStage) == 1) {
+        // The early half of the family's range decides the curve, the late half the second one.
+        iClosestCurve = FindClosestCurve(data, family, n, 1);
+        iClosestCurve1 = FindClosestCurve(data, family, n, 2);
+    } else {
+        iClosestCurve = FindClosestCurve(data, family, n, 0);
+    }
+    // A new closest curve asks for one rebuild at the next paint. A rebuild that has just happened
+    // (bForceTCDraw) only has the closest curve emphasised: asking for another rebuild there would
+    // make every paint rebuild the overlay again.
+    const bool bChanged = iClosestCurve != remembered;
+    if (bChanged || bForceTCDraw) {
+        if (bChanged) bRedrawCurves = true;
+        RedrawTypeCurves(0, 0, false, remembered);
+        bForceTCDraw = false;
+    }
+}
+
 int CKorvaGlobalData::CheckNextStage(int iModel_, int iMethod_, int iStage_) {
     if (iStage_ >= kTCMovementSlots - 1) return -1;
     if (iGetMatchType(iModel_, iMethod_, iStage_) == kNoTCFamily) return -1;

@@ -304,7 +304,7 @@ void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int force) {
         rcTCRect = kept;
         bRedrawCurves = false;
     }
-    RefuseUnavailableTCStep(*this);  // the closest-curve search, which emphasises and hands over the overlay
+    SearchForClosestCurve();  // emphasises the closest curve and hands the overlay to the plot
 }
 
 // ---------------------------------------------------------------- moving and emphasising
@@ -325,8 +325,9 @@ void CKorvaGlobalData::RedrawTypeCurves(int /*force*/, int iDoInc, bool bDoSearc
     }
     if (bUpdateTCInRealTime) {
         // The match results, the closest-curve search and the stage record.
-        (void)bDoSearch;
-        RefuseUnavailableTCStep(*this);
+        DoTCCalculations();
+        if (bDoSearch) SearchForClosestCurve();
+        ShowTCAnyTime();
     }
     if ((iLastCurve == iClosestCurve && !bForceTCDraw) || !TCBmp || !lpTCFamilyTPR) {
         // Nothing to repaint: the plot still shows the overlay where the step moved it.

@@ -142,9 +142,8 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         const std::int64_t rows = static_cast<std::int64_t>(lpTestTPR->lNoOfDataRows) - lpTestTPR->lPivotPoint - 1;
         if (rows <= 0) continue;  // no analysis row: nothing to plot for this period
         const bool bSlug = bPlainSlug(*this, i);
-        if (bgDoingPDATypecurves || bSlug) {
-            // Production-data coordinates and the normalised slug pressure come from the
-            // production-data axes and the slug-time transform.
+        if (bgDoingPDATypecurves) {
+            // Production-data coordinates come from the production-data axes.
             RefuseUnavailableTCStep(*this);
             return;
         }
@@ -155,7 +154,10 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
 
         ValidateTimeFunction();
         bLoglogUsePi = false;
-        if (!bFillByTimeFunction(*this, *table, i, graph->iTimeAxis, bIsMcKinley || bDeltaDerivative)) return;
+        if (bSlug)
+            CalculateSlugTime(*table);  // the normalised slug pressure on elapsed or Agarwal time
+        else if (!bFillByTimeFunction(*this, *table, i, graph->iTimeAxis, bIsMcKinley || bDeltaDerivative))
+            return;
 
         for (auto& col : table->lpColData) col->iPlotData = 0;
 

@@ -150,6 +150,8 @@ struct TypeCurveState {
     // ---- closest curve and match run
     int iClosestCurve1 = 0;              // late-time closest curve of the dual-porosity radial stage
     bool bVerifySelectedCurves = false;  // set before the nearest-curve dialog is shown
+    bool bTCResultsBoxHidden = false;    // the start of the open move hid the results box
+    bool bgTCGeneratedPlot = false;      // a generated type curve is on the type-curve plot
     // (end closest curve and match run)
 
 

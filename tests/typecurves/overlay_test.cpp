@@ -373,10 +373,14 @@ TEST_F(OverlayTest, EmphasisFollowsTheClosestCurve) {
     EXPECT_EQ(At(Px(0.0, 0.0)), Red);
     EXPECT_EQ(At(Px(0.0, -0.25)), Red);
 
-    // With real-time results the engine asks for the match services.
+    // With real-time results a drag step measures the movement and records the stage.
     engine->bUpdateTCInRealTime = true;
+    engine->xShiftOffset = 10;
+    engine->yShiftOffset = 0;
     engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve);
-    EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_TC_UNAVAILABLE"));
+    EXPECT_EQ(engine->iTotalX, 10);
+    EXPECT_DOUBLE_EQ(engine->TCMovement[0].fTotalX, 10 * engine->fxScale);
+    EXPECT_FALSE(fx.HasMessage(kMsgError, "ST_TC_UNAVAILABLE"));
 }
 
 TEST_F(OverlayTest, McKinleyFamilyIsTransposed) {
@@ -512,7 +516,7 @@ TEST_F(OverlayTest, PaintEntryRebuildsInPlaceAndPdChoiceNeedsAFixedStage) {
     EXPECT_FALSE(engine->bRedrawCurves);
     EXPECT_EQ(engine->rcTCRect.left, kept.left);
     EXPECT_EQ(Mark(1), 0);  // rebuilt with the new choice
-    EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_TC_UNAVAILABLE"));  // the closest-curve search
+    EXPECT_FALSE(fx.HasMessage(kMsgError, "ST_TC_UNAVAILABLE"));  // the closest-curve search ran
 
     engine->iTCMatchStage = 0;
     engine->ShowPdCurves();

@@ -1,0 +1,110 @@
+// Small helpers shared by the files of the type-curve match run.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "core/CKorvaGlobalData.h"
+#include "core/KorvaneEvent.h"
+#include "core/records_plot.h"
+#include "data/tpr_records.h"
+#include "support/net_parse.h"
+#include "typecurves/overlay.h"
+
+namespace korva {
+
+namespace match_run {
+
+inline constexpr int kTypeCurvePlot = 8;
+inline constexpr int kRadialHomogeneous = 1;
+inline constexpr int kMcKinleyEarly = 2;
+inline constexpr int kMcKinleyLate = 3;
+inline constexpr int kSlugFamily = 20;
+inline constexpr int kCompartmentBuildUp = 23;
+inline constexpr int kTwoCompartmentBoundary = 10;
+inline constexpr int kTitleVolume = 168;
+inline constexpr int kResultPerforatedHeight = 123;
+inline constexpr int kResultMobilityRatio = 124;
+inline constexpr int kMarkHidden = 16417;
+inline constexpr int kColumnTypePd = 408;
+inline constexpr int kColumnTypeDerivative = 409;
+
+inline void UpdatePlot(CKorvaGlobalData& e) {
+    EventArgs args;
+    KorvaneEvent::RaiseUpdatePlotEvent(&e, &args);
+}
+
+// A message in the middle of a command, with bgWizDisable set around it for the host.
+inline void Message(CKorvaGlobalData& e, int kind, const std::string& key) {
+    e.bgWizDisable = true;
+    if (e.objKorUtils) e.objKorUtils->bHandleError(kind, key);
+    e.bgWizDisable = false;
+}
+
+inline LAYER* CurrentLayer(CKorvaGlobalData& e) {
+    if (e.iCurrentLayer < 0 || e.iCurrentLayer >= static_cast<int>(e.Reservoir.lpLayers.size())) return nullptr;
+    return &e.Reservoir.lpLayers[static_cast<std::size_t>(e.iCurrentLayer)];
+}
+
+inline bool bValidSlot(int i) { return i >= 0 && i < kTCMovementSlots; }
+
+inline int& StageStatus(CKorvaGlobalData& e, int s) {
+    static int scratch = kNoTCFamily;
+    if (!bValidSlot(s) || s >= static_cast<int>(e.iStageStatus.size())) return scratch = kNoTCFamily;
+    return e.iStageStatus[static_cast<std::size_t>(s)];
+}
+
+inline TCMOVEMENT* Movement(CKorvaGlobalData& e, int s) {
+    if (!bValidSlot(s) || s >= static_cast<int>(e.TCMovement.size())) return nullptr;
+    return &e.TCMovement[static_cast<std::size_t>(s)];
+}
+
+// Removes the fixed curve of a run stage from the type-curve plot and drops its copy.
+inline void DropFixedCurve(CKorvaGlobalData& e, int iRunStage, int iPlotType = kTypeCurvePlot) {
+    if (!bValidSlot(iRunStage)) return;
+    if (static_cast<std::size_t>(iRunStage) < e.iDataSets.size() && e.iDataSets[static_cast<std::size_t>(iRunStage)] != 0) {
+        e.TRX_RemoveDatasetFromPlot(iPlotType, e.iDataSets[static_cast<std::size_t>(iRunStage)]);
+        e.iDataSets[static_cast<std::size_t>(iRunStage)] = 0;
+    }
+    if (static_cast<std::size_t>(iRunStage) < e.lpDupTCTPR.size()) {
+        auto& dup = e.lpDupTCTPR[static_cast<std::size_t>(iRunStage)];
+        if (dup) e.bDestroyTPR(dup);
+        dup.reset();
+    }
+}
+
+inline bool bHasFixedCurve(CKorvaGlobalData& e, int iRunStage) {
+    return bValidSlot(iRunStage) && static_cast<std::size_t>(iRunStage) < e.iDataSets.size() &&
+           e.iDataSets[static_cast<std::size_t>(iRunStage)] != 0;
+}
+
+// The dual-porosity match at its radial-homogeneous stage (the transition family of the run).
+inline bool bDualPorosityTransition(CKorvaGlobalData& e) {
+    return e.IsDualPorosity(e.iModel, e.iMethod) && e.iGetMatchType(e.iModel, e.iMethod, e.iStage) == kRadialHomogeneous;
+}
+
+inline double ColumnNameNumber(const TPR_DATA& t, int c) {
+    if (c < 0 || c >= static_cast<int>(t.lpColData.size()) || !t.lpColData[static_cast<std::size_t>(c)]) return 0.0;
+    return TryParseDouble(t.lpColData[static_cast<std::size_t>(c)]->szDataName).value_or(0.0);
+}
+
+// The vertical offset of the two-compartment build-up family from the first compartment volume,
+// asked for when the layer has none. False when the user refuses it.
+inline bool bCompartmentOffset(CKorvaGlobalData& e, int iStage, double& fOffsetY) {
+    LAYER* layer = CurrentLayer(e);
+    double v = layer ? layer->BoundGeom.fVolume1 : 0.0;
+    if (!(v > 0.0)) {
+        if (!e.bPromptforReservoirVariable(kTitleVolume, v)) return false;
+        if (layer) layer->BoundGeom.fVolume1 = v;
+    }
+    (void)iStage;
+    fOffsetY = 0.0;
+    // The offset a compartment volume implies is a service of the test data store that this build
+    // does not have: say so rather than place the family as if the volume were unknown.
+    if (v > 0.0) RefuseUnavailableTCStep(e);
+    return true;
+}
+
+}  // namespace match_run
+
+}  // namespace korva
