@@ -307,8 +307,8 @@ void CKorvaGlobalData::FreeTCData() {
     bNextStatus = bPrevStatus = false;
     // 7.
     TCBmp.reset();
-    // 8. CALL SITE (match run): UpdateTypeCurve() recomputes the type-curve results here, which
-    // with no matched stage left clears them; the match-run area fills in this call.
+    // 8. With no matched stage left this clears the type-curve results.
+    UpdateTypeCurve();
 }
 
 }  // namespace korva

@@ -78,9 +78,10 @@ void CResultCalc::AddOnly(int iTitle, double v) {
 
 bool CResultCalc::Ask(int iTitle, double& field) {
     if (e.bInMatch) return false;
-    e.bgWizDisable = true;
+    const bool wasDisabled = e.bgWizDisable;
+    e.bgWizDisable = true;  // a dialog in the middle of the command
     const bool ok = e.bPromptforReservoirVariable(iTitle, field);
-    e.bgWizDisable = false;
+    e.bgWizDisable = wasDisabled;
     return ok;
 }
 

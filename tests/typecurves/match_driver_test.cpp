@@ -3,6 +3,7 @@
 // check, the column swap and the data of a plain slug test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -240,6 +241,82 @@ TEST_F(SlugTimeTest, NoRowsWhenCushionAndLayerPressureAgree) {
                                std::vector<double>(3, 7.0), std::vector<double>(3, 7.0)});
     engine->CalculateSlugTime(*out);
     EXPECT_EQ(out->lNoOfDataRows, 0);  // no stale first row left to plot
+}
+
+}  // namespace
+}  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+// What a fixed stage carries into the next, by model, stage, starting stage and boundary.
+TEST_F(MatchDriverTest, SetMovementCarriesTheFixedStageOver) {
+    ASSERT_GE(engine->AddNewGraph(8, 0), 0);
+    engine->iCurrentPlot = engine->GetGraphIndexByType(8);
+    struct Case {
+        const char* what;
+        int model, method, s, p, first;
+        double mobility;   // layer's radial mobility ratio
+        double perforated; // result 123 on the current plot (0: none)
+        double offsetY;    // expected
+        double offsetX;
+        int status;
+    } cases[] = {
+        {"boundary after radial: vertical position carried", 1, 0, 1, 0, 0, 0, 0, 0.5, 0, 2},
+        {"dual porosity entering the radial stage: both carried", 6, 0, 1, 0, 0, 0, 0, 0.5, 0.5, 3},
+        {"storage-fracture family starts free", 4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+        {"fracture then boundary: from the first stage", 4, 0, 2, 1, 0, 0, 0, 0.5, 0, 2},
+        {"fracture plan started at stage 1: reset", 4, 0, 2, 1, 1, 0, 0, 0, 0, 0},
+        {"McKinley late: its own movement", 1, 1, 1, 0, 0, 0, 0, 0, 0, 2},
+        {"composite radial stage keeps the carried value", 9, 0, 1, 0, 0, 10, 0, 0.5, 0, 2},
+        {"composite boundary stage adds log M", 9, 0, 2, 1, 0, 10, 0, 1.7, 0, 2},
+        {"dual permeability boundary: reset", 8, 0, 2, 1, 0, 0, 0, 0, 0, 0},
+        {"partial penetration radial, no perforated height: free", 10, 0, 1, 0, 0, 0, 0, 0.5, 0, 0},
+        {"partial penetration radial with hp/h", 10, 0, 1, 0, 0, 0, 25, 0.5 + std::log10(0.5), 0, 2},
+        {"partial penetration started at the radial stage", 10, 0, 1, 0, 1, 0, 25, 0, 0, 0},
+        {"partial penetration boundary", 10, 0, 2, 1, 0, 0, 0, 0.5, 0, 2},
+        {"partial penetration boundary, started later: reset", 10, 0, 2, 1, 1, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        engine->TCMovement.assign(5, TCMOVEMENT{});
+        engine->TCMovement[0].fTotalY = 0.4;
+        engine->TCMovement[0].fOffsetY = 0.1;
+        engine->TCMovement[0].fTotalX = 0.3;
+        engine->TCMovement[0].fOffsetX = 0.2;
+        engine->TCMovement[1].fTotalY = 0.7;
+        engine->iStageStatus.assign(5, 127);
+        engine->iFirstStage = c.first;
+        engine->fOffsetX = engine->fOffsetY = engine->fTotalX = engine->fTotalY = 0.0;
+        layer().RockProp.fRadialMobilityRatio = c.mobility;
+        layer().RockProp.fLayerThickness = 50.0;
+        auto graph = engine->CurrentGraph();
+        graph->Results.iNoOfResults = 0;
+        if (c.perforated > 0) engine->TRX_AddResultToPlot(engine->iCurrentPlot, 123, c.perforated);
+        EXPECT_TRUE(engine->SetMovement(c.model, c.method, c.s, c.p)) << c.what;
+        EXPECT_NEAR(engine->fOffsetY, c.offsetY, 1e-12) << c.what;
+        EXPECT_NEAR(engine->fOffsetX, c.offsetX, 1e-12) << c.what;
+        EXPECT_EQ(engine->fTotalY, 0.0) << c.what;
+        EXPECT_EQ(engine->iStageStatus[static_cast<std::size_t>(c.s)], c.status) << c.what;
+    }
+}
+
+TEST_F(MatchDriverTest, TwoCompartmentBuildUpNeedsTheCompartmentVolume) {
+    layer().BoundGeom.iBoundaryType = 10;
+    layer().BoundGeom.iTwoCompartmentType = 1;
+    engine->SetupTCStages();
+    ASSERT_EQ(engine->iGetMatchType(1, 0, 1), 23);
+    engine->iStageStatus.assign(5, 127);
+    // No volume and the prompt cancelled: refused.
+    layer().BoundGeom.fVolume1 = 0.0;
+    EXPECT_FALSE(engine->SetMovement(1, 0, 1, 0));
+    // With a volume the offset it implies is not available in this build, and the engine says so.
+    layer().BoundGeom.fVolume1 = 1.0e6;
+    EXPECT_TRUE(engine->SetMovement(1, 0, 1, 0));
+    EXPECT_EQ(engine->fOffsetY, 0.0);
+    EXPECT_EQ(engine->iStageStatus[1], 2);
+    EXPECT_EQ(std::count(utils->messages.begin(), utils->messages.end(),
+                         std::pair<int, std::string>{kMsgError, "ST_TC_UNAVAILABLE"}),
+              1);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class TCResults : public ::testing::Test {
 public:
     void SetUp() override {
         asked.clear();
+        wizDisabledDuringPrompt.clear();
         fx = std::make_unique<test::UtilsFixture>();
         engine = std::make_unique<CKorvaGlobalData>(fx->utils);
         ASSERT_EQ(engine->iStartUpState, kStartUpComplete);
@@ -121,6 +122,7 @@ public:
         auto queue = std::make_shared<std::vector<std::optional<std::string>>>(std::move(answers));
         presenter->SetScriptFor<CFrmGetParam1>("CFrmGetParam1", [this, queue](CFrmGetParam1& f) {
             asked.push_back(engine->igParameterID);
+            wizDisabledDuringPrompt.push_back(engine->bgWizDisable);
             if (queue->empty()) {
                 f.PressCancel();
                 return;
@@ -141,6 +143,7 @@ public:
     std::unique_ptr<CKorvaGlobalData> engine;
     std::shared_ptr<forms::CScriptedDialogPresenter> presenter;
     std::vector<int> asked;
+    std::vector<bool> wizDisabledDuringPrompt;
     int loglog = -1, typecurve = -1;
 };
 

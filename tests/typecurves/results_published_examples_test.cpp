@@ -5,7 +5,8 @@
 // The match points are derived from the answers with the textbook definitions
 //   (pD/dp)M = k h / (141.2 q B mu)
 //   ((tD/CD)/dt)M = 0.0002637 k h / (0.8936 mu C),  CD = 0.8936 C / (phi ct h rw^2), curve CD e^2S
-//   (tDd/dt)M = 0.0002637 k / (phi mu ct d^2) for the distance d of a boundary,
+//   (tDd/dt)M = 0.0002637 k / (phi mu ct d^2) for the distance d of a boundary, and likewise
+//   with the half-length xf of a fracture,
 // while the engine uses 141.205 and 0.000295 (and 0.000263679): the stated differences are those
 // of the constants, which a type-curve user reads off a plot far less closely.
 #include <gtest/gtest.h>
@@ -87,6 +88,33 @@ TEST_F(PublishedExamples, Horne1995ChannelFaultDistance) {
                                 false, 0.0, false, 0.0);
     EXPECT_LT(Rel(*Result(109), d), 3e-5);
     EXPECT_EQ(*Result(11), kListed);  // the radial stage's permeability stays
+}
+
+// Samad, Z. (1994), Application of Pressure and Pressure Integral Functions for the Analysis of
+// Well Test Data, MSc thesis, Texas A&M University, example 9: fall-off in a hydraulically
+// fractured well, analysed as a drawdown at 334 STB/d; B 1.002, mu 0.934 cp, phi 0.18, h 235 ft,
+// ct 6.53e-6 1/psi, rw 0.198 ft; answers of a finite-conductivity fracture model (regression of
+// the same data in the open-source captas examples, Samad_1994_9.out.par, skin held at 0):
+// k 0.713279 md, xf 43.6452 ft, kf w 123.113 md ft, so FCD 3.95465.
+// Match point: pD/dp 0.00379780 1/psi, tDxf/dt 0.0899423 1/h, curve value FCD.
+// Engine against the answers: k +3.5e-5, xf -2.2e-5, kf w +1.3e-5 (relative); worst 3.5e-5 (k).
+TEST_F(PublishedExamples, Samad1994FiniteConductivityFracture) {
+    UseTest({334.0, 1.002, 0.934, 0.18, 235.0, 6.53e-6, 0.198});
+    Layer().ResModel.iModelType = 4;  // finite-conductivity fracture, method 0, stage 0
+    const double k = 0.713279, xf = 43.6452, kfw = 123.113;
+    const double fcd = kfw / (k * xf);
+    const double pm = k * 235.0 / (141.2 * 334.0 * 1.002 * 0.934);
+    const double tm = 0.0002637 * k / (0.18 * 0.934 * 6.53e-6 * xf * xf);
+    ASSERT_EQ(engine->iGetTypeCurveCalculationID(0, 0), 3005);
+    engine->CalculateTypeCurves(0, 0, -std::log10(tm), -std::log10(pm), fcd, 0.0, false, 0.0, false, 0.0);
+    EXPECT_LT(Rel(*Result(11), k), 4e-5);
+    EXPECT_LT(Rel(*Result(22), xf), 3e-5);
+    EXPECT_LT(Rel(*Result(84), kfw), 2e-5);
+    EXPECT_NEAR(*Result(24), fcd, 1e-12);
+    // The pseudo-radial skin of that fracture: ln(rw/rw') with rw' from FCD (no skin on the faces).
+    const double rwe = CKorvaGlobalData::dGetEffectiveWellboreRadius(fcd) * *Result(22);
+    EXPECT_NEAR(*Result(83), std::log(0.198 / rwe), 1e-12);
+    EXPECT_LT(*Result(83), -4.0);  // a stimulated well
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ TEST_F(RadialResults, PerforatedHeightIsAskedForAndKeptEvenWhenLaterCancelled) {
     Answers({"20"});
     Run(3001, 0.05, 0.02, 1.0e4);
     EXPECT_EQ(asked, std::vector<int>{123});
+    EXPECT_EQ(wizDisabledDuringPrompt, std::vector<bool>{true});  // set for the host while the dialog shows
+    EXPECT_FALSE(engine->bgWizDisable);
     EXPECT_EQ(Layer().Completion.fPerfHeight, 20.0);  // written back into the layer
     ExpectBox(Box(), Expected("3001 oil model 11"), "model 10 after the prompt");
 

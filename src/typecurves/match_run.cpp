@@ -1,0 +1,439 @@
+// The type-curve match run: starting and finishing a move of the overlay, the starting family and
+// its preset position, fixing a stage and going on to the next family with the carried-over
+// position, going back, the per-stage match records and the results of every matched stage, and a
+// generated model response as a one-curve family.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CKorvaGlobalData.h"
+#include "core/KorvaneEvent.h"
+#include "core/records_plot.h"
+#include "data/tpr_records.h"
+#include "platform/plot/CFrmMDIChildTemplate.h"
+#include "support/net_parse.h"
+#include "typecurves/match_run_util.h"
+#include "typecurves/nearest_curve_dialogs.h"
+#include "typecurves/overlay.h"
+#include "typecurves/selection_dialogs.h"
+
+namespace korva {
+
+using namespace match_run;
+
+
+// ---------------------------------------------------------------- moves
+
+bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
+    auto graph = CurrentGraph();
+    // A plain slug period is matched on elapsed time.
+    if (graph && bIsPlainSlugPeriod() && graph->iTimeAxis != 0) {
+        graph->iTimeAxis = 0;
+        if (graph->iPlotType == kTypeCurvePlot) {
+            TRX_PurgeDataSets(kTypeCurvePlot);
+            DrawMainTypeCurvePlot(false);
+        } else {
+            InitialiseAnalysisPlot(graph->iPlotType);
+        }
+    }
+
+    if (!bInMatch) {
+        if (bQMCompletedResetTC) {
+            FreeTCData();
+            TRX_PurgeDataSets(kTypeCurvePlot);
+            DrawMainTypeCurvePlot(false);
+            if (auto g = CurrentGraph()) g->igTypeCurveDataset = -1;
+            UpdatePlot(*this);
+        }
+        bQMCompletedResetTC = false;
+        bInMatch = true;
+        if (!strKey.empty()) bDisplayTC = true;
+        graph = CurrentGraph();
+        bTCResultsBoxHidden = false;
+        if (graph && (graph->iFlags & kPlotResultsShown) && !bPDA_AGRC_TC_Plot) {
+            graph->iFlags &= ~kPlotResultsShown;
+            bTCResultsBoxHidden = true;
+        }
+        if (!bTCDef) {
+            if (!DoTCImport()) {
+                bInMatch = false;
+                bDisplayTC = false;
+                // The box hidden for the move comes back with the refused start.
+                if (bTCResultsBoxHidden && graph) graph->iFlags |= kPlotResultsShown;
+                bTCResultsBoxHidden = false;
+                return false;
+            }
+            ++iTCMatchStage;
+        } else {
+            // The stage is moved again: its fixed curve goes, the overlay is rebuilt where it was.
+            if (bHasFixedCurve(*this, iTCMatchStage)) DropFixedCurve(*this, iTCMatchStage);
+            CreateTypeCurves(CurrentGraph(), lpTCFamilyTPR, true, 0);
+            if (!bPlot) UpdatePlot(*this);
+        }
+    } else {
+        bInMatch = false;
+        if (bTCResultsBoxHidden) {
+            if (graph) graph->iFlags |= kPlotResultsShown;
+            bTCResultsBoxHidden = false;
+        }
+        if (lpTCFamilyTPR) {
+            DoTCCalculations();
+            SearchForClosestCurve();
+            bgWizDisable = true;
+            if (bShowClosestCurveDlg) {
+                bVerifySelectedCurves = true;
+                if (bDualPorosityTransition(*this)) {
+                    CFrmTypeCurve5 dlg(*this);
+                    dlg.ShowDialog();
+                } else {
+                    CFrmTypeCurve4 dlg(*this);
+                    dlg.ShowDialog();
+                }
+            }
+            bgWizDisable = false;
+            ShowTCAnyTime();
+        }
+    }
+    bInNext = false;
+    return true;
+}
+
+bool CKorvaGlobalData::DoTCImport() {
+    fTotalX = fTotalY = fOffsetX = fOffsetY = 0.0;
+    if (bgDoingPDATypecurves) {
+        // Production-data families are chosen by the production-data axes, which this build does
+        // not have yet.
+        RefuseUnavailableTCStep(*this);
+        return false;
+    }
+    {
+        CFrmTypeCurve dlg(*this);
+        bgWizDisable = true;
+        const forms::DialogResult r = dlg.ShowDialog();
+        bgWizDisable = false;
+        if (r != forms::DialogResult::OK || !lpTCFamilyTPR) return false;
+    }
+    if (IsMcKinley(iModel, iMethod)) InitialiseMcKinleyPlot();
+    CreateTypeCurves(CurrentGraph(), lpTCFamilyTPR, false, 0);
+
+    if (iStage == 0) {
+        // Centred in the plot area of the type-curve plot.
+        auto tc = GetGraphByType(kTypeCurvePlot);
+        PlotClass* plot = tc && tc->CobjFrmChildTemplate ? tc->CobjFrmChildTemplate->PlotWithChart() : nullptr;
+        if (plot) {
+            plot->DeselectAllToolButtons();
+            const double width = rcTCRect.right - rcTCRect.left;
+            const double height = rcTCRect.bottom - rcTCRect.top;
+            rcTCRect.left = plot->GetPlotWidth() / 2 - width / 2 + plot->GetPlotLeft();
+            rcTCRect.top = plot->GetPlotHeight() / 2 - height / 2 + plot->GetPlotTop();
+            // The rectangle keeps its size.
+            rcTCRect.right = rcTCRect.left + width;
+            rcTCRect.bottom = rcTCRect.top + height;
+        }
+    }
+
+    const int f = iGetMatchType(iModel, iMethod, iStage);
+    if (f >= 0 && f < kNoOfTCFamilies && TCData[static_cast<std::size_t>(f)].bFixedTC) {
+        if (f == kMcKinleyEarly || f == kMcKinleyLate) {
+            StageStatus(*this, iStage) = 2;
+        } else if (f == kSlugFamily) {
+            fOffsetY = fTotalY = 0.0;
+            StageStatus(*this, iStage) = 2;
+        } else if (f == kCompartmentBuildUp) {
+            double offset = 0.0;
+            if (!bCompartmentOffset(*this, iStage, offset)) {
+                UpdatePlot(*this);
+                if (iStage == iFirstStage) bTCDef = false;
+                return false;
+            }
+            fOffsetY = offset;
+            fTotalY = 0.0;
+            StageStatus(*this, iStage) = 2;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- stages
+
+bool CKorvaGlobalData::NextTypeCurve() {
+    iNextTCMatchStage = 0;
+    if (IsMcKinley(iModel, iMethod) && iGetMatchType(iModel, iMethod, iStage) == kMcKinleyEarly) {
+        // The McKinley results need exactly one selected data point.
+        auto tc = GetGraphByType(kTypeCurvePlot);
+        if (iNumSelectedPoints != 1 || !tc || tc->lpSelectedPoints.empty()) {
+            Message(*this, kMsgError, iNumSelectedPoints < 1 ? "ST_TC_ERROR12" : "ST_TC_ERROR13");
+            return false;
+        }
+        iSelectedColumn = tc->lpSelectedPoints[0].iColumn;
+        lSelectedRow = static_cast<std::int32_t>(tc->lpSelectedPoints[0].lPoint);
+    }
+    if (bInMatch || bInNext) return false;
+    if (!lpTCFamilyTPR || !bValidSlot(iTCMatchStage)) return false;
+    bInNext = true;
+
+    if (static_cast<std::size_t>(iTCMatchStage) < lpDupTCTPR.size() && !lpDupTCTPR[static_cast<std::size_t>(iTCMatchStage)]) {
+        TPR_DATA& family = *lpTCFamilyTPR;
+        TPRPtr& copy = lpDupTCTPR[static_cast<std::size_t>(iTCMatchStage)];
+        if (!bCreateTPR(copy, family.lNoOfDataRows, family.iNoOfDataColumns, true) || !bCopyTPR(family, *copy)) {
+            copy.reset();
+            bInNext = false;
+            Message(*this, kMsgError, "ST_FILE_ERROR6");
+            return false;
+        }
+        const int n = family.iNoOfDataColumns;
+        const int h = n / 2;
+        const int c = iClosestCurve;
+        const int c1 = iClosestCurve1;
+        const bool bMcKinley = IsMcKinley(iModel, iMethod);
+        const bool bDual = bDualPorosityTransition(*this);
+        const bool bDerivatives = iDeriv == 2;
+        const double moveX = fTotalX + fOffsetX;
+        const double moveY = fTotalY + fOffsetY;
+        const std::int64_t rows = copy->lNoOfDataRows;
+
+        // The curves where the overlay shows them: x moved by the X movement and values by the Y
+        // movement; on the McKinley plot transposed (x against the vertical movement, the values
+        // against the horizontal one), as the overlay and the search place them.
+        auto shift = [&](int col, double by) {
+            if (col < 1 && col != 0) return;
+            if (col >= n || rows <= 0) return;
+            std::vector<double> v(static_cast<std::size_t>(rows));
+            int cc = col;
+            if (!bGetRowData(*copy, 0, rows - 1, 1, cc, v)) return;
+            for (double& x : v) x += by;
+            std::vector<int> cols{col};
+            bPutRowData(*copy, 0, rows - 1, 1, cols, v);
+        };
+        if (bMcKinley) {
+            shift(0, -moveY);
+            shift(c + 1, moveX);
+        } else {
+            shift(0, moveX);
+            shift(c + 1, -moveY);
+            if (bDerivatives) shift(h + c + 1, -moveY);
+        }
+        if (bDual && c1 != c) {
+            shift(c1 + 1, -moveY);
+            if (bDerivatives) shift(h + c1 + 1, -moveY);
+        }
+        // Names and marks: only the closest curve (and its derivative) is shown.
+        for (int col = 0; col < n && col < static_cast<int>(copy->lpColData.size()); ++col) {
+            auto& dst = copy->lpColData[static_cast<std::size_t>(col)];
+            const auto& src = family.lpColData[static_cast<std::size_t>(col)];
+            if (!dst || !src) continue;
+            dst->szDataName = src->szDataName;
+            dst->iPlotData = src->iPlotData;
+        }
+        auto mark = [&](int col, int value) {
+            if (col >= 1 && col < n && copy->lpColData[static_cast<std::size_t>(col)])
+                copy->lpColData[static_cast<std::size_t>(col)]->iPlotData = value;
+        };
+        for (int col = 1; col < n; ++col) mark(col, kMarkHidden);
+        auto markCurve = [&](int curve) {
+            if (curve < 0) return;
+            if (iPdCurves < 2) mark(curve + 1, kTCDrawnPd);
+            // Derivative columns exist only in a family with derivatives.
+            if (iPdCurves > 0 && bDerivatives) mark(h + curve + 1, kTCDrawnDerivative);
+        };
+        markCurve(c);
+        if (bDual) markCurve(c1);
+        const int pdSide = !aiLabelLocationPreference.empty() && aiLabelLocationPreference[0] != 0 ? 1024 : 2048;
+        const int derSide = aiLabelLocationPreference.size() > 1 && aiLabelLocationPreference[1] != 0 ? 1024 : 2048;
+        for (int col = 1; col < n; ++col) {
+            auto& cd = copy->lpColData[static_cast<std::size_t>(col)];
+            if (!cd) continue;
+            if (bIsDrawnPd(cd->iPlotData)) {
+                cd->iDataType = kColumnTypePd;
+                cd->iPlotData |= pdSide;
+            } else if (bIsDrawnDerivative(cd->iPlotData)) {
+                cd->iDataType = kColumnTypeDerivative;
+                cd->iPlotData |= derSide;
+            }
+        }
+        if (bMcKinley) SwapTPRColumns(*copy, 0, c + 1);
+        const int id = TRX_AddDatasetToPlot(kTypeCurvePlot, iCurrentPlot, copy, GetIndexesforPlot(copy));
+        iDataSets[static_cast<std::size_t>(iTCMatchStage)] = id > 0 ? id : 0;
+    }
+    bDisplayTC = false;
+
+    iNextTCMatchStage = CheckNextStage(iModel, iMethod, iTCMatchStage);
+    if (iNextTCMatchStage == -1) {
+        Message(*this, kMsgNotice, "ST_TC_ERROR3");
+        EventArgs args;
+        KorvaneEvent::RaiseEnableNextToolButtonsEvent(this, &args, false);
+        bNextStatus = bInNext = bInMatch = false;
+        UpdatePlot(*this);
+        return false;
+    }
+    const int previousRunStage = iTCMatchStage;
+    iTCMatchStage = iNextTCMatchStage;
+    const int p = iStage;
+    iStage = GetNextStage(iModel, iMethod, iStage);
+    if (!bGetNextFile()) {
+        // Not half-advanced: the run stays at the stage it had fixed.
+        iTCMatchStage = previousRunStage;
+        iStage = p;
+        bInNext = false;
+        return false;
+    }
+    fTotalX = fTotalY = fOffsetX = fOffsetY = 0.0;
+    if (!SetMovement(iModel, iMethod, iStage, p)) {
+        bInNext = bInMatch = false;
+        BackTypeCurve();
+        return false;
+    }
+    UpdatePlot(*this);
+    return true;
+}
+
+bool CKorvaGlobalData::BackTypeCurve() {
+    if (bInMatch) return false;
+    bTCQMCancelShow = true;
+    if (bHasFixedCurve(*this, iTCMatchStage) ||
+        (bValidSlot(iTCMatchStage) && static_cast<std::size_t>(iTCMatchStage) < lpDupTCTPR.size() &&
+         lpDupTCTPR[static_cast<std::size_t>(iTCMatchStage)]))
+        DropFixedCurve(*this, iTCMatchStage);
+    bDisplayTC = false;
+
+    --iTCMatchStage;
+    EventArgs args;
+    if (iTCMatchStage == 0) {
+        KorvaneEvent::RaiseEnablePreviousToolButtonsEvent(this, &args, false);
+        KorvaneEvent::RaiseEnableNextToolButtonsEvent(this, &args, false);
+        bPrevStatus = bNextStatus = false;
+    } else if (iTCMatchStage < 0) {
+        iTCMatchStage = 0;
+        Message(*this, kMsgError, "ST_TC_ERROR4");
+        return false;
+    }
+    if (!IsLastStage(iModel, iMethod, iTCMatchStage)) {
+        StageStatus(*this, iStage) = kNoTCFamily;
+        const int prev = GetPrevStage(iModel, iMethod, iStage);
+        if (prev < 0) {
+            Message(*this, kMsgError, "ST_TC_ERROR3");
+            return false;
+        }
+        iStage = prev;
+    }
+    KorvaneEvent::RaiseEnableNextToolButtonsEvent(this, &args, true);
+
+    if (iTCMatchStage == 0) {
+        if (IsMcKinley(iModel, iMethod)) {
+            TRX_PurgeDataSets(kTypeCurvePlot);
+            DrawMainTypeCurvePlot(false);
+        }
+        FreeTCData();
+        // The results of the run are those of the type-curve plot.
+        TRX_PurgeResultsFromPlot(GetGraphIndexByType(kTypeCurvePlot));
+        UpdatePlot(*this);
+    } else {
+        if (!bGetNextFile()) return false;
+        UpdateTypeCurve();
+        UpdatePlot(*this);
+    }
+    if (const TCMOVEMENT* m = Movement(*this, iStage)) {
+        fInitX = m->fInitX;
+        fInitY = m->fInitY;
+        fOffsetX = m->fOffsetX;
+        fOffsetY = m->fOffsetY;
+        fTotalX = m->fTotalX;
+        fTotalY = m->fTotalY;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- generated families
+
+void CKorvaGlobalData::ReInitialiseTCPlot() {
+    const int plotType = CurrentGraph() ? CurrentGraph()->iPlotType : kTypeCurvePlot;
+    while (iTCMatchStage > 0) {
+        DropFixedCurve(*this, iTCMatchStage, plotType);
+        --iTCMatchStage;
+    }
+    const int method = iMethod;
+    FreeTCData();
+    iMethod = method;
+}
+
+void CKorvaGlobalData::GenerateTypeCurve(const std::shared_ptr<TPR_DATA>& lpGenTPR, double fXOffset, double fYOffset) {
+    ReInitialiseTCPlot();
+    if (!lpGenTPR || lpGenTPR->iNoOfDataColumns < 3 || lpGenTPR->lNoOfDataRows <= 0) return;
+    TPRPtr family;
+    if (!bCreateTPR(family, lpGenTPR->lNoOfDataRows, lpGenTPR->iNoOfDataColumns, true) ||
+        !bCopyTPR(*lpGenTPR, *family)) {
+        Message(*this, kMsgError, "ST_FILE_ERROR6");
+        return;
+    }
+    family->szTPRDescription = objKorUtils ? objKorUtils->szLoadString("ST_TC_DESCRIP2", kKorvaStringTable, nullptr)
+                                           : std::string("ST_TC_DESCRIP2");
+    for (int c = 1; c <= 2; ++c)
+        if (family->lpColData[static_cast<std::size_t>(c)] && lpGenTPR->lpColData[static_cast<std::size_t>(c)])
+            family->lpColData[static_cast<std::size_t>(c)]->szDataName = lpGenTPR->lpColData[static_cast<std::size_t>(c)]->szDataName;
+    lpTCFamilyTPR = family;
+    // One curve with its derivative, one label (the curve's value), every curve shown.
+    iDeriv = 2;
+    iNumLabelNames = 1;
+    if (!aslabelNames.empty()) aslabelNames[0].clear();  // the label is the curve's value itself
+    for (auto& row : asColumnLabelValues) std::fill(row.begin(), row.end(), std::string());
+    TCSetColumnLabelValue(0, 0, family->lpColData[1]->szDataName, 0);
+    TCSetColumnLabelValue(1, 0, family->lpColData[2]->szDataName, 0);
+    iNumFilterDefaults = 0;
+    TCInitCurveFilterValues();
+
+    iTCMatchStage = 1;
+    iStage = iFirstStage = SetupGenerateStage(iModel, iMethod);
+    fTotalX = -fXOffset;
+    fTotalY = -fYOffset;
+    CreateTypeCurves(CurrentGraph(), lpTCFamilyTPR, true, 0);
+    bDisplayTC = true;
+    iClosestCurve = iClosestCurve1 = 0;
+
+    if (TCMOVEMENT* m = Movement(*this, iStage)) {
+        m->fInitX = fInitX;
+        m->fInitY = fInitY;
+        m->fOffsetX = fOffsetX;
+        m->fOffsetY = fOffsetY;
+        m->fTotalX = fTotalX;
+        m->fTotalY = fTotalY;
+        m->iCurveNumber = m->iCurveNumber1 = 0;
+        m->bXFix = m->bYFix = false;
+        m->dCurveValue = ColumnNameNumber(*family, 1);
+        m->dCurveValue1 = ColumnNameNumber(*family, 2);
+        m->iAxisType = jaxFlag;
+        m->szFilename = objKorUtils ? objKorUtils->szLoadString("ST_REP_GENDATA5", kKorvaStringTable, nullptr)
+                                    : std::string("ST_REP_GENDATA5");
+    }
+    StageStatus(*this, iStage) = 0;
+
+    EventArgs args;
+    KorvaneEvent::RaiseEnablePreviousToolButtonsEvent(this, &args, true);
+    if (!(bgDoingPDATypecurves && (igPDATC == 2 || igPDATC == 5))) {
+        KorvaneEvent::RaiseEnableNextToolButtonsEvent(this, &args, true);
+        bNextStatus = true;
+    }
+    bPrevStatus = true;
+    bgTCGenerated = true;
+}
+
+void CKorvaGlobalData::DoGenerateCancelButton() {
+    if (bgTCGeneratedPlot) {
+        DisplaySimulatedData(-1);
+    } else {
+        DoTCImport();
+        bgTCGenerated = false;
+    }
+    SetXYMatch();
+    UpdateTypeCurve();
+}
+
+void CKorvaGlobalData::OriginalCodeTransformGeneratedDataTypecurve() {
+    // Turning a generated response into dimensionless family coordinates needs the generated
+    // match of the model (its time and pressure match and curve parameter), which model generation
+    // does not provide in this build: refuse rather than place a family at a made-up match.
+    RefuseUnavailableTCStep(*this);
+}
+
+}  // namespace korva

@@ -1,0 +1,352 @@
+// A whole type-curve match driven by host calls, as a desktop host makes them: start a move, drag
+// the overlay by pixel steps, finish the move (nearest-curve dialog), Next to the boundary family,
+// the second move, Next past the last stage, Back twice to the end of the run. Events, fixed-curve
+// datasets and stage records are checked at each step. Then a generated response as a family.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/KorvaneEvent.h"
+#include "core/records_plot.h"
+#include "data/tpr_records.h"
+#include "platform/forms/dialog_presenter.h"
+#include "platform/plot/CFrmMDIChildTemplate.h"
+#include "platform/plot/CHeadlessPlot.h"
+#include "typecurves/nearest_curve_dialogs.h"
+#include "typecurves/overlay.h"
+#include "typecurves/selection_dialogs.h"
+#include "typecurves/typecurve_fixture.h"
+
+namespace korva {
+namespace {
+
+constexpr int kLog = 64 | 128;
+
+// Family files written for the test: x, then each Pd block, then each derivative block.
+void WriteFamily(const std::filesystem::path& path, const std::string& header, const std::vector<double>& x,
+                 const std::vector<std::string>& labels, const std::vector<std::vector<double>>& pd,
+                 const std::vector<std::vector<double>>& der) {
+    std::ofstream out(path);
+    out.precision(10);
+    out << header << '\n';
+    for (double v : x) out << v << '\n';
+    for (std::size_t i = 0; i < pd.size(); ++i) {
+        out << labels[i] << '\n';
+        for (double v : pd[i]) out << v << '\n';
+    }
+    for (std::size_t i = 0; i < der.size(); ++i) {
+        out << labels[i] << '\n';
+        for (double v : der[i]) out << v << '\n';
+    }
+}
+
+struct Events {
+    int updatePlot = 0;
+    std::vector<bool> next, previous;
+};
+
+class MatchRunTest : public tc_test::TypeCurveEngineTest {
+protected:
+    void SetUp() override {
+        TypeCurveEngineTest::SetUp();
+        presenter = std::make_shared<forms::CScriptedDialogPresenter>();
+        forms::SetDialogPresenter(presenter);
+        Analyse({1});
+        g = NewPlot(8);
+        plot = std::make_shared<CHeadlessPlot>();
+        plot->AddXAxis("X1", true);
+        plot->AddYAxis("Y1", true);
+        GRAPH& graph = *engine->GraphAt(g);
+        graph.CobjFrmChildTemplate = std::make_shared<CFrmMDIChildTemplate>(plot);
+        for (int a : {0, 1}) {
+            graph.arrAXIS[static_cast<std::size_t>(a)].axisNameID = a == 0 ? "X1" : "Y1";
+            graph.arrAXIS[static_cast<std::size_t>(a)].iflags |= kLog;
+        }
+        engine->bResetScales = true;
+        engine->DrawMainTypeCurvePlot(false);
+        ASSERT_FALSE(engine->lpTypeCurveTPR.empty());
+        // The window shows the data's decades.
+        SetPlotRange(-4.0, 3.0, -1.0, 4.0);
+
+        LAYER& l = engine->Reservoir.lpLayers[0];
+        l.ResModel.iModelType = 1;
+        l.RockProp.fLayerThickness = 50.0;
+        l.RockProp.fAvPorosity = 0.2;
+        l.OilPVT.fSystemCompress = 1.5e-5;
+        l.OilPVT.fOilViscosity = 0.8;
+        l.OilPVT.fOilFVF = 1.2;
+        engine->Reservoir.lpWells[0].fWellboreRadius = 0.3;
+        engine->iCurrentLayer = 0;
+        engine->bUpdateTCInRealTime = true;
+
+        // Radial homogeneous (3 curves) and boundary (2 curves) families with derivatives.
+        std::vector<double> x;
+        for (int j = 0; j <= 24; ++j) x.push_back(std::pow(10.0, -2.0 + 0.25 * j));
+        std::vector<std::vector<double>> pd(3), der(3);
+        for (int i = 0; i < 3; ++i)
+            for (double v : x) {
+                const double a = 1.0 + 2.0 * i;
+                pd[static_cast<std::size_t>(i)].push_back(a * v / (1 + v) + 0.5 * std::log(1 + v));
+                der[static_cast<std::size_t>(i)].push_back(a * v / ((1 + v) * (1 + v)) + 0.5 * v / (1 + v));
+            }
+        WriteFamily(folder / "radhomog.tch", "1 3 25 0 2 CDe2S 1,1", x, {"1", "100", "10000"}, pd, der);
+        std::vector<std::vector<double>> fpd(2), fder(2);
+        for (int i = 0; i < 2; ++i)
+            for (double v : x) {
+                const double l2 = i == 0 ? 100.0 : 10000.0;
+                fpd[static_cast<std::size_t>(i)].push_back(0.5 * std::log(1 + v) + 0.5 * std::log(1 + v / l2) + 0.01);
+                fder[static_cast<std::size_t>(i)].push_back(0.5 * v / (1 + v) + 0.5 * (v / l2) / (1 + v / l2));
+            }
+        WriteFamily(folder / "faults.tcb", "1 2 25 4 2 LD 1,1", x, {"10", "100"}, fpd, fder);
+        fx.utils->Registry_WriteString("Configuration", "Korva-TypeCurve", folder.string());
+
+        // The user accepts the default family and the nearest curve offered.
+        presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [](CFrmTypeCurve& f) { f.btnOK.PerformClick(); });
+        presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [](CFrmTypeCurve4& f) { f.btn_OK.PerformClick(); });
+
+        KorvaneEvent::add_UpdatePlotEvent({this, "u"}, [this](void*, EventArgs*) { ++events.updatePlot; });
+        KorvaneEvent::add_EnableNextToolButtonsEvent({this, "n"}, [this](void*, EventArgs*, bool b) { events.next.push_back(b); });
+        KorvaneEvent::add_EnablePreviousToolButtonsEvent({this, "p"},
+                                                         [this](void*, EventArgs*, bool b) { events.previous.push_back(b); });
+    }
+    void TearDown() override {
+        KorvaneEvent::remove_UpdatePlotEvent({this, "u"});
+        KorvaneEvent::remove_EnableNextToolButtonsEvent({this, "n"});
+        KorvaneEvent::remove_EnablePreviousToolButtonsEvent({this, "p"});
+        forms::SetDialogPresenter(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void SetPlotRange(double x0, double x1, double y0, double y1) {
+        plot->SetXAxisMin("X1", std::pow(10.0, x0));
+        plot->SetXAxisSpan("X1", std::pow(10.0, x1) - std::pow(10.0, x0));
+        plot->SetYAxisMin("Y1", std::pow(10.0, y0));
+        plot->SetYAxisSpan("Y1", std::pow(10.0, y1) - std::pow(10.0, y0));
+        plot->SetAxisScale("X1", true);
+        plot->SetAxisScale("Y1", true);
+    }
+    // One drag of n pixel steps as the host hands them over.
+    void Drag(int steps, int dx, int dy) {
+        engine->xShiftOffset = dx;
+        engine->yShiftOffset = dy;
+        for (int k = 0; k < steps; ++k) engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve);
+    }
+    GRAPH& Graph() { return *engine->GraphAt(g); }
+    int Datasets() { return Graph().iNoOfDataSets; }
+    std::vector<double> Col(TPR_DATA& t, int c) { return Column(t, c); }
+
+    std::filesystem::path folder = [] {
+        auto p = std::filesystem::temp_directory_path() / ("korva_match_run_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    std::shared_ptr<forms::CScriptedDialogPresenter> presenter;
+    std::shared_ptr<CHeadlessPlot> plot;
+    int g = 0;
+    Events events;
+};
+
+TEST_F(MatchRunTest, TwoStageMatchDrivenByHostCalls) {
+    const int dataSets = Datasets();
+    ASSERT_GE(dataSets, 1);
+
+    // ---- start the first move: the starting family is chosen, drawn and centred
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_TRUE(engine->bInMatch);
+    EXPECT_TRUE(engine->bDisplayTC);
+    EXPECT_EQ(engine->iTCMatchStage, 1);
+    EXPECT_EQ(engine->iStage, 0);
+    ASSERT_TRUE(engine->lpTCFamilyTPR);
+    EXPECT_EQ(engine->lpTCFamilyTPR->iNoOfDataColumns, 7);
+    const double w = engine->rcTCRect.right - engine->rcTCRect.left;
+    EXPECT_DOUBLE_EQ(engine->rcTCRect.left, plot->GetPlotWidth() / 2 - w / 2 + plot->GetPlotLeft());
+    const TCRECT placed = engine->rcTCRect;
+    engine->DoTCCalculations();  // where the placed overlay lies, in pixels of movement
+    const int placedX = engine->iTotalX, placedY = engine->iTotalY;
+
+    // ---- drag: 3 steps of (12, -7) pixels, the free stage follows both
+    Drag(3, 12, -7);
+    EXPECT_EQ(engine->rcTCRect.left, placed.left + 36);
+    EXPECT_EQ(engine->rcTCRect.top, placed.top - 21);
+    ASSERT_TRUE(plot->CurrentOverlay());
+    EXPECT_EQ(plot->CurrentOverlay()->left, static_cast<int>(placed.left) + 36);
+
+    // ---- finish: movement, closest curve, the nearest-curve dialog, the stage record, results
+    const int updatesBefore = events.updatePlot;
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_FALSE(engine->bInMatch);
+    EXPECT_EQ(presenter->ShownDialogs().back(), "CFrmTypeCurve4");
+    const int expectedX = placedX + 36;
+    EXPECT_EQ(engine->iTotalX, expectedX);
+    EXPECT_EQ(engine->iTotalY, placedY - 21);
+    const TCMOVEMENT first = engine->TCMovement[0];
+    EXPECT_DOUBLE_EQ(first.fTotalX, expectedX * engine->fxScale);
+    EXPECT_DOUBLE_EQ(first.fTotalY, engine->iTotalY * engine->fyScale);
+    EXPECT_EQ(first.iCurveNumber, engine->iClosestCurve);
+    EXPECT_EQ(first.szFilename, (folder / "radhomog.tch").string());
+    EXPECT_FALSE(first.bXFix);
+    EXPECT_GT(Graph().Results.iNoOfResults, 0);  // permeability and the rest from the match point
+    EXPECT_EQ(events.updatePlot, updatesBefore);  // finishing a move leaves the redraw to the host
+
+    // ---- Next: the closest curve is fixed on the plot, the boundary family comes with the vertical
+    // position carried over
+    ASSERT_TRUE(engine->NextTypeCurve());
+    EXPECT_EQ(engine->iTCMatchStage, 2);
+    EXPECT_EQ(engine->iStage, 1);
+    EXPECT_TRUE(engine->bInNext);
+    EXPECT_FALSE(engine->bDisplayTC);
+    EXPECT_EQ(engine->lpTCFamilyTPR->iNoOfDataColumns, 5);  // the boundary family
+    ASSERT_NE(engine->iDataSets[1], 0);
+    EXPECT_EQ(Datasets(), dataSets + 1);
+    ASSERT_TRUE(engine->lpDupTCTPR[1]);
+    {
+        TPR_DATA& dup = *engine->lpDupTCTPR[1];
+        const int c = first.iCurveNumber;
+        const std::vector<double> x0 = Col(dup, 0);
+        const std::vector<double> pd = Col(dup, c + 1);
+        EXPECT_NEAR(x0[0], -2.0 + first.fTotalX, 1e-9);
+        EXPECT_NEAR(pd[24], std::log10((1.0 + 2.0 * c) * 1e4 / (1 + 1e4) + 0.5 * std::log(1 + 1e4)) - first.fTotalY,
+                    1e-9);
+        EXPECT_EQ(dup.lpColData[static_cast<std::size_t>(c + 1)]->iPlotData & 0xC021, 0xC021);  // shown Pd curve
+        EXPECT_EQ(dup.lpColData[static_cast<std::size_t>(c + 1)]->iDataType, 408);
+        EXPECT_EQ(dup.lpColData[static_cast<std::size_t>(3 + c + 1)]->iDataType, 409);  // its derivative
+        for (int other = 0; other < 3; ++other)
+            if (other != c) {
+                EXPECT_EQ(dup.lpColData[static_cast<std::size_t>(other + 1)]->iPlotData & 0x8000, 0);
+            }
+    }
+    EXPECT_DOUBLE_EQ(engine->fOffsetY, first.fTotalY + first.fOffsetY);
+    EXPECT_EQ(engine->iStageStatus[1], 2);  // only horizontal moves
+
+    // ---- the second move: vertical steps are refused by the stage
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_FALSE(engine->bInNext);
+    const TCRECT second = engine->rcTCRect;
+    Drag(2, 5, 9);
+    EXPECT_EQ(engine->rcTCRect.left, second.left + 10);
+    EXPECT_EQ(engine->rcTCRect.top, second.top);
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    const TCMOVEMENT boundary = engine->TCMovement[1];
+    EXPECT_TRUE(boundary.bYFix);
+    EXPECT_DOUBLE_EQ(boundary.fOffsetY, first.fTotalY + first.fOffsetY);
+    EXPECT_EQ(boundary.fTotalY, 0.0);
+    EXPECT_EQ(boundary.szFilename, (folder / "faults.tcb").string());
+
+    // ---- Next in the last stage: a notice, the boundary curve stays fixed on the plot
+    events.next.clear();
+    EXPECT_FALSE(engine->NextTypeCurve());
+    EXPECT_TRUE(fx.HasMessage(kMsgNotice, "ST_TC_ERROR3"));
+    EXPECT_EQ(events.next, std::vector<bool>{false});
+    EXPECT_FALSE(engine->bNextStatus);
+    EXPECT_NE(engine->iDataSets[2], 0);
+    EXPECT_EQ(Datasets(), dataSets + 2);
+
+    // ---- Back: the boundary stage's curve goes, the radial family and its record come back
+    events.next.clear();
+    ASSERT_TRUE(engine->BackTypeCurve());
+    EXPECT_EQ(engine->iTCMatchStage, 1);
+    EXPECT_EQ(engine->iStage, 0);
+    EXPECT_EQ(engine->iDataSets[2], 0);
+    EXPECT_EQ(Datasets(), dataSets + 1);
+    EXPECT_EQ(engine->iStageStatus[1], 127);
+    EXPECT_EQ(engine->lpTCFamilyTPR->iNoOfDataColumns, 7);
+    EXPECT_DOUBLE_EQ(engine->fTotalX, first.fTotalX);
+    EXPECT_EQ(events.next, std::vector<bool>{true});
+    EXPECT_TRUE(engine->bTCQMCancelShow);
+
+    // ---- Back from the first stage ends the run
+    events.next.clear();
+    events.previous.clear();
+    ASSERT_TRUE(engine->BackTypeCurve());
+    EXPECT_EQ(engine->iTCMatchStage, 0);
+    EXPECT_FALSE(engine->lpTCFamilyTPR);
+    EXPECT_FALSE(engine->bTCDef);
+    EXPECT_EQ(Datasets(), dataSets);
+    EXPECT_EQ(Graph().Results.iNoOfResults, 0);
+    EXPECT_FALSE(events.next.empty());
+    EXPECT_FALSE(events.previous.empty());
+    EXPECT_FALSE(events.previous.back());
+    EXPECT_FALSE(engine->bPrevStatus);
+}
+
+TEST_F(MatchRunTest, CancelledSelectionLeavesNoRunAndTheResultsBoxShown) {
+    presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [](CFrmTypeCurve& f) { f.btnCancel.PerformClick(); });
+    Graph().iFlags |= kPlotResultsShown;
+    EXPECT_FALSE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_FALSE(engine->bInMatch);
+    EXPECT_FALSE(engine->bDisplayTC);
+    EXPECT_EQ(engine->iTCMatchStage, 0);
+    EXPECT_NE(Graph().iFlags & kPlotResultsShown, 0);
+}
+
+TEST_F(MatchRunTest, ResultsBoxHiddenForTheMoveUnlessTheHostKeepsIt) {
+    Graph().iFlags |= kPlotResultsShown;
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_EQ(Graph().iFlags & kPlotResultsShown, 0);
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_NE(Graph().iFlags & kPlotResultsShown, 0);
+    engine->bPDA_AGRC_TC_Plot = true;
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_NE(Graph().iFlags & kPlotResultsShown, 0);
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+}
+
+TEST_F(MatchRunTest, NextThatCannotLoadTheNextFamilyLeavesTheStageFixedNotHalfAdvanced) {
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    std::filesystem::remove(folder / "faults.tcb");
+    EXPECT_FALSE(engine->NextTypeCurve());
+    EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_TC_ERROR7"));
+    EXPECT_EQ(engine->iTCMatchStage, 1);
+    EXPECT_EQ(engine->iStage, 0);
+    EXPECT_FALSE(engine->bInNext);
+    // The user can move the stage again, which takes its fixed curve off the plot.
+    const int withFixed = Datasets();
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_EQ(Datasets(), withFixed - 1);
+}
+
+TEST_F(MatchRunTest, GeneratedResponseBecomesAOneCurveFamily) {
+    TPRPtr gen;
+    ASSERT_TRUE(engine->bCreateTPR(gen, 3, 3, true));
+    const std::vector<std::vector<double>> cols{{-1.0, 0.0, 1.0}, {0.2, 0.5, 0.8}, {-0.5, -0.4, -0.3}};
+    for (int c = 0; c < 3; ++c)
+        ASSERT_TRUE(engine->bPutRowData(*gen, 0, 2, 1, std::span<const int>(&c, 1), cols[static_cast<std::size_t>(c)]));
+    gen->lpColData[1]->szDataName = "1000";
+    gen->lpColData[2]->szDataName = "1000";
+    engine->iModel = 1;
+    engine->iMethod = 0;
+    engine->iDeriv = 1;  // left from an earlier family
+    events.next.clear();
+    engine->GenerateTypeCurve(gen, 0.5, -0.25);
+    ASSERT_TRUE(engine->lpTCFamilyTPR);
+    EXPECT_EQ(engine->iTCMatchStage, 1);
+    EXPECT_EQ(engine->iDeriv, 2);
+    EXPECT_TRUE(engine->bgTCGenerated);
+    EXPECT_TRUE(engine->bDisplayTC);
+    EXPECT_EQ(engine->fTotalX, -0.5);
+    EXPECT_EQ(engine->fTotalY, 0.25);
+    const TCMOVEMENT& m = engine->TCMovement[static_cast<std::size_t>(engine->iStage)];
+    EXPECT_EQ(m.dCurveValue, 1000.0);
+    EXPECT_EQ(m.dCurveValue1, 1000.0);
+    EXPECT_EQ(m.szFilename, fx.utils->szLoadString("ST_REP_GENDATA5", kKorvaStringTable, nullptr));
+    EXPECT_EQ(engine->iStageStatus[static_cast<std::size_t>(engine->iStage)], 0);
+    ASSERT_FALSE(events.next.empty());
+    EXPECT_TRUE(events.next.back());  // after the end of the earlier run disabled it
+    EXPECT_TRUE(engine->bNextStatus && engine->bPrevStatus);
+    // The one curve and its derivative are shown and searched.
+    int shown = 0;
+    engine->TCEnumDisplayedCurves(shown);
+    EXPECT_EQ(shown, 1);
+    std::string label;
+    engine->ConvertColumnToText(1, label, 40);
+    EXPECT_EQ(label, "1000");
+}
+
+}  // namespace
+}  // namespace korva
