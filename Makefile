@@ -2,7 +2,7 @@
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 BUILD ?= build
 
-.PHONY: setup test demo release asan tsan bench install-check clean
+.PHONY: setup test demo release asan tsan bench fuzz install-check clean
 
 setup:
 	@bash scripts/setup.sh
@@ -36,6 +36,11 @@ tsan: setup
 
 bench: release
 	@for b in $(BUILD)/release/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Builds the fuzz targets of fuzz/ with clang's libFuzzer and runs each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 30
+fuzz:
+	@bash scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 # The main job: the published build-up of examples/ matched at the match point of examples/README.md.
 demo: release

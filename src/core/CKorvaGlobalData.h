@@ -358,7 +358,8 @@ public:
 
     // ================================================================ test data store
     // Paging folder: `szPageBasePath` chosen by the host (empty: under $TMPDIR); opens this
-    // process's folder under it into `szPagePath` and purges its left-over paging files.
+    // process's folder under it into `szPagePath` and purges its left-over paging files. Every
+    // paged create opens it again, so a folder removed under the process is made anew.
     bool bOpenPagingFolder();
 
     // Tables. Row arguments are row indices (first and last inclusive); every read and write
@@ -381,7 +382,10 @@ public:
     bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
                      double& value);
     // Writes in the layout of bGetRowData; the row count becomes at least lEndRow + 1 (a table
-    // that grows above lMaxInMemoryRows moves to disk first).
+    // that grows above lMaxInMemoryRows moves to disk first). All or nothing: false means every
+    // row holds what it held and the row count is as it was (refused arguments, no memory, a
+    // full disk, the file-size limit). The one exception: an I/O error of the disk itself part
+    // way through a write over several paging blocks may leave some of those rows written.
     bool bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
                      std::span<const int> iCols, std::span<const double> values);
     // One cell of an existing row.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,7 +183,7 @@ CPagingFile::Block* CPagingFile::GetBlock(std::int64_t index, bool load) {
         if (n == 0) break;  // past the end of a sparse tail: zeros
         got += static_cast<std::size_t>(n);
     }
-    std::memset(fresh.data.data() + got, 0, blockBytes - got);
+    if (blockBytes > got) std::memset(fresh.data.data() + got, 0, blockBytes - got);
     fresh.index = index;
     blocks_.push_front(std::move(fresh));
     return &blocks_.front();
@@ -221,7 +222,7 @@ bool CPagingFile::bResize(std::int64_t rows) {
         blocks_.remove_if([&](const Block& b) { return b.index * kPagingBlockRows >= rows; });
         for (Block& b : blocks_) {
             const std::int64_t keep = rows - b.index * kPagingBlockRows;
-            if (keep >= kPagingBlockRows) continue;
+            if (keep >= kPagingBlockRows || rowBytes_ == 0) continue;
             std::memset(b.data.data() + keep * static_cast<std::int64_t>(rowBytes_), 0,
                         static_cast<std::size_t>(kPagingBlockRows - keep) * rowBytes_);
             b.dirtyTo = std::min(b.dirtyTo, keep);
@@ -235,7 +236,7 @@ bool CPagingFile::bResize(std::int64_t rows) {
 bool CPagingFile::bReadRows(std::int64_t row, std::int64_t count, std::byte* out) {
     return bVisitRows(row, count, [&](std::int64_t, std::int64_t n, const std::byte* bytes) {
         std::size_t size = static_cast<std::size_t>(n) * rowBytes_;
-        std::memcpy(out, bytes, size);
+        if (size > 0) std::memcpy(out, bytes, size);
         out += size;
     });
 }
@@ -246,12 +247,46 @@ bool CPagingFile::bWriteRows(std::int64_t row, std::int64_t count, const std::by
 
 bool CPagingFile::bWriteFields(std::int64_t row, std::int64_t count, std::size_t offset, std::size_t width,
                                const std::byte* in) {
+    return bWriteColumns(row, count, std::span<const std::size_t>(&offset, 1), width, in);
+}
+
+bool CPagingFile::bPrepareWrite(std::int64_t row, std::int64_t count) {
+    if (!bFlushLocked()) return false;
+    const off_t offset = static_cast<off_t>(row) * static_cast<off_t>(rowBytes_);
+    const off_t length = static_cast<off_t>(count) * static_cast<off_t>(rowBytes_);
+    // A write past the limit fails with EFBIG (or ends a process that does not ignore SIGXFSZ);
+    // space reserved below it does not count against the limit, so check the limit itself.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<std::uint64_t>(offset + length) > static_cast<std::uint64_t>(limit.rlim_cur)) {
+        errno = EFBIG;
+        return false;
+    }
+    for (;;) {
+        if (::fallocate(fd_, 0, offset, length) == 0) return true;
+        if (errno == EINTR) continue;
+        // A file system that cannot reserve: the write goes ahead unreserved.
+        return errno == EOPNOTSUPP || errno == ENOSYS;
+    }
+}
+
+void CPagingFile::DropDirtyBlocks() {
+    blocks_.remove_if([](const Block& b) { return b.bDirty(); });
+}
+
+bool CPagingFile::bWriteColumns(std::int64_t row, std::int64_t count, std::span<const std::size_t> offsets,
+                                std::size_t width, const std::byte* in) {
     std::lock_guard lock(mutex_);
-    if (row < 0 || count < 0 || row + count > rows_ || offset + width > rowBytes_) return false;
-    if (count == 0 || width == 0) return true;
+    if (row < 0 || count < 0 || row + count > rows_) return false;
+    for (std::size_t o : offsets)
+        if (o > rowBytes_ || width > rowBytes_ - o) return false;
+    if (count == 0 || width == 0 || offsets.empty()) return true;
     const std::int64_t rb = static_cast<std::int64_t>(rowBytes_);
+    const std::int64_t k = static_cast<std::int64_t>(offsets.size());
     const std::int64_t w = static_cast<std::int64_t>(width);
-    const bool wholeRows = width == rowBytes_;
+    const bool wholeRows = k == 1 && offsets[0] == 0 && width == rowBytes_;
+    const bool severalBlocks = row / kPagingBlockRows != (row + count - 1) / kPagingBlockRows;
+    if (severalBlocks && !bPrepareWrite(row, count)) return false;
     while (count > 0) {
         const std::int64_t block = row / kPagingBlockRows;
         const std::int64_t inBlock = row - block * kPagingBlockRows;
@@ -259,16 +294,22 @@ bool CPagingFile::bWriteFields(std::int64_t row, std::int64_t count, std::size_t
         // whole rows over every row of the block that the file holds: nothing to read first
         const std::int64_t inFile = std::min<std::int64_t>(kPagingBlockRows, rows_ - block * kPagingBlockRows);
         Block* b = GetBlock(block, !(wholeRows && inBlock == 0 && n >= inFile));
-        if (!b) return false;
+        if (!b) {
+            // Only this write's blocks are dirty (the cache was flushed before it).
+            if (severalBlocks) DropDirtyBlocks();
+            return false;
+        }
         std::byte* dst = b->data.data() + inBlock * rb;
         if (wholeRows) {
             std::memcpy(dst, in, static_cast<std::size_t>(n * rb));
         } else {
             for (std::int64_t i = 0; i < n; ++i)
-                std::memcpy(dst + i * rb + static_cast<std::int64_t>(offset), in + i * w, width);
+                for (std::int64_t j = 0; j < k; ++j)
+                    std::memcpy(dst + i * rb + static_cast<std::int64_t>(offsets[static_cast<std::size_t>(j)]),
+                                in + (i * k + j) * w, width);
         }
         b->MarkDirty(inBlock, inBlock + n);
-        in += n * w;
+        in += n * k * w;
         row += n;
         count -= n;
     }
@@ -278,8 +319,12 @@ bool CPagingFile::bWriteFields(std::int64_t row, std::int64_t count, std::size_t
 // ---------------------------------------------------------------- folders and names
 
 fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
+    struct Opened {
+        fs::path folder;
+        int lockFd = -1;  // open (and locked) until the process ends or the folder goes
+    };
     static std::mutex m;
-    static std::map<std::string, fs::path> opened;  // base -> folder of this process
+    static std::map<std::string, Opened> opened;  // base -> folder of this process
     std::lock_guard lock(m);
 
     fs::path base = baseIn;
@@ -294,7 +339,15 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
         error = ec.message();
         return {};
     }
-    if (auto it = opened.find(base.string()); it != opened.end()) return it->second;
+    if (auto it = opened.find(base.string()); it != opened.end()) {
+        // Still ours while the lock file in it is the one we hold.
+        struct stat held {}, there {};
+        if (::fstat(it->second.lockFd, &held) == 0 && ::stat((it->second.folder / ".lock").c_str(), &there) == 0 &&
+            held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+            return it->second.folder;
+        ::close(it->second.lockFd);  // removed under us: made anew below
+        opened.erase(it);
+    }
 
     fs::create_directories(base, ec);
     if (ec) {
@@ -305,6 +358,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
 
     // Our folder, locked for the life of the process (the lock goes with the process).
     fs::path folder;
+    int lockFd = -1;
     for (int n = 0; n < 100 && folder.empty(); ++n) {
         std::string name = "korva-" + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
         fs::path candidate = base / name;
@@ -318,6 +372,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
             continue;
         }
         folder = candidate;  // fd stays open (and locked) until the process ends
+        lockFd = fd;
     }
     if (folder.empty()) {
         error = "cannot create the paging folder in " + base.string();
@@ -328,7 +383,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
         PurgeUnheld(folder);
     }
     PurgeEndedProcesses(base, folder);
-    opened[base.string()] = folder;
+    opened[base.string()] = Opened{folder, lockFd};
     return folder;
 }
 

@@ -47,6 +47,17 @@ public:
     // count * width bytes.
     bool bWriteFields(std::int64_t row, std::int64_t count, std::size_t offset, std::size_t width,
                       const std::byte* in);
+    // Writes `width` bytes at each byte offset of `offsets` in each row of [row, row + count);
+    // `in` holds count * offsets.size() * width bytes, row by row.
+    //
+    // Every write is all or nothing. False: no row of the file or the cache changed. A write
+    // within one block cannot fail half way; a write over several blocks first flushes the cache
+    // and checks the file-size limit and reserves the disk space of its rows (where the file
+    // system can reserve), so a full disk or the limit refuse it before any row changes. Only an
+    // I/O error of the disk itself part way through such a write can leave some of its rows
+    // written to the file (the rows still in the cache are put back as they were).
+    bool bWriteColumns(std::int64_t row, std::int64_t count, std::span<const std::size_t> offsets,
+                       std::size_t width, const std::byte* in);
     // Writes every dirty block to the file; false (the blocks kept dirty) when a write fails.
     bool bFlush();
 
@@ -56,6 +67,7 @@ public:
     bool bVisitRows(std::int64_t row, std::int64_t count, Fn&& fn) {
         std::lock_guard lock(mutex_);
         if (row < 0 || count < 0 || row + count > rows_) return false;
+        if (rowBytes_ == 0) return true;  // rows of no bytes: nothing to visit
         while (count > 0) {
             std::int64_t block = row / kPagingBlockRows;
             std::int64_t inBlock = row - block * kPagingBlockRows;
@@ -99,6 +111,11 @@ private:
     // or a block evicted; null when that flush or the read fails.
     Block* GetBlock(std::int64_t index, bool load);
     bool bFlushLocked();
+    // Before a write over several blocks: every dirty block flushed, the rows within the
+    // file-size limit and their disk space reserved. False (nothing changed) when any fails.
+    bool bPrepareWrite(std::int64_t row, std::int64_t count);
+    // Drops the dirty blocks from the cache: the file still holds what they held before.
+    void DropDirtyBlocks();
     bool bFlushBlock(Block& b);
     bool bPWrite(std::int64_t offset, const std::byte* data, std::size_t size);
 
@@ -115,7 +132,9 @@ private:
 // The paging folder of this process under `base` (empty: $TMPDIR, else /tmp): "korva-<pid>".
 // The first call for a base creates the folder, locks it for the life of the process and
 // purges what is left over: paging files in it that no live table holds, and the folders of
-// processes that have ended. Another running process's folder is never touched.
+// processes that have ended. Another running process's folder is never touched. A later call
+// finds the folder again, or makes it (and its lock) anew when it was removed (a temporary-file
+// cleaner); the files of tables already open stay readable through their open descriptors.
 // Returns an empty path (with `error` set) when the folder cannot be made.
 std::filesystem::path OpenProcessPagingFolder(const std::filesystem::path& base, std::string& error);
 

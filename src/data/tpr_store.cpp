@@ -2,6 +2,7 @@
 // of 8-byte little-endian values in column order; ".dfl": one flag byte per row).
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -158,11 +159,13 @@ bool bWriteFlags(TPR_DATA& t, std::int64_t row, std::int64_t count, const std::u
 
 // Rebuilds the data file of a paged table with a column inserted (insert true) or removed at
 // `col`, and swaps it in under the old name. The table is unchanged on failure.
-bool bRebuildPaged(TPR_DATA& t, int col, bool insert) {
+bool bRebuildPaged(CKorvaGlobalData& e, TPR_DATA& t, int col, bool insert) {
     const int oldCols = t.iNoOfDataColumns;
     const int newCols = insert ? oldCols + 1 : oldCols - 1;
     const std::size_t newRowBytes = static_cast<std::size_t>(newCols) * sizeof(double);
     auto fresh = CreateRebuildFile(t.iDataFile->Path(), newRowBytes);
+    // The paging folder was removed under the table: made anew, it takes the rebuilt file.
+    if (!fresh && errno == ENOENT && e.bOpenPagingFolder()) fresh = CreateRebuildFile(t.iDataFile->Path(), newRowBytes);
     if (!fresh || !fresh->bResize(t.lNoOfDataRows)) return false;
     std::vector<double> in, out;
     try {
@@ -219,12 +222,16 @@ bool CKorvaGlobalData::bOpenPagingFolder() {
 
 namespace {
 
+// A fresh pair of paging files in the engine's paging folder (made anew when it was removed).
+bool bNewPagingPair(CKorvaGlobalData& e, std::size_t rowBytes, PagingPair& pair) {
+    return e.bOpenPagingFolder() && bCreatePagingPair(e.szPagePath, rowBytes, pair);
+}
+
 // Moves an in-memory table to a fresh pair of paging files. Unchanged on failure.
 bool bMoveToDisk(CKorvaGlobalData& e, TPR_DATA& t) {
     if (!t.bInMemory()) return true;
-    if (e.szPagePath.empty() && !e.bOpenPagingFolder()) return false;
     PagingPair pair;
-    if (!bCreatePagingPair(e.szPagePath, RowBytes(t), pair)) return false;
+    if (!bNewPagingPair(e, RowBytes(t), pair)) return false;
     if (!pair.data->bResize(t.lNoOfDataRows) || !pair.flags->bResize(t.lNoOfDataRows)) return false;
     std::vector<double> buf;
     try {
@@ -271,9 +278,8 @@ bool CKorvaGlobalData::bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOf
             t->iFlags = kTPRInMemory;
             if (!bResizeInMemory(*t, lNoOfRows)) return false;
         } else {
-            if (szPagePath.empty() && !bOpenPagingFolder()) return false;
             PagingPair pair;
-            if (!bCreatePagingPair(szPagePath, RowBytes(*t), pair)) return false;
+            if (!bNewPagingPair(*this, RowBytes(*t), pair)) return false;
             t->iDataFile = std::move(pair.data);
             t->iFlagFile = std::move(pair.flags);
             t->szTPRFileName = pair.stem.string();
@@ -322,7 +328,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
         tpr.lpColData.reserve(tpr.lpColData.size() + 1);
         if (tpr.bInMemory()) {
             col->lpDataBuffer.assign(static_cast<std::size_t>(tpr.lNoOfDataRows), 0.0);
-        } else if (!bFlushTable(tpr) || !bRebuildPaged(tpr, iColumn, true)) {
+        } else if (!bFlushTable(tpr) || !bRebuildPaged(*this, tpr, iColumn, true)) {
             return false;
         }
         tpr.lpColData.insert(tpr.lpColData.begin() + iColumn, std::move(col));
@@ -338,7 +344,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
 bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return false;
     try {
-        if (!tpr.bInMemory() && (!bFlushTable(tpr) || !bRebuildPaged(tpr, iColumn, false))) return false;
+        if (!tpr.bInMemory() && (!bFlushTable(tpr) || !bRebuildPaged(*this, tpr, iColumn, false))) return false;
         tpr.lpColData.erase(tpr.lpColData.begin() + iColumn);
         --tpr.iNoOfDataColumns;
         ShiftColumnIndex(tpr.iPressureColumn, iColumn, -1);
@@ -434,12 +440,11 @@ bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
             ok = tpr.iDataFile->bWriteFields(lStartRow, rows, static_cast<std::size_t>(cols[0]) * sizeof(double),
                                              sizeof(double), reinterpret_cast<const std::byte*>(in));
         } else {
-            std::vector<double> one(static_cast<std::size_t>(rows));
-            for (std::int64_t j = 0; j < k && ok; ++j) {
-                for (std::int64_t r = 0; r < rows; ++r) one[static_cast<std::size_t>(r)] = in[r * k + j];
-                ok = tpr.iDataFile->bWriteFields(lStartRow, rows, static_cast<std::size_t>(cols[j]) * sizeof(double),
-                                                 sizeof(double), reinterpret_cast<const std::byte*>(one.data()));
-            }
+            std::vector<std::size_t> offsets(static_cast<std::size_t>(k));
+            for (std::int64_t j = 0; j < k; ++j)
+                offsets[static_cast<std::size_t>(j)] = static_cast<std::size_t>(cols[j]) * sizeof(double);
+            ok = tpr.iDataFile->bWriteColumns(lStartRow, rows, offsets, sizeof(double),
+                                              reinterpret_cast<const std::byte*>(in));
         }
         if (!ok && tpr.lNoOfDataRows > oldRows) bResizePaged(tpr, oldRows);  // the new rows never held data
         return ok;

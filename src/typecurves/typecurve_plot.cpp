@@ -155,7 +155,7 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         ValidateTimeFunction();
         bLoglogUsePi = false;
         if (bSlug)
-            CalculateSlugTime(*table);  // the normalised slug pressure on elapsed or Agarwal time
+            CalculateSlugTime(*table);
         else if (!bFillByTimeFunction(*this, *table, i, graph->iTimeAxis, bIsMcKinley || bDeltaDerivative))
             return;
 
@@ -269,6 +269,9 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
             TRX_SetAxisUnitTypes(iCurrentPlot, 1, kNoUnit, kNoUnit, false);
         TRX_SetAxisUnitTypes(iCurrentPlot, 0, kNoUnit, kNoUnit, false);
     }
+    // The x range gives the y axis the tick count of its decades; linear axes keep theirs.
+    if (bSlug || bCartesian) y.nTickCount = kLinearTickCount;
+    if (bCartesian) x.nTickCount = kLinearTickCount;
     TRX_SetAxisStyle(iCurrentPlot, 3, kAxis3Style, 0);
     bResetScales = true;
 }

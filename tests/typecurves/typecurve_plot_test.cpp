@@ -214,7 +214,39 @@ TEST_F(TypeCurvePlotTest, SecondDerivativeAndDerivativeOnDeltaTime) {
     EXPECT_GT(second, 50);
 }
 
-TEST_F(TypeCurvePlotTest, ProductionDataAndSlugWaitForTheirTransforms) {
+TEST_F(TypeCurvePlotTest, SlugPlotHasNormalisedPressureAndNoDerivative) {
+    Analyse({1});
+    const double pc = 4000.0;  // cushion pressure at the start of the slug
+    analysis->tpTestPeriod[1].iTestClass = 1;
+    analysis->tpTestPeriod[1].fInitCushionPressure = pc;
+    engine->Reservoir.lpLayers[static_cast<std::size_t>(engine->iCurrentLayer)].RockProp.fLayerPressure = kPi;
+    const int g = NewPlot(8);
+    engine->GraphAt(g)->iTimeAxis = 0;
+    engine->GraphAt(g)->arrAXIS[1].iUnitID1 = 5;
+    engine->bResetScales = true;
+    engine->DrawMainTypeCurvePlot(false);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    TPRPtr t = engine->lpTypeCurveTPR[0];
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(graph.iNoOfDataSets, 1);
+    EXPECT_EQ(graph.lpDataSets[0].lpPlotData.size(), 2u);  // time and the pressure ratio only
+    EXPECT_EQ(t->lpColData[4]->iPlotData, 0);
+    const std::vector<double> ratio = Column(*t, 1), dt = ElapsedBuildUp();
+    ASSERT_EQ(ratio.size(), dt.size());
+    const double pwf = kPi - well.dp(tc_test::kTp, kRate);
+    for (std::size_t i = 0; i < dt.size(); i += 10)
+        EXPECT_NEAR(ratio[i], (kPi - (pwf + BuildUpDp(dt[i]))) / (kPi - pc), 1e-9) << dt[i];
+    // Linear y from 0 to 1 without units, logarithmic x.
+    EXPECT_EQ(graph.arrAXIS[1].iflags & (0xC0 | 1), 0);
+    EXPECT_EQ(graph.arrAXIS[1].nTickCount, 5);
+    EXPECT_EQ(graph.arrAXIS[1].fMin, 0.0);
+    EXPECT_EQ(graph.arrAXIS[1].fNormalMax, 1.0);
+    EXPECT_EQ(graph.arrAXIS[1].iUnitID1, kNoUnit);
+    EXPECT_EQ(graph.arrAXIS[1].iUnitID2, kNoUnit);
+    EXPECT_EQ(graph.arrAXIS[0].iflags & 0xC0, 0xC0);
+}
+
+TEST_F(TypeCurvePlotTest, ProductionDataWaitsForItsTransform) {
     Analyse({1});
     NewPlot(8);
     engine->bgDoingPDATypecurves = true;

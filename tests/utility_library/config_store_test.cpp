@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -101,13 +102,10 @@ TEST(UtilsConfigStore, WriteReplacesTheFileWhole) {
     old << reader.rdbuf();
     EXPECT_EQ(old.str(), before);
     EXPECT_EQ(fx.utils->Registry_GetString("Configuration", "Korva-run"), "first");
-    // No temporary file is left behind.
-    int files = 0;
-    for (const auto& e : fs::directory_iterator(fx.configFolder.Path())) {
-        ++files;
-        EXPECT_EQ(e.path().filename(), "Korva2011.ini");
-    }
-    EXPECT_EQ(files, 1);
+    // No temporary file is left behind: the file and the writers' lock file alone.
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(fx.configFolder.Path())) files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"Korva2011.ini", "Korva2011.ini.lock"}));
 }
 
 TEST(UtilsConfigStore, ConcurrentWritersLoseNothing) {

@@ -2,19 +2,23 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+
+#include "support/regular_file.h"
 
 namespace korva {
 namespace fs = std::filesystem;
 namespace {
 
-// One lock for every store of the process: a read-modify-write of one object must not lose the
-// write of another object on the same file.
+// One lock for every store of the process (the file lock below is for other processes).
 std::mutex& StoreMutex() {
     static std::mutex m;
     return m;
@@ -30,10 +34,84 @@ std::string Trim(const std::string& s) {
 
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+    return true;
+}
+
+// The lines of the file, as they stand (a '\r' of a CRLF file stays on its line).
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+enum class LineKind { Other, Header, BrokenHeader, Value };
+
+// What one line is; the section name of a header, the name and value of a value line.
+LineKind Classify(std::string line, bool first, std::string& name, std::string& value) {
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // UTF-8 byte-order mark
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return LineKind::Other;
+    if (t[0] == '[') {
+        const auto close = t.find(']');
+        if (close == std::string::npos) return LineKind::BrokenHeader;  // its lines belong to no section
+        name = Trim(t.substr(1, close - 1));
+        return LineKind::Header;
+    }
+    const auto eq = t.find('=');
+    if (eq == std::string::npos) return LineKind::Other;
+    name = Trim(t.substr(0, eq));
+    if (name.empty()) return LineKind::Other;
+    value = Trim(t.substr(eq + 1));
+    return LineKind::Value;
+}
+
+// Where a value stands in the lines: its last line, and the line after which a new value of its
+// section goes (the last value line, else the header, of the section's last block). -1: none.
+struct Place {
+    long valueLine = -1;
+    long insertAfter = -1;
+    std::string value;
+};
+
+Place Locate(const std::vector<std::string>& lines, const std::string& section, const std::string& key) {
+    Place p;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string name, value;
+        switch (Classify(lines[i], i == 0, name, value)) {
+            case LineKind::Header:
+                inSection = EqualNoCase(name, section);
+                if (inSection) p.insertAfter = static_cast<long>(i);
+                break;
+            case LineKind::BrokenHeader: inSection = false; break;
+            case LineKind::Value:
+                if (!inSection) break;
+                p.insertAfter = static_cast<long>(i);
+                if (EqualNoCase(name, key)) {
+                    p.valueLine = static_cast<long>(i);
+                    p.value = value;
+                }
+                break;
+            case LineKind::Other: break;
+        }
+    }
+    return p;
+}
+
 // Writes the text to a new file and flushes it to the disk, so that a rename over the old file
 // never exposes a file whose contents are still in the page cache when the system goes down.
 bool WriteDurably(const fs::path& file, const std::string& text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const char* p = text.data();
     std::size_t left = text.size();
@@ -61,71 +139,108 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// An exclusive advisory lock on a lock file, held while the object lives. Waits for another
+// holder at most `wait`, so a hung process cannot stop this one for ever.
+class FileLock {
+public:
+    FileLock(const fs::path& path, std::chrono::milliseconds wait) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        const auto until = std::chrono::steady_clock::now() + wait;
+        auto pause = std::chrono::microseconds(200);
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            if (std::chrono::steady_clock::now() >= until) return;
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);  // releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool bLocked() const { return locked_; }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// Temporary files of the store's file: "<name>.tmp.<pid>.<n>". Writers make them only while they
+// hold the lock, so one found by the lock's holder was left by a writer that died half way.
+void RemoveStaleTemporaries(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp.";
+    std::error_code ec;
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) stale.push_back(it->path());
+    for (const auto& p : stale) fs::remove(p, ec);
+}
+
 }  // namespace
 
-bool CIniStore::NoCase::operator()(const std::string& a, const std::string& b) const {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        char x = LowerChar(a[i]), y = LowerChar(b[i]);
-        if (x != y) return x < y;
-    }
-    return a.size() < b.size();
+fs::path CIniStore::LockFile() const {
+    fs::path lock = file_;
+    lock += ".lock";
+    return lock;
 }
 
-CIniStore::Sections CIniStore::Read(bool* complete) const {
-    Sections sections;
-    if (complete) *complete = true;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        // A file that is there but cannot be read is not an empty store: a write would lose it.
-        std::error_code ec;
-        if (complete && fs::exists(file_, ec)) *complete = false;
-        return sections;
-    }
-    std::string line;
-    Section* current = nullptr;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // UTF-8 byte-order mark
-        first = false;
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-        if (t[0] == '[') {
-            auto close = t.find(']');
-            if (close == std::string::npos) {
-                current = nullptr;  // a broken header: its lines belong to no section
-                continue;
-            }
-            std::string name = Trim(t.substr(1, close - 1));
-            auto& sec = sections[name];
-            if (sec.name.empty()) sec.name = name;
-            current = &sec;
-            continue;
-        }
-        auto eq = t.find('=');
-        if (eq == std::string::npos || current == nullptr) continue;
-        std::string name = Trim(t.substr(0, eq));
-        if (name.empty()) continue;
-        current->values.insert_or_assign(name, std::make_pair(name, Trim(t.substr(eq + 1))));
-    }
-    if (complete && in.bad()) *complete = false;
-    return sections;
+std::optional<std::string> CIniStore::Get(const std::string& section, const std::string& name) const {
+    std::string text;
+    if (file_.empty() || ReadRegularFile(file_, text) != FileRead::Read) return std::nullopt;
+    const Place p = Locate(SplitLines(text), Trim(section), Trim(name));
+    if (p.valueLine < 0) return std::nullopt;
+    return p.value;
 }
 
-bool CIniStore::Write(const Sections& sections) const {
+bool CIniStore::Set(const std::string& section, const std::string& name, const std::string& value) {
+    const std::string sec = Trim(section), key = Trim(name), val = Trim(value);
+    auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+    if (file_.empty() || key.empty() || hasBreak(sec) || hasBreak(key) || hasBreak(val) ||
+        sec.find(']') != std::string::npos || key.find('=') != std::string::npos || key[0] == ';' ||
+        key[0] == '#' || key[0] == '[')
+        return false;
+    std::lock_guard inProcess(StoreMutex());
     std::error_code ec;
     const fs::path folder = file_.parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
+    FileLock lock(LockFile(), std::chrono::seconds(10));
+    if (!lock.bLocked()) return false;
+    RemoveStaleTemporaries(file_);
+
+    // The file as the last writer left it.
+    std::string text;
+    if (ReadRegularFile(file_, text) == FileRead::Unreadable) return false;
+    std::vector<std::string> lines = SplitLines(text);
+    const Place p = Locate(lines, sec, key);
+    if (p.valueLine >= 0) {
+        std::string& line = lines[static_cast<std::size_t>(p.valueLine)];
+        const bool crlf = !line.empty() && line.back() == '\r';
+        const bool bom = p.valueLine == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0;
+        line = (bom ? "\xEF\xBB\xBF" : "") + key + '=' + val + (crlf ? "\r" : "");
+    } else if (p.insertAfter >= 0) {
+        const std::string& after = lines[static_cast<std::size_t>(p.insertAfter)];
+        const bool crlf = !after.empty() && after.back() == '\r';
+        lines.insert(lines.begin() + p.insertAfter + 1, key + '=' + val + (crlf ? "\r" : ""));
+    } else {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        lines.push_back('[' + sec + ']');
+        lines.push_back(key + '=' + val);
+    }
+    std::string out;
+    for (const auto& l : lines) out += l + '\n';
+
     static std::atomic<unsigned> counter{0};
     fs::path temp = file_;
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    std::ostringstream out;
-    for (const auto& [key, sec] : sections) {
-        out << '[' << sec.name << "]\n";
-        for (const auto& [k, nv] : sec.values) out << nv.first << '=' << nv.second << '\n';
-        out << '\n';
-    }
-    if (!WriteDurably(temp, out.str())) {
+    if (!WriteDurably(temp, out)) {
         fs::remove(temp, ec);
         return false;
     }
@@ -136,33 +251,6 @@ bool CIniStore::Write(const Sections& sections) const {
     }
     SyncFolder(folder);
     return true;
-}
-
-std::optional<std::string> CIniStore::Get(const std::string& section, const std::string& name) const {
-    std::lock_guard lock(StoreMutex());
-    Sections sections = Read();
-    auto s = sections.find(Trim(section));
-    if (s == sections.end()) return std::nullopt;
-    auto v = s->second.values.find(Trim(name));
-    if (v == s->second.values.end()) return std::nullopt;
-    return v->second.second;
-}
-
-bool CIniStore::Set(const std::string& section, const std::string& name, const std::string& value) {
-    const std::string sec = Trim(section), key = Trim(name), val = Trim(value);
-    auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
-    if (file_.empty() || key.empty() || hasBreak(sec) || hasBreak(key) || hasBreak(val) ||
-        sec.find(']') != std::string::npos || key.find('=') != std::string::npos || key[0] == ';' ||
-        key[0] == '#' || key[0] == '[')
-        return false;
-    std::lock_guard lock(StoreMutex());
-    bool complete = true;
-    Sections sections = Read(&complete);
-    if (!complete) return false;
-    auto& s = sections[sec];
-    if (s.name.empty()) s.name = sec;
-    s.values.insert_or_assign(key, std::make_pair(key, val));
-    return Write(sections);
 }
 
 }  // namespace korva

@@ -1,14 +1,20 @@
 // The configuration store: an INI file of sections and "name=value" lines.
 //
-// Names of sections and values compare without regard to case. Every read takes the file as it
-// is on disk, so several utility objects of one process (or several processes) see each other's
-// writes. A write replaces the whole file through a temporary file, flushed to the disk, and a
-// rename, so a crash never leaves it half written. Lines that cannot be read are skipped; a file
-// that is there but cannot be read is never replaced.
+// Names of sections and values compare without regard to case; when a name appears more than
+// once, its last line counts. Every read takes the file as it is on disk, so several utility
+// objects of one process (or several processes) see each other's writes. Lines that cannot be
+// read are skipped; only a regular file is read (anything else of that name is unreadable, and
+// a FIFO there is never waited on).
+//
+// A write, across processes: it takes an advisory lock on "<file>.lock" beside the file, removes
+// the temporary files of writers that died half way, reads the file again under the lock, changes
+// or adds the one line of the value, and replaces the file through a temporary file, flushed to
+// the disk, and a rename, so a crash never leaves it half written and no process loses another's
+// value. Every other line (comments, lines before the first section, lines the store cannot read)
+// stays as it was, in place. A file that is there but cannot be read is never replaced.
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -23,24 +29,14 @@ public:
 
     std::optional<std::string> Get(const std::string& section, const std::string& name) const;
     // False when the value cannot be stored: a name or value holding a line break, a section name
-    // holding ']', a value name holding '=' or starting with ';' or '#', a file that exists but
-    // cannot be read, or a failed write.
+    // holding ']', a value name holding '=' or starting with ';', '#' or '[', a file that exists but
+    // cannot be read, a lock not had within 10 seconds, or a failed write.
     bool Set(const std::string& section, const std::string& name, const std::string& value);
 
+    // The lock file beside the store's file.
+    std::filesystem::path LockFile() const;
+
 private:
-    struct NoCase {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
-    struct Section {
-        std::string name;                                  // as first written
-        std::map<std::string, std::pair<std::string, std::string>, NoCase> values;  // key -> (name, value)
-    };
-    using Sections = std::map<std::string, Section, NoCase>;
-
-    // With `complete`, says whether the whole file was read (an absent file counts as read).
-    Sections Read(bool* complete = nullptr) const;
-    bool Write(const Sections& sections) const;
-
     std::filesystem::path file_;
 };
 

@@ -1,9 +1,11 @@
 #include "platform/utils/StringTables.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
+#include <sstream>
 #include <system_error>
+
+#include "support/regular_file.h"
 
 namespace korva {
 namespace fs = std::filesystem;
@@ -42,8 +44,15 @@ void CStringTables::SetFolder(fs::path folder) {
     tables_.clear();
 }
 
-void CStringTables::ReadFile(const fs::path& file, std::map<std::string, std::string>& into) {
-    std::ifstream in(file, std::ios::binary);
+bool CStringTables::ReadFile(const fs::path& file, std::map<std::string, std::string>& into) {
+    std::string text;
+    if (ReadRegularFile(file, text) != FileRead::Read) return false;
+    ReadText(text, into);
+    return true;
+}
+
+void CStringTables::ReadText(const std::string& text, std::map<std::string, std::string>& into) {
+    std::istringstream in(text);
     std::string line;
     bool first = true;
     while (std::getline(in, line)) {
@@ -67,10 +76,10 @@ const std::map<std::string, std::string>& CStringTables::Load(const std::string&
     if (!table.empty() && table.find('/') == std::string::npos && table != "." && table != "..") {
         std::error_code ec;
         fs::path single = folder_ / (table + ".txt");
-        if (fs::is_regular_file(single, ec)) ReadFile(single, texts);
+        ReadFile(single, texts);
         std::vector<fs::path> files;
         for (fs::directory_iterator d(folder_ / table, ec), end; !ec && d != end; d.increment(ec))
-            if (d->path().extension() == ".txt") files.push_back(d->path());
+            if (d->path().extension() == ".txt") files.push_back(d->path());  // ReadFile skips what is no file
         std::sort(files.begin(), files.end());
         for (const auto& f : files) ReadFile(f, texts);
     }

@@ -29,8 +29,11 @@ public:
     // The names of every table found in the folder.
     std::vector<std::string> TableNames() const;
 
-    // Reads a table file into the map, keeping keys already there.
-    static void ReadFile(const std::filesystem::path& file, std::map<std::string, std::string>& into);
+    // Reads a table file into the map, keeping keys already there. False (the map unchanged) when
+    // the file is absent or unreadable; only a regular file is read, so a FIFO is never waited on.
+    static bool ReadFile(const std::filesystem::path& file, std::map<std::string, std::string>& into);
+    // Reads the text of a table file into the map, keeping keys already there.
+    static void ReadText(const std::string& text, std::map<std::string, std::string>& into);
 
 private:
     const std::map<std::string, std::string>& Load(const std::string& table);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "support/net_parse.h"
+#include "support/regular_file.h"
 
 namespace korva {
 namespace fs = std::filesystem;
@@ -38,8 +38,13 @@ int CUnitsDatabase::LoadFolder(const fs::path& folder) {
 }
 
 int CUnitsDatabase::LoadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return -1;
+    std::string text;
+    if (ReadRegularFile(file, text) != FileRead::Read) return -1;
+    return LoadText(text);
+}
+
+int CUnitsDatabase::LoadText(const std::string& text) {
+    std::istringstream in(text);
     std::map<std::string, std::size_t> column;
     std::string line;
     int rows = 0;

@@ -47,8 +47,11 @@ public:
 
     // Reads every *.tsv of the folder; returns the number of rows read.
     int LoadFolder(const std::filesystem::path& folder);
-    // Reads one file; returns the number of rows read, -1 when it cannot be opened.
+    // Reads one file; returns the number of rows read, -1 when it is absent or unreadable (only a
+    // regular file is read, so a FIFO of that name is never waited on).
     int LoadFile(const std::filesystem::path& file);
+    // Reads the text of one file; returns the number of rows read.
+    int LoadText(const std::string& text);
 
     void SetTitle(int id, Title title) { titles_[id] = std::move(title); }
     void SetQuantity(const std::string& name, Quantity q) { quantities_[name] = std::move(q); }

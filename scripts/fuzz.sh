@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer (AddressSanitizer and UBSan on) and runs each
+# for a fixed time on a corpus seeded from the shipped data files. One line per target: inputs
+# tried and failures. Exits non-zero when a target failed; its input is kept under <build>/crashes.
+# Usage: scripts/fuzz.sh [build folder] [seconds per target] [jobs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/fuzz}
+seconds=${2:-30}
+jobs=${3:-4}
+
+bash scripts/setup.sh
+# clang and its fuzzer runtime: needed here only, not by the build or the tests
+missing=()
+for p in clang-14 libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages: ${missing[*]} (sudo apt-get install -y ${missing[*]})" >&2
+    exit 1
+  fi
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DKORVA_FUZZ=ON \
+  -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+
+# seeds: the shipped files of each reader
+seeds() {
+  case "$1" in
+    fuzz_string_tables) find resources/strings -name '*.txt' | head -50 ;;
+    fuzz_units_database) ls resources/units/*.tsv ;;
+    fuzz_config_store) ;;
+    fuzz_rules_tables) ls resources/rules/*.bin ;;
+    fuzz_tc_families) find resources/typecurves -type f 2>/dev/null | head -20 ;;
+  esac
+}
+
+failed=0
+mkdir -p "$build/crashes"
+for target in "$build"/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  while read -r f; do [ -n "$f" ] && cp -f "$f" "$corpus/" ; done < <(seeds "$name")
+  log="$build/$name.log"
+  rc=0
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/crashes/$name-" "$corpus" >"$log" 2>&1 || rc=$?
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  fails=0
+  [ "$rc" -ne 0 ] && fails=1 && failed=1
+  echo "$name: ${runs:-0} inputs tried in ${seconds} s, $fails failures$( [ "$rc" -ne 0 ] && echo " (see $log)")"
+done
+exit $failed
