@@ -140,7 +140,7 @@ TEST(ShippedTypeCurveFiles, EveryFamilyHasItsFileWithTheLayoutTheReaderExpects) 
         EXPECT_EQ(f.header[4] == "2", e.derivatives);
         const std::size_t n = f.labels.size();
         EXPECT_GT(n, 0u);
-        EXPECT_LE(n * (e.derivatives ? 2 : 1), 200u);
+        EXPECT_LE(n * (e.derivatives ? 2 : 1) + 1, 200u);  // the family table, x column included
         EXPECT_EQ(f.trailingLines, 0);
         EXPECT_EQ(f.derivLabels, e.derivatives ? f.labels : std::vector<std::string>{});
         ASSERT_LE(f.labelNames.size(), 5u);

@@ -43,9 +43,10 @@ CurvePoint StorageSkin(double tau, double cde2s, Inversion method) {
 }
 
 std::vector<double> RadialHomogeneousCDe2S() {
-    // Every half decade from 0.1 to 10^48.5: 100 curves, the most a family with derivatives holds.
+    // Every half decade from 0.1 to 10^48: 99 curves, the most a family with derivatives holds
+    // (the family table has 200 columns, x included).
     std::vector<double> v;
-    for (int k = -2; k <= 97; ++k) v.push_back(std::pow(10.0, k / 2.0));
+    for (int k = -2; k <= 96; ++k) v.push_back(std::pow(10.0, k / 2.0));
     return v;
 }
 

@@ -1,0 +1,64 @@
+// Every shipped family file loads as the default file of its stage, through the family reader.
+#include <cmath>
+
+#include "tc_fixture.h"
+
+namespace korva::testing {
+namespace {
+
+class ShippedFamilies : public TCTest {};
+
+TEST_F(ShippedFamilies, EachLoadsAsTheDefaultFileOfItsStage) {
+    SetTypeCurveFolder(std::string(KORVA_SOURCE_DIR) + "/resources/typecurves");
+    struct Case {
+        const char* file;
+        int model, method, stage, testClass;
+        int pdCurves;  // the family's iPdCurves
+        bool derivatives;
+    };
+    const Case cases[] = {
+        {"faults.tcb", 1, 0, 1, 0, 2, true},    {"radhomog.tch", 1, 0, 0, 0, 1, true},
+        {"infconc.tci", 2, 0, 0, 0, 1, true},   {"unfluxc.tcu", 3, 0, 0, 0, 1, true},
+        {"fincon.tcf", 4, 0, 0, 0, 1, true},    {"dualp11.tcl", 6, 0, 0, 0, 1, true},
+        {"dphipss.tcn", 6, 1, 0, 0, 2, true},   {"dphitrn.tco", 7, 0, 0, 0, 2, true},
+        {"eifnt.tce", 1, 0, 0, 2, 1, true},     {"slug.tcs", 1, 0, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        engine->iModel = c.model;
+        engine->iMethod = c.method;
+        engine->iStage = c.stage;
+        SetTestClass(c.testClass);
+        const bool loaded = engine->bGetNextFile();
+        for (const auto& m : utils->messages) ADD_FAILURE() << m.second;
+        utils->messages.clear();
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(engine->FileInfo1.szFilename.find(c.file), std::string::npos);
+        EXPECT_EQ(engine->iPdCurves, c.pdCurves);
+        TPR_DATA& t = *engine->lpTCFamilyTPR;
+        const int n = engine->iTCFamilyCurveCount();
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(t.iNoOfDataColumns, c.derivatives ? 2 * n + 1 : n + 1);
+        EXPECT_EQ(engine->iDeriv == 2, c.derivatives);
+        // Every curve has its label value; x and Pd stored as the plot needs them (decimal
+        // logarithms; the slug ratio unchanged on its linear axis).
+        for (int k = 0; k < n; ++k) EXPECT_FALSE(engine->asColumnLabelValues[static_cast<std::size_t>(k)][0].empty());
+        double x0 = 0.0, x1 = 0.0, pd = 0.0;
+        int col0 = 0, col1 = 1;
+        ASSERT_TRUE(engine->bGetRowData(t, 0, 0, 1, col0, x0));
+        ASSERT_TRUE(engine->bGetRowData(t, t.lNoOfDataRows - 1, t.lNoOfDataRows - 1, 1, col0, x1));
+        EXPECT_LT(x0, x1);
+        EXPECT_LT(x0, 0.0);  // every family starts below x = 1
+        ASSERT_TRUE(engine->bGetRowData(t, 0, 0, 1, col1, pd));
+        if (c.testClass == 1) {
+            EXPECT_GT(pd, 0.5);  // the ratio itself, near 1 at the first x
+            EXPECT_LE(pd, 1.0);
+        } else {
+            EXPECT_TRUE(std::isfinite(pd));
+            EXPECT_LT(pd, 1.0);  // a logarithm, not the value itself
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korva::testing
