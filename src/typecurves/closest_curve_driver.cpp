@@ -12,6 +12,7 @@
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "support/missing_value.h"
 #include "typecurves/closest_curve.h"
+#include "typecurves/overlay.h"
 
 namespace korva {
 
@@ -168,6 +169,18 @@ int CKorvaGlobalData::CheckNextStage(int iModel_, int iMethod_, int iStage_) {
     if (iStage_ >= kTCMovementSlots - 1) return -1;
     if (iGetMatchType(iModel_, iMethod_, iStage_) == kNoTCFamily) return -1;
     return iStage_ + 1;
+}
+
+bool CKorvaGlobalData::ChangeSmoothConstant() {
+    if (iTCMatchStage > 0) {
+        bgWizDisable = true;
+        if (objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR18");
+        bgWizDisable = false;
+        return false;
+    }
+    // The smoothing dialog of the type-curve plot is not in this build: refuse, changing nothing.
+    RefuseUnavailableTCStep(*this);
+    return false;
 }
 
 void CKorvaGlobalData::SwapTPRColumns(TPR_DATA& lpTPR, int iCol1, int iCol2) {

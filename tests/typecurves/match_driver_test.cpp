@@ -321,3 +321,18 @@ TEST_F(MatchDriverTest, TwoCompartmentBuildUpNeedsTheCompartmentVolume) {
 
 }  // namespace
 }  // namespace korva::testing
+
+namespace korva::testing {
+namespace {
+
+TEST_F(MatchDriverTest, SmoothingIsRefusedWhileAMatchRuns) {
+    engine->iTCMatchStage = 1;
+    EXPECT_FALSE(engine->ChangeSmoothConstant());
+    EXPECT_EQ(std::count(utils->messages.begin(), utils->messages.end(),
+                         std::pair<int, std::string>{kMsgError, "ST_TC_ERROR18"}),
+              1);
+    EXPECT_FALSE(engine->bgWizDisable);
+}
+
+}  // namespace
+}  // namespace korva::testing

@@ -22,6 +22,7 @@ TEST_F(ShippedFamilies, EachLoadsAsTheDefaultFileOfItsStage) {
         {"fincon.tcf", 4, 0, 0, 0, 1, true},    {"dualp11.tcl", 6, 0, 0, 0, 1, true},
         {"dphipss.tcn", 6, 1, 0, 0, 2, true},   {"dphitrn.tco", 7, 0, 0, 0, 2, true},
         {"eifnt.tce", 1, 0, 0, 2, 1, true},     {"slug.tcs", 1, 0, 0, 1, 0, false},
+        {"RADCOMP.tcd", 9, 0, 0, 0, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -4,6 +4,7 @@
 
 #include <boost/math/quadrature/tanh_sinh.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -348,6 +349,51 @@ TEST(FractureFamilies, FiniteConductivityBilinearAndPseudoRadialLimits) {
     for (double td : {1e-3, 0.1, 10.0})
         EXPECT_LT(Rel(FiniteConductivity(td, 2.0, Inversion::Stehfest).pd,
                       FiniteConductivity(td, 2.0, Inversion::DeHoog).pd), 1e-4);
+}
+
+// ---------------------------------------------------------------- radial composite
+
+TEST(RadialCompositeFamily, InnerAndOuterPlateausAndTheOuterSemilogLine) {
+    double i0, i1;
+    for (double u : {0.01, 1.0, 7.5, 24.0}) {
+        RadialCompositeBesselI01(u, i0, i1);
+        EXPECT_LT(Rel(i0, std::cyl_bessel_i(0.0, u)), 1e-13) << u;
+        EXPECT_LT(Rel(i1, std::cyl_bessel_i(1.0, u)), 1e-13) << u;
+    }
+    const double rfd = kRadialCompositeReferenceRfD;
+    for (double m : {0.01, 0.1, 10.0, 100.0}) {
+        for (double f : {0.1, 1.0, 10.0}) {
+            // Before the front: the inner zone's radial flow, derivative 0.5 and its semilog line
+            // 0.5 (ln tD + ln 4 - euler).
+            const CurvePoint e = RadialComposite(1e-3, m, f, rfd, Inversion::DeHoog);
+            EXPECT_LT(Rel(e.deriv, 0.5), 1e-6) << m << " " << f;
+            EXPECT_LT(Rel(e.pd, 0.5 * (std::log(1e-3 * rfd * rfd) + std::log(4.0) - kEuler)), 1e-6) << m << " " << f;
+            // Long after: the outer zone's radial flow, derivative 0.5 M and
+            // pD = 0.5 M (ln(tD F/M) + 0.80907) + (1 - M) ln rfD.
+            const double x = 1e6 * std::max(1.0, m / f);
+            const CurvePoint l = RadialComposite(x, m, f, rfd, Inversion::DeHoog);
+            EXPECT_LT(Rel(l.deriv, 0.5 * m), 1e-3) << m << " " << f;
+            const double line = 0.5 * m * (std::log(x * rfd * rfd * f / m) + 0.80907) + (1 - m) * std::log(rfd);
+            EXPECT_LT(Rel(l.pd, line), 1e-3) << m << " " << f;
+        }
+    }
+    // Equal zones: the semilog line of the line source throughout.
+    for (double x : {0.01, 1.0, 100.0}) {
+        const CurvePoint p = RadialComposite(x, 1.0, 1.0, rfd, Inversion::DeHoog);
+        EXPECT_LT(Rel(p.pd, 0.5 * (std::log(x * rfd * rfd) + std::log(4.0) - kEuler)), 1e-7);
+        EXPECT_LT(Rel(p.deriv, 0.5), 1e-7);
+    }
+}
+
+TEST(RadialCompositeFamily, BothInversionsAgreeThroughTheTransition) {
+    for (double m : {0.1, 10.0}) {
+        for (double x : {0.3, 3.0, 30.0, 300.0}) {
+            const CurvePoint a = RadialComposite(x, m, 1.0, 1000.0, Inversion::DeHoog);
+            const CurvePoint b = RadialComposite(x, m, 1.0, 1000.0, Inversion::Stehfest);
+            EXPECT_LT(Rel(b.pd, a.pd), 1e-4) << m << " " << x;
+            EXPECT_LT(Rel(b.deriv, a.deriv), 2e-3) << m << " " << x;
+        }
+    }
 }
 
 }  // namespace

@@ -74,5 +74,6 @@ FamilySpec DoublePorosityPssFamily();
 FamilySpec DoublePorosityTransientFamily();
 FamilySpec SealingFaultFamily();
 FamilySpec SlugFamily();
+FamilySpec RadialCompositeFamily();
 
 }  // namespace korva::tcgen

@@ -48,4 +48,11 @@ FamilySpec FractureFamily(int index, const char* stem, const char* ext, int mode
 std::vector<double> FiniteConductivityValues();
 CurvePoint FiniteConductivity(double td, double fcd, Inversion method);
 
+// Radial composite at x = tD/rfD^2 for mobility ratio M and storativity ratio F (inner/outer).
+inline constexpr double kRadialCompositeReferenceRfD = 1000.0;
+CurvePoint RadialComposite(double x, double m, double f, double rfd, Inversion method);
+void RadialCompositeBesselI01(double u, double& i0, double& i1);
+std::vector<double> RadialCompositeMobilityRatios();
+std::vector<double> RadialCompositeStorativityRatios();
+
 }  // namespace korva::tcgen
