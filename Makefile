@@ -42,8 +42,11 @@ FUZZ_SECONDS ?= 30
 fuzz:
 	@bash scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
+# The main job: the published build-up of examples/ matched at the match point of examples/README.md.
 demo: release
-	$(BUILD)/release/korva_demo $(BUILD)/demo_loglog.png
+	$(BUILD)/release/korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \
+	  --pressure-match 0.0114 --time-match 12.0 \
+	  --reference "k=21.5226 C=0.0770847 S=-3.47859" --png $(BUILD)/demo_match.png
 
 clean:
 	rm -rf $(BUILD)

@@ -71,9 +71,18 @@ void CastClosestCurveVote(std::span<const double> values, double y, std::span<in
         if (checkOthers) checkOthers(values, counts, closest, n);
         return;
     }
-    const double below = y - values[static_cast<std::size_t>(j - 1)];
+    // Between curve j and the nearest curve below it that takes part at the point: a curve left
+    // out by the filters lies between shown curves but is no neighbour to vote against.
+    int k = j - 1;
+    while (k >= 0 && values[static_cast<std::size_t>(k)] == kCurveNotTakingPart) --k;
+    if (k < 0) {
+        ++counts[static_cast<std::size_t>(j)];
+        if (checkOthers) checkOthers(values, counts, j, n);
+        return;
+    }
+    const double below = y - values[static_cast<std::size_t>(k)];
     const double above = values[static_cast<std::size_t>(j)] - y;
-    closest = above < below ? j : j - 1;
+    closest = above < below ? j : k;
     ++counts[static_cast<std::size_t>(closest)];
 }
 

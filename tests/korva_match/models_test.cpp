@@ -9,16 +9,16 @@ namespace {
 TEST_F(MatchProgramTest, ListModelsShowsThePlansWithTheirStages) {
     const RunResult r = Run({"--list-models"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_NE(r.out.find("model 1: Radial homogeneous\n    method 0 (Radial homogeneous): stages 0 Radial homogeneous, 1 Boundary"),
+    EXPECT_NE(r.out.find("model 1: Radial homogeneous with wellbore storage and skin\n    method 0 (Radial homogeneous): stages 0 Radial homogeneous, 1 Boundary"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("model 4: Finite-conductivity fracture"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("model 4: Fractured well, finite conductivity"), std::string::npos) << r.out;
     // Models without a plan (0 and 5) are not offered.
     EXPECT_EQ(r.out.find("model 5:"), std::string::npos) << r.out;
 
     const RunResult j = Run({"--list-models", "--json"});
     ASSERT_EQ(j.code, kExitOk) << j.err;
-    EXPECT_NE(j.out.find(R"({"code": 1, "name": "Radial homogeneous", "methods": [{"method": 0, "name": "Radial homogeneous", "stages": ["Radial homogeneous", "Boundary"]}]})"),
+    EXPECT_NE(j.out.find(R"({"code": 1, "name": "Radial homogeneous with wellbore storage and skin", "methods": [{"method": 0, "name": "Radial homogeneous", "stages": ["Radial homogeneous", "Boundary"]}]})"),
               std::string::npos)
         << j.out;
 }

@@ -10,6 +10,9 @@
 #include "korva_match/app.h"
 #include "korva_match/output.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/dialog_presenter.h"
+#include "typecurves/nearest_curve_dialogs.h"
+#include "typecurves/selection_dialogs.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "support/missing_value.h"
 #include "support/net_format.h"
@@ -113,6 +116,132 @@ std::optional<std::map<std::string, double>> ParseReference(const std::string& t
     return out;
 }
 
+namespace {
+
+// Dialog scripts of the run, as a user answers them: the family selection takes the method and
+// starting stage of the request with the default family file; the nearest-curve dialog keeps the
+// engine's closest curve or picks the shown curve of the requested label value.
+std::shared_ptr<forms::CScriptedDialogPresenter> MatchDialogs(CKorvaGlobalData& e, const MatchRequest& r, int model,
+                                                              std::string& problem) {
+    auto presenter = std::make_shared<forms::CScriptedDialogPresenter>();
+    presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [&e, r, model, &problem](CFrmTypeCurve& f) {
+        const int position = e.iTCListPositionFromMethod(model, r.method);
+        if (position < 0 || !f.lst_TypeCurveMethod.SetSelectedIndex(position)) {
+            problem = "model " + std::to_string(model) + " has no method " + std::to_string(r.method) + " (see --list-models)";
+            return;
+        }
+        f.lst_TypeCurveMethod_SelectedIndexChanged();
+        const int stage = std::max(r.stage, 0);
+        if (!f.lst_TypeCurve_Starting.SetSelectedIndex(stage)) {
+            problem = "method " + std::to_string(r.method) + " of model " + std::to_string(model) + " has no stage " +
+                      std::to_string(stage) + " (see --list-models)";
+            return;
+        }
+        f.lst_TypeCurve_Starting_SelectedIndexChanged();
+        f.rdb_Default_TypeCurve.SetChecked(true);
+        f.btnOK_Click();
+    });
+    presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [&e, r, &problem](CFrmTypeCurve4& f) {
+        if (r.curve != "closest") {
+            const double want = TryParseDouble(r.curve).value_or(0.0);
+            int shown = 0, found = -1;
+            e.TCEnumDisplayedCurves(shown);
+            for (int d = 0; d < shown && found < 0; ++d) {
+                double v = 0.0, v1 = 0.0;
+                e.ConvertColumnToDcurveValues(e.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
+                if (std::fabs(v - want) <= 1e-6 * std::fabs(want)) found = d;
+            }
+            if (found < 0) problem = "--curve " + r.curve + ": no shown curve of the family has that label value";
+            else f.nump_NearestCurve.SetValue(found + 1);
+        }
+        f.btn_OK_Click();
+    });
+    return presenter;
+}
+
+// The presenter of the process for the time of the run.
+class PresenterScope {
+public:
+    explicit PresenterScope(std::shared_ptr<forms::IDialogPresenter> p) { forms::SetDialogPresenter(std::move(p)); }
+    ~PresenterScope() { forms::SetDialogPresenter(nullptr); }
+    PresenterScope(const PresenterScope&) = delete;
+    PresenterScope& operator=(const PresenterScope&) = delete;
+};
+
+// Decades of the pressure axis between the user's pressure unit and the internal one.
+double PressureDecades(const UserUnits& units) { return std::log10(units.DeltaToUser(kTitlePressure, 1.0)); }
+
+}  // namespace
+
+void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const UserUnits& units, Report& rep) {
+    CKorvaGlobalData& e = analysis.Engine();
+    std::string problem;
+    PresenterScope scope(MatchDialogs(e, r, model, problem));
+    const std::string key = "korva-match";
+    auto refuse = [&](const std::string& what) {
+        if (!problem.empty()) throw InputError("--model", 0, 0, problem);
+        std::string text = what;
+        for (const std::string& m : analysis.TakeMessages()) text += ": " + m;
+        throw EngineRefusal(text);
+    };
+
+    // The movement of the match point: the overlay's x movement is log10(dt/x) and its downward
+    // y movement log10(Pd/dp), both in internal units.
+    double tx = r.timeMatch ? -std::log10(*r.timeMatch) : *r.xShift;
+    double ty = r.pressureMatch ? std::log10(*r.pressureMatch) + PressureDecades(units) : -*r.yShift + PressureDecades(units);
+    // Drag steps, as the mouse gives them, until the overlay stands at (x, y): the engine reads the
+    // movement back from the overlay's pixel position.
+    auto dragTo = [&](double x, double y) {
+        for (int pass = 0; pass < 4; ++pass) {
+            e.DoTCCalculations();
+            if (!(e.fxScale > 0.0) || !(e.fyScale > 0.0)) break;
+            const long px = std::lround((x - (e.fTotalX + e.fOffsetX)) / e.fxScale);
+            const long py = std::lround((y - (e.fTotalY + e.fOffsetY)) / e.fyScale);
+            if (px == 0 && py == 0) break;
+            e.xShiftOffset = static_cast<int>(px);
+            e.yShiftOffset = static_cast<int>(py);
+            e.RedrawTypeCurves(0, 1, true, e.iClosestCurve);
+        }
+    };
+
+    // First move of the run: the family selection, the overlay, the drag, the end of the move
+    // with the nearest-curve dialog and the results.
+    if (!e.MatchTypeCurve(true, key)) refuse("the engine did not start the type-curve match");
+    if (!problem.empty()) refuse("");
+    dragTo(tx, ty);
+    for (const std::string& m : r.moves) {
+        const auto comma = m.find(',');
+        tx += TryParseDouble(m.substr(0, comma)).value_or(0.0);
+        ty -= TryParseDouble(m.substr(comma + 1)).value_or(0.0);
+        dragTo(tx, ty);
+    }
+    if (!e.MatchTypeCurve(true, key)) refuse("the engine did not finish the move");
+    if (!problem.empty()) refuse("");
+    // Next: the stage is fixed and the next one loaded, then placed where it was carried over to.
+    for (int i = 0; i < r.iNext; ++i) {
+        if (!e.NextTypeCurve()) refuse("Next was refused");
+        if (!e.MatchTypeCurve(true, key) || !e.MatchTypeCurve(true, key)) refuse("the engine did not match the next stage");
+    }
+    for (int i = 0; i < r.iBack; ++i)
+        if (!e.BackTypeCurve()) refuse("Back was refused");
+
+    rep.matched = e.iTCMatchStage > 0;
+    rep.stage = e.iStage;
+    forms::ListControl stages("lstStages");
+    e.LoadStages(stages, model, e.iMethod);
+    if (e.iStage >= 0 && e.iStage < stages.ItemCount()) rep.stageName = stages.Items()[static_cast<std::size_t>(e.iStage)];
+    rep.family = rep.stageName;
+    e.DoTCCalculations();
+    rep.xShift = e.fTotalX + e.fOffsetX;
+    rep.yShift = -(e.fTotalY + e.fOffsetY) + PressureDecades(units);
+    if (e.lpTCFamilyTPR && e.iClosestCurve >= 0) {
+        e.ConvertColumnToText(e.iClosestCurve + 1, rep.curveLabel, 40);
+        double v1 = 0.0;
+        e.ConvertColumnToDcurveValues(e.iClosestCurve + 1, rep.curveValue, v1);
+    }
+    rep.results = ReadResults(analysis, units);
+}
+
 std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units) {
     std::vector<ResultLine> out;
     auto graph = analysis.Engine().GraphAt(analysis.TypeCurvePlot());
@@ -156,8 +285,7 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     for (const ModelPlan& p : ModelPlans(e))
         if (p.code == *model) r.model = p.name;
     analysis.BuildTypeCurvePlot(setup.time, kMatchWindowWidth, kMatchWindowHeight);
-    r.refusal = "the type-curve match run is not in this build of the engine yet (MatchTypeCurve, the family "
-                "selection and the nearest-curve dialogs)";
+    DriveMatch(analysis, request, *model, units, r);
     return r;
 }
 
@@ -181,9 +309,10 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
             if (!m.stages.empty()) plan.methods.push_back(m);
         }
         if (plan.methods.empty()) continue;
-        const auto first = std::find_if(plan.methods.begin(), plan.methods.end(),
-                                        [](const ModelPlan::Method& m) { return m.code == 0; });
-        plan.name = (first != plan.methods.end() ? *first : plan.methods.front()).stages.front();
+        // Named as the family selection names the layer's model.
+        plan.name = e.objKorUtils ? e.objKorUtils->szLoadString(code > 1000 ? "ST_HORIZONTAL_MODEL" + std::to_string(code - 1000)
+                                                                             : "ST_VERTICAL_MODEL" + std::to_string(code))
+                                  : std::to_string(code);
         plans.push_back(plan);
     }
     return plans;
@@ -191,9 +320,11 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
 
 std::optional<int> ResolveModel(CKorvaGlobalData& e, const std::string& text) {
     if (auto code = TryParseInt(text)) return *code;
+    // The whole name or its beginning ("radial homogeneous"), the first model that has it.
     const std::string want = CLI::detail::to_lower(text);
+    if (want.empty()) return std::nullopt;
     for (const ModelPlan& p : ModelPlans(e))
-        if (CLI::detail::to_lower(p.name) == want) return p.code;
+        if (CLI::detail::to_lower(p.name).rfind(want, 0) == 0) return p.code;
     return std::nullopt;
 }
 

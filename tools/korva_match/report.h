@@ -71,13 +71,18 @@ std::optional<std::map<std::string, double>> ParseReference(const std::string& t
 // shows a parameter.
 std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units);
 
+// The match run through the engine's host commands, answering its dialogs by script; fills the
+// match part of the report. Throws EngineRefusal (with the engine's messages) when a command is
+// refused, InputError for a method, stage or curve the model does not have.
+void DriveMatch(Analysis& analysis, const MatchRequest& request, int model, const UserUnits& units, Report& report);
+
 // Runs the match the request asks for (none when it gives no match point) and collects the report.
 Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchRequest& request, const UserUnits& units);
 
 // The models of the stage plans with their methods and stages, named from the string tables.
 struct ModelPlan {
     int code = 0;
-    std::string name;  // the family of its first stage
+    std::string name;  // as the family selection names the model
     struct Method {
         int code = 0;
         std::string name;
