@@ -1,4 +1,5 @@
 #include "korva_match/analysis.h"
+#include "core/host_constants.h"
 
 #include <cmath>
 #include <limits>
@@ -9,9 +10,6 @@ namespace korva::match {
 
 namespace {
 
-constexpr int kLogLogPlot = 7;
-constexpr int kTypeCurvePlot = 8;
-constexpr int kLogLogDerivativeColumn = 4;
 constexpr int kTestTypeBuildUp = 1;
 
 std::vector<double> ReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
@@ -133,11 +131,11 @@ void Analysis::Build(const AnalysisSetup& s) {
 
     // The log-log plot of the period with its derivative.
     e.fSmoothingConsts[1] = s.fSmoothing;
-    const int g = e.AddNewGraph(kLogLogPlot, 0);
+    const int g = e.AddNewGraph(kPlotTypeLogLog, 0);
     if (g < 0) Refuse("the engine could not add the log-log plot");
     e.iCurrentPlot = g;
     e.GraphAt(g)->iTimeAxis = static_cast<int>(s.time);
-    e.InitialiseAnalysisPlot(kLogLogPlot);
+    e.InitialiseAnalysisPlot(kPlotTypeLogLog);
     auto graph = e.GraphAt(g);
     if (!graph || graph->iNoOfDataSets < 1 || e.lpLogLogTPR.empty()) Refuse("the engine did not build the log-log plot");
     iLogLog_ = g;
@@ -145,7 +143,7 @@ void Analysis::Build(const AnalysisSetup& s) {
 
 void Analysis::BuildTypeCurvePlot(TimeFunction time, int width, int height) {
     CKorvaGlobalData& e = *engine_;
-    const int g = e.AddNewGraph(kTypeCurvePlot, 0);
+    const int g = e.AddNewGraph(kPlotTypeTypeCurve, 0);
     auto graph = e.GraphAt(g);
     if (g < 0 || !graph) Refuse("the engine could not add the type-curve plot");
     e.iCurrentPlot = g;
