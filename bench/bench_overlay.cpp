@@ -153,20 +153,26 @@ void BM_DragStepMoveOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStepMoveOnly)->Unit(benchmark::kMillisecond);
 
-// A drag step while the data follow the same curve: the move, the movement and the search.
+// A drag step that leaves the closest curve as it is: the step (on a stage whose position is fixed,
+// so that the data keep following curve 37), the movement and the search.
 void BM_DragStepWithSearch(benchmark::State& state) {
     Overlay& o = O();
     o.Build();
     o.engine.bDisplayTC = true;
+    o.engine.iStageStatus[0] = 3;
     o.engine.SearchForClosestCurve();
     state.counters["curve"] = o.engine.iClosestCurve;
-    int k = 0;
+    int k = 0, changes = 0;
     for (auto _ : state) {
+        const int before = o.engine.iClosestCurve;
         o.engine.xShiftOffset = (k++ & 1) ? 1 : -1;
         o.engine.RedrawTypeCurves(0, 1, false, o.engine.iClosestCurve);
         o.engine.DoTCCalculations();
         o.engine.SearchForClosestCurve();
+        if (o.engine.iClosestCurve != before) ++changes;
     }
+    state.counters["changes"] = changes;
+    o.engine.iStageStatus[0] = 0;
     o.engine.bDisplayTC = false;
 }
 BENCHMARK(BM_DragStepWithSearch)->Unit(benchmark::kMillisecond);
