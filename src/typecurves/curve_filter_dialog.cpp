@@ -145,8 +145,7 @@ void CFrmTypeCurve11::ApplyFilters() {
     const TCRECT keep = e.rcTCRect;
     e.CreateTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
     e.rcTCRect = keep;
-    // CALL SITE (closest-curve search): e.SearchForClosestCurve() searches the closest curve
-    // among the curves now shown, once the match-run area defines it.
+    e.SearchForClosestCurve();
 }
 
 void CFrmTypeCurve11::btn_Apply_Click() {

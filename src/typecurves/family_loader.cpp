@@ -2,8 +2,6 @@
 // family of the current stage, the loader of the next stage's file, and the end of a match.
 #include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <utility>
 
 #include "core/CKorvaGlobalData.h"

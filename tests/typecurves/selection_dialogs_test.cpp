@@ -193,6 +193,43 @@ TEST_F(TCSelection, InterferencePeriodOnAHorizontalWell) {
     EXPECT_EQ(engine->iTCModel, 6);
 }
 
+// The production-data file is named by the production-data area; here the test names it.
+TEST_F(TCSelection, ProductionDataFamilies) {
+    engine->bgDoingPDATypecurves = true;
+    engine->igPDATC = 8;  // finite conductivity: family 6 (model 7)
+    engine->FileInfo1.szFilename = folder.Write("FINCON3,TCAG7", OneCurve("7 1 2 0 2 FCD"));
+    CFrmTypeCurve dlg(*engine);
+    Open(dlg, 4);
+    EXPECT_EQ(dlg.lst_TypeCurveMethod.Items(), std::vector<std::string>{"ST_PLOT_TITLE21"});
+    ASSERT_EQ(dlg.lst_TypeCurve_Starting.ItemCount(), 10);
+    EXPECT_EQ(dlg.GetDialogResult(), forms::DialogResult::None);
+    dlg.lst_TypeCurve_Starting.SetSelectedIndex(2);  // FCD = 30
+    engine->iPdCurves = 2;
+    dlg.btnOK.PerformClick();
+    EXPECT_EQ(dlg.GetDialogResult(), forms::DialogResult::OK);
+    EXPECT_EQ(dlg.iPicked, 3);
+    EXPECT_EQ(engine->iStage, 0);
+    EXPECT_EQ(engine->iFirstStage, 0);
+    EXPECT_EQ(engine->iPdCurves, 1);
+    EXPECT_EQ(engine->iTCModel, 7);
+
+    // another model: the family is read while the dialog loads, and the dialog is hidden
+    engine->igPDATC = 1;  // family 1 (model 1)
+    engine->FileInfo1.szFilename = folder.Write("RADHOMOG.TCAG1", OneCurve("1 1 2 0 2"));
+    CFrmTypeCurve other(*engine);
+    Open(other, 1);
+    EXPECT_EQ(other.GetDialogResult(), forms::DialogResult::OK);
+    EXPECT_FALSE(other.Visible);
+    EXPECT_EQ(other.iPicked, 0);
+    EXPECT_EQ(engine->iTCModel, 1);
+    // a file that does not fit keeps it open with the reader's message
+    engine->FileInfo1.szFilename = folder.Write("RADHOMOG.TCAG1", OneCurve("7 1 2 0 2"));
+    CFrmTypeCurve refused(*engine);
+    Open(refused, 1);
+    EXPECT_EQ(refused.GetDialogResult(), forms::DialogResult::None);
+    EXPECT_TRUE(HasMessage(kMsgError, "ST_TC_ERROR20"));
+}
+
 TEST_F(TCSelection, ZwdList) {
     struct Case {
         int model;
