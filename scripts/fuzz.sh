@@ -26,18 +26,28 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DKORVA_FUZZ=ON \
-  -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+mkdir -p "$build"
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DKORVA_FUZZ=ON \
+         -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF &&
+       cmake --build "$build" -j "$jobs"; } >"$build/build.log" 2>&1; then
+  tail -30 "$build/build.log" >&2
+  exit 1
+fi
 
-# seeds: the shipped files of each reader
+# seeds: the shipped files of each reader (family files cut to their first lines: small seeds
+# keep the inputs tried per second high)
 seeds() {
   case "$1" in
     fuzz_string_tables) find resources/strings -name '*.txt' | head -50 ;;
     fuzz_units_database) ls resources/units/*.tsv ;;
     fuzz_config_store) ;;
     fuzz_rules_tables) ls resources/rules/*.bin ;;
-    fuzz_tc_families) find resources/typecurves -type f 2>/dev/null | head -20 ;;
+    fuzz_tc_families)
+      mkdir -p "$build/seeds"
+      for f in $(find resources/typecurves -type f ! -name '*.md' 2>/dev/null | head -20); do
+        head -n 120 "$f" >"$build/seeds/$(basename "$f")"
+        echo "$build/seeds/$(basename "$f")"
+      done ;;
   esac
 }
 

@@ -743,6 +743,28 @@ public:
 
     // ================================================================ type curves: production-data axes and dialogs
     // (production-data axes, smoothing, display and force dialogs)
+    // Production-data coordinates of the analysed test period (lpTestTPR) into lpTPR: material-
+    // balance time on x, rate over pressure drop on y (base-10 logarithms on the log-log plots,
+    // dimensionless on the Cartesian ones). false, with lpTPR emptied, when the transform cannot
+    // be made (message shown) or the user cancels it; the current layer is then left unchanged.
+    bool DoPDAAxisTransformations(TPR_DATA& lpTPR);
+    bool bCalculateOilXAxis(double fDeltaP, double fRate, double fCumProd, double& pfTransformedTime);
+    bool bCalculateOilYAxis(double fDeltaP, double fRate, double& pfTransformedY);
+    // pfTransformedX brings in the material-balance pseudo time (days) and takes out x.
+    bool bCalculateGasXAxis(double fDeltaMP, double fRate, double& pfTransformedX);
+    bool bCalculateGasYAxis(double fDeltaMP, double fRate, double& pfTransformedY);
+    // mu ct at the current layer's pressure (table of layer 0) over the rate; 0 for a zero rate.
+    double fMaterialBalancePseudoTimeNormalisingFactor(double fRate);
+    // Integral of q / (mu ct) over elapsed hours from iIndexT1 to iIndexT2, in days (mu ct at the
+    // average pressures dPBar, table of layer 0); iIndexT1 -1 starts from dTime[0].
+    double fMaterialBalancePseudoTime(std::span<const double> dTime, std::span<const double> dPBar,
+                                      std::span<const double> dRate, int iIndexT2, int iIndexT1);
+    // Production-data mode with a Cartesian curve kind (2 or 5).
+    bool bPDACartesianPlot() const;
+    // FileInfo1.szFilename = the production-data family file of curve kind iTC in the type-curve
+    // folder (found whatever the letter case); false, with a message and no name, for a kind
+    // without a family.
+    bool LoadPDATypeCurve(int iTC, int iPicked);
     // (end type curves: production-data axes and dialogs)
 
 

@@ -8,6 +8,7 @@
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
 #include "data/tpr_records.h"
+#include "typecurves/display_dialogs.h"
 #include "typecurves/match_run_util.h"
 #include "typecurves/overlay.h"
 
@@ -212,7 +213,11 @@ void CKorvaGlobalData::ChangePext() {
         Message(*this, kMsgError, "ST_TC_ERROR21");
         return;
     }
-    RefuseUnavailableTCStep(*this);  // the extrapolated-pressure dialog
+    CFrmTypeCurve9 dialog(*this);
+    bgWizDisable = true;
+    const forms::DialogResult result = dialog.ShowDialog();
+    bgWizDisable = false;
+    if (result == forms::DialogResult::OK) UpdateTypeCurve();
 }
 
 void CKorvaGlobalData::ChangeTCFilter() {

@@ -103,12 +103,26 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
 bool CKorvaGlobalData::DoTCImport() {
     fTotalX = fTotalY = fOffsetX = fOffsetY = 0.0;
     if (bgDoingPDATypecurves) {
-        // Production-data families are chosen by the production-data axes, which this build does
-        // not have yet.
-        RefuseUnavailableTCStep(*this);
-        return false;
-    }
-    {
+        // The production-data family of the curve kind; for model 4 the stage number names the
+        // conductivity of the family.
+        if (iCurrentLayer >= 0 && iCurrentLayer < static_cast<int>(Reservoir.lpLayers.size()))
+            iModel = Reservoir.lpLayers[static_cast<std::size_t>(iCurrentLayer)].ResModel.iModelType;
+        SetupTCStages();
+        iFirstStage = iStage;
+        bgTCGenerated = false;
+        int choice = 0;
+        if (iModel == 4) {
+            choice = iStage + 1;
+            iStage = iFirstStage = 0;
+        }
+        if (!LoadPDATypeCurve(igPDATC, choice)) return false;
+        if (std::string key = iTCImport(true); !key.empty()) {
+            Message(*this, kMsgError, key);
+            return false;
+        }
+        if (iModel == 4) iPdCurves = 1;
+        if (!lpTCFamilyTPR) return false;
+    } else {
         CFrmTypeCurve dlg(*this);
         bgWizDisable = true;
         const forms::DialogResult r = dlg.ShowDialog();

@@ -12,6 +12,7 @@
 #include "core/KorvaneEvent.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "support/missing_value.h"
+#include "typecurves/display_dialogs.h"
 
 namespace korva {
 
@@ -400,8 +401,11 @@ void CKorvaGlobalData::ShowPdCurves() {
         if (objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR19");
         return;
     }
-    // The Pd/derivative and label dialog.
-    RefuseUnavailableTCStep(*this);
+    CFrmTypeCurve2 dialog(*this);
+    bgWizDisable = true;
+    const forms::DialogResult result = dialog.ShowDialog();
+    bgWizDisable = false;
+    if (result != forms::DialogResult::Cancel) RebuildOverlayInPlace(*this);
 }
 
 bool CKorvaGlobalData::AddTCtoPlot() {

@@ -150,8 +150,7 @@ void CFrmTypeCurve::btnOK_Click() {
         } else {
             iPicked = 0;
         }
-        // CALL SITE (production-data axes): LoadPDATypeCurve(igPDATC, iPicked) names the family
-        // file in FileInfo1 here once the production-data area provides it.
+        if (!e.LoadPDATypeCurve(e.igPDATC, iPicked)) return;  // no family for this curve kind
         szError = e.iTCImport(true);
         if (!szError.empty()) {
             ShowError(szError);

@@ -142,11 +142,6 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         const std::int64_t rows = static_cast<std::int64_t>(lpTestTPR->lNoOfDataRows) - lpTestTPR->lPivotPoint - 1;
         if (rows <= 0) continue;  // no analysis row: nothing to plot for this period
         const bool bSlug = bPlainSlug(*this, i);
-        if (bgDoingPDATypecurves) {
-            // Production-data coordinates come from the production-data axes.
-            RefuseUnavailableTCStep(*this);
-            return;
-        }
         TPRPtr table;
         if (!bCreateTPR(table, rows, kColumns, true)) return;
         lpTypeCurveTPR.push_back(table);
@@ -154,10 +149,13 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
 
         ValidateTimeFunction();
         bLoglogUsePi = false;
-        if (bSlug)
+        if (bgDoingPDATypecurves) {
+            if (!DoPDAAxisTransformations(*table)) return;
+        } else if (bSlug) {
             CalculateSlugTime(*table);
-        else if (!bFillByTimeFunction(*this, *table, i, graph->iTimeAxis, bIsMcKinley || bDeltaDerivative))
+        } else if (!bFillByTimeFunction(*this, *table, i, graph->iTimeAxis, bIsMcKinley || bDeltaDerivative)) {
             return;
+        }
 
         for (auto& col : table->lpColData) col->iPlotData = 0;
 

@@ -246,14 +246,22 @@ TEST_F(TypeCurvePlotTest, SlugPlotHasNormalisedPressureAndNoDerivative) {
     EXPECT_EQ(graph.arrAXIS[0].iflags & 0xC0, 0xC0);
 }
 
-TEST_F(TypeCurvePlotTest, ProductionDataWaitsForItsTransform) {
-    Analyse({1});
+TEST_F(TypeCurvePlotTest, ProductionDataModePlotsTheProductionDataCoordinates) {
+    Analyse({0});  // the constant-rate drawdown: material-balance time = elapsed time
     NewPlot(8);
     engine->bgDoingPDATypecurves = true;
+    engine->igPDATC = 1;
+    engine->Reservoir.iFluidType = 0;
     engine->DrawMainTypeCurvePlot(false);
-    EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_TC_UNAVAILABLE"));
-    EXPECT_TRUE(engine->lpTypeCurveTPR.empty());
-    EXPECT_EQ(engine->CurrentGraph()->iNoOfDataSets, 0);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    EXPECT_EQ(engine->CurrentGraph()->iNoOfDataSets, 1);
+    TPR_DATA& t = *engine->lpTypeCurveTPR[0];
+    ASSERT_GT(t.lNoOfDataRows, 50);
+    const std::vector<double> x = Column(t, 0), y = Column(t, 1);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double hours = 24.0 * std::pow(10.0, x[i]);
+        EXPECT_NEAR(std::pow(10.0, y[i]) * well.dp(hours, kRate) / kRate, 1.0, 1e-6) << hours;
+    }
 }
 
 }  // namespace

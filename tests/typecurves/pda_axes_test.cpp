@@ -1,0 +1,323 @@
+// Production-data axes: oil and gas transforms on log-log and Cartesian plots against hand
+// calculations, the gas material-balance pseudo time against a direct integration, the failures
+// of the transform and the names of the production-data family files.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/forms/progress_presenter.h"
+#include "support/missing_value.h"
+#include "tc_fixture.h"
+
+namespace korva::testing {
+namespace {
+
+struct Row {
+    double t, p, q, extra;
+};
+
+class PDAAxes : public TCTest {
+protected:
+    void SetUp() override {
+        TCTest::SetUp();
+        graph = engine->AddNewGraph(8, 0);
+        ASSERT_GE(graph, 0);
+        engine->iCurrentPlot = graph;
+        engine->bgDoingPDATypecurves = true;
+        engine->igPDATC = 1;
+        engine->iPseudoPressureType = 0;
+        ASSERT_TRUE(engine->bCreateTPR(out, 1, 5, true));
+    }
+    // The working table of the analysed period: time, pressure, rate (over the interval ending at
+    // the row) and a fourth column carried into the output.
+    void SetTestTable(const std::vector<Row>& rows, int pivot) {
+        TPRPtr t;
+        ASSERT_TRUE(engine->bCreateTPR(t, static_cast<std::int64_t>(rows.size()), 4, true));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::vector<double> v{rows[r].t, rows[r].p, rows[r].q, rows[r].extra};
+            ASSERT_TRUE(engine->bPutRowData(*t, static_cast<std::int64_t>(r), static_cast<std::int64_t>(r), -1, {}, v));
+        }
+        t->iPressureColumn = 1;
+        t->iRateColumn = 2;
+        t->lPivotPoint = pivot;
+        engine->lpTestTPR = t;
+    }
+    std::vector<double> Col(int c) {
+        std::vector<double> v(static_cast<std::size_t>(out->lNoOfDataRows));
+        if (!v.empty()) {
+            EXPECT_TRUE(engine->bGetRowData(*out, 0, out->lNoOfDataRows - 1, 1, c, v));
+        }
+        return v;
+    }
+    void OilLayer() {
+        engine->Reservoir.iFluidType = 0;
+        auto& l = layer();
+        l.OilPVT.fOilFVF = 1.2;
+        l.OilPVT.fOilViscosity = 0.8;
+        l.OilPVT.fSystemCompress = 1e-5;
+        l.RockProp.fRadialPerm = 50.0;
+        l.RockProp.fLayerThickness = 20.0;
+    }
+    bool HasMessage(const std::string& key) const {
+        for (const auto& [kind, k] : utils->messages)
+            if (kind == kMsgError && k == key) return true;
+        return false;
+    }
+
+    int graph = -1;
+    TPRPtr out;
+};
+
+const double M = kMissingValue;
+
+// Oil, log-log: te = Np / q in days, y = log10(q / |dp|); a zero-rate row gives no output and
+// the next interval is measured from it; a zero pressure drop gives the missing value.
+TEST_F(PDAAxes, OilLogLogFromTheFirstRowAndFromThePivot) {
+    OilLayer();
+    const std::vector<Row> rows{{0, 3000, 100, 10}, {24, 2900, 100, 11}, {48, 2850, 0, 12},
+                                {72, 2800, 200, 13}, {96, 3100, 100, 14}, {120, 3000, 50, 15}};
+    SetTestTable(rows, 1);
+
+    engine->bLoglogUsePi = true;  // from row 0: p0 3000
+    ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+    ASSERT_EQ(out->lNoOfDataRows, 4);
+    // Np: 100, then +200 (24 h at 200 from the zero-rate row), +100, +50
+    const std::vector<double> x{0.0, std::log10(300.0 / 200.0), std::log10(400.0 / 100.0), std::log10(450.0 / 50.0)};
+    const std::vector<double> y{0.0, 0.0, 0.0, M};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(Col(0)[i], x[i], 1e-12) << i;
+        if (y[i] == M)
+            EXPECT_TRUE(IsMissing(Col(1)[i])) << i;
+        else
+            EXPECT_NEAR(Col(1)[i], y[i], 1e-12) << i;
+    }
+    EXPECT_EQ(Col(2), (std::vector<double>{11, 13, 14, 15}));
+
+    engine->bLoglogUsePi = false;  // from the pivot, row 1: t0 24 h, p0 2900
+    ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+    ASSERT_EQ(out->lNoOfDataRows, 3);
+    EXPECT_NEAR(Col(0)[0], 0.0, 1e-12);                       // Np 200 / 200
+    EXPECT_NEAR(Col(1)[0], std::log10(200.0 / 100.0), 1e-12);  // dp 100
+    EXPECT_NEAR(Col(0)[1], std::log10(300.0 / 100.0), 1e-12);
+    EXPECT_NEAR(Col(1)[1], std::log10(100.0 / 200.0), 1e-12);  // |dp| of a pressure above p0
+    const auto g = engine->GraphAt(graph);
+    EXPECT_DOUBLE_EQ(g->fP0, 2900.0);
+    EXPECT_DOUBLE_EQ(g->fQ0, 100.0);
+    EXPECT_DOUBLE_EQ(g->fTp, 24.0);
+}
+
+// Oil, Cartesian: x = Np / dp 0.89362656 Bo / (ct Vp), y = q / |dp| 141.2 Bo mu / (k h); without
+// a pore volume x is missing.
+TEST_F(PDAAxes, OilCartesian) {
+    OilLayer();
+    engine->igPDATC = 2;
+    engine->bLoglogUsePi = true;
+    SetTestTable({{0, 3000, 100, 0}, {24, 2900, 100, 0}, {48, 2800, 100, 0}}, 0);
+    for (double vp : {1e6, 0.0}) {
+        SCOPED_TRACE(vp);
+        engine->dgPDAPoreVolume = vp;
+        ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+        ASSERT_EQ(out->lNoOfDataRows, 2);
+        const double np[] = {100.0, 200.0}, dp[] = {100.0, 200.0};
+        for (int i = 0; i < 2; ++i) {
+            if (vp > 0.0)
+                EXPECT_NEAR(Col(0)[i], np[i] / dp[i] * 0.89362656 * 1.2 / (1e-5 * vp), 1e-12);
+            else
+                EXPECT_TRUE(IsMissing(Col(0)[i]));
+            EXPECT_NEAR(Col(1)[i], 100.0 / dp[i] * 141.2 * 1.2 * 0.8 / (50.0 * 20.0), 1e-12);
+        }
+    }
+}
+
+// Gas: a constant-rate depletion of a closed volumetric reservoir. The average pressure follows
+// p/z = pi/zi (1 - Gp / G) with z = 1; mu ct is linear between two table pressures. The pseudo
+// time ta = (mu ct)_i / q  integral of q / (mu ct)(pbar) dt is integrated directly in fine steps.
+class PDAGas : public PDAAxes {
+protected:
+    static constexpr double kPi = 4000.0, kQ = 2.0, kBg = 0.004;
+    static constexpr double kA = 40.0, kH = 20.0, kPhi = 0.1, kSg = 0.8;
+    void SetUp() override {
+        PDAAxes::SetUp();
+        engine->Reservoir.iFluidType = 1;
+        auto& l = layer();
+        l.RockProp.fLayerPressure = kPi;
+        l.RockProp.fLayerThickness = kH;
+        l.RockProp.fAvPorosity = kPhi;
+        l.RockProp.fGasSaturation = kSg;
+        l.RockProp.fRadialPerm = 5.0;
+        l.RockProp.fLayerTemperature = 200.0;
+        l.BoundGeom.fDrainageArea = kA;
+        l.GasPVT.fGasFVF = kBg;
+        l.GasPVT.fGasViscosity = 0.02;
+        l.GasPVT.fSystemCompress = 2.5e-4;
+        l.GasPVT.fInitZFactor = 0.0;  // found by the material balance: 1 without a z table
+        l.PUZTable.iPUZValues = 0;
+        l.UCtTable.lpUCtVals = {{1000.0, 0.015, 1e-3}, {5000.0, 0.025, 2e-4}};
+        l.UCtTable.iUCtValues = 2;
+        engine->bLoglogUsePi = true;
+        std::vector<Row> rows{{0, kPi, kQ, 0}};
+        for (int d = 1; d <= 60; ++d) rows.push_back({24.0 * d, kPi - 10.0 * d, kQ, 0});
+        SetTestTable(rows, 0);
+    }
+    static double MuCt(double p) {
+        const double f = (p - 1000.0) / 4000.0;
+        return (0.015 + f * 0.010) * (1e-3 + f * (2e-4 - 1e-3));
+    }
+    static double PBar(double hours) {
+        const double gp = kQ * kBg * 1e6 / 5.6145 * hours / 24.0;
+        return kPi * (1.0 - gp / (7758.0 * kA * kH * kPhi * kSg));
+    }
+    static double DirectTa(double hours) {
+        const int n = 20000;
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double tm = (i + 0.5) * hours / n;
+            sum += kQ / MuCt(PBar(tm)) * hours / n;
+        }
+        return MuCt(kPi) / kQ * sum / 24.0;
+    }
+};
+
+TEST_F(PDAGas, LogLogPseudoTimeAgreesWithADirectIntegration) {
+    ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+    ASSERT_EQ(out->lNoOfDataRows, 60);  // every producing row, the first one included
+    const auto x = Col(0), y = Col(1);
+    for (int d = 1; d <= 60; ++d) {
+        SCOPED_TRACE(d);
+        const double ta = DirectTa(24.0 * d);
+        EXPECT_NEAR(std::pow(10.0, x[static_cast<std::size_t>(d - 1)]) / ta, 1.0, 2e-4);
+        EXPECT_NEAR(y[static_cast<std::size_t>(d - 1)], std::log10(kQ / (10.0 * d)), 1e-12);
+    }
+    // ta lies below the plain time while mu ct falls with the pressure
+    EXPECT_LT(std::pow(10.0, x.back()), 60.0);
+    EXPECT_DOUBLE_EQ(layer().GasPVT.fInitZFactor, 1.0);  // the layer copy is written back
+}
+
+TEST_F(PDAGas, CartesianAxes) {
+    engine->igPDATC = 5;
+    ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+    ASSERT_EQ(out->lNoOfDataRows, 60);
+    const double d = 30.0, dm = 10.0 * d, ta = DirectTa(24.0 * d);
+    const double x = ta * kQ / dm * 9.01 * (200.0 + 459.67) / (1000.0 * kPhi * kH * kA * 43560.0 * 0.02 * 2.5e-4);
+    const double y = kQ / dm * 1422.0 * (200.0 + 459.67) / (1000.0 * 5.0 * kH);
+    EXPECT_NEAR(Col(0)[29] / x, 1.0, 2e-4);
+    EXPECT_NEAR(Col(1)[29], y, 1e-12 * y);
+}
+
+TEST_F(PDAGas, FailuresEmptyTheOutputAndLeaveTheLayer) {
+    std::vector<double> five{1, 2, 3, 4, 5};
+    auto prefill = [&] {
+        ASSERT_TRUE(engine->bPutRowData(*out, 0, 0, -1, {}, five));
+        ASSERT_EQ(out->lNoOfDataRows, 1);
+    };
+    // the material balance fails without a drainage area
+    prefill();
+    layer().BoundGeom.fDrainageArea = 0.0;
+    EXPECT_FALSE(engine->DoPDAAxisTransformations(*out));
+    EXPECT_EQ(out->lNoOfDataRows, 0);
+    EXPECT_TRUE(HasMessage("ST_TC_PDA_ERROR2"));
+    EXPECT_DOUBLE_EQ(layer().GasPVT.fInitZFactor, 0.0);
+    EXPECT_FALSE(engine->bInCalculation);
+
+    // an empty viscosity-compressibility table
+    layer().BoundGeom.fDrainageArea = kA;
+    layer().UCtTable.iUCtValues = 0;
+    prefill();
+    EXPECT_FALSE(engine->DoPDAAxisTransformations(*out));
+    EXPECT_EQ(out->lNoOfDataRows, 0);
+    EXPECT_TRUE(HasMessage("ST_TC_PDA_ERROR1"));
+}
+
+// The user's Cancel on the progress bar of a long history stops the transform.
+class CancellingPresenter : public forms::IProgressPresenter {
+public:
+    void Open(const std::string&) override {}
+    void SetPercent(int percent) override {
+        if (percent >= 10 && !cancelled.exchange(true)) CancelPressed.Raise();
+    }
+    void SetStatusText(const std::string&) override {}
+    void Close() override {}
+    std::atomic<bool> cancelled{false};
+};
+
+TEST_F(PDAGas, CancelStopsWithNoOutputAndNothingWrittenBack) {
+    std::vector<Row> rows{{0, kPi, kQ, 0}};
+    for (int h = 1; h <= 1000; ++h) rows.push_back({1.0 * h, kPi - 0.1 * h, kQ, 0});
+    SetTestTable(rows, 0);
+    auto presenter = std::make_shared<CancellingPresenter>();
+    forms::SetProgressPresenter(presenter);
+    const bool ok = engine->DoPDAAxisTransformations(*out);
+    forms::SetProgressPresenter(nullptr);
+    ASSERT_TRUE(presenter->cancelled.load());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out->lNoOfDataRows, 0);
+    EXPECT_DOUBLE_EQ(layer().GasPVT.fInitZFactor, 0.0);
+    EXPECT_FALSE(engine->bInCalculation);
+}
+
+TEST_F(PDAAxes, FormulaRoutines) {
+    OilLayer();
+    double v = 7.0;
+    EXPECT_FALSE(engine->bCalculateOilYAxis(0.0, 100.0, v));
+    EXPECT_EQ(v, 0.0);
+    v = 7.0;
+    EXPECT_FALSE(engine->bCalculateOilXAxis(10.0, 0.0, 100.0, v));  // log plot, zero rate: unchanged
+    EXPECT_EQ(v, 7.0);
+    EXPECT_TRUE(engine->bCalculateGasYAxis(-100.0, 10.0, v) == false);  // signed drop: no logarithm
+    v = -2.0;
+    EXPECT_TRUE(engine->bCalculateGasXAxis(100.0, 10.0, v));
+    EXPECT_EQ(v, kMissingValue);
+    EXPECT_EQ(engine->fMaterialBalancePseudoTimeNormalisingFactor(0.0), 0.0);
+
+    struct Case {
+        bool mode;
+        int kind;
+        bool cartesian;
+    };
+    for (const Case& c : {Case{false, 2, false}, Case{false, 5, false}, Case{true, 2, true}, Case{true, 5, true},
+                          Case{true, 1, false}, Case{true, 4, false}, Case{true, 8, false}}) {
+        engine->bgDoingPDATypecurves = c.mode;
+        engine->igPDATC = c.kind;
+        EXPECT_EQ(engine->bPDACartesianPlot(), c.cartesian) << c.mode << " " << c.kind;
+    }
+}
+
+TEST_F(TCTest, ProductionDataFamilyFilesByCurveKind) {
+    TCFolder folder;
+    SetTypeCurveFolder(folder.path().string());
+    folder.Write("RadHomog.tcag1", {"x"});
+    folder.Write("radhomog.TCAG2", {"x"});
+    folder.Write("FRACWELL.TCAG4", {"x"});
+    folder.Write("fracwell.tcag5", {"x"});
+    folder.Write("fincon3,tcag7", {"x"});
+    folder.Write("FinCon10,TCAG7", {"x"});
+    struct Case {
+        int kind, picked;
+        const char* file;
+    };
+    for (const Case& c : {Case{1, 0, "RadHomog.tcag1"}, Case{2, 0, "radhomog.TCAG2"}, Case{3, 0, "RadHomog.tcag1"},
+                          Case{4, 0, "FRACWELL.TCAG4"}, Case{5, 0, "fracwell.tcag5"}, Case{8, 3, "fincon3,tcag7"},
+                          Case{8, 0, "FinCon10,TCAG7"}, Case{8, 7, "FINCON7,TCAG7"}}) {
+        SCOPED_TRACE(c.kind * 100 + c.picked);
+        EXPECT_TRUE(engine->LoadPDATypeCurve(c.kind, c.picked));
+        EXPECT_EQ(engine->FileInfo1.szFilename, (folder.path() / c.file).string());
+    }
+    for (int kind : {0, 6, 7, 9}) {
+        utils->messages.clear();
+        engine->FileInfo1.szFilename = "old";
+        EXPECT_FALSE(engine->LoadPDATypeCurve(kind, 3));
+        EXPECT_EQ(engine->FileInfo1.szFilename, "");
+        ASSERT_EQ(utils->messages.size(), 1u);
+        EXPECT_EQ(utils->messages[0].second, "ST_TC_PDA_ERROR3");
+    }
+    SetTypeCurveFolder("");
+    EXPECT_TRUE(engine->LoadPDATypeCurve(4, 0));
+    EXPECT_EQ(engine->FileInfo1.szFilename, "FRACWELL.TCAG4");
+}
+
+}  // namespace
+}  // namespace korva::testing
