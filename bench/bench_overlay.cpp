@@ -1,8 +1,11 @@
 // The type-curve overlay of a family of 99 curves with derivatives (199 columns, the most a table
 // holds) over 200 rows on a 900 x 650 plot: a full build (scaling, bitmap, painting every curve with its label) against one PNG encode
-// of the same bitmap, and a drag step that only moves the overlay. The ratios are printed at the end.
+// of the same bitmap; a drag step that only moves the overlay; and a drag step with the movement and
+// the closest-curve search over 1000 data rows against one plain pass that interpolates every data
+// point into every Pd curve (the work the search cannot avoid). The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +25,7 @@ using namespace korva;
 
 constexpr int kCurves = 99;  // with derivatives: 199 columns, the most a table holds
 constexpr int kRows = 200;
+constexpr int kPoints = 1000;
 
 struct Overlay {
     CKorvaGlobalData engine;
@@ -73,9 +77,40 @@ struct Overlay {
         engine.bUpdateTCInRealTime = false;
         engine.aiLabelLocationPreference = {1, 1, 0};
         engine.iStageStatus.assign(4, 0);
+        engine.iModel = 1;  // homogeneous reservoir, first method: its first stage has a family
+        engine.iMethod = 0;
         engine.iStage = 0;
+        // The data: 1000 rows along curve 37 with a small wiggle, on the type-curve plot.
+        TPRPtr d;
+        if (!engine.bCreateTPR(d, kPoints, 5, true)) std::exit(1);
+        std::vector<double> dx(kPoints), dy(kPoints);
+        for (int k = 0; k < kPoints; ++k) dx[static_cast<std::size_t>(k)] = -1.5 + 5.0 * k / (kPoints - 1);
+        int c0 = 0;
+        if (!engine.bPutRowData(*d, 0, kPoints - 1, 1, std::span<const int>(&c0, 1), dx)) std::exit(1);
+        // Pressure change along Pd curve 37, derivative along its derivative.
+        for (int c : {1, 4}) {
+            std::vector<double> curve(kRows);
+            int src = c == 1 ? 38 : 38 + kCurves;
+            if (!engine.bGetRowData(*t, 0, kRows - 1, 1, src, curve)) std::exit(1);
+            for (int k = 0; k < kPoints; ++k) {
+                const auto j = static_cast<std::size_t>(
+                    std::upper_bound(x.begin(), x.end(), dx[static_cast<std::size_t>(k)]) - x.begin()) - 1;
+                dy[static_cast<std::size_t>(k)] = curve[j] + 0.002 * std::sin(0.1 * k);
+            }
+            if (!engine.bPutRowData(*d, 0, kPoints - 1, 1, std::span<const int>(&c, 1), dy)) std::exit(1);
+        }
+        engine.lpTypeCurveTPR.assign(1, d);
+        familyX = x;
+        for (int c = 1; c <= kCurves; ++c) {
+            std::vector<double> v(kRows);
+            if (!engine.bGetRowData(*t, 0, kRows - 1, 1, c, v)) std::exit(1);
+            pd.push_back(std::move(v));
+        }
+        dataX = dx;
         Build();
     }
+    std::vector<double> familyX, dataX;
+    std::vector<std::vector<double>> pd;
     void Build() { engine.CreateTypeCurves(graph, engine.lpTCFamilyTPR, false, 0); }
 };
 
@@ -118,6 +153,47 @@ void BM_DragStepMoveOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStepMoveOnly)->Unit(benchmark::kMillisecond);
 
+// A drag step that leaves the closest curve as it is: the step (on a stage whose position is fixed,
+// so that the data keep following curve 37), the movement and the search.
+void BM_DragStepWithSearch(benchmark::State& state) {
+    Overlay& o = O();
+    o.Build();
+    o.engine.bDisplayTC = true;
+    o.engine.iStageStatus[0] = 3;
+    o.engine.SearchForClosestCurve();
+    state.counters["curve"] = o.engine.iClosestCurve;
+    int k = 0, changes = 0;
+    for (auto _ : state) {
+        const int before = o.engine.iClosestCurve;
+        o.engine.xShiftOffset = (k++ & 1) ? 1 : -1;
+        o.engine.RedrawTypeCurves(0, 1, false, o.engine.iClosestCurve);
+        o.engine.DoTCCalculations();
+        o.engine.SearchForClosestCurve();
+        if (o.engine.iClosestCurve != before) ++changes;
+    }
+    state.counters["changes"] = changes;
+    o.engine.iStageStatus[0] = 0;
+    o.engine.bDisplayTC = false;
+}
+BENCHMARK(BM_DragStepWithSearch)->Unit(benchmark::kMillisecond);
+
+// Every data point into every Pd curve: binary search of the bracketing row and linear interpolation.
+void BM_PlainInterpolationPass(benchmark::State& state) {
+    Overlay& o = O();
+    std::vector<double> out(o.pd.size());
+    for (auto _ : state) {
+        for (double xv : o.dataX) {
+            auto j = static_cast<std::size_t>(std::lower_bound(o.familyX.begin(), o.familyX.end(), xv) - o.familyX.begin());
+            j = std::clamp<std::size_t>(j, 1, o.familyX.size() - 1);
+            const double t = (xv - o.familyX[j - 1]) / (o.familyX[j] - o.familyX[j - 1]);
+            for (std::size_t i = 0; i < o.pd.size(); ++i) out[i] = o.pd[i][j - 1] + (o.pd[i][j] - o.pd[i][j - 1]) * t;
+            benchmark::DoNotOptimize(out.data());
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainInterpolationPass)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -142,11 +218,21 @@ int main(int argc, char** argv) {
     O();
     std::printf("overlay bitmap %d x %d\n", O().engine.TCBmp ? O().engine.TCBmp->Width() : 0,
                 O().engine.TCBmp ? O().engine.TCBmp->Height() : 0);
+    {
+        CKorvaGlobalData& e = O().engine;
+        const int f = e.iGetMatchType(e.iModel, e.iMethod, e.iStage);
+        if (f >= 0 && f < kNoOfTCFamilies)
+            std::printf("stage family %d: search window %d..%d %% of x, on %s curves\n", f,
+                        e.TCData[static_cast<std::size_t>(f)].iRangeStart, e.TCData[static_cast<std::size_t>(f)].iRangeEnd,
+                        e.TCData[static_cast<std::size_t>(f)].iPdCurves == 2 ? "derivative" : "Pd");
+    }
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nTime ratios:\n");
     PrintRatio(rep, "full overlay build against one PNG encode of it", "BM_CreateTypeCurves", "BM_EncodeOverlayPng");
     PrintRatio(rep, "drag step (move only) against a full overlay build", "BM_DragStepMoveOnly", "BM_CreateTypeCurves");
+    PrintRatio(rep, "drag step with search against one plain interpolation pass", "BM_DragStepWithSearch",
+               "BM_PlainInterpolationPass");
     benchmark::Shutdown();
     return 0;
 }

@@ -506,6 +506,8 @@ TEST_F(OverlayTest, ShiftedFamilyBecomesAPlotDataset) {
 }
 
 TEST_F(OverlayTest, PaintEntryRebuildsInPlaceAndPdChoiceNeedsAFixedStage) {
+    engine->DrawMainTypeCurvePlot(false);  // the data the search reads
+    SetPlotRange(-2.0, 4.0, -2.0, 2.0);
     engine->bDisplayTC = true;
     Create();
     engine->rcTCRect.left += 40;  // moved by the user
@@ -517,6 +519,10 @@ TEST_F(OverlayTest, PaintEntryRebuildsInPlaceAndPdChoiceNeedsAFixedStage) {
     EXPECT_EQ(engine->rcTCRect.left, kept.left);
     EXPECT_EQ(Mark(1), 0);  // rebuilt with the new choice
     EXPECT_FALSE(fx.HasMessage(kMsgError, "ST_TC_UNAVAILABLE"));  // the closest-curve search ran
+    // and handed the rebuilt overlay to the plot where it was.
+    ASSERT_TRUE(plot->CurrentOverlay());
+    EXPECT_EQ(plot->CurrentOverlay()->left, static_cast<int>(kept.left));
+    EXPECT_EQ(plot->CurrentOverlay()->top, static_cast<int>(kept.top));
 
     engine->iTCMatchStage = 0;
     engine->ShowPdCurves();

@@ -22,7 +22,8 @@ TEST_F(ShippedFamilies, EachLoadsAsTheDefaultFileOfItsStage) {
         {"fincon.tcf", 4, 0, 0, 0, 1, true},    {"dualp11.tcl", 6, 0, 0, 0, 1, true},
         {"dphipss.tcn", 6, 1, 0, 0, 2, true},   {"dphitrn.tco", 7, 0, 0, 0, 2, true},
         {"eifnt.tce", 1, 0, 0, 2, 1, true},     {"slug.tcs", 1, 0, 0, 1, 0, false},
-        {"RADCOMP.tcd", 9, 0, 0, 0, 2, true},
+        {"RADCOMP.tcd", 9, 0, 0, 0, 2, true},   {"mpartpen.tcc", 10, 0, 0, 0, 2, true},
+        {"tgascap.tcg", 11, 0, 0, 0, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -56,7 +57,7 @@ TEST_F(ShippedFamilies, EachLoadsAsTheDefaultFileOfItsStage) {
             EXPECT_LE(pd, 1.0);
         } else {
             EXPECT_TRUE(std::isfinite(pd));
-            EXPECT_LT(pd, 1.0);  // a logarithm, not the value itself
+            EXPECT_LT(pd, 2.0);  // a logarithm, not the value itself (every first Pd is below 100)
         }
     }
 }

@@ -396,5 +396,59 @@ TEST(RadialCompositeFamily, BothInversionsAgreeThroughTheTransition) {
     }
 }
 
+// ---------------------------------------------------------------- partial penetration and gas cap
+
+// The same limited-entry model in Laplace space, summed term by term (no images, no quadrature):
+// s pD(s) = sum_n c_n K0(rwD' sqrt(s + mu_n^2)), c_n the coefficients of V.
+double LimitedEntryLaplacePd(double x, double b, bool constantPressureTop, double r) {
+    auto F = [&](double s) {
+        double sum = constantPressureTop ? 0.0 : BesselK0(r * std::sqrt(s));
+        for (int n = constantPressureTop ? 0 : 1; r * n * kPi < 60.0; ++n) {
+            const double mu = constantPressureTop ? (n + 0.5) * kPi : n * kPi;
+            const double sn = std::sin(mu * b) / mu;
+            sum += 2.0 / (b * b) * sn * sn * BesselK0(r * std::sqrt(s + mu * mu));
+        }
+        return sum / s;
+    };
+    return InvertStehfest(F, x);
+}
+
+TEST(PartialPenetrationFamilies, RadialHemisphericalAndLateLimits) {
+    const double r = kLimitedEntryReferenceRwD;
+    for (bool gasCap : {false, true}) {
+        // The two forms of V meet where the family switches from images to the series.
+        for (double b : {0.05, 0.5, 1.0})
+            for (double x : {0.01, 0.05, 0.1})
+                EXPECT_LT(Rel(LimitedEntryV(x, b, gasCap, true), LimitedEntryV(x, b, gasCap, false)), 1e-10);
+        // Early: radial flow over the open interval, derivative 0.5/b. Then, for a short interval,
+        // the hemispherical line 1/(2 sqrt(pi x)) (slope -1/2).
+        EXPECT_LT(Rel(LimitedEntry(1e-4, 0.9, gasCap, r).deriv, 0.5 / 0.9), 0.01);
+        EXPECT_LT(Rel(LimitedEntry(1e-8, 0.05, gasCap, 1e-6).deriv, 0.5 / 0.05), 0.01);
+        for (double x : {0.03, 0.05})
+            EXPECT_LT(Rel(LimitedEntry(x, 0.05, gasCap, r).deriv, 0.5 / std::sqrt(kPi * x)), 0.02) << x;
+        // Pd against the Laplace series of the same model.
+        for (double b : {0.05, 0.5})
+            for (double x : {1e-4, 0.3, 3.0})
+                EXPECT_LT(Rel(LimitedEntry(x, b, gasCap, r).pd, LimitedEntryLaplacePd(x, b, gasCap, r)), 2e-6)
+                    << gasCap << " " << b << " " << x;
+    }
+    // No-flow top: late radial flow over h, pD = 0.5 (ln(4x/rwD'^2) - euler) + sp, and sp against
+    // the uniform-flux pseudo-skin of Papatzacos (SPE 13956, 1987):
+    // sp = (1/b - 1) ln(pi/(2 rwD')) + (1/b) ln[(b/(2+b)) sqrt((A-1)/(B-1))], A = 4/b, B = 4/(3b).
+    for (double b : {0.05, 0.3, 0.7}) {
+        const CurvePoint p = LimitedEntry(100.0, b, false, r);
+        EXPECT_LT(Rel(p.deriv, 0.5), 1e-8);
+        const double sp = p.pd - 0.5 * (std::log(4 * 100.0 / (r * r)) - kEuler);
+        const double a = 4 / b, bb = 4 / (3 * b);
+        const double pap = (1 / b - 1) * std::log(kPi / (2 * r)) + std::log(b / (2 + b) * std::sqrt((a - 1) / (bb - 1))) / b;
+        EXPECT_LT(std::fabs(sp - pap), std::max(0.025 * pap, 0.1)) << b;
+    }
+    // Full penetration: the line source.
+    EXPECT_LT(Rel(LimitedEntry(1.0, 1.0, false, r).pd, LineSource(1.0 / (r * r)).pd), 1e-9);
+    // Constant-pressure top: steady state, the derivative gone.
+    EXPECT_LT(LimitedEntry(10.0, 0.5, true, r).deriv, 1e-9);
+    EXPECT_LT(Rel(LimitedEntry(10.0, 0.5, true, r).pd, LimitedEntry(30.0, 0.5, true, r).pd), 1e-9);
+}
+
 }  // namespace
 }  // namespace korva::tcgen

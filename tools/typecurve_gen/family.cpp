@@ -107,8 +107,10 @@ std::vector<FamilySpec> AllFamilies() {
         DoublePorosityPssFamily(),
         DoublePorosityTransientFamily(),
         RadialCompositeFamily(),
+        PartialPenetrationFamily(),
         LineSourceFamily(),
         SlugFamily(),
+        GasCapFamily(),
     };
 }
 

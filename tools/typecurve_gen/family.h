@@ -75,5 +75,7 @@ FamilySpec DoublePorosityTransientFamily();
 FamilySpec SealingFaultFamily();
 FamilySpec SlugFamily();
 FamilySpec RadialCompositeFamily();
+FamilySpec PartialPenetrationFamily();
+FamilySpec GasCapFamily();
 
 }  // namespace korva::tcgen

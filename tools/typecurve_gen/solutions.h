@@ -55,4 +55,12 @@ void RadialCompositeBesselI01(double u, double& i0, double& i1);
 std::vector<double> RadialCompositeMobilityRatios();
 std::vector<double> RadialCompositeStorativityRatios();
 
+// Limited entry: uniform-flux interval 0 <= z <= b h on the no-flow bottom, the top no-flow or at
+// constant pressure, at x = kv-based tD/hD^2; V the averaged strip-in-slab function.
+inline constexpr double kLimitedEntryReferenceRwD = 1e-3;
+double LimitedEntryV(double x, double b, bool constantPressureTop, bool images);
+double LimitedEntryV(double x, double b, bool constantPressureTop);
+CurvePoint LimitedEntry(double x, double b, bool constantPressureTop, double rwd);
+std::vector<double> PenetrationRatios();
+
 }  // namespace korva::tcgen
