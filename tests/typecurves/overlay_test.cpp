@@ -158,7 +158,8 @@ TEST_F(OverlayTest, UnmovedOverlayScaledPlacedAndPainted) {
     EXPECT_EQ(At(Px(1.0, 1.0)), Red);
 
     // In the PNG the curves sit where the plot shows their values.
-    const std::string path = ::testing::TempDir() + "korva_overlay_unmoved.png";
+    const test::UtilsTempFolder scratch;
+    const std::string path = (scratch.Path() / "korva_overlay_unmoved.png").string();
     ASSERT_TRUE(plot->RenderToPng(path, kClientW, kClientH));
     auto png = drawing::Bitmap::LoadPng(path);
     ASSERT_TRUE(png);
@@ -213,7 +214,8 @@ TEST_F(OverlayTest, MovedOverlayAndDragSteps) {
 
     // The rendered PNG shows the moved curves: family point (0, 0.5) of curve 2 lies 0.75 decade
     // right and 0.25 decade up of its value, plus the drag steps of 20 and -10 pixels.
-    const std::string path = ::testing::TempDir() + "korva_overlay_moved.png";
+    const test::UtilsTempFolder scratch;
+    const std::string path = (scratch.Path() / "korva_overlay_moved.png").string();
     ASSERT_TRUE(plot->RenderToPng(path, kClientW, kClientH));
     auto png = drawing::Bitmap::LoadPng(path);
     ASSERT_TRUE(png);
