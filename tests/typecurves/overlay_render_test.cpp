@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/utils_fixture.h"
 #include "core/CKorvaGlobalData.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
@@ -150,7 +151,8 @@ TEST_F(OverlayRenderTest, StorageAndSkinFamilyOverABuildUp) {
         EXPECT_NEAR(curveX, dataX, 2) << dt;
         EXPECT_NEAR(curveY, dataY, 3) << dt;
     }
-    const std::string path = "typecurve_match.png";
+    const test::UtilsTempFolder scratch;
+    const std::string path = (scratch.Path() / "typecurve_match.png").string();
     ASSERT_TRUE(view->RenderToPng(path, 900, 650));
     auto png = drawing::Bitmap::LoadPng(path);
     ASSERT_TRUE(png);
