@@ -1,6 +1,8 @@
 # Two entry points: `make test` (set-up, both configurations, every test) and `make demo`.
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 BUILD ?= build
+# ccache, when the machine has it, only speeds up rebuilds; the build does not need it.
+LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: setup test demo release asan tsan bench fuzz install-check clean
 
@@ -8,10 +10,10 @@ setup:
 	@bash scripts/setup.sh
 
 $(BUILD)/release/CMakeCache.txt:
-	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
 
 $(BUILD)/asan/CMakeCache.txt:
-	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON -DKORVA_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON -DKORVA_BUILD_BENCH=OFF $(LAUNCHER)
 
 release: setup $(BUILD)/release/CMakeCache.txt
 	cmake --build $(BUILD)/release -j $(JOBS)
@@ -30,7 +32,7 @@ install-check: release
 	@bash scripts/check_install.sh $(BUILD)/release
 
 tsan: setup
-	cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=Debug -DKORVA_TSAN=ON -DKORVA_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=Debug -DKORVA_TSAN=ON -DKORVA_BUILD_BENCH=OFF $(LAUNCHER)
 	cmake --build $(BUILD)/tsan -j $(JOBS)
 	ctest --test-dir $(BUILD)/tsan --output-on-failure -j $(JOBS)
 
