@@ -178,9 +178,11 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
         const std::string period = std::to_string(tp + 1);
         if (base.need != TimeNeed::kNone && analysis->bgTemporaryRate) return refuse("ST_ANALYSISTPR_NORATECOLUMN");
         if (!bCreateTestPeriodTPR(tp, 1)) return refuse("ST_TPRFP_ERROR5");
+        // the checks read the rows up to the first after the pivot
         TestPeriodColumns columns;
         EffectiveHistory history;
-        if (!bReadTestPeriodColumns(*this, columns, history)) return refuse("ST_TPRFP_ERROR5");
+        if (!bReadTestPeriodColumns(*this, columns, history, lpTestTPR->lPivotPoint + 2))
+            return refuse("ST_TPRFP_ERROR5");
         if (base.bFromInitialPressure && IsMissing(columns.pressure[0]))
             return refuse("ST_ANALYSISTPR_NOREFPRESSURE", {period});
         if (base.need == TimeNeed::kProducingTime && !(history.tp > 0.0))
