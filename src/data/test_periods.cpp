@@ -337,7 +337,7 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         const int cols = 4 + static_cast<int>(extra.size());
         const std::int64_t total = s + 1 + static_cast<std::int64_t>(rows.size());
         TPRPtr out;
-        if (!bCreateTPR(out, total, cols, true)) return false;
+        if (!bCreateWorkingTPR(out, total, cols)) return false;
         out->lpColData[0]->szDataName = a.lpColData[0]->szDataName;
         out->lpColData[0]->iDataType = a.lpColData[0]->iDataType;
         out->lpColData[1]->szDataName = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->szDataName;

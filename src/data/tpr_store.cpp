@@ -15,6 +15,7 @@
 namespace korva {
 
 static_assert(std::endian::native == std::endian::little, "paging files hold little-endian values");
+static_assert(kMaxInMemoryWorkingRows == 16 * kPagingBlockRows);
 
 namespace {
 
@@ -290,6 +291,10 @@ bool CKorvaGlobalData::bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOf
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool CKorvaGlobalData::bCreateWorkingTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols) {
+    return bCreateTPR(tpr, lNoOfRows, iNoOfCols, lNoOfRows <= kMaxInMemoryWorkingRows);
 }
 
 bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {

@@ -216,7 +216,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
         lpTestTPR = periodTables[static_cast<std::size_t>(i)];
         const std::int64_t rows = std::max<std::int64_t>(lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1, 0);
         TPRPtr table;
-        if (!bCreateTPR(table, rows, iPlotType == kPlotTypeLogLog ? kLogLogColumnCount : 3, true)) break;
+        if (!bCreateWorkingTPR(table, rows, iPlotType == kPlotTypeLogLog ? kLogLogColumnCount : 3)) break;
         if (iPlotType == kPlotTypeLogLog) {
             FillLogLogTable(*this, *table, graph->iTimeAxis, i);
         } else if (iPlotType == kPlotTypeSemilog) {

@@ -146,9 +146,9 @@ void Marker(cairo_t* cr, int style, double x, double y, double size) {
 bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) {
     if (!HasChart()) return false;
     auto bitmap = drawing::Bitmap::Create(width, height);
-    if (!bitmap) return false;
+    cairo_surface_t* surface = bitmap ? bitmap->impl().Pixels() : nullptr;
+    if (!surface) return false;
     SetClientSize(width, height);
-    cairo_surface_t* surface = bitmap->impl().surface;
     cairo_t* cr = cairo_create(surface);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr);
@@ -291,9 +291,9 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
         }
     }
     // The overlay bitmap at its pixel rectangle, scaled to it; its transparent pixels stay out.
-    if (overlay_) {
+    if (overlay_ && overlay_->bitmap->impl().Pixels()) {
         const Overlay& o = *overlay_;
-        cairo_surface_t* src = o.bitmap->impl().surface;
+        cairo_surface_t* src = o.bitmap->impl().Pixels();
         cairo_save(cr);
         cairo_translate(cr, o.left, o.top);
         cairo_scale(cr, double(o.width) / o.bitmap->Width(), double(o.height) / o.bitmap->Height());
