@@ -118,7 +118,8 @@ TEST_F(MatchRunTest, MetricInputGivesTheOilfieldResultsConverted) {
                              "--time-match", "12.0", "--json"});
     ASSERT_EQ(a.code, kExitOk) << a.err;
     ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
-    for (const auto& l : ParseJson(b.out)["results"]) {
+    const nlohmann::json metricJson = ParseJson(b.out);
+    for (const auto& l : metricJson["results"]) {
         if (l["symbol"] == "C") {
             EXPECT_EQ(l["unit"], "m3/kPa") << b.out;
         }
