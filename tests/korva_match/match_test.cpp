@@ -95,7 +95,7 @@ TEST_F(MatchRunTest, MoveAlongTimeChangesTheStorageOnly) {
 // with its results.
 TEST_F(MatchRunTest, NextThenBackKeepsTheFirstStageResults) {
     const RunResult a = RunSynthetic({});
-    const RunResult b = RunSynthetic({"--next", "1", "--back", "1"});
+    const RunResult b = RunSynthetic({"--next-stage", "time-match=0.01", "--back", "1"});
     ASSERT_EQ(a.code, kExitOk) << a.err;
     ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
     for (const char* s : {"k", "C", "S"}) EXPECT_NEAR(ResultValue(b.out, s), ResultValue(a.out, s), 1e-9) << s;

@@ -9,7 +9,8 @@ namespace {
 TEST_F(MatchProgramTest, ListModelsShowsThePlansWithTheirStages) {
     const RunResult r = Run({"--list-models"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_NE(r.out.find("model 1: Radial homogeneous with wellbore storage and skin\n    method 0 (Radial homogeneous): stages 0 Radial homogeneous, 1 Boundary"),
+    EXPECT_NE(r.out.find("model 1: Radial homogeneous with wellbore storage and skin\n    method 0 (Radial homogeneous): stages 0 Radial homogeneous, 1 Boundary\n"
+                         "    method 1 (McKinley): stages 0 McKinley (early time), 1 McKinley (late time)"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("model 4: Fractured well, finite conductivity"), std::string::npos) << r.out;
@@ -18,7 +19,7 @@ TEST_F(MatchProgramTest, ListModelsShowsThePlansWithTheirStages) {
 
     const RunResult j = Run({"--list-models", "--json"});
     ASSERT_EQ(j.code, kExitOk) << j.err;
-    EXPECT_NE(j.out.find(R"({"code": 1, "name": "Radial homogeneous with wellbore storage and skin", "methods": [{"method": 0, "name": "Radial homogeneous", "stages": ["Radial homogeneous", "Boundary"]}]})"),
+    EXPECT_NE(j.out.find(R"x({"code": 1, "name": "Radial homogeneous with wellbore storage and skin", "methods": [{"method": 0, "name": "Radial homogeneous", "stages": ["Radial homogeneous", "Boundary"]}, {"method": 1, "name": "McKinley", "stages": ["McKinley (early time)", "McKinley (late time)"]}]})x"),
               std::string::npos)
         << j.out;
 }

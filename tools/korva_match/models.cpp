@@ -29,6 +29,14 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
             m.stages = stages.Items();
             if (!m.stages.empty()) plan.methods.push_back(m);
         }
+        if (code == 1 && methods.ItemCount() == 1) {
+            // The McKinley plan of model 1, chosen by the entry the host adds to the list.
+            ModelPlan::Method m{1, kMcKinleyMethodName, {}};
+            forms::ListControl stages("lstStages");
+            e.LoadStages(stages, code, m.code);
+            m.stages = stages.Items();
+            if (!m.stages.empty()) plan.methods.push_back(m);
+        }
         if (plan.methods.empty()) continue;
         // Named as the family selection names the layer's model.
         plan.name = e.objKorUtils ? e.objKorUtils->szLoadString(code > 1000 ? "ST_HORIZONTAL_MODEL" + std::to_string(code - 1000)

@@ -16,7 +16,15 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
     if (!r.matched) return;
     out << "\nType-curve match: " << r.model << ", " << r.family << "\n";
     out << "Match point: x shift " << FormatG(r.xShift, 6) << " decades, y shift " << FormatG(r.yShift, 6)
-        << " decades; closest curve " << r.curveLabel << "\n\nResults\n";
+        << " decades; closest curve " << r.curveLabel << "\n";
+    if (r.stages.size() > 1) {
+        out << "Stages matched:\n";
+        for (const Report::Stage& s : r.stages)
+            out << "  " << s.stage << " " << s.name << ": x shift " << FormatG(s.xShift, 6) << ", y shift "
+                << FormatG(s.yShift, 6) << " decades; curve " << s.curveLabel
+                << (s.lateCurveLabel.empty() ? "" : ", late curve " + s.lateCurveLabel) << "\n";
+    }
+    out << "\nResults\n";
     std::size_t wn = 0, ws = 0;
     for (const ResultLine& l : r.results) {
         wn = std::max(wn, l.name.size());
@@ -46,7 +54,19 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
             << ",\n  \"x_shift\": " << JsonNumber(r.xShift) << ",\n  \"y_shift\": " << JsonNumber(r.yShift)
             << ",\n  \"stage\": " << r.stage << ",\n  \"stage_name\": " << JsonString(r.stageName)
             << ",\n  \"closest_curve\": " << JsonString(r.curveLabel) << ",\n  \"curve_value\": " << JsonNumber(r.curveValue)
-            << ",\n  \"results\": [";
+            << ",\n  \"stages\": [";
+        for (std::size_t i = 0; i < r.stages.size(); ++i) {
+            const Report::Stage& s = r.stages[i];
+            out << (i ? "," : "") << "\n    {\"stage\": " << s.stage << ", \"name\": " << JsonString(s.name)
+                << ", \"movement\": " << s.movement << ", \"x_shift\": " << JsonNumber(s.xShift)
+                << ", \"y_shift\": " << JsonNumber(s.yShift) << ", \"curve\": " << JsonString(s.curveLabel)
+                << ", \"curve_value\": " << JsonNumber(s.curveValue);
+            if (!s.lateCurveLabel.empty())
+                out << ", \"late_curve\": " << JsonString(s.lateCurveLabel)
+                    << ", \"late_curve_value\": " << JsonNumber(s.lateCurveValue);
+            out << "}";
+        }
+        out << "\n  ],\n  \"results\": [";
         for (std::size_t i = 0; i < r.results.size(); ++i) {
             const ResultLine& l = r.results[i];
             out << (i ? "," : "") << "\n    {\"id\": " << l.iTitleID << ", \"name\": " << JsonString(l.name)
