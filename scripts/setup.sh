@@ -14,6 +14,7 @@ packages=(
   fonts-liberation
   libboost-dev
   libcli11-dev
+  nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -170,7 +170,7 @@ TEST_P(CommandsTest, ResultsComeBackAndBadAnswersAreRefused) {
     }
     if (!c.stages.empty()) {
         std::vector<int> listed;
-        for (const Report::Stage& s : report.stages) listed.push_back(s.stage);
+        for (const StageMatch& s : report.stages) listed.push_back(s.stage);
         EXPECT_EQ(listed, c.stages) << out.str();
     }
 }

@@ -43,12 +43,12 @@ struct Options {
     std::string data, ini, rates, units = "oilfield", timeZero;
     ColumnChoice columns;
     std::string wellName;
-    std::optional<double> rw, h, phi, B, mu, ct;
+    std::optional<double> rw, h, phi, B, mu, ct, pi;
     int period = 0;
     std::string timeFunction = "agarwal";
     double smoothing = 0.1;
     std::string csv, png;
-    bool json = false, listModels = false;
+    bool json = false, listModels = false, version = false;
     MatchRequest match;
     std::string reference;
 };
@@ -66,7 +66,7 @@ const char* kDescription =
     "(kPa, m3/d, m, mPa.s, 1/kPa); times are in hours in both.\n\n"
     "Well, layer and fluid data come from an INI file (--ini) and the options below, which win:\n"
     "  [well]   name = ..., rw = wellbore radius\n"
-    "  [layer]  h = net thickness, phi = porosity (fraction)\n"
+    "  [layer]  h = net thickness, phi = porosity (fraction), pi = initial pressure\n"
     "  [fluid]  B = formation volume factor, mu = viscosity, ct = total compressibility\n"
     "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n\n"
     "Exit codes: 0 done, 1 the engine refused the analysis (its message is printed),\n"
@@ -100,6 +100,8 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
     app.add_option("--B", o.B, "oil formation volume factor, RB/STB");
     app.add_option("--mu", o.mu, "oil viscosity");
     app.add_option("--ct", o.ct, "total compressibility");
+    app.add_option("--initial-pressure", o.pi,
+                   "pressure at t = 0, for a drawdown from rest whose data have no row there");
     app.add_option("--period", o.period, "test period to analyse, 1 = first (default: the last build-up)");
     app.add_option("--time-function", o.timeFunction, "time of the log-log and type-curve plots")
         ->check(CLI::IsMember({"agarwal", "superposition", "elapsed"}, CLI::ignore_case))
@@ -110,6 +112,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
     app.add_option("--loglog-csv", o.csv, "write the log-log table (time, pressure change, derivative) as CSV");
     app.add_flag("--json", o.json, "print the results as JSON");
     app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched");
+    app.add_flag("--version", o.version, "print the program's version");
     app.add_option("--reference", o.reference,
                    "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)");
 
@@ -121,6 +124,11 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         return kExitOk;
     } catch (const CLI::ParseError& e) {
         return BadInput(err, e.what());
+    }
+
+    if (o.version) {
+        out << "korva-match " << ProgramVersion() << '\n';
+        return kExitOk;
     }
 
     ScratchConfig config;
@@ -159,8 +167,10 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         over(o.B, kTitleOilFVF, setup.well.B);
         over(o.mu, kTitleOilViscosity, setup.well.mu);
         over(o.ct, kTitleCompressibility, setup.well.ct);
+        over(o.pi, kTitlePressure, setup.well.pi);
         if (!o.wellName.empty()) setup.well.szWellName = o.wellName;
         setup.test = ReadMeasuredTest(o.data, o.columns, units, zero);
+        if (!std::isnan(setup.well.pi)) setup.test = WithInitialPressure(setup.test, setup.well.pi);
         if (!zero && setup.test.startDate) zero = setup.test.startDate;
         if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, zero);
         if (setup.rates.empty() && !setup.test.bHasRate)
@@ -189,7 +199,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
             return kExitRefused;
         }
         // Files first, each complete or not at all; then what is printed.
-        if (!o.csv.empty() && !WriteLogLogCsv(o.csv, analysis.LogLogRows(), units, TimeAxisName(setup.time)))
+        if (!o.csv.empty() && !WriteLogLogCsv(o.csv, analysis.LogLogRows(), report.plotY, TimeAxisName(setup.time)))
             return BadInput(err, o.csv + ": cannot be written");
         if (!o.png.empty() && !WritePlotPng(o.png, analysis, report, units))
             return BadInput(err, o.png + ": cannot be written");
@@ -198,11 +208,14 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         if (reportOut) *reportOut = report;
         return kExitOk;
     } catch (const InputError& e) {
+        if (o.json) PrintJsonFailure(out, "input", e.what());
         return BadInput(err, e.what());
     } catch (const EngineRefusal& e) {
+        if (o.json) PrintJsonFailure(out, "refused", e.what());
         err << "korva-match: " << e.what() << '\n';
         return kExitRefused;
     } catch (const std::exception& e) {
+        if (o.json) PrintJsonFailure(out, "refused", e.what());
         err << "korva-match: " << e.what() << '\n';
         return kExitRefused;
     }

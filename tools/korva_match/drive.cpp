@@ -38,43 +38,36 @@ constexpr int kStatusXFixed = 1;
 constexpr int kStatusYFixed = 2;
 constexpr int kStatusBothFixed = 3;
 
-// How the plot reads: the McKinley plot holds the pressure change on x and the time on y; the
-// production-data plots hold rate over pressure change on y. yDecades converts the decades of the
-// y quantity from the internal to the user's unit.
-struct AxisFrame {
-    bool bTransposed = false;
-    double yDecades = 0.0;
-};
-
-// The position of a stage as the user gives it: decades of the data over the family along time
-// and along the pressure quantity (in the user's unit); either may be absent.
+// The position of a stage as the user gives it, in internal decades of the data over the family:
+// along time, and along the plot's y quantity (the pressure change, per unit rate on
+// superposition time, the rate over the pressure change on the production-data curves); either
+// may be absent.
 struct Position {
     std::optional<double> time, pressure;
 };
 
-Position PositionOf(const StagePoint& p) {
+Position PositionOf(const StagePoint& p, const PlotQuantity& y) {
     Position pos;
     if (p.timeMatch) pos.time = -std::log10(*p.timeMatch);
     else if (p.xShift) pos.time = *p.xShift;
-    if (p.pressureMatch) pos.pressure = -std::log10(*p.pressureMatch);
-    else if (p.yShift) pos.pressure = *p.yShift;
+    if (p.pressureMatch) pos.pressure = -std::log10(*p.pressureMatch * y.matchFactor);
+    else if (p.yShift) pos.pressure = *p.yShift - std::log10(y.factor);
     return pos;
 }
 
-// The overlay's movement (fTotal + fOffset, internal units, y down) that puts it at a position.
+// The overlay's movement (fTotal + fOffset, internal units, y down) that puts it at a position;
+// the McKinley plot holds the pressure change on x and the time on y.
 struct Target {
     std::optional<double> x, y;
 };
 
-Target TargetOf(const Position& p, const AxisFrame& f) {
-    std::optional<double> pressure;  // internal decades of the data over the family
-    if (p.pressure) pressure = *p.pressure - f.yDecades;
+Target TargetOf(const Position& p, bool bTransposed) {
     Target t;
-    if (!f.bTransposed) {
+    if (!bTransposed) {
         t.x = p.time;
-        if (pressure) t.y = -*pressure;
+        if (p.pressure) t.y = -*p.pressure;
     } else {
-        t.x = pressure;
+        t.x = p.pressure;
         if (p.time) t.y = -*p.time;
     }
     return t;
@@ -108,7 +101,7 @@ private:
     void DialogRefused(const std::string& option, const std::string& value);
 
     // --- the run
-    AxisFrame Frame() const;
+    bool bTransposed() const { return e_.IsMcKinley(e_.iModel, e_.iMethod); }
     int Status() const;
     std::string StageName(int stage) const;
     void DragTo(const Target& t);
@@ -117,7 +110,6 @@ private:
     void Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced);
     void Force();
     void SelectMcKinleyPoint();
-    void CaptureStage();
     [[noreturn]] void Refuse(const std::string& what);
     void ThrowProblem();
 
@@ -286,14 +278,6 @@ void MatchDriver::AnswerExtrapolatedPressure(CFrmTypeCurve9& f) {
     }
 }
 
-AxisFrame MatchDriver::Frame() const {
-    AxisFrame f;
-    f.bTransposed = e_.IsMcKinley(e_.iModel, e_.iMethod);
-    const double pressure = std::log10(units_.DeltaToUser(kTitlePressure, 1.0));
-    f.yDecades = e_.bgDoingPDATypecurves ? std::log10(units_.ToUser(kTitleOilRate, 1.0)) - pressure : pressure;
-    return f;
-}
-
 int MatchDriver::Status() const {
     if (e_.iStage < 0 || e_.iStage >= static_cast<int>(e_.iStageStatus.size())) return kStatusBothFixed;
     return e_.iStageStatus[static_cast<std::size_t>(e_.iStage)];
@@ -328,13 +312,13 @@ void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& move
     ThrowProblem();
 
     // What the stage may move: the carried-over or forced directions are fixed.
-    const AxisFrame frame = Frame();
+    const bool bSwapped = bTransposed();
     const int status = Status();
     const bool bXFree = status == kStatusFree || status == kStatusYFixed;
     const bool bYFree = status == kStatusFree || status == kStatusXFixed;
-    const bool bTimeFree = frame.bTransposed ? bYFree : bXFree;
-    const bool bPressureFree = frame.bTransposed ? bXFree : bYFree;
-    Position pos = PositionOf(p);
+    const bool bTimeFree = bSwapped ? bYFree : bXFree;
+    const bool bPressureFree = bSwapped ? bXFree : bYFree;
+    Position pos = PositionOf(p, rep_.plotY);
     const std::string stage = "stage " + std::to_string(e_.iStage) + " (" + StageName(e_.iStage) + ")";
     auto fault = [&](const std::string& what) { throw InputError(option_, 0, 0, stage + " " + what); };
     if (pos.time && !bTimeFree) fault("does not move along time (its time position is fixed): give no time match or x shift");
@@ -343,12 +327,12 @@ void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& move
     if (!pos.time && bTimeFree) fault("moves along time: give its time match or x shift");
     if (!pos.pressure && bPressureFree && !bPressureForced) fault("moves along pressure: give its pressure match or y shift");
 
-    DragTo(TargetOf(pos, frame));
+    DragTo(TargetOf(pos, bSwapped));
     for (const std::string& m : moves) {
         const auto comma = m.find(',');
         if (pos.time) *pos.time += TryParseDouble(m.substr(0, comma)).value_or(0.0);
         if (pos.pressure) *pos.pressure += TryParseDouble(m.substr(comma + 1)).value_or(0.0);
-        DragTo(TargetOf(pos, frame));
+        DragTo(TargetOf(pos, bSwapped));
     }
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not finish the move of the type curves");
     ThrowProblem();
@@ -389,30 +373,6 @@ void MatchDriver::SelectMcKinleyPoint() {
     e_.iNumSelectedPoints = 1;
 }
 
-void MatchDriver::CaptureStage() {
-    if (!e_.lpTCFamilyTPR) return;
-    Report::Stage s;
-    s.stage = e_.iStage;
-    s.name = StageName(e_.iStage);
-    s.movement = Status();
-    e_.DoTCCalculations();
-    const AxisFrame frame = Frame();
-    const double x = e_.fTotalX + e_.fOffsetX, y = e_.fTotalY + e_.fOffsetY;
-    s.xShift = (frame.bTransposed ? -y : x) + 0.0;  // + 0.0: no negative zero
-    s.yShift = (frame.bTransposed ? x : -y) + frame.yDecades;
-    double v1 = 0.0;
-    if (e_.iClosestCurve >= 0) {
-        e_.ConvertColumnToText(e_.iClosestCurve + 1, s.curveLabel, 40);
-        e_.ConvertColumnToDcurveValues(e_.iClosestCurve + 1, s.curveValue, v1);
-    }
-    if (e_.IsDualPorosity(e_.iModel, e_.iMethod) && e_.iGetMatchType(e_.iModel, e_.iMethod, e_.iStage) == 1 &&
-        e_.iClosestCurve1 >= 0) {
-        e_.ConvertColumnToText(e_.iClosestCurve1 + 1, s.lateCurveLabel, 40);
-        e_.ConvertColumnToDcurveValues(e_.iClosestCurve1 + 1, s.lateCurveValue, v1);
-    }
-    rep_.stages.push_back(s);
-}
-
 void MatchDriver::Refuse(const std::string& what) {
     ThrowProblem();
     std::string text = what;
@@ -440,7 +400,6 @@ void MatchDriver::Run() {
         option_ = "--force-k";
         Force();
     }
-    CaptureStage();
 
     // Each further stage: Next fixes the stage before and loads the next family at the position
     // carried over; the stage is then moved to its own point.
@@ -460,16 +419,13 @@ void MatchDriver::Run() {
                                                 " (see --list-models)");
         if (!e_.NextTypeCurve()) Refuse("Next was refused");
         Move(*point, {}, false);
-        CaptureStage();
     }
     if (r_.selectedPoint && !e_.IsMcKinley(e_.iModel, e_.iMethod))
         throw InputError("--selected-point", 0, 0, "only the McKinley match takes a selected point");
 
     option_ = "--back";
-    for (int i = 0; i < r_.iBack; ++i) {
+    for (int i = 0; i < r_.iBack; ++i)
         if (!e_.BackTypeCurve()) Refuse("Back was refused");
-        if (!rep_.stages.empty()) rep_.stages.pop_back();
-    }
     if (r_.pext && e_.iTCMatchStage > 0) {
         option_ = "--pext";
         bPextTaken_ = false;
@@ -479,15 +435,15 @@ void MatchDriver::Run() {
     }
 
     rep_.matched = e_.iTCMatchStage > 0;
-    rep_.stage = e_.iStage;
-    rep_.stageName = StageName(e_.iStage);
-    rep_.family = rep_.stageName;
-    if (!rep_.stages.empty() && rep_.matched) {
-        const Report::Stage& last = rep_.stages.back();
-        rep_.xShift = last.xShift;
-        rep_.yShift = last.yShift;
-        rep_.curveLabel = last.curveLabel;
-        rep_.curveValue = last.curveValue;
+    rep_.stages = ReadStages(analysis_, model_, units_, rep_.plotY);
+    // The stages in run order took the curves the command line gave them.
+    for (std::size_t i = 0; i < rep_.stages.size(); ++i) {
+        if (i == 0) rep_.stages[i].bCurveChosen = r_.curve != "closest";
+        else if (i - 1 < r_.nextStages.size()) {
+            std::string fault;
+            const auto point = ParseStagePoint(r_.nextStages[i - 1], fault);
+            rep_.stages[i].bCurveChosen = point && point->curve != "closest";
+        }
     }
     rep_.results = ReadResults(analysis_, units_);
 }
@@ -534,7 +490,13 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
         r.tp = g->fTp;
         r.q0 = units.ToUser(kTitleOilRate, e.fTypeCurveReferenceRate(*g));
     }
-    if (!request.Requested()) return r;
+    r.given = request;
+    r.plotY = PlotY(units, setup.time, analysis.RateChange(), !request.productionData.empty());
+    r.bFromRest = analysis.FromRest();
+    if (!request.Requested()) {
+        r.hints = ReadHints(analysis.LogLogRows(), r.plotY);
+        return r;
+    }
     std::optional<int> model;
     switch (ProductionDataKind(request.productionData)) {
         case 1: model = 1; break;  // the closed circle

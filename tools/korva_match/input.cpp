@@ -431,6 +431,7 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
     number("well", "rw", kTitleWellRadius, out.well.rw);
     number("layer", "h", kTitleThickness, out.well.h);
     number("layer", "phi", kTitlePorosity, out.well.phi);
+    number("layer", "pi", kTitlePressure, out.well.pi);
     number("fluid", "B", kTitleOilFVF, out.well.B);
     number("fluid", "mu", kTitleOilViscosity, out.well.mu);
     number("fluid", "ct", kTitleCompressibility, out.well.ct);

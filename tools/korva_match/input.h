@@ -102,6 +102,7 @@ struct WellData {
     double h = std::numeric_limits<double>::quiet_NaN();     // ft
     double ct = std::numeric_limits<double>::quiet_NaN();    // 1/psi
     double rw = std::numeric_limits<double>::quiet_NaN();    // ft
+    double pi = std::numeric_limits<double>::quiet_NaN();    // initial pressure, psia
 };
 
 // Reads the measured test. Times are hours or date-times ("2024-03-01 06:30[:00]", 'T' allowed);
@@ -123,7 +124,7 @@ std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test);
 // The rate of each row from a rate history: the rate in effect just before the row's time.
 std::vector<double> RowRatesFromHistory(const std::vector<RateStep>& steps, const std::vector<double>& t);
 
-// The INI file: section [well] name, rw; [layer] h, phi; [fluid] B, mu, ct; [rates] step1,
+// The INI file: section [well] name, rw; [layer] h, phi, pi; [fluid] B, mu, ct; [rates] step1,
 // step2, ... each "time, rate" (the rate from that time on). Missing values stay NaN; a value
 // that is not a number is a fault with its line and column.
 struct IniInput {

@@ -116,7 +116,7 @@ bool WriteTypeCurvePng(const std::string& path, Analysis& analysis, const Report
         c.bMarkerVisible = false;
         c.fLineWidth = 2.0;
         c.LineColour = c.MarkerColour = 0xFF000000u;
-        view->AddChannel("Matched curve " + r.curveLabel, std::move(cx), std::move(cy), ax.axisNameID, ay.axisNameID, c);
+        view->AddChannel("Matched curve " + (r.stages.empty() ? std::string() : r.stages.back().curveLabel), std::move(cx), std::move(cy), ax.axisNameID, ay.axisNameID, c);
         c.iLineStyle = 1;
         view->AddChannel("Matched curve derivative", std::move(cdx), std::move(cdy), ax.axisNameID, ay.axisNameID, c);
     }

@@ -15,8 +15,9 @@ constexpr const char* kStageHelp =
     "match the next stage of the method's plan (repeatable, in plan order): Next fixes the stage "
     "before, then the overlay is moved to this stage's point, given as \"name=value ...\" with the "
     "names time-match, pressure-match, x-shift, y-shift, curve and late-curve of the starting "
-    "stage's options; a stage whose position is carried over takes only the direction it moves in "
-    "(--list-models lists the stages; \"\" leaves the stage where it was carried)";
+    "stage's options, e.g. --next-stage \"time-match=0.02\"; a stage whose pressure position is "
+    "carried over takes only its time match, one that does not move \"\" (--list-models lists the "
+    "stages)";
 
 // "closest", a label value, or two label values joined by a comma.
 bool bCurveAnswer(const std::string& text) {
@@ -91,10 +92,11 @@ void AddMatchOptions(CLI::App& app, MatchRequest& r) {
                    "starting stage (default: the model's first); with --production-data fincon the conductivity "
                    "file, 0 = FCD 100 ... 9 = all");
     app.add_option("--pressure-match", r.pressureMatch,
-                   "match point: pressure match Pd/dp (1/pressure unit); on the production-data curves qD/(q/dp) "
-                   "(pressure unit per rate unit)");
+                   "match point: pressure match Pd/dp (1/pressure unit), on every time function; on the "
+                   "production-data curves qD/(q/dp) (pressure unit per rate unit)");
     app.add_option("--time-match", r.timeMatch,
-                   "match point: time match x/dt (1/hr), e.g. (tD/CD)/dt; on the production-data curves tDA/te (1/day)");
+                   "match point: time match x/dt (1/hr), x the time group of the stage's family, e.g. (tD/CD)/dt "
+                   "(--list-models gives each family's x and y); on the production-data curves tDA/te (1/day)");
     app.add_option("--x-shift", r.xShift, "match point as the overlay's shift along time, in decades");
     app.add_option("--y-shift", r.yShift, "match point as the overlay's shift along pressure, in decades");
     app.add_option("--move", r.moves, "a further drag of the overlay, \"dx,dy\" in decades (repeatable)");
@@ -103,7 +105,7 @@ void AddMatchOptions(CLI::App& app, MatchRequest& r) {
                    "curve's label value (two joined by a comma for a family with two labels)")
         ->capture_default_str();
     app.add_option("--late-curve", r.lateCurve,
-                   "the total-system (late-time) curve of the double-porosity radial stage: closest or its label value")
+                   "the total-system (late-time) curve of the double-porosity radial stage, as --curve")
         ->capture_default_str();
     app.add_option("--next-stage", r.nextStages, kStageHelp);
     app.add_option("--back", r.iBack, "then press Back this many times");
