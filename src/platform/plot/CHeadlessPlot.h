@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlotClass.h"
@@ -130,9 +131,17 @@ public:
     int RedrawCount() const { return iRedrawCount_; }
     bool IsUpdating() const { return iUpdateDepth_ > 0; }
 
-    // Renders the window at that size to a PNG file (the size becomes the window's). False when
-    // there is no chart, the size is refused or the file cannot be written.
+    // Renders the window at that size to a PNG file (the size becomes the window's). False, with
+    // the reason in RenderError() and no file written, when there is no chart, the size is
+    // refused, the file cannot be written, or the channels hold values but none of them lies
+    // within the axes (a picture that would show none of its data).
     bool RenderToPng(const std::string& path, int width, int height);
+    // Why the last RenderToPng returned false; empty after one that wrote its file.
+    const std::string& RenderError() const { return szRenderError_; }
+    // The channels hold values but none lies within the shown ranges of its axes: the text names
+    // each channel's values and what its axes show. Empty when some value is shown, or when no
+    // channel holds a value.
+    std::string DataOutsideAxes() const;
 
     // ---- PlotClass
     void StartUpdate() override;
@@ -190,6 +199,8 @@ private:
     const Axis* AxisAt(bool bX, int index) const;
     void AxisChanged();
     const CHeadlessChart* Chart() const;
+    // The x and y axes a channel is drawn on: its named ones, else the main ones (null: none).
+    std::pair<const Axis*, const Axis*> ChannelAxes(const Channel& channel) const;
     // Fractional pixel of a value on an axis; nullopt when it has no pixel (no chart, no axis).
     std::optional<double> PixelOf(const Axis& axis, double value) const;
 
@@ -211,6 +222,7 @@ private:
     bool bPendingRedraw_ = false;
     double dStartDate_ = 0.0;
     std::string title_;
+    std::string szRenderError_;
 };
 
 }  // namespace korva

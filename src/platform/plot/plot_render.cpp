@@ -214,15 +214,21 @@ CHeadlessPlot::Size CHeadlessPlot::MeasureResultsBox(const std::vector<std::stri
 }
 
 bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) {
-    if (!HasChart()) return false;
+    auto fail = [this](std::string why) {
+        szRenderError_ = std::move(why);
+        return false;
+    };
+    szRenderError_.clear();
+    if (!HasChart()) return fail("the plot has no chart");
+    if (std::string outside = DataOutsideAxes(); !outside.empty()) return fail(std::move(outside));
     auto bitmap = drawing::Bitmap::Create(width, height);
-    if (!bitmap) return false;
+    if (!bitmap) return fail("no picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels can be made");
     SetClientSize(width, height);
     cairo_surface_t* surface = bitmap->impl().surface;
     cairo_t* cr = cairo_create(surface);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr);
-        return false;
+        return fail("the picture cannot be drawn");
     }
 
     const Area area{double(GetPlotLeft()), double(GetPlotTop()), double(GetPlotWidth()), double(GetPlotHeight())};
@@ -300,10 +306,7 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
     cairo_rectangle(cr, area.left, area.top, area.width, area.height);
     cairo_clip(cr);
     for (const Channel& c : channels_) {
-        const Axis* cx = FindAxis(c.xAxis);
-        const Axis* cy = FindAxis(c.yAxis);
-        if (!cx || !cx->bX) cx = ax;
-        if (!cy || cy->bX) cy = ay;
+        const auto [cx, cy] = ChannelAxes(c);
         if (!cx || !cy) continue;
         const Range rx = ShownRange(*cx);
         const Range ry = ShownRange(*cy);
@@ -454,7 +457,8 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
     }
 
     cairo_destroy(cr);
-    return bitmap->SavePng(path);
+    if (!bitmap->SavePng(path)) return fail("the file " + path + " cannot be written");
+    return true;
 }
 
 }  // namespace korva
