@@ -72,7 +72,7 @@ TEST(HostGuide, HoldsTheExampleFileUnchanged) {
 }
 
 TEST(HostGuide, ListsOnlySignaturesTheHeadersDeclare) {
-    const std::string block = BlockAfter(ReadFile(kSource / "docs/host-guide.md"), "Signatures of the calls the example makes");
+    const std::string block = BlockAfter(ReadFile(kSource / "docs/host-guide.md"), "Signatures of the calls used here");
     ASSERT_FALSE(block.empty());
     std::istringstream lines(block);
     std::string line, header;
