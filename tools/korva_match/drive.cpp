@@ -205,7 +205,9 @@ std::optional<int> MatchDriver::SpinValue(const std::string& answer, const std::
         e_.ConvertColumnToDcurveValues(e_.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
         if (same(v, want) && (!want1 || same(v1, *want1))) return d + 1;
     }
-    SetProblem(option, answer + ": no shown curve of the family has that label value");
+    std::string text = answer + ": no shown curve of the family has that label value; the curves are";
+    for (const CurveEntry& c : FamilyCurves(e_)) text += " " + c.label;
+    SetProblem(option, text);
     return 0;
 }
 
@@ -436,6 +438,12 @@ void MatchDriver::Run() {
 
     rep_.matched = e_.iTCMatchStage > 0;
     rep_.stages = ReadStages(analysis_, model_, units_, rep_.plotY);
+    // The production-data fracture of finite conductivity: the stage list names the file chosen.
+    if (e_.bgDoingPDATypecurves && !rep_.stages.empty() && r_.stage > 0) {
+        forms::ListControl files("lstStages");
+        e_.LoadStages(files, model_, e_.iMethod);
+        if (r_.stage < files.ItemCount()) rep_.stages[0].name = files.Items()[static_cast<std::size_t>(r_.stage)];
+    }
     // The stages in run order took the curves the command line gave them.
     for (std::size_t i = 0; i < rep_.stages.size(); ++i) {
         if (i == 0) rep_.stages[i].bCurveChosen = r_.curve != "closest";

@@ -94,7 +94,8 @@ std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnit
         // Pd per user pressure unit: the plot's y per unit rate carries the period's rate change.
         st.pressureMatch = std::pow(10.0, yInternal) / y.matchFactor;
         st.curveValue = m.dCurveValue;
-        st.lateCurveValue = m.dCurveValue1;
+        if (e.IsDualPorosity(model, e.iMethod) && e.iGetMatchType(model, e.iMethod, s) == 1)
+            st.lateCurveValue = m.dCurveValue1;  // the total-system curve of the radial stage
         if (e.lpTCFamilyTPR && s == e.iStage && e.iClosestCurve >= 0) e.ConvertColumnToText(e.iClosestCurve + 1, st.curveLabel, 40);
         else st.curveLabel = FormatG(m.dCurveValue, 6);
         out.push_back(st);
