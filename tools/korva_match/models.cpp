@@ -8,6 +8,7 @@
 
 #include "korva_match/app.h"
 #include "platform/forms/controls.h"
+#include "support/paths.h"
 #include "support/net_parse.h"
 
 namespace korva::match {
@@ -53,10 +54,10 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
         plan.code = code;
         forms::ListControl methods("lstMethods");
         e.LoadMethods(methods, code);
-        for (int pos = 0; pos < methods.ItemCount(); ++pos) {
+        auto addMethod = [&](int method, const std::string& name) {
             ModelPlan::Method m;
-            m.code = e.iTCMethodFromListPosition(code, pos);
-            m.name = methods.Items()[static_cast<std::size_t>(pos)];
+            m.code = method;
+            m.name = name;
             forms::ListControl stages("lstStages");
             e.LoadStages(stages, code, m.code);
             for (int s = 0; s < stages.ItemCount(); ++s) {
@@ -66,7 +67,11 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
                 m.stages.push_back(st);
             }
             if (!m.stages.empty()) plan.methods.push_back(m);
-        }
+        };
+        for (int pos = 0; pos < methods.ItemCount(); ++pos)
+            addMethod(e.iTCMethodFromListPosition(code, pos), methods.Items()[static_cast<std::size_t>(pos)]);
+        // The McKinley plan of model 1, chosen by the entry the host adds to the method list.
+        if (code == 1 && methods.ItemCount() == 1) addMethod(1, kMcKinleyMethodName);
         if (plan.methods.empty()) continue;
         // Named as the family selection names the layer's model.
         plan.name = e.objKorUtils ? e.objKorUtils->szLoadString(code > 1000 ? "ST_HORIZONTAL_MODEL" + std::to_string(code - 1000)
@@ -122,4 +127,54 @@ int ListModels(Analysis& analysis, std::ostream& out, bool json) {
     }
     return kExitOk;
 }
+std::vector<CurveEntry> FamilyCurves(CKorvaGlobalData& e) {
+    std::vector<CurveEntry> out;
+    if (!e.lpTCFamilyTPR) return out;
+    const int n = e.iTCFamilyCurveCount();
+    for (int c = 0; c < n; ++c) {
+        CurveEntry entry;
+        e.ConvertColumnToText(c + 1, entry.label, 40);
+        double v1 = 0.0;
+        e.ConvertColumnToDcurveValues(c + 1, entry.value, v1);
+        out.push_back(entry);
+    }
+    return out;
+}
+
+int ListCurves(Analysis& analysis, const MatchRequest& r, std::ostream& out, bool json) {
+    CKorvaGlobalData& e = analysis.Engine();
+    const auto model = ResolveModel(e, r.model);
+    if (!model) throw InputError("--model", 0, 0, "no model named '" + r.model + "' (see --list-models)");
+    const int stage = std::max(r.stage, 0);
+    const int family = e.iGetMatchType(*model, r.method, stage);
+    if (family < 0 || family >= static_cast<int>(e.TCData.size()))
+        throw InputError("--model", 0, 0,
+                         "model " + std::to_string(*model) + " has no method " + std::to_string(r.method) + " stage " +
+                             std::to_string(stage) + " (see --list-models)");
+    // The stage's default family file in the type-curve folder, read as the family selection reads it.
+    e.iModel = *model;
+    e.iMethod = r.method;
+    e.iStage = stage;
+    std::string name;
+    e.LoadFileName(name, *model, r.method, stage);
+    std::string path = JoinPath(e.objKorUtils ? e.objKorUtils->Registry_GetString("Configuration", "Korva-TypeCurve") : "", name);
+    if (!e.bFindTCFamilyFile(path)) throw EngineRefusal("the family file " + path + " is not there");
+    e.FileInfo1.szFilename = path;
+    if (const std::string key = e.iTCImport(true); !key.empty())
+        throw EngineRefusal("the family file " + path + " could not be read: " + analysis.Utils().szLoadString(key));
+    const auto curves = FamilyCurves(e);
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const CurveEntry& c : curves) list.push_back({{"label", c.label}, {"value", c.value}});
+        out << nlohmann::ordered_json{{"program", "korva-match"}, {"version", ProgramVersion()}, {"model", *model},
+                                      {"method", r.method}, {"stage", stage}, {"curves", list}}
+                   .dump(2)
+            << '\n';
+        return kExitOk;
+    }
+    out << "Curves of model " << *model << " method " << r.method << " stage " << stage << " (--curve takes the value):\n";
+    for (const CurveEntry& c : curves) out << "  " << c.label << "\n";
+    return kExitOk;
+}
+
 }  // namespace korva::match
