@@ -71,12 +71,12 @@ inline std::string Csv(const std::vector<double>& t, const std::vector<double>& 
     return out;
 }
 
-// A drawdown at rate q from rest: dp(t) = dp per unit pD times pD(t).
-inline std::string Drawdown(const Rock& r, const std::vector<double>& times, const std::function<double(double)>& pD) {
+// A drawdown at rate q from rest with the pressure change dp(t).
+inline std::string Drawdown(const Rock& r, const std::vector<double>& times, const std::function<double(double)>& dp) {
     std::vector<double> t{0.0}, p{r.pi}, q{r.q};
     for (double ti : times) {
         t.push_back(ti);
-        p.push_back(r.pi - pD(ti) / r.PressureMatch());
+        p.push_back(r.pi - dp(ti));
         q.push_back(r.q);
     }
     return Csv(t, p, q);
@@ -99,7 +99,7 @@ struct StorageSkinFault {
         return pd;
     }
     std::string Data() const {
-        return Drawdown(r, LogTimes(-3.0, 3.0, 15), [this](double t) { return pD(t); });
+        return Drawdown(r, LogTimes(-3.0, 3.0, 15), [this](double t) { return pD(t) / r.PressureMatch(); });
     }
 };
 
@@ -126,7 +126,7 @@ struct DoublePorosity {
         return tcgen::InvertStehfest(F, TimeMatch() * t);
     }
     std::string Data() const {
-        return Drawdown(r, LogTimes(-3.0, 4.0, 12), [this](double t) { return pD(t); });
+        return Drawdown(r, LogTimes(-3.0, 4.0, 12), [this](double t) { return pD(t) / r.PressureMatch(); });
     }
 };
 
@@ -142,14 +142,9 @@ struct HorizontalWell {
     double PressureMatch() const { return std::sqrt(r.k * kv) * Lw / (141.2 * r.q * r.B * r.mu); }
     double TimeMatch() const { return 0.000263679 * kv / (r.phi * r.mu * r.ct * r.h * r.h); }
     std::string Data() const {
-        std::vector<double> t{0.0}, p{r.pi}, q{r.q};
-        for (double ti : LogTimes(-3.0, 3.0, 10)) {
-            t.push_back(ti);
-            const double pd = tcgen::HorizontalWell(TimeMatch() * ti, zwd, lwd, false, tcgen::kHorizontalReferenceRwD).pd;
-            p.push_back(r.pi - pd / PressureMatch());
-            q.push_back(r.q);
-        }
-        return Csv(t, p, q);
+        return Drawdown(r, LogTimes(-3.0, 3.0, 10), [this](double t) {
+            return tcgen::HorizontalWell(TimeMatch() * t, zwd, lwd, false, tcgen::kHorizontalReferenceRwD).pd / PressureMatch();
+        });
     }
 };
 
