@@ -23,7 +23,7 @@ std::string Num(double v) {
 }
 
 // Title IDs of the results box.
-constexpr int kC = 10, kK = 11, kKv = 12, kS = 13, kZwd = 14, kOmega = 16, kArea = 92, kPstar = 98, kSkinDrop = 104,
+constexpr int kC = 10, kK = 11, kKv = 12, kS = 13, kZwd = 14, kLw = 15, kOmega = 16, kArea = 92, kPstar = 98, kSkinDrop = 104,
               kDistance = 109, kEfficiency = 118, kKNear = 132, kKFormation = 141, kKh = 161;
 
 struct Expected {
@@ -56,6 +56,13 @@ const StorageSkinFault kFaulted{Rock{}, 0.01, 1.0e4, 500.0};
 const StorageSkinFault kInfinite{Rock{}, 0.01, 1.0e4, 0.0};
 const DoublePorosity kDual{};
 const HorizontalWell kHorizontal{};
+const HorizontalWell kHorizontalL = [] {
+    HorizontalWell w;
+    w.zwd = 0.3;
+    w.lwd = 10.0;
+    w.Lw = w.lwd * w.r.h * std::sqrt(w.r.k / w.kv);
+    return w;
+}();
 const ClosedCircle kCircle{};
 const McKinleyBuildUp kMcKinley = [] {
     McKinleyBuildUp m;
@@ -104,11 +111,26 @@ std::vector<CommandCase> Cases() {
                            Num(kHorizontal.PressureMatch()), "--time-match", Num(kHorizontal.TimeMatch()), "--curve",
                            Num(kHorizontal.zwd)}),
                      {{kZwd, kHorizontal.zwd, 1e-9}, {kKv, kHorizontal.kv, 0.01}, {kK, kHorizontal.r.k, 0.02}}));
+    // Of unknown length: the Zwd list chooses the family file, the curve by Lwd gives k and Lw.
+    cases.push_back(Done("HorizontalWellZwdList", [] { return kHorizontalL.Data(); },
+                         Join(Join(kHorizontalL.r.Args(), {"--time-function", "elapsed"}),
+                              {"--model", "1001", "--method", "1", "--zwd", "0.3", "--pressure-match",
+                               Num(kHorizontalL.PressureMatch()), "--time-match", Num(kHorizontalL.TimeMatch()), "--curve",
+                               Num(kHorizontalL.lwd)}),
+                         {{kZwd, 0.3, 1e-9}, {kKv, kHorizontalL.kv, 0.01}, {kK, kHorizontalL.r.k, 0.02},
+                          {kLw, kHorizontalL.Lw, 0.02}}));
     // Production data of a closed circle at constant well pressure, the rate falling row by row.
     cases.push_back(Done("ProductionDataOfAVariableRateDrawdown", [] { return kCircle.Data(); },
                      Join(kCircle.r.Args(), {"--production-data", "radial", "--pressure-match", Num(kCircle.PressureMatch()),
                                              "--time-match", Num(kCircle.TimeMatch()), "--curve", Num(kCircle.reD)}),
                      {{kK, kCircle.r.k, 0.01}, {kArea, kCircle.A, 0.02}, {kS, kCircle.S(), 0.03, true}}));
+    // The same in metric units: rate over pressure change in m3/d per kPa, the area in m2.
+    const double kPaPerRate = Rock::kKiloPascal / Rock::kCubicMetre;
+    cases.push_back(Done("ProductionDataInMetricUnits", [] { return kCircle.Data(true); },
+                         Join(kCircle.r.Args(true), {"--production-data", "radial", "--pressure-match",
+                                                     Num(kCircle.PressureMatch() * kPaPerRate), "--time-match",
+                                                     Num(kCircle.TimeMatch()), "--curve", Num(kCircle.reD)}),
+                         {{kK, kCircle.r.k, 0.01}, {kArea, kCircle.A * 4046.8564224, 0.02}, {kS, kCircle.S(), 0.03, true}}));
     // McKinley of a damaged well: the storage stage on the near-wellbore curve, the point selected
     // where the data leave it, the formation stage; the skin pressure drop is the pressure change
     // at that point scaled by the permeabilities, and the extrapolated pressure gives the flow
@@ -133,6 +155,10 @@ std::vector<CommandCase> Cases() {
     cases.push_back(Refused("CurveNumberPastTheShownCurves", [] { return kInfinite.Data(); },
                      Join(first, {"--pressure-match", Num(pm), "--curve", "number:200"}),
                              "the dialog numbers the curves 1 to"));
+    cases.push_back(Refused("ZwdNotInTheList", [] { return kHorizontalL.Data(); },
+                            Join(kHorizontalL.r.Args(), {"--model", "1001", "--method", "1", "--zwd", "0.7",
+                                                         "--pressure-match", "1", "--time-match", "1"}),
+                            "the Zwd list offers 0.1, 0.2, 0.3, 0.4, 0.5"));
     cases.push_back(Refused("ForcedPermeabilityOfZero", [] { return kInfinite.Data(); }, Join(first, {"--force-k", "0"}),
                              "Permeability must be greater than zero"));
     cases.push_back(Refused("ForcedPermeabilityAboveTheDialogsLimit", [] { return kInfinite.Data(); },
@@ -173,6 +199,29 @@ TEST_P(CommandsTest, ResultsComeBackAndBadAnswersAreRefused) {
         for (const StageMatch& s : report.stages) listed.push_back(s.stage);
         EXPECT_EQ(listed, c.stages) << out.str();
     }
+}
+
+// The smoothing entered in its dialog reaches the derivative of the plots: the same pressure
+// changes, a different derivative.
+TEST_F(MatchProgramTest, SmoothingEnteredInItsDialogReachesTheDerivative) {
+    const std::string data = Write("test.csv", kInfinite.Data());
+    auto loglog = [&](const std::string& smoothing) {
+        const std::string csv = File("loglog" + smoothing + ".csv").string();
+        std::vector<std::string> args = Join({data}, kInfinite.r.Args());
+        args = Join(args, {"--time-function", "elapsed", "--smoothing", smoothing, "--loglog-csv", csv});
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        return CsvNumbers(Read(csv));
+    };
+    const auto raw = loglog("0"), smoothed = loglog("0.5");
+    ASSERT_EQ(raw.size(), smoothed.size());
+    double largest = 0.0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        ASSERT_EQ(raw[i][1], smoothed[i][1]);
+        if (std::isfinite(raw[i][2]) && std::isfinite(smoothed[i][2]))
+            largest = std::max(largest, std::fabs(smoothed[i][2] / raw[i][2] - 1.0));
+    }
+    EXPECT_GT(largest, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandsTest, ::testing::ValuesIn(Cases()),

@@ -32,14 +32,22 @@ struct Rock {
     double PressureMatch() const { return k * h / (141.2 * q * B * mu); }
     double TdPerHour() const { return 0.0002637 * k / (phi * mu * ct * rw * rw); }
     double CD(double C) const { return 0.8936 * C / (phi * ct * h * rw * rw); }
-    std::vector<std::string> Args() const {
+    // The command-line options of the well data, in oilfield or metric units.
+    std::vector<std::string> Args(bool bMetric = false) const {
         auto n = [](double v) {
             char b[32];
             std::snprintf(b, sizeof b, "%.10g", v);
             return std::string(b);
         };
-        return {"--h", n(h), "--phi", n(phi), "--B", n(B), "--mu", n(mu), "--ct", n(ct), "--rw", n(rw)};
+        const double m = bMetric ? kMetre : 1.0, kpa = bMetric ? kKiloPascal : 1.0;
+        std::vector<std::string> a{"--h", n(h * m), "--phi", n(phi), "--B", n(B), "--mu", n(mu), "--ct", n(ct / kpa),
+                                   "--rw", n(rw * m)};
+        if (bMetric) a.insert(a.end(), {"--units", "metric"});
+        return a;
     }
+    static constexpr double kMetre = 0.3048;               // m per ft
+    static constexpr double kKiloPascal = 6.894757293168361;  // kPa per psi
+    static constexpr double kCubicMetre = 0.158987294928;   // m3 per bbl
 };
 
 // Times log-spaced over [10^a, 10^b] hours, `perDecade` a decade.
@@ -50,23 +58,25 @@ inline std::vector<double> LogTimes(double a, double b, int perDecade) {
 }
 
 // CSV rows of a measured test (time h, pressure psia, rate STB/d over the interval ending at the
-// row), starting at rest at t = 0.
-inline std::string Csv(const std::vector<double>& t, const std::vector<double>& p, const std::vector<double>& q) {
-    std::string out = "time_h,pressure_psi,rate_stbd\n";
+// row, or kPa and m3/d), starting at rest at t = 0.
+inline std::string Csv(const std::vector<double>& t, const std::vector<double>& p, const std::vector<double>& q,
+                       bool bMetric = false) {
+    std::string out = bMetric ? "time_h,pressure_kpa,rate_m3d\n" : "time_h,pressure_psi,rate_stbd\n";
+    const double fp = bMetric ? Rock::kKiloPascal : 1.0, fq = bMetric ? Rock::kCubicMetre : 1.0;
     char line[128];
     for (std::size_t i = 0; i < t.size(); ++i) {
-        std::snprintf(line, sizeof line, "%.12g,%.12g,%.12g\n", t[i], p[i], q[i]);
+        std::snprintf(line, sizeof line, "%.12g,%.12g,%.12g\n", t[i], p[i] * fp, q[i] * fq);
         out += line;
     }
     return out;
 }
 
-// A drawdown at rate q from rest: dp(t) = dp per unit pD times pD(t).
-inline std::string Drawdown(const Rock& r, const std::vector<double>& times, const std::function<double(double)>& pD) {
+// A drawdown at rate q from rest with the pressure change dp(t).
+inline std::string Drawdown(const Rock& r, const std::vector<double>& times, const std::function<double(double)>& dp) {
     std::vector<double> t{0.0}, p{r.pi}, q{r.q};
     for (double ti : times) {
         t.push_back(ti);
-        p.push_back(r.pi - pD(ti) / r.PressureMatch());
+        p.push_back(r.pi - dp(ti));
         q.push_back(r.q);
     }
     return Csv(t, p, q);
@@ -89,7 +99,7 @@ struct StorageSkinFault {
         return pd;
     }
     std::string Data() const {
-        return Drawdown(r, LogTimes(-3.0, 3.0, 15), [this](double t) { return pD(t); });
+        return Drawdown(r, LogTimes(-3.0, 3.0, 15), [this](double t) { return pD(t) / r.PressureMatch(); });
     }
 };
 
@@ -116,30 +126,25 @@ struct DoublePorosity {
         return tcgen::InvertStehfest(F, TimeMatch() * t);
     }
     std::string Data() const {
-        return Drawdown(r, LogTimes(-3.0, 4.0, 12), [this](double t) { return pD(t); });
+        return Drawdown(r, LogTimes(-3.0, 4.0, 12), [this](double t) { return pD(t) / r.PressureMatch(); });
     }
 };
 
 // A horizontal well of length Lw (ft) at Zwd = zw / h, infinitely long on the scale of the
 // family of known length: x = 0.000263679 kv t / (phi mu ct h^2), Pd = sqrt(k kv) Lw dp / (141.2 q B mu).
+// With a finite Lwd = (Lw/h) sqrt(kv/k) the well of the families of unknown length.
 struct HorizontalWell {
     Rock r;
     double kv = 5.0;
     double Lw = 1000.0;
     double zwd = 0.25;
+    double lwd = std::numeric_limits<double>::infinity();
     double PressureMatch() const { return std::sqrt(r.k * kv) * Lw / (141.2 * r.q * r.B * r.mu); }
     double TimeMatch() const { return 0.000263679 * kv / (r.phi * r.mu * r.ct * r.h * r.h); }
     std::string Data() const {
-        std::vector<double> t{0.0}, p{r.pi}, q{r.q};
-        for (double ti : LogTimes(-3.0, 3.0, 10)) {
-            t.push_back(ti);
-            const double pd = tcgen::HorizontalWell(TimeMatch() * ti, zwd, std::numeric_limits<double>::infinity(), false,
-                                                    tcgen::kHorizontalReferenceRwD)
-                                  .pd;
-            p.push_back(r.pi - pd / PressureMatch());
-            q.push_back(r.q);
-        }
-        return Csv(t, p, q);
+        return Drawdown(r, LogTimes(-3.0, 3.0, 10), [this](double t) {
+            return tcgen::HorizontalWell(TimeMatch() * t, zwd, lwd, false, tcgen::kHorizontalReferenceRwD).pd / PressureMatch();
+        });
     }
 };
 
@@ -156,7 +161,7 @@ struct ClosedCircle {
     // qD / (q/dp) in psi/(STB/d) and tDA / te in 1/day, te = cumulative / rate in days.
     double PressureMatch() const { return 141.2 * r.B * r.mu / (r.k * r.h); }
     double TimeMatch() const { return 24.0 * 0.0002637 * r.k / (r.phi * r.mu * r.ct * AreaFt2()); }
-    std::string Data() const {
+    std::string Data(bool bMetric = false) const {
         const auto at = tcgen::ClosedCircleByArea(reD);
         const double tdaPerHour = TimeMatch() / 24.0;
         const double qPerQd = dp / PressureMatch();
@@ -172,7 +177,7 @@ struct ClosedCircle {
             lastTda = tda;
         }
         q[0] = q[1];
-        return Csv(t, p, q);
+        return Csv(t, p, q, bMetric);
     }
 };
 
