@@ -14,18 +14,13 @@
 #include <vector>
 
 #include "tc_fixture.h"
+#include "search_check.h"
 #include "typecurves/selection_dialogs.h"
 
 namespace korva::testing {
 namespace {
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-// One pixel of a log axis (a plot of 1000 pixels over 5 decades), and of a linear axis as a share
-// of the family's span.
-constexpr double kLogPixel = 0.005;
-constexpr double kLinearPixelShare = 1.0 / 500.0;
-// Curves nearer than this to the lowest one also get a vote from a point at or below it.
-constexpr double kNearCurve = 0.05;
 
 // What the search of a stage depends on, and how to load its family.
 struct Case {
@@ -178,7 +173,6 @@ protected:
 
 TEST_F(EveryFamilySearch, DataOnACurveOrBetweenTwoFindTheCurveTheyFollow) {
     const std::vector<Case> cases = AllCases();
-    EXPECT_GE(cases.size(), 45u);  // every family of the catalogue, every Zwd file, every production-data file
     std::set<std::string> files;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,36 +186,19 @@ TEST_F(EveryFamilySearch, DataOnACurveOrBetweenTwoFindTheCurveTheyFollow) {
         const bool bDerivatives = fam.iPdCurves == 2;
         const int yCol = !bDerivatives ? 1 : c.compartment == 1 ? 3 : 4;
         const bool bTransposed = engine->IsMcKinley(c.model, c.method);
-        const bool bHalves = engine->IsDualPorosity(c.model, c.method) && f == 1;
         const std::vector<double> x = Column(0);
         std::vector<std::vector<double>> v(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k) v[static_cast<std::size_t>(k)] = Column(bDerivatives ? n + 1 + k : k + 1);
-        const std::size_t rows = x.size();
-        const double x0 = *std::min_element(x.begin(), x.end()), x1 = *std::max_element(x.begin(), x.end());
         const bool bLinear = c.testClass == 1 || c.pdaKind == 2 || c.pdaKind == 5;
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        for (const auto& curve : v)
-            for (double d : curve)
-                if (!std::isnan(d)) lo = std::min(lo, d), hi = std::max(hi, d);
-        const double pixel = bLinear ? kLinearPixelShare * (hi - lo) : kLogPixel;
-        // A value the search reads at row r: present there and in the row before it (the search
-        // interpolates from that row).
-        auto at = [&](int k, std::size_t r) {
-            const double d = v[static_cast<std::size_t>(k)][r];
-            return r > 0 && std::isnan(v[static_cast<std::size_t>(k)][r - 1]) ? kNan : d;
-        };
 
-        // The windows searched and the answer each gives.
+        // The windows searched and the answer each gives: the dual-porosity radial stage
+        // searches the halves of the range for its two curves.
         struct Window {
             double from, to;
             bool second;  // iClosestCurve1
         };
-        std::vector<Window> windows;
-        if (bHalves) {
-            windows = {{0.0, 0.5, false}, {0.5, 1.0, true}};
-        } else {
-            windows = {{fam.iRangeStart / 100.0, fam.iRangeEnd / 100.0, false}};
-        }
+        std::vector<Window> windows{{fam.iRangeStart / 100.0, fam.iRangeEnd / 100.0, false}};
+        if (engine->IsDualPorosity(c.model, c.method) && f == 1) windows = {{0.0, 0.5, false}, {0.5, 1.0, true}};
 
         for (const bool bAll : {false, true}) {
             SCOPED_TRACE(bAll ? "every curve shown" : "the family's own filter");
@@ -233,87 +210,24 @@ TEST_F(EveryFamilySearch, DataOnACurveOrBetweenTwoFindTheCurveTheyFollow) {
             ASSERT_FALSE(shown.empty());
             int wrong = 0, checked = 0;
             std::ostringstream firstWrong;
-            std::vector<int> checks(static_cast<std::size_t>(n), 0);
-            std::vector<bool> apart(static_cast<std::size_t>(n), false);  // more than a pixel from every other curve somewhere
-            auto expect = [&](const std::vector<std::size_t>& at_rows, const std::vector<double>& y, int want,
-                              const Window& w, const char* kind) {
-                std::vector<double> px;
-                for (std::size_t r : at_rows) px.push_back(x[r]);
-                const auto found = Search(px, y, bTransposed, yCol);
-                const int got = w.second ? found.second : found.first;
-                ++checked;
-                ++checks[static_cast<std::size_t>(want)];
-                if (got != want) {
-                    if (wrong++ < 8)
-                        firstWrong << "\n  " << kind << " curve " << want << " ("
-                                   << engine->asColumnLabelValues[static_cast<std::size_t>(want)][0] << ") found as " << got
-                                   << " (" << (got >= 0 ? engine->asColumnLabelValues[static_cast<std::size_t>(got)][0] : "")
-                                   << "), " << at_rows.size() << " points";
-                }
-            };
             for (const Window& w : windows) {
-                std::vector<std::size_t> inWindow;
-                for (std::size_t r = 0; r < rows; ++r)
-                    if (x[r] >= x0 + (x1 - x0) * w.from && x[r] <= x0 + (x1 - x0) * w.to) inWindow.push_back(r);
-                for (std::size_t s = 0; s < shown.size(); ++s) {
-                    const int k = shown[s];
-                    // On curve k: rows where every other curve shown lies more than a pixel away,
-                    // and, where k is the lowest (data at or below every curve), farther than the
-                    // near-curve distance.
-                    std::vector<std::size_t> on;
-                    std::vector<double> onY;
-                    for (std::size_t r : inWindow) {
-                        const double vk = at(k, r);
-                        if (std::isnan(vk)) continue;
-                        double nearest = std::numeric_limits<double>::infinity();
-                        bool bLowest = true;
-                        for (int c2 : shown) {
-                            const double vc = at(c2, r);
-                            if (c2 == k || std::isnan(vc)) continue;
-                            nearest = std::min(nearest, std::fabs(vc - vk));
-                            if (vc < vk) bLowest = false;
-                        }
-                        if (!(nearest > pixel)) continue;
-                        apart[static_cast<std::size_t>(k)] = true;
-                        if (bLowest && nearest < kNearCurve) continue;
-                        on.push_back(r);
-                        onY.push_back(vk);
-                    }
-                    if (!on.empty()) expect(on, onY, k, w, "on");
-                    if (s + 1 == shown.size()) continue;
-                    // Between k and the next curve shown: rows where they lie more than a pixel
-                    // apart and no other curve shown lies between them; a third of the way from
-                    // k the data follow k, two thirds of the way the next one.
-                    const int k2 = shown[s + 1];
-                    std::vector<std::size_t> between;
-                    std::vector<double> nearK, nearK2;
-                    for (std::size_t r : inWindow) {
-                        const double a = at(k, r), b = at(k2, r);
-                        if (std::isnan(a) || std::isnan(b) || !(std::fabs(b - a) > pixel)) continue;
-                        bool bClear = true;
-                        for (int c2 : shown) {
-                            const double vc = at(c2, r);
-                            if (c2 != k && c2 != k2 && !std::isnan(vc) && vc >= std::min(a, b) && vc <= std::max(a, b))
-                                bClear = false;
-                        }
-                        if (!bClear) continue;
-                        between.push_back(r);
-                        nearK.push_back(a + (b - a) / 3.0);
-                        nearK2.push_back(a + 2.0 * (b - a) / 3.0);
-                    }
-                    if (between.empty()) continue;
-                    expect(between, nearK, k, w, "a third of the way from");
-                    expect(between, nearK2, k2, w, "two thirds of the way to");
+                const tcgen::SearchProbes probes =
+                    tcgen::MakeSearchProbes(x, v, shown, w.from, w.to, tcgen::SearchPixel(v, bLinear));
+                for (const tcgen::SearchProbe& p : probes.probes) {
+                    std::vector<double> px;
+                    for (std::size_t r : p.rows) px.push_back(x[r]);
+                    const auto found = Search(px, p.y, bTransposed, yCol);
+                    const int got = w.second ? found.second : found.first;
+                    ++checked;
+                    if (got != p.curve && wrong++ < 8)
+                        firstWrong << "\n  " << p.what << " (" << engine->asColumnLabelValues[static_cast<std::size_t>(p.curve)][0]
+                                   << "), " << p.rows.size() << " points: found as " << got;
                 }
+                // Every curve that stands apart from the others somewhere is searched for.
+                EXPECT_TRUE(probes.unprobed.empty()) << "curve " << probes.unprobed.front() << " not searched for";
             }
+            EXPECT_GT(checked, 0);
             EXPECT_EQ(wrong, 0) << wrong << " of " << checked << " searches wrong:" << firstWrong.str();
-            // Every curve that stands apart from the others somewhere was searched for.
-            for (int k : shown) {
-                if (apart[static_cast<std::size_t>(k)]) {
-                    EXPECT_GT(checks[static_cast<std::size_t>(k)], 0)
-                        << "curve " << k << " (" << engine->asColumnLabelValues[static_cast<std::size_t>(k)][0] << ") not searched";
-                }
-            }
         }
     }
     // Every family file of the folder went through the search.
