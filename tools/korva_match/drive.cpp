@@ -7,6 +7,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/dialog_presenter.h"
+#include "typecurves/curve_filter_dialog.h"
 #include "typecurves/nearest_curve_dialogs.h"
 #include "typecurves/selection_dialogs.h"
 #include "support/net_parse.h"
@@ -21,8 +22,9 @@ constexpr int kMatchWindowWidth = 4000;
 constexpr int kMatchWindowHeight = 3000;
 
 // Dialog scripts of the run, as a user answers them: the family selection takes the method and
-// starting stage of the request with the default family file; the nearest-curve dialog keeps the
-// engine's closest curve or picks the shown curve of the requested label value.
+// starting stage of the request with the default family file; the curve filter shows every curve;
+// the nearest-curve dialog keeps the engine's closest curve or picks the curve of the requested
+// label value.
 std::shared_ptr<forms::CScriptedDialogPresenter> MatchDialogs(CKorvaGlobalData& e, const MatchRequest& r, int model,
                                                               std::string& problem) {
     auto presenter = std::make_shared<forms::CScriptedDialogPresenter>();
@@ -43,6 +45,13 @@ std::shared_ptr<forms::CScriptedDialogPresenter> MatchDialogs(CKorvaGlobalData& 
         f.rdb_Default_TypeCurve.SetChecked(true);
         f.btnOK_Click();
     });
+    // The curve filter shows every curve: the search reads the family's whole set of curves
+    // (CDe2S to the half decade, every T/F ...), not only those the family file shows by default.
+    presenter->SetScriptFor<CFrmTypeCurve11>("CFrmTypeCurve11", [](CFrmTypeCurve11& f) {
+        forms::ComboBox* const skip[] = {&f.cmb_Skip1, &f.cmb_Skip2, &f.cmb_Skip3};
+        for (int row = 0; row < f.iShownRows(); ++row) skip[row]->SetSelectedIndex(0);
+        f.btn_Ok_Click();
+    });
     presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [&e, r, &problem](CFrmTypeCurve4& f) {
         if (r.curve != "closest") {
             const double want = TryParseDouble(r.curve).value_or(0.0);
@@ -53,7 +62,7 @@ std::shared_ptr<forms::CScriptedDialogPresenter> MatchDialogs(CKorvaGlobalData& 
                 e.ConvertColumnToDcurveValues(e.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
                 if (std::fabs(v - want) <= 1e-6 * std::fabs(want)) found = d;
             }
-            if (found < 0) problem = "--curve " + r.curve + ": no shown curve of the family has that label value";
+            if (found < 0) problem = "--curve " + r.curve + ": no curve of the family has that label value";
             else f.nump_NearestCurve.SetValue(found + 1);
         }
         f.btn_OK_Click();
@@ -113,6 +122,7 @@ void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const User
     // with the nearest-curve dialog and the results.
     if (!e.MatchTypeCurve(true, key)) refuse("the engine did not start the type-curve match");
     if (!problem.empty()) refuse("");
+    e.ChangeTCFilter();
     dragTo(tx, ty);
     for (const std::string& m : r.moves) {
         const auto comma = m.find(',');
@@ -125,6 +135,7 @@ void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const User
     // Next: the stage is fixed and the next one loaded, then placed where it was carried over to.
     for (int i = 0; i < r.iNext; ++i) {
         if (!e.NextTypeCurve()) refuse("Next was refused");
+        e.ChangeTCFilter();
         if (!e.MatchTypeCurve(true, key) || !e.MatchTypeCurve(true, key)) refuse("the engine did not match the next stage");
     }
     for (int i = 0; i < r.iBack; ++i)
