@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,6 +67,13 @@ protected:
 // Bourdet's build-up: the fluid and rock data of its header, oilfield units.
 inline std::vector<std::string> BourdetWellData() {
     return {"--h", "73", "--phi", "0.25", "--B", "1.3", "--mu", "0.5", "--ct", "1e-5", "--rw", "0.401"};
+}
+
+// A number as a command-line argument, to 10 digits.
+inline std::string Num(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return b;
 }
 
 // The JSON a run printed; a parse failure fails the test and gives null.

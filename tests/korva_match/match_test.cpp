@@ -14,18 +14,7 @@ namespace korva::match::test {
 namespace {
 
 std::vector<std::string> WellArgs(const StorageSkinWell& w) {
-    auto s = [](double v) {
-        char b[40];
-        std::snprintf(b, sizeof b, "%.10g", v);
-        return std::string(b);
-    };
-    return {"--h", s(w.h), "--phi", s(w.phi), "--B", s(w.B), "--mu", s(w.mu), "--ct", s(w.ct), "--rw", s(w.rw)};
-}
-
-std::string Num(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.10g", v);
-    return b;
+    return {"--h", Num(w.h), "--phi", Num(w.phi), "--B", Num(w.B), "--mu", Num(w.mu), "--ct", Num(w.ct), "--rw", Num(w.rw)};
 }
 
 class MatchRunTest : public MatchProgramTest {

@@ -12,12 +12,6 @@
 namespace korva::match::test {
 namespace {
 
-std::string Num(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.10g", v);
-    return b;
-}
-
 class ReportTest : public MatchProgramTest {
 protected:
     std::vector<std::string> Args(const std::string& data, std::vector<std::string> extra) const {

@@ -48,7 +48,7 @@ struct Options {
     std::string timeFunction = "agarwal";
     double smoothing = 0.1;
     std::string csv, png;
-    bool json = false, listModels = false, version = false;
+    bool json = false, listModels = false, listCurves = false, version = false, wholeFamily = false;
     MatchRequest match;
     std::string reference;
 };
@@ -109,9 +109,12 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
     app.add_option("--smoothing", o.smoothing, "derivative smoothing distance L (ln time)")->capture_default_str();
     AddMatchOptions(app, o.match);
     app.add_option("--png", o.png, "write the plot as PNG to this file");
+    app.add_flag("--all-curves", o.wholeFamily,
+                 "draw every curve of the family in the PNG (default: the matched curve and two on each side)");
     app.add_option("--loglog-csv", o.csv, "write the log-log table (time, pressure change, derivative) as CSV");
     app.add_flag("--json", o.json, "print the results as JSON");
     app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched");
+    app.add_flag("--list-curves", o.listCurves, "list the curves (label values) of the family of --model, --method, --stage");
     app.add_flag("--version", o.version, "print the program's version");
     app.add_option("--reference", o.reference,
                    "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)");
@@ -143,6 +146,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
     try {
         Analysis analysis(utils);
         if (o.listModels) return ListModels(analysis, out, o.json);
+        if (o.listCurves) return ListCurves(analysis, o.match, out, o.json);
         if (o.data.empty()) return BadInput(err, "DATA (the measured test CSV) is required; see --help");
 
         // Inputs: the INI file, then the options over it; the rate history from --rates, else the
@@ -200,7 +204,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         // Files first, each complete or not at all; then what is printed.
         if (!o.csv.empty() && !WriteLogLogCsv(o.csv, analysis.LogLogRows(), report.plotY, TimeAxisName(setup.time)))
             return BadInput(err, o.csv + ": cannot be written");
-        if (!o.png.empty() && !WritePlotPng(o.png, analysis, report, units))
+        if (!o.png.empty() && !WritePlotPng(o.png, analysis, report, units, o.wholeFamily))
             return BadInput(err, o.png + ": cannot be written");
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);

@@ -62,7 +62,10 @@ std::shared_ptr<forms::CScriptedDialogPresenter> MatchDialogs(CKorvaGlobalData& 
                 e.ConvertColumnToDcurveValues(e.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
                 if (std::fabs(v - want) <= 1e-6 * std::fabs(want)) found = d;
             }
-            if (found < 0) problem = "--curve " + r.curve + ": no curve of the family has that label value";
+            if (found < 0) {
+                problem = "--curve " + r.curve + ": no curve of the family has that label value; the curves are";
+                for (const CurveEntry& c : FamilyCurves(e)) problem += " " + c.label;
+            }
             else f.nump_NearestCurve.SetValue(found + 1);
         }
         f.btn_OK_Click();

@@ -8,6 +8,7 @@
 
 #include "korva_match/app.h"
 #include "platform/forms/controls.h"
+#include "support/paths.h"
 #include "support/net_parse.h"
 
 namespace korva::match {
@@ -122,4 +123,54 @@ int ListModels(Analysis& analysis, std::ostream& out, bool json) {
     }
     return kExitOk;
 }
+std::vector<CurveEntry> FamilyCurves(CKorvaGlobalData& e) {
+    std::vector<CurveEntry> out;
+    if (!e.lpTCFamilyTPR) return out;
+    const int n = e.iTCFamilyCurveCount();
+    for (int c = 0; c < n; ++c) {
+        CurveEntry entry;
+        e.ConvertColumnToText(c + 1, entry.label, 40);
+        double v1 = 0.0;
+        e.ConvertColumnToDcurveValues(c + 1, entry.value, v1);
+        out.push_back(entry);
+    }
+    return out;
+}
+
+int ListCurves(Analysis& analysis, const MatchRequest& r, std::ostream& out, bool json) {
+    CKorvaGlobalData& e = analysis.Engine();
+    const auto model = ResolveModel(e, r.model);
+    if (!model) throw InputError("--model", 0, 0, "no model named '" + r.model + "' (see --list-models)");
+    const int stage = std::max(r.stage, 0);
+    const int family = e.iGetMatchType(*model, r.method, stage);
+    if (family < 0 || family >= static_cast<int>(e.TCData.size()))
+        throw InputError("--model", 0, 0,
+                         "model " + std::to_string(*model) + " has no method " + std::to_string(r.method) + " stage " +
+                             std::to_string(stage) + " (see --list-models)");
+    // The stage's default family file in the type-curve folder, read as the family selection reads it.
+    e.iModel = *model;
+    e.iMethod = r.method;
+    e.iStage = stage;
+    std::string name;
+    e.LoadFileName(name, *model, r.method, stage);
+    std::string path = JoinPath(e.objKorUtils ? e.objKorUtils->Registry_GetString("Configuration", "Korva-TypeCurve") : "", name);
+    if (!e.bFindTCFamilyFile(path)) throw EngineRefusal("the family file " + path + " is not there");
+    e.FileInfo1.szFilename = path;
+    if (const std::string key = e.iTCImport(true); !key.empty())
+        throw EngineRefusal("the family file " + path + " could not be read: " + analysis.Utils().szLoadString(key));
+    const auto curves = FamilyCurves(e);
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const CurveEntry& c : curves) list.push_back({{"label", c.label}, {"value", c.value}});
+        out << nlohmann::ordered_json{{"program", "korva-match"}, {"version", ProgramVersion()}, {"model", *model},
+                                      {"method", r.method}, {"stage", stage}, {"curves", list}}
+                   .dump(2)
+            << '\n';
+        return kExitOk;
+    }
+    out << "Curves of model " << *model << " method " << r.method << " stage " << stage << " (--curve takes the value):\n";
+    for (const CurveEntry& c : curves) out << "  " << c.label << "\n";
+    return kExitOk;
+}
+
 }  // namespace korva::match

@@ -150,6 +150,15 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& engine);
 // A model given by code or by name (case-insensitive); nullopt for an unknown name.
 std::optional<int> ResolveModel(CKorvaGlobalData& engine, const std::string& text);
 
+// The curves of the loaded family: each one's label text and first label value.
+struct CurveEntry {
+    std::string label;
+    double value = 0.0;
+};
+std::vector<CurveEntry> FamilyCurves(CKorvaGlobalData& engine);
+// Prints the curves of the family of the request's model, method and stage (--list-curves).
+int ListCurves(Analysis& analysis, const MatchRequest& request, std::ostream& out, bool json);
+
 // Prints the models, methods and stages of the stage plans; returns the exit code.
 int ListModels(Analysis& analysis, std::ostream& out, bool json);
 
@@ -158,7 +167,10 @@ void PrintJson(std::ostream& out, const Report& report, const UserUnits& units);
 // A run that ended without a report ("input" or "refused") as JSON.
 void PrintJsonFailure(std::ostream& out, const std::string& kind, const std::string& message);
 
-// The plot as PNG: the type-curve plot with the overlay when matched, else the log-log plot.
-bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& report, const UserUnits& units);
+// The plot as PNG: the match report on the type-curve plot when matched (the matched curves and
+// their neighbours, or the whole family), else the log-log plot with the lines a match point is
+// read from.
+bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& report, const UserUnits& units,
+                  bool bWholeFamily = false);
 
 }  // namespace korva::match

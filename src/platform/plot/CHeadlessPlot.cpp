@@ -285,7 +285,7 @@ int CHeadlessPlot::GetPlotTop() const { return Chart() ? kMarginTop : 0; }
 
 int CHeadlessPlot::GetPlotWidth() const {
     const auto* c = Chart();
-    return c ? std::max(1, c->iClientWidth - kMarginLeft - kMarginRight) : 0;
+    return c ? std::max(1, c->iClientWidth - kMarginLeft - kMarginRight - iSidePanel_) : 0;
 }
 
 int CHeadlessPlot::GetPlotHeight() const {
@@ -294,6 +294,11 @@ int CHeadlessPlot::GetPlotHeight() const {
 }
 
 // ---------------------------------------------------------------- drawing and annotations
+
+void CHeadlessPlot::AddText(const std::string& text, double x, double y, std::uint32_t argb, double dx, double dy,
+                            const std::string& xAxis, const std::string& yAxis) {
+    texts_.push_back(Text{text, x, y, dx, dy, xAxis, yAxis, argb});
+}
 
 bool CHeadlessPlot::DrawBitmapToIOComp(const drawing::Bitmap& bitmap, int left, int top, int width, int height) {
     if (!HasChart() || width <= 0 || height <= 0) return false;
