@@ -4,7 +4,8 @@
 // - column 0 is the time in hours, rising; iPressureColumn the measured pressure; iRateColumn the
 //   rate (0: none), by the row convention of rates in data/tpr_records.h;
 // - production is positive, injection negative; bBuildUp marks a shut-in (rate 0);
-// - each flow period is one test period (iStartFlowPeriod = iEndFlowPeriod = k). Without a rate
+// - each flow period is one test period (iStartFlowPeriod = iEndFlowPeriod = k), unless the host
+//   has widened period k over later flow periods (iEndFlowPeriod > k), which it keeps. Without a rate
 //   column the table is one flow period at a temporary constant rate of 1, starting at its first
 //   pressure (bgTemporaryRate).
 //
@@ -180,7 +181,9 @@ void CKorvaGlobalData::ClassifyTestPeriods(TPR_DATA& tpr) {
         TEST_PERIOD& tp = tpr.tpTestPeriod[static_cast<std::size_t>(k)];
         fp.bBuildUp = fp.fRate == 0.0;
         const double before = k > 0 ? tpr.lpFlowPeriods[static_cast<std::size_t>(k) - 1].fRate : 0.0;
-        const bool sameSpan = tp.iStartFlowPeriod == k && tp.iEndFlowPeriod == k;
+        // A period that spans later flow periods (set so by the host: a drawdown at varying rates
+        // analysed as one) keeps its span.
+        const bool sameSpan = tp.iStartFlowPeriod == k && tp.iEndFlowPeriod >= k && tp.iEndFlowPeriod < n;
         if (!sameSpan) {
             tp = TEST_PERIOD{};  // a new period: nothing of an old one carries over
             tp.iStartFlowPeriod = tp.iEndFlowPeriod = k;

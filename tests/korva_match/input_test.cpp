@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownColumn", kGoodRows, {"--pressure-column", "bhp"}, "no column named 'bhp' for the pressure"},
         BadCase{"MissingFile", kGoodRows, {"--rates", "@absent.csv"}, "absent.csv"},
         BadCase{"PeriodNotInData", kGoodRows, {"--period", "3"}, "test period 3 is not in the data (it has 2)"},
-        BadCase{"BadMatchPoint", kGoodRows, {"--pressure-match", "0.1"}, "the match point needs --time-match or --x-shift"}),
+        BadCase{"BadMatchPoint", kGoodRows, {"--pressure-match", "0.1"}, "moves along time: give its time match or x shift"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {

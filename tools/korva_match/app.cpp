@@ -79,7 +79,7 @@ int BadInput(std::ostream& err, const std::string& what) {
 
 }  // namespace
 
-int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Report* reportOut) {
     Options o;
     CLI::App app(kDescription, "korva-match");
     app.get_formatter()->column_width(34);
@@ -186,6 +186,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
                      : tf == "elapsed"     ? TimeFunction::kElapsed
                                            : TimeFunction::kAgarwal;
         setup.fSmoothing = o.smoothing;
+        setup.bProductionHistory = !o.match.productionData.empty();
         const auto reference = ParseReference(o.reference);
         if (!reference) return BadInput(err, "--reference '" + o.reference + "' is not a list of name=value");
         if (auto problem = CheckMatchRequest(o.match)) return BadInput(err, *problem);
@@ -208,6 +209,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
             return BadInput(err, o.png + ": cannot be written");
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
+        if (reportOut) *reportOut = report;
         return kExitOk;
     } catch (const InputError& e) {
         if (o.json) PrintJsonFailure(out, "input", e.what());
