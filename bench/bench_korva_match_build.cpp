@@ -23,6 +23,7 @@
 
 #include "korva_match/analysis.h"
 #include "korva_match/input.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -123,31 +124,35 @@ struct Host {
     }
 };
 
-// The engine's part: from the rows in memory to the log-log plot (a fresh engine each time).
-void BM_EngineBuild(benchmark::State& state) {
-    Host host;
-    MeasuredTest test;
-    {
-        std::vector<double> cols[3];
-        ParseNumbers(ReadAll(File(state.range(0)).path), cols);
-        test.file = "bench.csv";
-        test.t = std::move(cols[0]);
-        test.p = std::move(cols[1]);
-        test.q = std::move(cols[2]);
-        test.bHasRate = true;
-    }
+// Times `build` on a fresh analysis each time; the engine's start and end are not timed.
+template <class Build>
+void TimeBuilds(benchmark::State& state, const Host& host, Build&& build) {
     for (auto _ : state) {
         state.PauseTiming();
         auto analysis = std::make_unique<Analysis>(host.utils);
-        AnalysisSetup setup = host.Setup(test);
         state.ResumeTiming();
-        analysis->Build(setup);
+        build(*analysis);
         benchmark::DoNotOptimize(analysis->Engine().lpLogLogTPR.size());
         state.PauseTiming();
         analysis.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The engine's part: from the rows in memory to the log-log plot.
+void BM_EngineBuild(benchmark::State& state) {
+    Host host;
+    MeasuredTest test;
+    std::vector<double> cols[3];
+    ParseNumbers(ReadAll(File(state.range(0)).path), cols);
+    test.file = "bench.csv";
+    test.t = std::move(cols[0]);
+    test.p = std::move(cols[1]);
+    test.q = std::move(cols[2]);
+    test.bHasRate = true;
+    const AnalysisSetup setup = host.Setup(std::move(test));
+    TimeBuilds(state, host, [&](Analysis& a) { a.Build(setup); });
 }
 BENCHMARK(BM_EngineBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -156,30 +161,11 @@ void BM_KorvaMatchReadAndBuild(benchmark::State& state) {
     Host host;
     const UserUnits units(*host.utils, 0);
     const std::string& path = File(state.range(0)).path;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto analysis = std::make_unique<Analysis>(host.utils);
-        state.ResumeTiming();
-        AnalysisSetup setup = host.Setup(ReadMeasuredTest(path, ColumnChoice{}, units));
-        analysis->Build(setup);
-        benchmark::DoNotOptimize(analysis->Engine().lpLogLogTPR.size());
-        state.PauseTiming();
-        analysis.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    TimeBuilds(state, host, [&](Analysis& a) { a.Build(host.Setup(ReadMeasuredTest(path, ColumnChoice{}, units))); });
 }
 BENCHMARK(BM_KorvaMatchReadAndBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using korva::bench::RatioReporter;
 
 }  // namespace
 
