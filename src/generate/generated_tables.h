@@ -8,7 +8,7 @@
 namespace korva {
 
 class CKorvaGlobalData;
-struct TPR_DATA;
+class TPR_DATA;
 
 // A new in-memory table of the generated set in the coordinates of a plot of type iPlotType with
 // time function iTimeAxis, by the transforms of the measured analysis tables: column 0 x, column 1
