@@ -9,26 +9,14 @@ build=${1:-build/fuzz}
 seconds=${2:-30}
 jobs=${3:-4}
 
+# clang and its fuzzer runtime come with the set-up of the build
 bash scripts/setup.sh
-# clang and its fuzzer runtime: needed here only, not by the build or the tests
-missing=()
-for p in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "Missing packages: ${missing[*]} (sudo apt-get install -y ${missing[*]})" >&2
-    exit 1
-  fi
-fi
 
 mkdir -p "$build"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DKORVA_FUZZ=ON \
-         -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF &&
+         -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF "${launcher[@]}" &&
        cmake --build "$build" -j "$jobs"; } >"$build/build.log" 2>&1; then
   tail -30 "$build/build.log" >&2
   exit 1

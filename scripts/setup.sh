@@ -14,6 +14,8 @@ packages=(
   fonts-liberation
   libboost-dev
   libcli11-dev
+  clang-14
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "korva_match/checks.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialog_presenter.h"
 #include "typecurves/nearest_curve_dialogs.h"
@@ -84,6 +85,7 @@ void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const User
         if (!problem.empty()) throw InputError("--model", 0, 0, problem);
         std::string text = what;
         for (const std::string& m : analysis.TakeMessages()) text += ": " + m;
+        if (!e.lpTCFamilyTPR && !e.FileInfo1.szFilename.empty()) text += " (family file " + e.FileInfo1.szFilename + ")";
         throw EngineRefusal(text);
     };
 
@@ -110,11 +112,15 @@ void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const User
     // with the nearest-curve dialog and the results.
     if (!e.MatchTypeCurve(true, key)) refuse("the engine did not start the type-curve match");
     if (!problem.empty()) refuse("");
+    const std::string point = std::string(r.pressureMatch ? "--pressure-match" : "--y-shift") + " and " +
+                              (r.timeMatch ? "--time-match" : "--x-shift");
+    if (auto outside = OverlayPlacementProblem(e, tx, ty)) throw InputError(point, 0, 0, *outside);
     dragTo(tx, ty);
     for (const std::string& m : r.moves) {
         const auto comma = m.find(',');
         tx += TryParseDouble(m.substr(0, comma)).value_or(0.0);
         ty -= TryParseDouble(m.substr(comma + 1)).value_or(0.0);
+        if (auto outside = OverlayPlacementProblem(e, tx, ty)) throw InputError("--move " + m, 0, 0, *outside);
         dragTo(tx, ty);
     }
     if (!e.MatchTypeCurve(true, key)) refuse("the engine did not finish the move");

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <sstream>
 
 #include "support/net_parse.h"
@@ -12,7 +13,13 @@ namespace korva::match {
 void AddMatchOptions(CLI::App& app, MatchRequest& r) {
     app.add_option("--model", r.model, "model to match (name or code; see --list-models)")->capture_default_str();
     app.add_option("--method", r.method, "method of the model (see --list-models)")->capture_default_str();
-    app.add_option("--stage", r.stage, "starting stage (default: the model's first)");
+    app.add_option("--stage", r.stage, "starting stage (default: the model's first)")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                const auto n = TryParseInt(v);
+                return n && *n >= 0 ? std::string{} : "the stage is 0 or more (see --list-models)";
+            },
+            "STAGE"));
     app.add_option("--pressure-match", r.pressureMatch, "match point: pressure match Pd/dp (1/pressure unit)");
     app.add_option("--time-match", r.timeMatch, "match point: time match x/dt (1/hr), e.g. (tD/CD)/dt");
     app.add_option("--x-shift", r.xShift, "match point as the overlay's shift along time, in decades");
@@ -27,14 +34,20 @@ void AddMatchOptions(CLI::App& app, MatchRequest& r) {
 std::optional<std::string> CheckMatchRequest(const MatchRequest& r) {
     if (r.pressureMatch && r.yShift) return "give the pressure match or the y shift, not both";
     if (r.timeMatch && r.xShift) return "give the time match or the x shift, not both";
-    if ((r.pressureMatch && !(*r.pressureMatch > 0.0)) || (r.timeMatch && !(*r.timeMatch > 0.0)))
-        return "the pressure and time matches must be above 0";
+    auto positive = [](const std::optional<double>& v) { return !v || (*v > 0.0 && std::isfinite(*v)); };
+    auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+    if (!positive(r.pressureMatch)) return "--pressure-match must be a finite number above 0";
+    if (!positive(r.timeMatch)) return "--time-match must be a finite number above 0";
+    if (!finite(r.xShift)) return "--x-shift must be a finite number of decades";
+    if (!finite(r.yShift)) return "--y-shift must be a finite number of decades";
     if (r.Requested() && !(r.pressureMatch || r.yShift)) return "the match point needs --pressure-match or --y-shift";
     if (r.Requested() && !(r.timeMatch || r.xShift)) return "the match point needs --time-match or --x-shift";
     for (const std::string& m : r.moves) {
         const auto comma = m.find(',');
-        if (comma == std::string::npos || !TryParseDouble(m.substr(0, comma)) || !TryParseDouble(m.substr(comma + 1)))
-            return "--move '" + m + "' must be \"dx,dy\" in decades";
+        const auto dx = comma == std::string::npos ? std::nullopt : TryParseDouble(m.substr(0, comma));
+        const auto dy = comma == std::string::npos ? std::nullopt : TryParseDouble(m.substr(comma + 1));
+        if (!dx || !dy || !std::isfinite(*dx) || !std::isfinite(*dy))
+            return "--move '" + m + "' must be \"dx,dy\", finite numbers of decades";
     }
     if (!r.moves.empty() && !r.Requested()) return "--move needs a match point to start from";
     if (r.iNext < 0 || r.iBack < 0) return "--next and --back count presses, 0 or more";
