@@ -71,18 +71,24 @@ const char* kDescription =
     "rate period, or date-times such as 2024-03-01 06:30:00), a pressure column (bottom-hole\n"
     "pressure) and, unless --rates or the INI file gives the rate history, a rate column whose\n"
     "value on a row is the rate that flowed over the interval ending at that row (the interval\n"
-    "before the first row starts at t = 0; 0 during a shut-in). Lines starting with '#' are\n"
-    "comments. Columns are found by their header names (time..., pressure..., rate...) or chosen\n"
-    "with --time-column etc. by name or position (1 = first).\n\n"
+    "before the first row starts at t = 0; 0 during a shut-in). Date-times do not say when the\n"
+    "first rate began: give it with --time-zero, unless the first row's rate is 0 or a rate\n"
+    "history in date-times starts it. Lines starting with '#' are comments. Columns are found\n"
+    "by their header names (time..., pressure..., rate...) or chosen with --time-column etc. by\n"
+    "name or position (1 = first).\n\n"
     "Values are in the unit system of --units: oilfield (psi, STB/d, ft, cp, 1/psi) or metric\n"
     "(kPa, m3/d, m, mPa.s, 1/kPa); times are in hours in both.\n\n"
     "Well, layer and fluid data come from an INI file (--ini) and the options below, which win:\n"
     "  [well]   name = ..., rw = wellbore radius\n"
     "  [layer]  h = net thickness, phi = porosity (fraction)\n"
     "  [fluid]  B = formation volume factor, mu = viscosity, ct = total compressibility\n"
-    "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n\n"
+    "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n"
+    "A match needs all six values; each must lie in its physical range. Unknown sections and\n"
+    "names are errors.\n\n"
+    "Outputs replace only a regular file (or take a new name) in a folder that exists, never an\n"
+    "input, and are written only when the whole run succeeds.\n\n"
     "Exit codes: 0 done, 1 the engine refused the analysis (its message is printed),\n"
-    "2 bad command line or input (file, line and column are printed).";
+    "2 bad command line or input (file, line and column, or the option, are printed).";
 
 int BadInput(std::ostream& err, const std::string& what) {
     err << "korva-match: " << what << '\n';
