@@ -48,9 +48,14 @@ FUZZ_SECONDS ?= 30
 fuzz:
 	@bash scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS) $(JOBS)
 
-# The main job: the published build-up of examples/ matched at the match point of examples/README.md.
-demo: release
-	$(BUILD)/release/korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \
+# The main job: the published build-up of examples/ matched at the match point of examples/README.md,
+# by the korva-match of a build of the program alone (no tests, no benchmarks).
+demo:
+	@bash scripts/setup.sh demo
+	@[ -f $(BUILD)/demo/CMakeCache.txt ] || cmake -S . -B $(BUILD)/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKORVA_BUILD_TESTS=OFF -DKORVA_BUILD_BENCH=OFF $(LAUNCHER)
+	cmake --build $(BUILD)/demo --target korva-match -j $(JOBS)
+	$(BUILD)/demo/korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \
 	  --pressure-match 0.0114 --time-match 12.0 \
 	  --reference "k=21.5226 C=0.0770847 S=-3.47859" --png $(BUILD)/demo_match.png
 

@@ -1,47 +1,73 @@
-// The host guide's example: a host loads a well test, builds the log-log plot of its build-up,
-// reads the pressure change and derivative, renders the plot to PNG and reads the messages.
+// A host of libkorva: loads a measured well test from a CSV file, lists its test periods, builds
+// the log-log plot of the last build-up with the pressure derivative, prints the derivative's
+// late-time level, renders the plot to PNG and prints the engine's messages.
 //
-//   host_guide [output.png]
+//   host_guide test.csv [plot.png]
 //
-// Built in the test suite and against the installed package (CMake and pkg-config).
+// The CSV file: '#' comment lines, one header line, then rows "time_h,pressure_psi,rate_stbd"
+// whose rate is the rate over the interval that ends at the row (the first interval starts at
+// t = 0); an empty pressure is a row without a pressure.
+// Exit codes: 0 done, 1 the engine refused (its messages are printed), 2 a bad file.
 #include <korva/korva.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
-#include <filesystem>
+#include <fstream>
 #include <memory>
-#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A measured test as a host receives it: time (h), bottom-hole pressure (psia) and the rate that
-// flows from each row's time on (STB/d). 24 h of production at 500 STB/d, then 24 h of build-up,
-// from the line-source solution (k 40 md, h 25 ft, phi 0.18, mu 0.9 cp, ct 1.2e-5 1/psi,
-// rw 0.35 ft, B 1.15).
 struct Rows {
-    std::vector<double> t, p, q;
+    std::vector<double> t, p, q;  // h, psia, STB/d: the engine's internal (oilfield) units
 };
 
-Rows MeasuredTest() {
-    const double k = 40.0, h = 25.0, phi = 0.18, mu = 0.9, ct = 1.2e-5, rw = 0.35, B = 1.15, q = 500.0;
-    const double pi = 4200.0, tp = 24.0;
-    auto dp = [&](double t) {
-        if (t <= 0.0) return 0.0;
-        const double tD = 0.0002637 * k * t / (phi * mu * ct * rw * rw);
-        return 141.2 * q * B * mu / (k * h) * 0.5 * -std::expint(-1.0 / (4.0 * tD));
-    };
-    Rows r;
-    r.t.push_back(0.0), r.p.push_back(pi), r.q.push_back(q);
-    for (double e = -2.0; e <= std::log10(tp) + 1e-9; e += 0.1)
-        r.t.push_back(std::pow(10.0, e)), r.p.push_back(pi - dp(r.t.back())), r.q.push_back(q);
-    r.t.back() = tp, r.p.back() = pi - dp(tp), r.q.back() = 0.0;  // shut in at tp
-    for (double e = -2.0; e <= std::log10(24.0) + 1e-9; e += 0.1) {
-        const double dt = std::pow(10.0, e);
-        r.t.push_back(tp + dt), r.p.push_back(pi - dp(tp + dt) + dp(dt)), r.q.push_back(0.0);
+bool Bad(const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    return false;
+}
+
+// Reads the rows; false with a message naming the line that cannot be read.
+bool ReadCsv(const std::string& path, Rows& rows) {
+    std::ifstream in(path);
+    if (!in) return Bad(path + ": cannot be opened");
+    std::string line;
+    bool header = true;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {  // the line of column names
+            header = false;
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string f[3];
+        for (auto& s : f) std::getline(fields, s, ',');
+        try {
+            rows.t.push_back(std::stod(f[0]));
+            rows.p.push_back(f[1].find_first_not_of(" \t\r") == std::string::npos ? korva::kMissingValue : std::stod(f[1]));
+            rows.q.push_back(std::stod(f[2]));
+        } catch (const std::exception&) {
+            return Bad(path + ":" + std::to_string(n) + ": not three numbers: " + line);
+        }
     }
-    return r;
+    return !rows.t.empty() || Bad(path + ": no rows");
+}
+
+// The engine takes a row's rate as the rate that flows from the row's time on. The file gives the
+// rate over the interval ending at the row, so every rate moves up one row (the last row keeps
+// its own), and a row at t = 0 without a pressure carries the rate of the first interval.
+void RatesFromEachRowOn(Rows& r) {
+    const double first = r.q.front();
+    for (std::size_t i = 0; i + 1 < r.q.size(); ++i) r.q[i] = r.q[i + 1];
+    if (r.t.front() > 0.0) {
+        r.t.insert(r.t.begin(), 0.0);
+        r.p.insert(r.p.begin(), korva::kMissingValue);
+        r.q.insert(r.q.begin(), first);
+    }
 }
 
 std::vector<double> Column(korva::CKorvaGlobalData& engine, korva::TPR_DATA& table, int column) {
@@ -50,106 +76,113 @@ std::vector<double> Column(korva::CKorvaGlobalData& engine, korva::TPR_DATA& tab
     return v;
 }
 
+int Refused(korva::CKorUtils& utils, const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    for (const korva::ShownMessage& m : utils.RecordingPresenter()->Messages())
+        std::fprintf(stderr, "  message (kind %d): %s\n", m.kind, m.text.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace korva;
-    const std::string png = argc > 1 ? argv[1] : "host_guide.png";
+    if (argc < 2) return std::fprintf(stderr, "usage: host_guide test.csv [plot.png]\n"), 2;
+    const std::string png = argc > 2 ? argv[2] : "host_guide.png";
+    std::signal(SIGXFSZ, SIG_IGN);  // a paging write past `ulimit -f` fails its command, not the process
 
-    // 1. One utility object and one engine per open analysis. Messages are recorded by the default
-    //    presenter (a desktop host sets its own with SetMessagePresenter).
-    CKorUtilsOptions options;
-    options.szConfigFolder = (std::filesystem::temp_directory_path() / "korva-host-guide-config").string();
-    auto utils = std::make_shared<CKorUtils>(options);
+    // 1. One utility object and one engine per open analysis. Without a presenter of the host's,
+    //    messages are recorded (utils->RecordingPresenter()) and questions are answered No.
+    auto utils = std::make_shared<CKorUtils>();
     CKorvaGlobalData engine(utils);
-    if (!engine.bStartUpComplete()) {
-        std::fprintf(stderr, "engine start-up stopped: %s\n", engine.szStartUpMessage.c_str());
-        return 1;
-    }
+    if (!engine.bStartUpComplete()) return Refused(*utils, engine.szStartUpMessage.c_str());
 
-    // 2. The test as a table with time, pressure and rate columns, attached to well 0.
-    const Rows rows = MeasuredTest();
+    // 2. The test as a table in memory: column 0 time, then pressure and rate; into slot 0 of
+    //    well 0 (the well and its 20 empty slots exist after start-up) as its analysis table.
+    Rows rows;
+    if (!ReadCsv(argv[1], rows)) return 2;
+    RatesFromEachRowOn(rows);
     const auto n = static_cast<std::int64_t>(rows.t.size());
     TPRPtr table;
-    if (!engine.bCreateTPR(table, n, 3, true)) return 1;
+    if (!engine.bCreateTPR(table, n, 3, true)) return Refused(*utils, "no table");
     table->lpColData[0]->szDataName = "Time";
-    table->lpColData[1]->szDataName = "BHP";
+    table->lpColData[1]->szDataName = "Pressure";
     table->lpColData[2]->szDataName = "Oil rate";
     table->iPressureColumn = 1;
-    table->iRateColumn = 2;
-    const std::vector<double>* columns[] = {&rows.t, &rows.p, &rows.q};
+    table->iRateColumn = 2;  // 0 would mean: no rate column
+    const std::vector<double>* values[] = {&rows.t, &rows.p, &rows.q};
     for (int c = 0; c < 3; ++c)
-        if (!engine.bPutRowData(*table, 0, n - 1, 1, std::span<const int>(&c, 1), *columns[c])) return 1;
+        if (!engine.bPutRowData(*table, 0, n - 1, 1, std::span<const int>(&c, 1), *values[c]))
+            return Refused(*utils, "rows refused");
     WELL& well = engine.Reservoir.lpWells[0];
     well.lpTPR[0] = table;
     well.iNoOfTPR = 1;
     well.iAnalysisTPR = 0;
     engine.iCurrentWell = 0;
 
-    // 3. The analysed test period: the build-up (test period 1, after the drawdown 0).
+    // 3. The test periods exist once the table is validated: list them, choose the last build-up.
+    engine.iNoAnalysisTP = 0;
+    if (!engine.bValidateTPRforAnalysis(true)) return Refused(*utils, "test data refused");
+    int chosen = table->iNoOfTestPeriods - 1;
+    for (int k = 0; k < table->iNoOfTestPeriods; ++k) {
+        const TEST_PERIOD& tp = table->tpTestPeriod[static_cast<std::size_t>(k)];
+        const FLOW_PERIOD& first = table->lpFlowPeriods[static_cast<std::size_t>(tp.iStartFlowPeriod)];
+        const char* kinds[] = {"drawdown", "build-up", "injection", "fall-off", "DST flow", "slug"};
+        std::printf("test period %d (index %d): %s from %g h at %g STB/d\n", k + 1, k,
+                    tp.iTestType >= 0 && tp.iTestType < 6 ? kinds[tp.iTestType] : "other", first.fTime, first.fRate);
+        if (tp.iTestType == 1) chosen = k;
+    }
     engine.iAnalysisTP.fill(0);
-    engine.iAnalysisTP[0] = 1;
+    engine.iAnalysisTP[0] = chosen;
     engine.iNoAnalysisTP = 1;
 
-    // 4. The log-log plot with its derivative on Agarwal equivalent time, smoothing 0.1 in ln of
-    //    the time function.
+    // 4. The log-log plot on Agarwal equivalent time; derivative smoothing 0.1 in ln of that time.
+    //    InitialiseAnalysisPlot returns nothing: a refusal leaves a message and no log-log table.
     engine.fSmoothingConsts[1] = 0.1;
     const int plot = engine.AddNewGraph(kPlotTypeLogLog, 0);
-    if (plot < 0) return 1;
     engine.iCurrentPlot = plot;
-    engine.GraphAt(plot)->iTimeAxis = kTimeAgarwal;
-    engine.InitialiseAnalysisPlot(kPlotTypeLogLog);
     auto graph = engine.GraphAt(plot);
-    if (!graph || engine.lpLogLogTPR.empty()) {
-        for (const ShownMessage& m : utils->RecordingPresenter()->Messages())
-            std::fprintf(stderr, "message (kind %d): %s\n", m.kind, m.text.c_str());
-        return 1;
-    }
+    graph->iTimeAxis = kTimeAgarwal;
+    engine.InitialiseAnalysisPlot(kPlotTypeLogLog);
+    if (graph->lpDataSets.empty() || engine.lpLogLogTPR.empty()) return Refused(*utils, "no log-log plot");
 
-    // 5. Pressure change and derivative: base-10 logarithms, derivative in its own column.
-    TPRPtr loglog = engine.lpLogLogTPR.back();
-    const auto x = Column(engine, *loglog, kLogLogTimeColumn);
-    const auto dp = Column(engine, *loglog, kLogLogPressureChangeColumn);
-    const auto der = Column(engine, *loglog, kLogLogDerivativeColumn);
-    double level = 0.0;
-    int counted = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double t = std::pow(10.0, x[i]);
-        if (IsMissing(der[i]) || t < 2.0 || t > 10.0) continue;
-        level += std::pow(10.0, der[i]);
-        ++counted;
-    }
-    if (counted == 0) return 1;
-    level /= counted;
-    std::printf("rows %zu, radial-flow derivative %.2f psi (70.6 q B mu / k h = %.2f psi)\n", x.size(), level,
-                70.6 * 500.0 * 1.15 * 0.9 / (40.0 * 25.0));
+    // 5. Its table holds base-10 logarithms: time function, pressure change, derivative.
+    TPR_DATA& loglog = *engine.lpLogLogTPR.back();
+    const auto x = Column(engine, loglog, kLogLogTimeColumn);
+    const auto dp = Column(engine, loglog, kLogLogPressureChangeColumn);
+    const auto der = Column(engine, loglog, kLogLogDerivativeColumn);
+    std::vector<double> late;  // the derivative over the last log cycle of the time function
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!IsMissing(x[i]) && !IsMissing(der[i]) && x[i] >= x.back() - 1.0) late.push_back(std::pow(10.0, der[i]));
+    if (late.empty()) return Refused(*utils, "no derivative");
+    std::nth_element(late.begin(), late.begin() + static_cast<std::ptrdiff_t>(late.size() / 2), late.end());
+    std::printf("test period %d: %zu rows, late-time derivative %.1f psi\n", chosen + 1, x.size(), late[late.size() / 2]);
 
-    // 6. The plot as PNG through the headless plot window.
+    // 6. The PNG. The plot component takes values as it shows them (10^v on its log axes) and
+    //    scales nothing itself: ranges and titles come from the plot record's axes.
     CHeadlessPlot view;
     view.AddXAxis("X1", true);
     view.AddYAxis("Y1", true);
-    view.SetAxisTitle("X1", graph->arrAXIS[0].szText);
-    view.SetAxisTitle("Y1", graph->arrAXIS[1].szText);
-    for (int a = 0; a < 2; ++a) {  // the plot record's ranges, base-10 logarithms on log axes
-        const AXIS& axis = graph->arrAXIS[static_cast<std::size_t>(a)];
-        const double lo = std::pow(10.0, axis.fMin), hi = std::pow(10.0, axis.fMax);
-        if (a == 0) view.SetXAxisMin("X1", lo), view.SetXAxisSpan("X1", hi - lo);
-        else view.SetYAxisMin("Y1", lo), view.SetYAxisSpan("Y1", hi - lo);
+    const AXIS& ax = graph->arrAXIS[0];
+    const AXIS& ay = graph->arrAXIS[1];
+    view.SetXAxisMin("X1", std::pow(10.0, ax.fMin));
+    view.SetXAxisSpan("X1", std::pow(10.0, ax.fMax) - std::pow(10.0, ax.fMin));
+    view.SetYAxisMin("Y1", std::pow(10.0, ay.fMin));
+    view.SetYAxisSpan("Y1", std::pow(10.0, ay.fMax) - std::pow(10.0, ay.fMin));
+    view.SetAxisTitle("X1", ax.szText + " (hr)");
+    view.SetAxisTitle("Y1", ay.szText + " (psi)");
+    for (const auto* y : {&dp, &der}) {
+        std::vector<double> px, py;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (!IsMissing(x[i]) && !IsMissing((*y)[i])) px.push_back(std::pow(10.0, x[i])), py.push_back(std::pow(10.0, (*y)[i]));
+        view.AddChannel(y == &dp ? "Pressure change" : "Derivative", px, py);
     }
-    std::vector<double> tx, py, dy;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!IsMissing(x[i]) && !IsMissing(dp[i])) tx.push_back(std::pow(10.0, x[i])), py.push_back(std::pow(10.0, dp[i]));
-    view.AddChannel("Pressure change", tx, py);
-    tx.clear();
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!IsMissing(x[i]) && !IsMissing(der[i])) tx.push_back(std::pow(10.0, x[i])), dy.push_back(std::pow(10.0, der[i]));
-    view.AddChannel("Derivative", tx, dy);
-    if (!view.RenderToPng(png, 800, 600)) return 1;
+    if (!view.RenderToPng(png, 800, 600)) return Refused(*utils, view.RenderError().c_str());
     std::printf("plot written to %s\n", png.c_str());
 
-    // 7. Messages the engine showed (none for this test).
-    const auto messages = utils->RecordingPresenter()->Messages();
-    std::printf("messages: %zu\n", messages.size());
-    std::filesystem::remove_all(options.szConfigFolder);
-    return std::abs(level / (70.6 * 500.0 * 1.15 * 0.9 / (40.0 * 25.0)) - 1.0) < 0.02 ? 0 : 1;
+    // 7. The messages the engine showed (the table's notices, if any).
+    for (const ShownMessage& m : utils->RecordingPresenter()->Messages())
+        std::printf("message (kind %d): %s\n", m.kind, m.text.c_str());
+    engine.DeRegisterSomeEvents();
+    return 0;
 }

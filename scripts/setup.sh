@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing; with the
+# argument "demo" only those that korva-match needs.
 set -euo pipefail
 packages=(
   cmake
   g++
   make
   pkg-config
-  libgtest-dev
-  libgmock-dev
-  libbenchmark-dev
   libcairo2-dev
   libfontconfig-dev
   fonts-liberation
-  libboost-dev
   libcli11-dev
-  clang-14
-  libclang-rt-14-dev
+  nlohmann-json3-dev
 )
+if [ "${1:-}" != "demo" ]; then
+  # clang 14 and its sanitizer and fuzzer runtimes: the sanitizer build of the tests, make fuzz
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libboost-dev clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -17,21 +17,13 @@ CFrmGetParam1::CFrmGetParam1(CKorvaGlobalData* engine) : forms::Form("CFrmGetPar
     lbl_EnterModelParam.SetText("Enter model parameter to allow calculation:");
     lbl_Prompt.SetText("Prompt");
     lbl_Unit.SetText("Unit");
-    btn_OK.SetText("&OK");
-    btn_Cancel.SetText("&Cancel");
 
     AddControl(gpb_ModelParameter);
     gpb_ModelParameter.AddControl(lbl_EnterModelParam);
     gpb_ModelParameter.AddControl(lbl_Prompt);
     gpb_ModelParameter.AddControl(lbl_Unit);
     gpb_ModelParameter.AddControl(txt_ModelParamValue);
-    AddControl(btn_OK);
-    AddControl(btn_Cancel);
-
-    SetAcceptButton(&btn_OK);
-    SetCancelButton(&btn_Cancel);
-    btn_OK.Click.Add(HandlerId{this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add(HandlerId{this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
 }
 
 void CFrmGetParam1::OnLoad() {

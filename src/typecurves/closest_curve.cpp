@@ -51,39 +51,48 @@ void ClosestCurveWindow(double fMin, double fMax, int iSpecial, int iRangeStart,
     fHi += fShift;
 }
 
+namespace {
+
+// The vote once the curves around y are known (-1: none on that side).
+void VoteAround(std::span<const double> values, double y, std::span<int> counts, const CheckOtherCurvesFn& checkOthers,
+                int above, int below) {
+    if (above < 0 && below < 0) return;
+    if (above < 0 || below < 0) {
+        // Above every curve: the highest one; at or below every curve: the lowest one. It and
+        // the curves as close as it get a vote.
+        const int closest = above < 0 ? below : above;
+        ++counts[static_cast<std::size_t>(closest)];
+        if (checkOthers) checkOthers(values, counts, closest, static_cast<int>(values.size()));
+        return;
+    }
+    // Between two curves: the nearer one, the lower index on a tie.
+    const double dAbove = values[static_cast<std::size_t>(above)] - y;
+    const double dBelow = y - values[static_cast<std::size_t>(below)];
+    const int closest = dAbove < dBelow ? above : dBelow < dAbove ? below : std::min(above, below);
+    ++counts[static_cast<std::size_t>(closest)];
+}
+
+}  // namespace
+
 void CastClosestCurveVote(std::span<const double> values, double y, std::span<int> counts,
                           const CheckOtherCurvesFn& checkOthers) {
     const int n = static_cast<int>(values.size());
-    if (n == 0) return;
-    int j = 0;
-    while (j < n && values[static_cast<std::size_t>(j)] < y) ++j;
-    int closest;
-    if (j == n || j == 0) {
-        // At or below the first curve: that curve; above every curve: the last one that takes part
-        // at the point. It and the curves as close as it get a vote.
-        closest = 0;
-        if (j == n) {
-            closest = n - 1;
-            while (closest >= 0 && values[static_cast<std::size_t>(closest)] == kCurveNotTakingPart) --closest;
-            if (closest < 0) return;
+    int above = -1, below = -1;
+    double vAbove = 0.0, vBelow = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        if (v == kCurveNotTakingPart) continue;
+        if (v >= y) {
+            if (above < 0 || v < vAbove) {
+                above = i;
+                vAbove = v;
+            }
+        } else if (v < y && (below < 0 || v >= vBelow)) {  // NaN is neither
+            below = i;
+            vBelow = v;
         }
-        ++counts[static_cast<std::size_t>(closest)];
-        if (checkOthers) checkOthers(values, counts, closest, n);
-        return;
     }
-    // Between curve j and the nearest curve below it that takes part at the point: a curve left
-    // out by the filters lies between shown curves but is no neighbour to vote against.
-    int k = j - 1;
-    while (k >= 0 && values[static_cast<std::size_t>(k)] == kCurveNotTakingPart) --k;
-    if (k < 0) {
-        ++counts[static_cast<std::size_t>(j)];
-        if (checkOthers) checkOthers(values, counts, j, n);
-        return;
-    }
-    const double below = y - values[static_cast<std::size_t>(k)];
-    const double above = values[static_cast<std::size_t>(j)] - y;
-    closest = above < below ? j : k;
-    ++counts[static_cast<std::size_t>(closest)];
+    VoteAround(values, y, counts, checkOthers, above, below);
 }
 
 int ClosestCurveWinner(std::span<const int> counts, std::span<const std::uint8_t> takesPart) {
@@ -124,13 +133,62 @@ void ForEachVotingPoint(const ClosestCurveData& data, Visit&& visit) {
     }
 }
 
+// Linear interpolation between two rows, a fraction t (0 < t <= 1) of the way from v0 to v1, in
+// a form that keeps order: rows whose values do not fall from curve to curve give values that do
+// not fall, to the last bit (each product and the sum round monotonically); t = 1 gives v1 itself.
+inline double Interpolate(double v0, double v1, double t) { return v0 * (1.0 - t) + v1 * t; }
+
 // Interpolated value at x between two shifted family points; kCurveNotTakingPart when one is missing.
 inline double Between(double v0, double v1, double t) {
     if (IsMissing(v0) || IsMissing(v1)) return kCurveNotTakingPart;
-    return v0 + (v1 - v0) * t;
+    return Interpolate(v0, v1, t);
 }
 
 inline double Single(double v) { return IsMissing(v) ? kCurveNotTakingPart : v; }
+
+// Order of the values of the curves that take part, from curve to curve, at a row.
+enum class CurveOrder : std::uint8_t { kNone, kRising, kFalling };
+
+// The vote of a point between rows r0 and r1 (fraction t) where the curves that take part are in
+// one order and none is missing: the curves around y are found by a scan that stops at them, with
+// the answer of CastClosestCurveVote. Only the values the scan reads are interpolated into `out`
+// (all of them when the curves as close as an extreme one are looked for).
+void CastOrderedVote(const double* r0, const double* r1, double t, const std::uint8_t* part, std::span<double> out,
+                     CurveOrder order, double y, std::span<int> counts, const CheckOtherCurvesFn& checkOthers) {
+    const int n = static_cast<int>(out.size());
+    double* const v = out.data();
+    // A curve that takes no part holds the lowest value: below y, whatever y is above it.
+    auto at = [&](int i) { return v[i] = part[i] ? Interpolate(r0[i], r1[i], t) : kCurveNotTakingPart; };
+    auto takesPart = [part](int i) { return part[i] != 0; };
+    int above, below;
+    if (order == CurveOrder::kRising) {
+        // The first value at or above y; the last curve before it that takes part.
+        above = 0;
+        while (above < n && !(at(above) >= y)) ++above;
+        below = above - 1;
+        while (below >= 0 && !takesPart(below)) --below;
+        if (above == n) above = -1;
+    } else {
+        // The values at or above y come first: the last of them and back to the first of its
+        // equal values; after it the first curve that takes part, and on over its equal values.
+        above = n - 1;
+        while (above >= 0 && !(at(above) >= y)) --above;
+        below = above + 1;
+        while (below < n && !takesPart(below)) ++below;
+        if (below == n) {
+            below = -1;
+        } else {
+            for (int k = below + 1; k < n && (!takesPart(k) || v[k] == v[below]); ++k)
+                if (takesPart(k)) below = k;
+        }
+        if (above >= 0)
+            for (int k = above - 1; k >= 0 && (!takesPart(k) || at(k) == v[above]); --k)
+                if (takesPart(k)) above = k;
+    }
+    if ((above < 0 || below < 0) && checkOthers)
+        for (int i = 0; i < n; ++i) at(i);
+    VoteAround(out, y, counts, checkOthers, above, below);
+}
 
 }  // namespace
 
@@ -143,17 +201,23 @@ int FindClosestCurveIndex(const ClosestCurveData& data, const ClosestCurveFamily
 
     // The shifted family, read once: x, and the curve values row by row (row j of curve i at
     // j * nc + i), so that one point reads two neighbouring rows of every curve. A curve that
-    // takes no part holds kCurveNotTakingPart in every row (which interpolates to itself); a
-    // missing value is held as NaN and its row is marked, so that only points next to a hole pay
-    // for the check.
+    // takes no part gets kCurveNotTakingPart at every point; a missing value is held as NaN and
+    // its row is marked, so that only points next to a hole pay for the check. The order of the
+    // curves that take part is noted row by row (bit 1: somewhere a curve's value lies below the
+    // one of the curve before it; bit 2: above it): between two rows of one order, interpolated
+    // values keep it.
     std::vector<double> xs(m);
     for (std::size_t j = 0; j < m; ++j) xs[j] = family.x[j] + family.dx;
+    std::vector<std::uint8_t> part(nc);
+    for (std::size_t i = 0; i < nc; ++i) part[i] = TakesPart(family, i) ? 1 : 0;
     std::vector<double> rows(m * nc);
     std::vector<std::uint8_t> rowHasHole(m, 0);
+    std::vector<std::uint8_t> rowTurns(m, 0);
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const double* prev = nullptr;  // the curve before that takes part, in the rows
     for (std::size_t i = 0; i < nc; ++i) {
         double* dst = rows.data() + i;
-        if (!TakesPart(family, i)) {
+        if (!part[i]) {
             for (std::size_t j = 0; j < m; ++j, dst += nc) *dst = kCurveNotTakingPart;
             continue;
         }
@@ -163,15 +227,23 @@ int FindClosestCurveIndex(const ClosestCurveData& data, const ClosestCurveFamily
             const bool bMissing = !(v > kMissingValue);  // at or below the marker, or NaN
             *dst = bMissing ? nan : v;
             rowHasHole[j] |= static_cast<std::uint8_t>(bMissing);
+            if (prev) {
+                const double p = prev[j * nc];
+                rowTurns[j] |= static_cast<std::uint8_t>(static_cast<unsigned>(v < p) | (static_cast<unsigned>(v > p) << 1));
+            }
         }
+        prev = rows.data() + i;
     }
+    auto orderOf = [&](std::size_t j) {
+        if (rowHasHole[j]) return CurveOrder::kNone;
+        return rowTurns[j] == 1 ? CurveOrder::kFalling : rowTurns[j] == 3 ? CurveOrder::kNone : CurveOrder::kRising;
+    };
     bool bAscending = true;
     for (std::size_t j = 0; j < m && bAscending; ++j)
         if (std::isnan(xs[j]) || (j > 0 && xs[j] < xs[j - 1])) bAscending = false;
 
     std::vector<double> values(nc);
     std::vector<int> counts(nc, 0);
-    double* const out = values.data();
     ForEachVotingPoint(data, [&](double x, double y) {
         // First row whose shifted x is not below the point's.
         std::size_t j;
@@ -182,24 +254,24 @@ int FindClosestCurveIndex(const ClosestCurveData& data, const ClosestCurveFamily
             j = 0;
             while (j < m && xs[j] < x) ++j;
         }
-        bool bHole;
-        if (j == 0 || j == m ? IsMissing(xs[j == 0 ? 0 : m - 1]) : IsMissing(xs[j - 1]) || IsMissing(xs[j])) {
-            std::fill_n(out, nc, kCurveNotTakingPart);  // the family has no x there
-            bHole = false;
-        } else if (j == 0 || j == m) {
-            const std::size_t r = j == 0 ? 0 : m - 1;
-            std::copy_n(&rows[r * nc], nc, out);
-            bHole = rowHasHole[r] != 0;
-        } else {
-            const double t = (x - xs[j - 1]) / (xs[j] - xs[j - 1]);
-            const double* const r0 = &rows[(j - 1) * nc];
-            const double* const r1 = &rows[j * nc];
-            for (std::size_t i = 0; i < nc; ++i) out[i] = r0[i] + (r1[i] - r0[i]) * t;
-            bHole = (rowHasHole[j - 1] | rowHasHole[j]) != 0;
+        const bool bEnd = j == 0 || j == m;
+        if (bEnd ? IsMissing(xs[j == 0 ? 0 : m - 1]) : IsMissing(xs[j - 1]) || IsMissing(xs[j]))
+            return;  // the family has no x there: no curve takes part
+        // Before the first row or after the last, that row's values (t = 1 gives them exactly).
+        const std::size_t j0 = bEnd ? (j == 0 ? 0 : m - 1) : j - 1;
+        const std::size_t j1 = bEnd ? j0 : j;
+        const double t = bEnd ? 1.0 : (x - xs[j0]) / (xs[j1] - xs[j0]);
+        const double* const r0 = &rows[j0 * nc];
+        const double* const r1 = &rows[j1 * nc];
+        const CurveOrder order = orderOf(j0) == orderOf(j1) ? orderOf(j0) : CurveOrder::kNone;
+        if (order != CurveOrder::kNone && y > kCurveNotTakingPart) {
+            CastOrderedVote(r0, r1, t, part.data(), values, order, y, counts, checkOthers);
+            return;
         }
-        if (bHole)
-            for (std::size_t i = 0; i < nc; ++i)
-                if (std::isnan(out[i])) out[i] = kCurveNotTakingPart;
+        for (std::size_t i = 0; i < nc; ++i) {
+            const double v = Interpolate(r0[i], r1[i], t);
+            values[i] = !part[i] || std::isnan(v) ? kCurveNotTakingPart : v;
+        }
         CastClosestCurveVote(values, y, counts, checkOthers);
     });
     return ClosestCurveWinner(counts, family.takesPart);

@@ -45,11 +45,9 @@ struct ClosestCurveData {
 // votes once: the curves' values at its x are interpolated linearly between the bracketing family
 // rows (the first row whose shifted x is not below the point's, and the row before it; the first
 // row's value before the family, the last row's after it); a curve missing at either row takes no
-// part there, and so does every curve where the family's x is missing. The first curve not below y
-// gets the vote (and, through checkOthers, those within its rule); a point above every curve votes
-// for the last curve that takes part at its x (and those near it); otherwise the nearer of the two
-// curves around y, the lower one on a tie. The winner is the participating curve
-// with the most votes, the lowest index on a tie. The bracketing row is found once per point for
+// part there, and so does every curve where the family's x is missing. The point votes as
+// CastClosestCurveVote says. The winner is the participating curve with the most votes, the
+// lowest index on a tie. The bracketing row is found once per point for
 // all curves: by binary search when the shifted x column does not decrease, by a walk otherwise.
 int FindClosestCurveIndex(const ClosestCurveData& data, const ClosestCurveFamily& family,
                           const CheckOtherCurvesFn& checkOthers);
@@ -60,7 +58,14 @@ int FindClosestCurveIndexWalk(const ClosestCurveData& data, const ClosestCurveFa
                               const CheckOtherCurvesFn& checkOthers);
 
 // The vote of one point: values[i] is curve i's value at the point (kCurveNotTakingPart for a curve
-// that takes no part), y the point's value; counts receives the votes.
+// that takes no part), y the point's value; counts receives the votes. The curves taking part
+// around y are found in one pass, in any order of the family (values rising, falling or crossing
+// with the curve number): the lowest value at or above y (the first of equal values) and the
+// highest value below y (the last of equal values). With both, the nearer one gets the vote, the
+// lower index on a tie; above every curve, the highest curve (the last of equal values), and at or
+// below every curve, the lowest (the first of equal values), gets it, and through checkOthers the
+// curves as close as it. For a family whose values rise with the curve number this is the vote of
+// the first curve not below y.
 void CastClosestCurveVote(std::span<const double> values, double y, std::span<int> counts,
                           const CheckOtherCurvesFn& checkOthers);
 

@@ -18,15 +18,6 @@ namespace {
 
 constexpr int kPressureTitle = 98;
 
-void AddButtons(forms::Form& form, forms::Button& ok, forms::Button& cancel) {
-    ok.SetText("&OK");
-    cancel.SetText("&Cancel");
-    form.AddControl(ok);
-    form.AddControl(cancel);
-    form.SetAcceptButton(&ok);
-    form.SetCancelButton(&cancel);
-}
-
 // The utility library's "not a number" message for the value named by a label ("Name:").
 void ShowNotANumber(CKorvaGlobalData& e, const forms::Label& label) {
     if (!e.objKorUtils) return;
@@ -80,9 +71,7 @@ CFrmTypeCurve8::CFrmTypeCurve8(CKorvaGlobalData& objKorva, std::shared_ptr<IKorU
     } else {
         chk_ElapsedTime.Visible = false;
     }
-    AddButtons(*this, btn_OK, btn_Cancel);
-    btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add({this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
 }
 
 void CFrmTypeCurve8::OnLoad() {
@@ -127,15 +116,13 @@ CFrmTypeCurve2::CFrmTypeCurve2(CKorvaGlobalData& objKR) : forms::Form("CFrmTypeC
     gpb_PdCurve_Display.AddControl(chk_PdCurve);
     gpb_PdCurve_Display.AddControl(chk_DerivativeCurve);
     gpb_PdCurve_Display.AddControl(chk_CurveLabels);
-    AddButtons(*this, btn_OK, btn_Cancel);
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
     AddControl(btn_Apply);
     chk_PdCurve.CheckedChanged.Add({this, "chk_PdCurve_CheckedChanged"},
                                    [this](forms::Control&) { chk_PdCurve_CheckedChanged(); });
     chk_DerivativeCurve.CheckedChanged.Add({this, "chk_DerivativeCurve_CheckedChanged"},
                                            [this](forms::Control&) { chk_DerivativeCurve_CheckedChanged(); });
     btn_Apply.Click.Add({this, "btn_Apply_Click"}, [this](forms::Control&) { btn_Apply_Click(); });
-    btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add({this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
 }
 
 void CFrmTypeCurve2::OnLoad() {
@@ -205,9 +192,7 @@ CFrmTypeCurve9::CFrmTypeCurve9(CKorvaGlobalData& objKR) : forms::Form("CFrmTypeC
     gpb_ExtrapolatedPressure.AddControl(lbl_ExtrapolatedPressure);
     gpb_ExtrapolatedPressure.AddControl(txt_ExtrapolateddPressure);
     gpb_ExtrapolatedPressure.AddControl(lbl_PressureUnit);
-    AddButtons(*this, btn_OK, btn_Cancel);
-    btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add({this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
 }
 
 void CFrmTypeCurve9::OnLoad() {

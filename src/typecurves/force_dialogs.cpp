@@ -22,17 +22,6 @@ constexpr double kSquareFeetPerAcre = 43560.0;
 constexpr int kVerticalFixed = 2;
 constexpr int kBothFixed = 3;
 
-void AddButtons(forms::Form& form, forms::Button& ok, forms::Button& cancel, forms::Button& apply) {
-    ok.SetText("&OK");
-    cancel.SetText("&Cancel");
-    apply.SetText("&Apply");
-    form.AddControl(ok);
-    form.AddControl(cancel);
-    form.AddControl(apply);
-    form.SetAcceptButton(&ok);
-    form.SetCancelButton(&cancel);
-}
-
 LAYER* CurrentLayer(CKorvaGlobalData& e) {
     if (e.iCurrentLayer < 0 || e.iCurrentLayer >= static_cast<int>(e.Reservoir.lpLayers.size())) return nullptr;
     return &e.Reservoir.lpLayers[static_cast<std::size_t>(e.iCurrentLayer)];
@@ -151,12 +140,12 @@ CFrmTypeCurve3::CFrmTypeCurve3(CKorvaGlobalData& objKR) : forms::Form("CFrmTypeC
     gpb_ForcedParameter.AddControl(lbl_Permeability);
     gpb_ForcedParameter.AddControl(nupd_Permeability);
     gpb_ForcedParameter.AddControl(lbl_Permeability_Unit);
-    AddButtons(*this, btn_OK, btn_Cancel, btn_Apply);
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
+    btn_Apply.SetText("&Apply");
+    AddControl(btn_Apply);
     nupd_Permeability.ValueChanged.Add({this, "nupd_Permeability_ValueChanged"},
                                        [this](forms::Control&) { nupd_Permeability_ValueChanged(); });
     btn_Apply.Click.Add({this, "btn_Apply_Click"}, [this](forms::Control&) { btn_Apply_Click(); });
-    btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add({this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
 }
 
 void CFrmTypeCurve3::OnLoad() {
@@ -233,13 +222,13 @@ CFrmTypeCurve10::CFrmTypeCurve10(CKorvaGlobalData& objKR) : forms::Form("CFrmTyp
     gpb_ForcedParameters.AddControl(lbl_Area);
     gpb_ForcedParameters.AddControl(nupd_Area);
     gpb_ForcedParameters.AddControl(lbl_Area_Unit);
-    AddButtons(*this, btn_OK, btn_Cancel, btn_Apply);
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
+    btn_Apply.SetText("&Apply");
+    AddControl(btn_Apply);
     nupd_Permeability.ValueChanged.Add({this, "nupd_Permeability_ValueChanged"},
                                        [this](forms::Control&) { nupd_Permeability_ValueChanged(); });
     nupd_Area.ValueChanged.Add({this, "nupd_Area_ValueChanged"}, [this](forms::Control&) { nupd_Area_ValueChanged(); });
     btn_Apply.Click.Add({this, "btn_Apply_Click"}, [this](forms::Control&) { btn_Apply_Click(); });
-    btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add({this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
 }
 
 bool CFrmTypeCurve10::bOil() const { return objKorva.Reservoir.iFluidType == 0; }

@@ -29,8 +29,6 @@ CFrmTypeCurve::CFrmTypeCurve(CKorvaGlobalData& engine) : forms::Form("CFrmTypeCu
     lbl_TypeCurve_Starting.SetText("Type Curve Starting Stage");
     rdb_Default_TypeCurve.SetText("Default Type Curves");
     rdb_UserSelected_TypeCurve.SetText("User-Selected Type Curves");
-    btnOK.SetText("&OK");
-    btnCancel.SetText("&Cancel");
 
     AddControl(lbl_Model);
     AddControl(lbl_Radial_Homogenous);
@@ -40,10 +38,7 @@ CFrmTypeCurve::CFrmTypeCurve(CKorvaGlobalData& engine) : forms::Form("CFrmTypeCu
     AddControl(lst_TypeCurve_Starting);
     AddControl(rdb_Default_TypeCurve);
     AddControl(rdb_UserSelected_TypeCurve);
-    AddControl(btnOK);
-    AddControl(btnCancel);
-    SetAcceptButton(&btnOK);
-    SetCancelButton(&btnCancel);
+    AddOkCancelButtons(btnOK, [this] { btnOK_Click(); }, btnCancel, [this] { btnCancel_Click(); });
 
     lst_TypeCurveMethod.SelectedIndexChanged.Add({this, "lst_TypeCurveMethod_SelectedIndexChanged"},
                                                  [this](forms::Control&) { lst_TypeCurveMethod_SelectedIndexChanged(); });
@@ -52,8 +47,6 @@ CFrmTypeCurve::CFrmTypeCurve(CKorvaGlobalData& engine) : forms::Form("CFrmTypeCu
         [this](forms::Control&) { lst_TypeCurve_Starting_SelectedIndexChanged(); });
     rdb_UserSelected_TypeCurve.CheckedChanged.Add({this, "rdb_UserSelected_TypeCurve_CheckedChanged"},
                                                   [this](forms::Control&) { rdb_UserSelected_TypeCurve_CheckedChanged(); });
-    btnOK.Click.Add({this, "btnOK_Click"}, [this](forms::Control&) { btnOK_Click(); });
-    btnCancel.Click.Add({this, "btnCancel_Click"}, [this](forms::Control&) { btnCancel_Click(); });
 }
 
 int CFrmTypeCurve::iMethodFromList() {
@@ -204,16 +197,9 @@ void CFrmTypeCurve::btnCancel_Click() { SetDialogResult(forms::DialogResult::Can
 CFrmTypeCurve6::CFrmTypeCurve6(CKorvaGlobalData& engine) : forms::Form("CFrmTypeCurve6"), objKorva(engine) {
     SetText("Select Zwd");
     gpb_ZWDValue.SetText("Select Zwd Value");
-    btn_OK.SetText("&OK");
-    btn_Cancel.SetText("&Cancel");
     AddControl(gpb_ZWDValue);
     gpb_ZWDValue.AddControl(lst_ZwdValue);
-    AddControl(btn_OK);
-    AddControl(btn_Cancel);
-    SetAcceptButton(&btn_OK);
-    SetCancelButton(&btn_Cancel);
-    btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add({this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
 }
 
 void CFrmTypeCurve6::OnLoad() {
@@ -244,17 +230,10 @@ void CFrmTypeCurve6::btn_Cancel_Click() { SetDialogResult(forms::DialogResult::C
 CFrmTypeCurve7::CFrmTypeCurve7(CKorvaGlobalData& engine) : forms::Form("CFrmTypeCurve7"), objKorva(engine) {
     SetText("Enter Zwd");
     lbl_ZwdValue.SetText("Zwd Value:");
-    btn_OK.SetText("&OK");
-    btn_Cancel.SetText("&Cancel");
     AddControl(gpb_Zwd);
     gpb_Zwd.AddControl(lbl_ZwdValue);
     gpb_Zwd.AddControl(txt_ZwdValue);
-    AddControl(btn_OK);
-    AddControl(btn_Cancel);
-    SetAcceptButton(&btn_OK);
-    SetCancelButton(&btn_Cancel);
-    btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
-    btn_Cancel.Click.Add({this, "btn_Cancel_Click"}, [this](forms::Control&) { btn_Cancel_Click(); });
+    AddOkCancelButtons(btn_OK, [this] { btn_OK_Click(); }, btn_Cancel, [this] { btn_Cancel_Click(); });
 }
 
 void CFrmTypeCurve7::OnLoad() {

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
 #include "support/missing_value.h"
+#include "support/well_table.h"
 
 namespace korva::integration {
 
@@ -41,13 +41,12 @@ struct LineSourceTest {
     double semilogSlope() const { return 162.6 * q * B * mu / (k * h); }
 };
 
+using test::MakeMeasuredTable;
+using test::MeasuredRows;
+using test::PutIntoWell;
+
 // The measured rows: time (h), bottom-hole pressure (psia), rate (STB/d); the drawdown rows
 // log-spaced over (0, tp], the build-up rows log-spaced over (0, 100 h] of shut-in.
-struct MeasuredRows {
-    std::vector<double> t, p, q;
-    std::int64_t Rows() const { return static_cast<std::int64_t>(t.size()); }
-};
-
 inline MeasuredRows MakeDrawdownBuildUp(const LineSourceTest& w, double step = 0.05) {
     MeasuredRows m;
     m.t.push_back(0.0);
@@ -67,31 +66,6 @@ inline MeasuredRows MakeDrawdownBuildUp(const LineSourceTest& w, double step = 0
         m.q.push_back(0.0);
     }
     return m;
-}
-
-// A new table holding the rows, named and typed as a host's import leaves it.
-inline TPRPtr MakeMeasuredTable(CKorvaGlobalData& e, const MeasuredRows& m, bool bInMem) {
-    TPRPtr table;
-    EXPECT_TRUE(e.bCreateTPR(table, m.Rows(), 3, bInMem));
-    if (!table) return table;
-    table->lpColData[0]->szDataName = "Time";
-    table->lpColData[1]->szDataName = "BHP";
-    table->lpColData[2]->szDataName = "Oil rate";
-    table->iPressureColumn = 1;
-    table->iRateColumn = 2;
-    for (int c = 0; c < 3; ++c) {
-        const std::vector<double>& v = c == 0 ? m.t : (c == 1 ? m.p : m.q);
-        EXPECT_TRUE(e.bPutRowData(*table, 0, m.Rows() - 1, 1, std::span<const int>(&c, 1), v));
-    }
-    return table;
-}
-
-// The table becomes the analysis table of the well, in its first slot.
-inline void PutIntoWell(CKorvaGlobalData& e, int iWell, const TPRPtr& table) {
-    WELL& well = e.Reservoir.lpWells[static_cast<std::size_t>(iWell)];
-    well.lpTPR[0] = table;
-    well.iNoOfTPR = 1;
-    well.iAnalysisTPR = 0;
 }
 
 inline void ChooseTestPeriods(CKorvaGlobalData& e, std::initializer_list<int> periods) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +67,38 @@ protected:
 // Bourdet's build-up: the fluid and rock data of its header, oilfield units.
 inline std::vector<std::string> BourdetWellData() {
     return {"--h", "73", "--phi", "0.25", "--B", "1.3", "--mu", "0.5", "--ct", "1e-5", "--rw", "0.401"};
+}
+
+// A number as a command-line argument, to 10 digits.
+inline std::string Num(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return b;
+}
+
+// The JSON a run printed; a parse failure fails the test and gives null.
+inline nlohmann::json ParseJson(const std::string& text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        ADD_FAILURE() << "not JSON: " << e.what() << "\n" << text;
+        return nullptr;
+    }
+}
+
+// The value of the result with that symbol in a run's JSON; NaN when there is none.
+inline double ResultValue(const nlohmann::json& j, const std::string& symbol) {
+    if (j.is_object() && j.contains("results"))
+        for (const auto& r : j["results"])
+            if (r["symbol"] == symbol && r["value"].is_number()) return r["value"].get<double>();
+    return std::nan("");
+}
+inline double ResultValue(const std::string& json, const std::string& symbol) { return ResultValue(ParseJson(json), symbol); }
+
+// The curve value of the last matched stage.
+inline double CurveValue(const nlohmann::json& j) {
+    if (!j.is_object() || !j.contains("stages") || j["stages"].empty()) return std::nan("");
+    return j["stages"].back()["curve"]["value"].get<double>();
 }
 
 // The log-log CSV as numbers, row by row (empty cells NaN).

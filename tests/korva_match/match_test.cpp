@@ -13,33 +13,8 @@
 namespace korva::match::test {
 namespace {
 
-// A value of the JSON output: the "value" of the result with that symbol, or of a top-level key.
-double ResultValue(const std::string& json, const std::string& symbol) {
-    const std::string key = "\"symbol\": \"" + symbol + "\", \"value\": ";
-    const auto at = json.find(key);
-    if (at == std::string::npos) return std::nan("");
-    return std::stod(json.substr(at + key.size()));
-}
-double TopValue(const std::string& json, const std::string& name) {
-    const std::string key = "\"" + name + "\": ";
-    const auto at = json.find(key);
-    if (at == std::string::npos) return std::nan("");
-    return std::stod(json.substr(at + key.size()));
-}
-
 std::vector<std::string> WellArgs(const StorageSkinWell& w) {
-    auto s = [](double v) {
-        char b[40];
-        std::snprintf(b, sizeof b, "%.10g", v);
-        return std::string(b);
-    };
-    return {"--h", s(w.h), "--phi", s(w.phi), "--B", s(w.B), "--mu", s(w.mu), "--ct", s(w.ct), "--rw", s(w.rw)};
-}
-
-std::string Num(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.10g", v);
-    return b;
+    return {"--h", Num(w.h), "--phi", Num(w.phi), "--B", Num(w.B), "--mu", Num(w.mu), "--ct", Num(w.ct), "--rw", Num(w.rw)};
 }
 
 class MatchRunTest : public MatchProgramTest {
@@ -63,7 +38,7 @@ TEST_F(MatchRunTest, SyntheticBuildUpAtItsKnownMatchPointGivesBackItsAnswer) {
     EXPECT_NEAR(ResultValue(r.out, "CD") / well.CD(), 1.0, 0.01) << r.out;
     // The closest curve is the answer's CDe2S; the skin from it within half the spacing of the
     // neighbouring curves (every half decade of CDe2S: 0.25 ln 10 apart in S).
-    EXPECT_NEAR(TopValue(r.out, "curve_value"), well.CDe2S, 1e-6 * well.CDe2S) << r.out;
+    EXPECT_NEAR(CurveValue(ParseJson(r.out)), well.CDe2S, 1e-6 * well.CDe2S) << r.out;
     EXPECT_NEAR(ResultValue(r.out, "S"), well.S(), 0.25 * std::log(10.0) / 2.0) << r.out;
     EXPECT_TRUE(std::filesystem::exists(File("match.png")));
 }
@@ -99,7 +74,7 @@ TEST_F(MatchRunTest, NextThenBackKeepsTheFirstStageResults) {
     ASSERT_EQ(a.code, kExitOk) << a.err;
     ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
     for (const char* s : {"k", "C", "S"}) EXPECT_NEAR(ResultValue(b.out, s), ResultValue(a.out, s), 1e-9) << s;
-    EXPECT_NE(b.out.find("\"stage\": 0"), std::string::npos) << b.out;
+    EXPECT_EQ(ParseJson(b.out)["stages"].size(), 1u) << b.out;
 }
 
 // The published build-up of the demo at the match point of examples/README.md.
@@ -152,10 +127,10 @@ TEST_F(MatchRunTest, DateTimesGiveTheAnswerOfHoursOnceTheStartIsKnown) {
                                "rate period, which date-times do not give: give that start with --time-zero"),
               std::string::npos)
         << unknown.err;
-    EXPECT_TRUE(unknown.out.empty());
+    EXPECT_EQ(ParseJson(unknown.out)["error"]["kind"], "input") << unknown.out;
     for (const RunResult* r : {&zero, &history}) {
         ASSERT_EQ(r->code, kExitOk) << r->err;
-        EXPECT_NEAR(TopValue(r->out, "tp_hr"), 18.04, 1e-6);
+        EXPECT_NEAR(ParseJson(r->out)["tp_hr"].get<double>(), 18.04, 1e-6);
         for (const char* s : {"k", "C", "S"}) EXPECT_NEAR(ResultValue(r->out, s), ResultValue(hours.out, s), 1e-6) << s;
     }
 }
@@ -180,11 +155,16 @@ TEST_F(MatchRunTest, MetricInputGivesTheOilfieldResultsConverted) {
                              "--time-match", "12.0", "--json"});
     ASSERT_EQ(a.code, kExitOk) << a.err;
     ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
-    EXPECT_NE(b.out.find("\"unit\": \"m3/kPa\""), std::string::npos) << b.out;
+    const nlohmann::json metricJson = ParseJson(b.out);
+    for (const auto& l : metricJson["results"]) {
+        if (l["symbol"] == "C") {
+            EXPECT_EQ(l["unit"], "m3/kPa") << b.out;
+        }
+    }
     EXPECT_NEAR(ResultValue(b.out, "k") / ResultValue(a.out, "k"), 1.0, 0.005);
     EXPECT_NEAR(ResultValue(b.out, "C") / (ResultValue(a.out, "C") * m3 / kPa), 1.0, 0.005);
     EXPECT_NEAR(ResultValue(b.out, "S"), ResultValue(a.out, "S"), 0.01);
-    EXPECT_EQ(TopValue(b.out, "curve_value"), TopValue(a.out, "curve_value"));
+    EXPECT_EQ(CurveValue(ParseJson(b.out)), CurveValue(ParseJson(a.out)));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ namespace {
 TEST_F(MatchProgramTest, ListModelsShowsThePlansWithTheirStages) {
     const RunResult r = Run({"--list-models"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_NE(r.out.find("model 1: Radial homogeneous with wellbore storage and skin\n    method 0 (Radial homogeneous): stages 0 Radial homogeneous, 1 Boundary"),
+    EXPECT_NE(r.out.find("model 1: Radial homogeneous with wellbore storage and skin\n    method 0 (Radial homogeneous)\n"
+                         "      stage 0: Radial homogeneous: x = tD/CD, y = pD, curves by CDe2S\n"
+                         "      stage 1: Sealing fault: x = tD/LD^2 (LD = L/rw), y = pD\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("model 4: Fractured well, finite conductivity"), std::string::npos) << r.out;
@@ -18,9 +20,10 @@ TEST_F(MatchProgramTest, ListModelsShowsThePlansWithTheirStages) {
 
     const RunResult j = Run({"--list-models", "--json"});
     ASSERT_EQ(j.code, kExitOk) << j.err;
-    EXPECT_NE(j.out.find(R"({"code": 1, "name": "Radial homogeneous with wellbore storage and skin", "methods": [{"method": 0, "name": "Radial homogeneous", "stages": ["Radial homogeneous", "Boundary"]}]})"),
-              std::string::npos)
-        << j.out;
+    const nlohmann::json models = ParseJson(j.out)["models"];
+    ASSERT_TRUE(models.is_array() && !models.empty()) << j.out;
+    EXPECT_EQ(models[0]["code"], 1);
+    EXPECT_EQ(models[0]["methods"][0]["stages"][1]["x"], "tD/LD^2 (LD = L/rw)");
 }
 
 }  // namespace

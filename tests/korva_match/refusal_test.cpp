@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MisspeltSection", {{"well.ini", IniWith("[well]", "[wel]")}}, MatchIni(), 2,
              "well.ini:4:1: unknown section [wel]; the sections are [well], [layer], [fluid] and [rates]"},
         Case{"UnknownName", {{"well.ini", IniWith("h = 73", "hh = 73")}}, MatchIni(), 2,
-             "well.ini:9:1: unknown name 'hh' in [layer]; it takes h and phi"},
+             "well.ini:9:1: unknown name 'hh' in [layer]; it takes h, phi and pi"},
         Case{"NameGivenTwice", {{"well.ini", IniWith("h = 73", "h = 73\nh = 70")}}, MatchIni(), 2,
              "well.ini:10:1: [layer] h is given twice (first on line 9)"},
         Case{"FluidMissing", {{"well.ini", IniWith("[fluid]\nB = 1.3\nmu = 0.5\nct = 1.0e-5\n", "")}}, MatchIni(), 2,

@@ -63,6 +63,18 @@ struct StorageSkinWell {
     }
     double dp(double t) const { return t > 0.0 ? pD(TimeMatch() * t) / PressureMatch() : 0.0; }
 
+    // A drawdown from rest at rate q, log-spaced over 1e-3 .. 50 h, without a row at t = 0.
+    std::string DrawdownCsv() const {
+        std::string out = "# synthetic drawdown from rest, storage and skin\ntime_h,pressure_psi,rate_stbd\n";
+        char line[128];
+        for (double e = -3.0; e <= std::log10(50.0) + 1e-9; e += 0.05) {
+            const double t = std::pow(10.0, e);
+            std::snprintf(line, sizeof line, "%.10g,%.10g,%g\n", t, pi - dp(t), q);
+            out += line;
+        }
+        return out;
+    }
+
     // CSV rows in the row convention: the drawdown sampled coarsely, the build-up log-spaced over
     // 1e-3 .. 50 h of shut-in.
     std::string Csv() const {

@@ -35,26 +35,25 @@ public:
 
     CFrmSample(IKorUtils* u, std::string* engineHelpID) : Form("CFrmSample"), utils(u) {
         for (Control* c : std::initializer_list<Control*>{&lbl_Value, &txt_Value, &chk_Option, &gpb_Choice,
-                                                          &cmb_Stage, &nud_Count, &btn_OK, &btn_Cancel})
+                                                          &cmb_Stage, &nud_Count})
             AddControl(*c);
         gpb_Choice.AddControl(rdb_A);
         gpb_Choice.AddControl(rdb_B);
-        SetAcceptButton(&btn_OK);
-        SetCancelButton(&btn_Cancel);
+        AddOkCancelButtons(btn_OK, [this] { Ok(); }, btn_Cancel, [this] { ++cancels; });
         BindHelpTopic(engineHelpID);
         txt_Value.TextChanged.Add({this, "txt"}, [this](Control&) { ++textChanges; });
         chk_Option.CheckedChanged.Add({this, "chk"}, [this](Control&) { ++optionChanges; });
         cmb_Stage.SelectedIndexChanged.Add({this, "cmb"}, [this](Control&) { ++stageChanges; });
         nud_Count.ValueChanged.Add({this, "nud"}, [this](Control&) { ++countChanges; });
-        btn_OK.Click.Add({this, "ok"}, [this](Control&) {
-            if (txt_Value.GetText().empty()) {
-                ShowMessageBox(kMsgError, "Input", "A value is needed.");
-                return;  // stays open
-            }
-            accepted = txt_Value.GetText();
-            SetDialogResult(DialogResult::OK);
-        });
-        btn_Cancel.Click.Add({this, "cancel"}, [this](Control&) { ++cancels; });
+    }
+
+    void Ok() {
+        if (txt_Value.GetText().empty()) {
+            ShowMessageBox(kMsgError, "Input", "A value is needed.");
+            return;  // stays open
+        }
+        accepted = txt_Value.GetText();
+        SetDialogResult(DialogResult::OK);
     }
 
 protected:
@@ -137,6 +136,8 @@ TEST_F(Dialogs, ScriptedOkRunsTheOkHandler) {
 TEST_F(Dialogs, ScriptedCancelRunsTheCancelHandler) {
     presenter->SetScriptFor<CFrmSample>("CFrmSample", [](CFrmSample& f) { f.btn_Cancel.PerformClick(); });
     CFrmSample frm(&utils, &strHelpID);
+    EXPECT_EQ(frm.btn_OK.GetText(), "&OK");
+    EXPECT_EQ(frm.btn_Cancel.GetText(), "&Cancel");
     EXPECT_EQ(frm.ShowDialog(), DialogResult::Cancel);
     EXPECT_EQ(frm.cancels, 1);
     EXPECT_TRUE(frm.accepted.empty());

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/drawing/Bitmap.h"
@@ -273,7 +275,54 @@ TEST_F(HeadlessPlot, OverlayIsComposedAtItsPositionWithoutItsTransparentColour) 
 TEST_F(HeadlessPlot, RefusesRenderSizesItCannotHold) {
     const test::UtilsTempFolder scratch;
     EXPECT_FALSE(plot.RenderToPng((scratch.Path() / "korva_zero.png").string(), 0, 100));
+    EXPECT_NE(plot.RenderError().find("0 x 100"), std::string::npos) << plot.RenderError();
     EXPECT_FALSE(plot.RenderToPng("/nonexistent-folder/plot.png", 200, 100));
+    EXPECT_NE(plot.RenderError().find("/nonexistent-folder/plot.png"), std::string::npos) << plot.RenderError();
+}
+
+// A render whose channels all fall outside the axes is refused with the reason, not written
+// blank; one point inside, no channel or only missing values render as usual.
+TEST_F(HeadlessPlot, RenderOfChannelsOutsideTheAxesIsReported) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        bool bLog;
+        std::vector<double> x, y;
+        std::vector<const char*> report;  // empty: the render succeeds
+    };
+    const Case cases[] = {
+        {"linear axes left at 0 .. 1", false, {0.01, 2.0, 11.5}, {36.5, 90.0, 512.0},
+         {"channel \"data\": 3 points", "x 0.01 .. 11.5", "axis \"X1\" shows 0 .. 1", "y 36.5 .. 512"}},
+        {"base-10 logarithms on log axes", true, {-2.0, 0.0, 1.06}, {1.56, 2.0, 2.71},
+         {"x -2 .. 1.06 (log axis \"X1\" shows 0.01 .. 100)", "2 values at or below 0", "not their logarithms"}},
+        {"one point inside", true, {0.001, 1.0}, {1.0, 50.0}, {}},
+        {"only missing values", false, {nan, 1.0}, {5.0, nan}, {}},
+    };
+    const test::UtilsTempFolder scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHeadlessPlot view;
+        view.AddXAxis("X1", c.bLog);
+        view.AddYAxis("Y1", c.bLog);
+        if (c.bLog) {
+            view.SetXAxisMin("X1", 0.01);
+            view.SetXAxisSpan("X1", 100.0 - 0.01);
+            view.SetYAxisMin("Y1", 10.0);
+            view.SetYAxisSpan("Y1", 1000.0 - 10.0);
+            view.SetAxisScale("X1", true);
+            view.SetAxisScale("Y1", true);
+        }
+        view.AddChannel("data", c.x, c.y);
+        const std::filesystem::path png = scratch.Path() / "outside.png";
+        std::filesystem::remove(png);
+        const bool written = view.RenderToPng(png.string(), 300, 200);
+        EXPECT_EQ(written, c.report.empty()) << view.RenderError();
+        EXPECT_EQ(std::filesystem::exists(png), written);
+        EXPECT_EQ(view.RenderError().empty(), written);
+        for (const char* part : c.report) EXPECT_NE(view.RenderError().find(part), std::string::npos) << view.RenderError();
+    }
+    // Without channels the axes alone are drawn.
+    EXPECT_TRUE(plot.RenderToPng((scratch.Path() / "axes.png").string(), 300, 200)) << plot.RenderError();
 }
 
 }  // namespace

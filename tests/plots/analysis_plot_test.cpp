@@ -11,6 +11,7 @@
 #include "plots/exponential_integral.h"
 #include "support/missing_value.h"
 #include "support/utils_fixture.h"
+#include "support/well_table.h"
 
 namespace korva {
 namespace {
@@ -40,24 +41,9 @@ protected:
             p.push_back(kPi - well.dp(kTp + dt, kRate) + well.dp(dt, kRate));
             q.push_back(0.0);
         }
-        TPRPtr a;
-        ASSERT_TRUE(engine->bCreateTPR(a, static_cast<std::int64_t>(t.size()), 3, true));
-        a->lpColData[0]->szDataName = "Time";
-        a->lpColData[1]->szDataName = "BHP";
-        a->lpColData[2]->szDataName = "Rate";
-        a->iPressureColumn = 1;
-        a->iRateColumn = 2;
-        for (int c = 0; c < 3; ++c) {
-            const std::vector<double>& v = c == 0 ? t : (c == 1 ? p : q);
-            ASSERT_TRUE(engine->bPutRowData(*a, 0, static_cast<std::int64_t>(t.size()) - 1, 1,
-                                            std::span<const int>(&c, 1), v));
-        }
-        WELL& w = engine->Reservoir.lpWells[0];
-        w.lpTPR.assign(1, a);
-        w.iNoOfTPR = 1;
-        w.iAnalysisTPR = 0;
+        analysis = test::PutRowsIntoWell(*engine, 0, {t, p, q});
+        ASSERT_TRUE(analysis);
         engine->iCurrentWell = 0;
-        analysis = a;
     }
 
     void Analyse(std::initializer_list<int> periods) {

@@ -54,6 +54,57 @@ TEST(ClosestCurveVote, OnePointVotesByTheRules) {
     }
 }
 
+// Families whose values fall with the curve number, or whose curves cross: the point votes for the
+// nearest curve around it, as it does in a rising family.
+TEST(ClosestCurveVote, AnyCurveOrderVotesForTheNearestCurve) {
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        double y;
+        std::vector<int> counts;
+    } cases[] = {
+        {"falling: below every curve, the lowest", {3.0, 2.0, 1.0}, 0.5, {0, 0, 1}},
+        {"falling: above every curve, the highest", {3.0, 2.0, 1.0}, 5.0, {1, 0, 0}},
+        {"falling: between, nearer the lower value", {3.0, 2.0, 1.0}, 1.4, {0, 0, 1}},
+        {"falling: between, nearer the upper value", {3.0, 2.0, 1.0}, 1.6, {0, 1, 0}},
+        {"falling: between, equally far: the lower index", {3.0, 2.0, 1.0}, 1.5, {0, 1, 0}},
+        {"falling: on a curve", {3.0, 2.0, 1.0}, 2.0, {0, 1, 0}},
+        {"falling: above every curve, a curve near the highest", {2.04, 2.0, 1.0}, 5.0, {1, 1, 0}},
+        {"falling: below every curve, a curve near the lowest", {3.0, 1.03, 1.0}, 0.5, {0, 1, 1}},
+        {"crossing: the nearer of the two around y", {1.0, 3.0, 2.0}, 2.2, {0, 0, 1}},
+        {"crossing: between the first and the last", {2.0, 5.0, 1.0}, 1.2, {0, 0, 1}},
+        {"equal highest values: the last of them, and the other as close", {2.0, 2.0, 1.0}, 5.0, {1, 1, 0}},
+        {"equal lowest values: the first of them, and the other as close", {1.0, 1.0, 2.0}, 0.0, {1, 1, 0}},
+        {"falling, a curve not taking part", {3.0, kOff, 1.0}, 1.9, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> counts(c.values.size(), 0);
+        CastClosestCurveVote(c.values, c.y, counts, kRule);
+        EXPECT_EQ(counts, c.counts) << c.what;
+    }
+}
+
+// Data lying on one curve of a falling family, and between two of its curves: the search finds
+// the curve the data follow, wherever it stands in the family.
+TEST(ClosestCurveSearch, FallingFamilyFindsTheCurveTheDataFollow) {
+    const std::vector<double> fx{0.0, 10.0};
+    const std::vector<double> c0{2.0, 2.5}, c1{1.5, 2.0}, c2{1.0, 1.5}, c3{0.5, 1.0};
+    const std::vector<std::span<const double>> curves{c0, c1, c2, c3};
+    const ClosestCurveFamily family{fx, curves, {}, 0.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+        for (double f : {0.0, 0.3}) {  // on curve k, and 0.3 of the way to the next lower one
+            std::vector<double> x, y;
+            for (int i = 0; i <= 10; ++i) {
+                x.push_back(i);
+                y.push_back(2.0 - 0.5 * k + 0.05 * i - 0.5 * f);
+            }
+            const ClosestCurveData d{x, y, 0.0, 10.0};
+            EXPECT_EQ(FindClosestCurveIndex(d, family, kRule), k) << k << " " << f;
+            EXPECT_EQ(FindClosestCurveIndexWalk(d, family, kRule), k) << k << " " << f;
+        }
+    }
+}
+
 TEST(ClosestCurveVote, WinnerIsTheMostVotedCurveThatTakesPart) {
     const std::vector<std::uint8_t> all;
     EXPECT_EQ(ClosestCurveWinner(std::vector<int>{0, 2, 2}, all), 1);  // tie: the lower index
@@ -173,6 +224,9 @@ TEST(ClosestCurveSearch, FastSearchAgreesWithTheWalk) {
         int curves, rows, points;
         double dx, dy;
         bool filter, holes;
+        double spacing = 0.3;  // negative: values fall with the curve number
+        bool crossing = false;
+        double quantum = 0.0;  // values rounded to it: runs of equal values
     } cases[] = {
         {XLayout::Ascending, 10, 50, 300, 0.0, 0.0, false, false},
         {XLayout::Ascending, 100, 200, 1000, 0.37, -1.2, true, true},
@@ -182,6 +236,11 @@ TEST(ClosestCurveSearch, FastSearchAgreesWithTheWalk) {
         {XLayout::OneStepBack, 25, 70, 500, -0.4, 0.0, true, true},
         {XLayout::WithHole, 15, 40, 300, 0.0, 0.6, false, true},
         {XLayout::Ascending, 1, 2, 50, 0.0, 0.0, false, false},
+        {XLayout::Ascending, 40, 80, 800, 0.2, -0.5, true, true, -0.3},
+        {XLayout::WithRepeats, 30, 60, 600, -0.3, 0.2, false, false, 0.3, true},
+        {XLayout::Ascending, 30, 60, 900, 0.1, 0.0, true, false, 0.02, false, 0.1},
+        {XLayout::Ascending, 30, 60, 900, 0.1, 0.0, true, false, -0.02, false, 0.1},
+        {XLayout::Descending, 20, 50, 600, 0.0, 0.3, false, true, -0.05, false, 0.2},
     };
     std::mt19937 rng(20261218);
     std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -201,7 +260,9 @@ TEST(ClosestCurveSearch, FastSearchAgreesWithTheWalk) {
             col.resize(fx.size());
             for (std::size_t j = 0; j < fx.size(); ++j) {
                 const double t = -2.0 + 7.0 * static_cast<double>(j) / static_cast<double>(fx.size() - 1);
-                col[j] = 0.3 * i + 0.5 * std::log10(1.0 + std::pow(10.0, t)) + 0.02 * u(rng);
+                const double slope = c.crossing ? 0.1 * (i % 7 - 3) : 0.5;  // crossing curves: slopes apart
+                col[j] = c.spacing * i + slope * std::log10(1.0 + std::pow(10.0, t)) + 0.02 * u(rng);
+                if (c.quantum > 0.0) col[j] = c.quantum * std::round(col[j] / c.quantum);
                 if (c.holes && u(rng) < 0.05) col[j] = std::numeric_limits<double>::quiet_NaN();
             }
             spans.push_back(col);
@@ -210,7 +271,7 @@ TEST(ClosestCurveSearch, FastSearchAgreesWithTheWalk) {
         if (c.filter)
             for (int i = 0; i < c.curves; ++i) mask.push_back(i % 3 != 1);
         std::vector<double> x(static_cast<std::size_t>(c.points)), y(x.size());
-        const double centre = 0.3 * (c.curves / 2);
+        const double centre = c.spacing * (c.curves / 2);
         for (std::size_t k = 0; k < x.size(); ++k) {
             x[k] = -2.5 + 8.0 * u(rng);
             y[k] = centre + 0.5 * std::log10(1.0 + std::pow(10.0, x[k])) + 0.3 * (u(rng) - 0.5) + c.dy;

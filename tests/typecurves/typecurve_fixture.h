@@ -7,7 +7,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -15,6 +14,7 @@
 #include "platform/plot/CHeadlessPlot.h"
 #include "plots/exponential_integral.h"
 #include "support/utils_fixture.h"
+#include "support/well_table.h"
 
 namespace korva::tc_test {
 
@@ -57,24 +57,8 @@ protected:
     // The analysis table of well 0: time (h), pressure (psia), rate (STB/d).
     void ReplaceAnalysisTable(const std::vector<double>& t, const std::vector<double>& p,
                               const std::vector<double>& q) {
-        TPRPtr a;
-        ASSERT_TRUE(engine->bCreateTPR(a, static_cast<std::int64_t>(t.size()), 3, true));
-        a->lpColData[0]->szDataName = "Time";
-        a->lpColData[1]->szDataName = "BHP";
-        a->lpColData[2]->szDataName = "Rate";
-        a->iPressureColumn = 1;
-        a->iRateColumn = 2;
-        for (int c = 0; c < 3; ++c) {
-            const std::vector<double>& v = c == 0 ? t : (c == 1 ? p : q);
-            ASSERT_TRUE(engine->bPutRowData(*a, 0, static_cast<std::int64_t>(t.size()) - 1, 1,
-                                            std::span<const int>(&c, 1), v));
-        }
-        WELL& w = engine->Reservoir.lpWells[0];
-        w.lpTPR.assign(1, a);
-        w.iNoOfTPR = 1;
-        w.iAnalysisTPR = 0;
+        analysis = test::PutRowsIntoWell(*engine, 0, {t, p, q});
         engine->iCurrentWell = 0;
-        analysis = a;
     }
 
     void Analyse(std::initializer_list<int> periods) {

@@ -53,10 +53,30 @@ std::vector<std::string> Analysis::TakeMessages() {
     return out;
 }
 
-void Analysis::Refuse(const std::string& what) {
+void Analysis::Refuse(const std::string& what, const std::string& hint) {
     std::string text = what;
     for (const std::string& m : TakeMessages()) text += "\n  " + m;
+    if (!hint.empty()) text += "\n  " + hint;
     throw EngineRefusal(text);
+}
+
+MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi) {
+    MeasuredTest out = test;
+    if (!out.t.empty() && out.t[0] <= 0.0) {
+        for (std::size_t r = 0; r < out.t.size() && out.t[r] <= 0.0; ++r)
+            if (!IsMissing(out.p[r]))
+                throw InputError(test.file, 0, 0,
+                                 "--initial-pressure: the data have a pressure at t = 0 already; give one or the other");
+        // A row at t = 0 without a pressure takes the initial pressure.
+        out.p[0] = pi;
+        return out;
+    }
+    out.t.insert(out.t.begin(), 0.0);
+    out.p.insert(out.p.begin(), pi);
+    // The row at t = 0 ends an interval of no length: it carries the first interval's rate, so
+    // the rate history is unchanged.
+    if (out.bHasRate && !out.q.empty()) out.q.insert(out.q.begin(), out.q.front());
+    return out;
 }
 
 void Analysis::Build(const AnalysisSetup& s) {
@@ -120,7 +140,13 @@ void Analysis::Build(const AnalysisSetup& s) {
     // The analysed test period: validated with the engine's own rules, then chosen by number.
     e.iAnalysisTP.fill(0);
     e.iNoAnalysisTP = 0;
-    if (!e.bValidateTPRforAnalysis(true)) Refuse("the engine refused the test data");
+    // Data that start after the first rate period has begun have no reference pressure for it.
+    const bool bNoStartPressure = !m.t.empty() && !steps.empty() && m.t[0] > steps[0].t;
+    const std::string startHint =
+        bNoStartPressure ? "A drawdown from rest needs the pressure at its start (t = 0): give it with "
+                           "--initial-pressure or pi in [layer] of the INI file."
+                         : "";
+    if (!e.bValidateTPRforAnalysis(true)) Refuse("the engine refused the test data", startHint);
     const int k = ChooseTestPeriod(*table, s.iTestPeriod);
     if (k < 0)
         throw InputError(m.file, 0, 0,
@@ -129,9 +155,19 @@ void Analysis::Build(const AnalysisSetup& s) {
     e.iAnalysisTP.fill(0);
     e.iAnalysisTP[0] = k;
     e.iNoAnalysisTP = 1;
-    if (!e.bValidateTPRforAnalysis(false)) Refuse("the engine refused the test period");
+    if (!e.bValidateTPRforAnalysis(false)) Refuse("the engine refused the test period", startHint);
     iTestPeriod_ = k + 1;
-    iTestType_ = table->tpTestPeriod[static_cast<std::size_t>(k)].iTestType;
+    const TEST_PERIOD& period = table->tpTestPeriod[static_cast<std::size_t>(k)];
+    iTestType_ = period.iTestType;
+    // The rate change that starts the period, from its flow periods.
+    const int s0 = period.iStartFlowPeriod;
+    if (s0 >= 0 && s0 < table->iNoOfFlowPeriods) {
+        const double q = table->lpFlowPeriods[static_cast<std::size_t>(s0)].fRate;
+        const double before = s0 > 0 ? table->lpFlowPeriods[static_cast<std::size_t>(s0) - 1].fRate : 0.0;
+        dRateChange_ = std::fabs(q - before);
+        bFromRest_ = q != 0.0;
+        for (int f = 0; f < s0; ++f) bFromRest_ = bFromRest_ && table->lpFlowPeriods[static_cast<std::size_t>(f)].fRate == 0.0;
+    }
 
     // The log-log plot of the period with its derivative.
     e.fSmoothingConsts[1] = s.fSmoothing;

@@ -28,6 +28,11 @@ struct AnalysisSetup {
     double fSmoothing = 0.1;  // derivative smoothing distance in ln time
 };
 
+// The pressure at t = 0 given for data without a row there (a drawdown from rest): the measured
+// rows with that row put first. Throws InputError when the data already have a pressure at or
+// before t = 0.
+MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi);
+
 // One row of the log-log table in internal units (hours, psi); derivative NaN where missing.
 struct LogLogRow {
     double te = 0.0, dp = 0.0, derivative = 0.0;
@@ -66,13 +71,17 @@ public:
     // The analysed test period, 1-based, and its kind ("build-up", "drawdown", ...).
     int TestPeriod() const { return iTestPeriod_; }
     std::string TestPeriodKind() const;
+    // The rate change at the start of the analysed period (internal units; 0 when none), and
+    // whether the period is a drawdown with no flow before it.
+    double RateChange() const { return dRateChange_; }
+    bool FromRest() const { return bFromRest_; }
     std::vector<LogLogRow> LogLogRows();
 
     // Messages the engine showed since the last call, as text.
     std::vector<std::string> TakeMessages();
 
 private:
-    void Refuse(const std::string& what);
+    [[noreturn]] void Refuse(const std::string& what, const std::string& hint = "");
 
     std::shared_ptr<CKorUtils> utils_;
     std::shared_ptr<CRecordingMessagePresenter> messages_;
@@ -84,6 +93,8 @@ private:
     std::shared_ptr<CFrmMDIChildTemplate> window_;
     int iTestPeriod_ = 0;
     int iTestType_ = -1;
+    double dRateChange_ = 0.0;
+    bool bFromRest_ = false;
 };
 
 // The test period a number names (1-based); 0 names the last build-up, else the last period.

@@ -55,12 +55,12 @@ struct Options {
     std::string data, ini, rates, units = "oilfield", timeZero;
     ColumnChoice columns;
     std::string wellName;
-    std::optional<double> rw, h, phi, B, mu, ct;
+    std::optional<double> rw, h, phi, B, mu, ct, pi;
     int period = 0;
     std::string timeFunction = "agarwal";
     double smoothing = 0.1;
     std::string csv, png;
-    bool json = false, listModels = false;
+    bool json = false, listModels = false, listCurves = false, version = false, wholeFamily = false;
     MatchRequest match;
     std::string reference;
 };
@@ -80,7 +80,7 @@ const char* kDescription =
     "(kPa, m3/d, m, mPa.s, 1/kPa); times are in hours in both.\n\n"
     "Well, layer and fluid data come from an INI file (--ini) and the options below, which win:\n"
     "  [well]   name = ..., rw = wellbore radius\n"
-    "  [layer]  h = net thickness, phi = porosity (fraction)\n"
+    "  [layer]  h = net thickness, phi = porosity (fraction), pi = initial pressure\n"
     "  [fluid]  B = formation volume factor, mu = viscosity, ct = total compressibility\n"
     "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n"
     "A match needs all six values; each must lie in its physical range. Unknown sections and\n"
@@ -119,6 +119,8 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
     app.add_option("--B", o.B, "oil formation volume factor, RB/STB");
     app.add_option("--mu", o.mu, "oil viscosity");
     app.add_option("--ct", o.ct, "total compressibility");
+    app.add_option("--initial-pressure", o.pi,
+                   "pressure at t = 0, for a drawdown from rest whose data have no row there");
     app.add_option("--period", o.period, "test period to analyse, 1 = first (default: the last build-up)");
     app.add_option("--time-function", o.timeFunction, "time of the log-log and type-curve plots")
         ->check(CLI::IsMember({"agarwal", "superposition", "elapsed"}, CLI::ignore_case))
@@ -126,9 +128,13 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
     app.add_option("--smoothing", o.smoothing, "derivative smoothing distance L (ln time)")->capture_default_str();
     AddMatchOptions(app, o.match);
     app.add_option("--png", o.png, "write the plot as PNG to this file");
+    app.add_flag("--all-curves", o.wholeFamily,
+                 "draw every curve of the family in the PNG (default: the matched curve and two on each side)");
     app.add_option("--loglog-csv", o.csv, "write the log-log table (time, pressure change, derivative) as CSV");
     app.add_flag("--json", o.json, "print the results as JSON");
     app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched");
+    app.add_flag("--list-curves", o.listCurves, "list the curves (label values) of the family of --model, --method, --stage");
+    app.add_flag("--version", o.version, "print the program's version");
     app.add_option("--reference", o.reference,
                    "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)");
 
@@ -142,6 +148,16 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         return BadInput(err, e.what());
     }
 
+    if (o.version) {
+        out << "korva-match " << ProgramVersion() << '\n';
+        return kExitOk;
+    }
+
+    // A bad command line, input or environment: the message, and with --json the same as JSON.
+    auto bad = [&](const std::string& what) {
+        if (o.json) PrintJsonFailure(out, "input", what);
+        return BadInput(err, what);
+    };
     try {
         ScratchConfig config;
         CKorUtilsOptions uo;
@@ -155,20 +171,21 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         Analysis analysis(utils);
         analysis.Engine().szPageBasePath = config.Path();  // paging files go with the scratch folder
         if (o.listModels) return ListModels(analysis, out, o.json);
-        if (o.data.empty()) return BadInput(err, "DATA (the measured test CSV) is required; see --help");
+        if (o.listCurves) return ListCurves(analysis, o.match, out, o.json);
+        if (o.data.empty()) return bad("DATA (the measured test CSV) is required; see --help");
 
         // The request first: the model, the match point and the options' ranges.
-        if (auto problem = CheckMatchRequest(o.match)) return BadInput(err, *problem);
+        if (auto problem = CheckMatchRequest(o.match)) return bad(*problem);
         if (o.match.Requested()) CheckedModel(analysis.Engine(), o.match);
         if (!(o.smoothing > 0.0 && std::isfinite(o.smoothing)))
-            return BadInput(err, "--smoothing must be a finite distance above 0 (ln time)");
-        if (o.period < 0) return BadInput(err, "--period must be 1 or more");
+            return bad("--smoothing must be a finite distance above 0 (ln time)");
+        if (o.period < 0) return bad("--period must be 1 or more");
         const auto reference = ParseReference(o.reference);
-        if (!reference) return BadInput(err, "--reference '" + o.reference + "' is not a list of name=value");
+        if (!reference) return bad("--reference '" + o.reference + "' is not a list of name=value");
         std::optional<double> zero;
         if (!o.timeZero.empty()) {
             zero = ParseDateTime(o.timeZero);
-            if (!zero) return BadInput(err, "--time-zero '" + o.timeZero + "' is not a date-time");
+            if (!zero) return bad("--time-zero '" + o.timeZero + "' is not a date-time");
         }
 
         // The files: inputs are regular files; an output replaces only a regular file, never an
@@ -181,7 +198,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
             if (output.path.empty()) continue;
             std::vector<NamedPath> others = inputs;
             others.push_back(other);
-            if (auto problem = OutputProblem(output, others)) return BadInput(err, *problem);
+            if (auto problem = OutputProblem(output, others)) return bad(*problem);
         }
 
         // Inputs: the INI file, then the options over it; the rate history from --rates, else the
@@ -196,10 +213,11 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
              {std::tuple{o.rw, kTitleWellRadius, "--rw", &setup.well.rw}, std::tuple{o.h, kTitleThickness, "--h", &setup.well.h},
               std::tuple{o.phi, kTitlePorosity, "--phi", &setup.well.phi}, std::tuple{o.B, kTitleOilFVF, "--B", &setup.well.B},
               std::tuple{o.mu, kTitleOilViscosity, "--mu", &setup.well.mu},
-              std::tuple{o.ct, kTitleCompressibility, "--ct", &setup.well.ct}}) {
+              std::tuple{o.ct, kTitleCompressibility, "--ct", &setup.well.ct},
+              std::tuple{o.pi, kTitlePressure, "--initial-pressure", &setup.well.pi}}) {
             if (!value) continue;
-            if (auto problem = units.ToInternalChecked(title, *value, *into))
-                return BadInput(err, std::string(name) + " " + FormatG(*value, 7) + ": " + *problem);
+            if (auto problem = CheckedWellValue(units, title, *value, *into))
+                return bad(std::string(name) + " " + FormatG(*value, 7) + ": " + *problem);
         }
         if (!o.wellName.empty()) setup.well.szWellName = o.wellName;
         setup.test = ReadMeasuredTest(o.data, o.columns, units, zero);
@@ -207,14 +225,15 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         bool stepsDated = false;
         if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, origin, &stepsDated);
         if (setup.rates.empty() && !setup.test.bHasRate)
-            return BadInput(err, o.data + ": no rate column and no rate history (give --rates or [rates] in the INI file)");
+            return bad(o.data + ": no rate column and no rate history (give --rates or [rates] in the INI file)");
         const RateSource source = !o.rates.empty() ? RateSource::kRatesFile
                                   : !setup.rates.empty() ? RateSource::kIniFile
                                                          : RateSource::kRows;
         SettleTimeOrigin(setup.test, setup.rates, source, stepsDated, zero.has_value(),
                          source == RateSource::kIniFile ? o.ini : o.rates, units);
+        if (!std::isnan(setup.well.pi)) setup.test = WithInitialPressure(setup.test, setup.well.pi);
         if (o.match.Requested())
-            if (auto missing = MissingMatchValues(setup.well)) return BadInput(err, *missing);
+            if (auto missing = MissingMatchValues(setup.well)) return bad(*missing);
         setup.iTestPeriod = o.period;
         const std::string tf = CLI::detail::to_lower(o.timeFunction);
         setup.time = tf == "superposition" ? TimeFunction::kSuperposition
@@ -223,9 +242,11 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         setup.fSmoothing = o.smoothing;
 
         analysis.Build(setup);
-        if (auto problem = SmoothingProblem(analysis, o.smoothing)) return BadInput(err, *problem);
+        if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
         if (auto problem = LogLogPlotProblem(analysis, setup, units, o.match.Requested())) {
-            err << "korva-match: " << o.data << ": " << *problem << '\n';
+            const std::string what = o.data + ": " + *problem;
+            if (o.json) PrintJsonFailure(out, "refused", what);
+            err << "korva-match: " << what << '\n';
             return kExitRefused;
         }
         Report report = RunMatch(analysis, setup, o.match, units);
@@ -241,22 +262,25 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         // Files first, all complete or none at all; then what is printed.
         OutputFiles files;
         if (!o.csv.empty() && !files.Add(o.csv, [&](const std::string& tmp) {
-                return WriteLogLogCsv(tmp, analysis.LogLogRows(), units, TimeAxisName(setup.time));
+                return WriteLogLogCsv(tmp, analysis.LogLogRows(), report.plotY, TimeAxisName(setup.time));
             }))
-            return BadInput(err, "--loglog-csv " + o.csv + ": cannot be written");
-        if (!o.png.empty() &&
-            !files.Add(o.png, [&](const std::string& tmp) { return WritePlotPng(tmp, analysis, report, units); }))
-            return BadInput(err, "--png " + o.png + ": cannot be written");
-        if (auto failed = files.Commit()) return BadInput(err, *failed + ": cannot be put in place");
+            return bad("--loglog-csv " + o.csv + ": cannot be written");
+        if (!o.png.empty() && !files.Add(o.png, [&](const std::string& tmp) {
+                return WritePlotPng(tmp, analysis, report, units, o.wholeFamily);
+            }))
+            return bad("--png " + o.png + ": cannot be written");
+        if (auto failed = files.Commit()) return bad(*failed + ": cannot be put in place");
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
         return kExitOk;
     } catch (const InputError& e) {
-        return BadInput(err, e.what());
+        return bad(e.what());
     } catch (const EngineRefusal& e) {
+        if (o.json) PrintJsonFailure(out, "refused", e.what());
         err << "korva-match: " << e.what() << '\n';
         return kExitRefused;
     } catch (const std::exception& e) {
+        if (o.json) PrintJsonFailure(out, "refused", e.what());
         err << "korva-match: " << e.what() << '\n';
         return kExitRefused;
     }

@@ -54,7 +54,10 @@ std::shared_ptr<forms::CScriptedDialogPresenter> MatchDialogs(CKorvaGlobalData& 
                 e.ConvertColumnToDcurveValues(e.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
                 if (std::fabs(v - want) <= 1e-6 * std::fabs(want)) found = d;
             }
-            if (found < 0) problem = "--curve " + r.curve + ": no shown curve of the family has that label value";
+            if (found < 0) {
+                problem = "--curve " + r.curve + ": no shown curve of the family has that label value; the curves are";
+                for (const CurveEntry& c : FamilyCurves(e)) problem += " " + c.label;
+            }
             else f.nump_NearestCurve.SetValue(found + 1);
         }
         f.btn_OK_Click();
@@ -71,8 +74,8 @@ public:
     PresenterScope& operator=(const PresenterScope&) = delete;
 };
 
-// Decades of the pressure axis between the user's pressure unit and the internal one.
-double PressureDecades(const UserUnits& units) { return std::log10(units.DeltaToUser(kTitlePressure, 1.0)); }
+// Decades of the plot's y axis between the user's units and the internal ones.
+double PlotYDecades(const PlotQuantity& y) { return std::log10(y.factor); }
 
 }  // namespace
 
@@ -90,9 +93,12 @@ void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const User
     };
 
     // The movement of the match point: the overlay's x movement is log10(dt/x) and its downward
-    // y movement log10(Pd/dp), both in internal units.
+    // y movement log10(Pd/y) for the plot's y, both in internal units. The pressure match is
+    // Pd/dp whatever the time function: on superposition time the plot's y is dp per unit of the
+    // period's rate change, so Pd/y = Pd/dp times that rate change.
+    const double fPressure = units.DeltaToUser(kTitlePressure, 1.0);
     double tx = r.timeMatch ? -std::log10(*r.timeMatch) : *r.xShift;
-    double ty = r.pressureMatch ? std::log10(*r.pressureMatch) + PressureDecades(units) : -*r.yShift + PressureDecades(units);
+    double ty = r.pressureMatch ? std::log10(*r.pressureMatch * fPressure * rep.plotY.rate) : -*r.yShift + PlotYDecades(rep.plotY);
     // Drag steps, as the mouse gives them, until the overlay stands at (x, y): the engine reads the
     // movement back from the overlay's pixel position.
     auto dragTo = [&](double x, double y) {
@@ -134,19 +140,11 @@ void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const User
         if (!e.BackTypeCurve()) refuse("Back was refused");
 
     rep.matched = e.iTCMatchStage > 0;
-    rep.stage = e.iStage;
-    forms::ListControl stages("lstStages");
-    e.LoadStages(stages, model, e.iMethod);
-    if (e.iStage >= 0 && e.iStage < stages.ItemCount()) rep.stageName = stages.Items()[static_cast<std::size_t>(e.iStage)];
-    rep.family = rep.stageName;
-    e.DoTCCalculations();
-    rep.xShift = e.fTotalX + e.fOffsetX;
-    rep.yShift = -(e.fTotalY + e.fOffsetY) + PressureDecades(units);
-    if (e.lpTCFamilyTPR && e.iClosestCurve >= 0) {
-        e.ConvertColumnToText(e.iClosestCurve + 1, rep.curveLabel, 40);
-        double v1 = 0.0;
-        e.ConvertColumnToDcurveValues(e.iClosestCurve + 1, rep.curveValue, v1);
-    }
+    rep.stages = ReadStages(analysis, model, units, rep.plotY);
+    // The nearest-curve dialog of the first move took the requested curve.
+    if (r.curve != "closest")
+        for (StageMatch& st : rep.stages)
+            if (st.stage == e.iFirstStage) st.bCurveChosen = true;
     rep.results = ReadResults(analysis, units);
 }
 
@@ -186,7 +184,13 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
         r.tp = g->fTp;
         r.q0 = units.ToUser(kTitleOilRate, e.fTypeCurveReferenceRate(*g));
     }
-    if (!request.Requested()) return r;
+    r.given = request;
+    r.plotY = PlotY(units, setup.time, analysis.RateChange());
+    r.bFromRest = analysis.FromRest();
+    if (!request.Requested()) {
+        r.hints = ReadHints(analysis.LogLogRows(), r.plotY);
+        return r;
+    }
     const auto model = ResolveModel(e, request.model);
     if (!model) throw InputError("--model", 0, 0, "no model named '" + request.model + "' (see --list-models)");
     e.Reservoir.lpLayers[0].ResModel.iModelType = *model;

@@ -248,6 +248,13 @@ std::optional<std::string> UserUnits::ToInternalChecked(int id, double value, do
     return std::nullopt;
 }
 
+std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal) {
+    if (auto problem = units.ToInternalChecked(iTitleID, value, internal)) return problem;
+    // An absolute pressure, whose title has no range of its own.
+    if (iTitleID == kTitlePressure && !(internal > 0.0)) return units.Name(iTitleID) + " must be above 0";
+    return std::nullopt;
+}
+
 double UserUnits::ToUser(int id, double value) const {
     sTitleData t;
     utils_.bGetTitleData(id, t);
@@ -470,6 +477,7 @@ const IniName kIniNames[] = {
     {"well", "rw", kTitleWellRadius, &WellData::rw},
     {"layer", "h", kTitleThickness, &WellData::h},
     {"layer", "phi", kTitlePorosity, &WellData::phi},
+    {"layer", "pi", kTitlePressure, &WellData::pi},
     {"fluid", "b", kTitleOilFVF, &WellData::B},
     {"fluid", "mu", kTitleOilViscosity, &WellData::mu},
     {"fluid", "ct", kTitleCompressibility, &WellData::ct},
@@ -478,9 +486,12 @@ const char* kIniSections[] = {"well", "layer", "fluid", "rates"};
 
 std::string SectionNames(const std::string& section) {
     if (section == "rates") return "step1, step2, ...";
-    std::string out;
+    std::vector<std::string> names;
     for (const IniName& n : kIniNames)
-        if (section == n.section) out += std::string(out.empty() ? "" : " and ") + (std::string(n.name) == "b" ? "B" : n.name);
+        if (section == n.section) names.push_back(std::string(n.name) == "b" ? "B" : n.name);
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     return out;
 }
 
@@ -565,7 +576,7 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         }
         const auto v = ParseNumber(value);
         if (!v || IsMissing(*v)) throw InputError(file, n, column, what + " is not a number");
-        if (auto problem = units.ToInternalChecked(known->title, *v, out.well.*(known->field)))
+        if (auto problem = CheckedWellValue(units, known->title, *v, out.well.*(known->field)))
             throw InputError(file, n, column, what + ": " + *problem);
     }
     if (in.Failed()) throw InputError(file, n + 1, 0, in.Problem());

@@ -61,6 +61,10 @@ private:
     int system_;
 };
 
+// A well, layer or fluid value in internal units, or why it cannot be one: as ToInternalChecked,
+// and an initial pressure must be above 0.
+std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal);
+
 // Title IDs of the inputs and of the plotted quantities.
 inline constexpr int kTitleThickness = 1;
 inline constexpr int kTitlePorosity = 2;
@@ -107,6 +111,7 @@ struct WellData {
     double h = std::numeric_limits<double>::quiet_NaN();     // ft
     double ct = std::numeric_limits<double>::quiet_NaN();    // 1/psi
     double rw = std::numeric_limits<double>::quiet_NaN();    // ft
+    double pi = std::numeric_limits<double>::quiet_NaN();    // initial pressure, psia
 };
 
 // Reads the measured test. Times are hours or date-times ("2024-03-01 06:30[:00]", 'T' allowed);
@@ -141,7 +146,7 @@ std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test);
 // The rate of each row from a rate history: the rate in effect just before the row's time.
 std::vector<double> RowRatesFromHistory(const std::vector<RateStep>& steps, const std::vector<double>& t);
 
-// The INI file: section [well] name, rw; [layer] h, phi; [fluid] B, mu, ct; [rates] step1,
+// The INI file: section [well] name, rw; [layer] h, phi, pi; [fluid] B, mu, ct; [rates] step1,
 // step2, ... each "time, rate" (the rate from that time on). Names are case-insensitive; ';' and
 // '#' start comment lines. Missing values stay NaN. Faults, each with its line and column: a line
 // that is neither a section, a comment nor name = value, an unknown section or name, a name

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "korva_match/cleanup.h"
+#include "korva_match/report.h"
 #include "support/net_format.h"
 
 namespace korva::match {
@@ -116,16 +117,15 @@ std::string FormatTitleValue(IKorUtils& utils, int iTitleID, double userValue) {
     return FormatNet(t.szExpFormat.empty() ? std::string("{0:G7}") : t.szExpFormat, userValue);
 }
 
-bool WriteLogLogCsv(const std::string& path, const std::vector<LogLogRow>& rows, const UserUnits& units,
+bool WriteLogLogCsv(const std::string& path, const std::vector<LogLogRow>& rows, const PlotQuantity& y,
                     const std::string& timeName) {
     return WriteAtomically(path, [&](const std::string& tmp) {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        const std::string pu = units.Unit(kTitlePressure);
-        out << timeName << " (hr),pressure change (" << pu << "),derivative (" << pu << ")\n";
+        out << timeName << " (hr)," << y.name << " (" << y.unit << "),derivative (" << y.unit << ")\n";
         for (const LogLogRow& r : rows) {
-            out << FormatG(r.te, 10) << ',' << FormatG(units.DeltaToUser(kTitlePressure, r.dp), 10) << ',';
-            if (!std::isnan(r.derivative)) out << FormatG(units.DeltaToUser(kTitlePressure, r.derivative), 10);
+            out << FormatG(r.te, 10) << ',' << FormatG(r.dp * y.factor, 10) << ',';
+            if (!std::isnan(r.derivative)) out << FormatG(r.derivative * y.factor, 10);
             out << '\n';
         }
         out.flush();

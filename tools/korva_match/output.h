@@ -40,9 +40,11 @@ private:
     std::vector<Pending> pending_;
 };
 
-// The log-log table as CSV in the user's units: elapsed or equivalent time, pressure change and
-// derivative (empty where there is none).
-bool WriteLogLogCsv(const std::string& path, const std::vector<LogLogRow>& rows, const UserUnits& units,
+// The log-log table as CSV in the user's units: elapsed or equivalent time, the plot's y (the
+// pressure change, or per unit rate on superposition time) and its derivative (empty where there
+// is none); the header names each column's unit.
+struct PlotQuantity;
+bool WriteLogLogCsv(const std::string& path, const std::vector<LogLogRow>& rows, const PlotQuantity& y,
                     const std::string& timeName);
 
 // Number text as the engine formats a value of a title ("{0:G7}" unless the title says otherwise).

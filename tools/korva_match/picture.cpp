@@ -1,177 +1,475 @@
-// The plot of the report as PNG: the type-curve plot with the match, or the log-log plot.
+// The plot of the report as PNG: the type-curve match as an engineer's match report, or the
+// log-log plot of a run without a match.
+//
+// The match report shows the data on top (pressure change and derivative as markers), the matched
+// curve and its derivative bold, a few neighbouring curves of the family pale and thin (or the
+// whole family), one label per curve where it can be read, and the results box where it covers
+// neither data nor curves. The axes fit the data and the matched curves in whole decades of equal
+// size on both axes, as type-curve plots are read.
 #include "korva_match/report.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "korva_match/output.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "support/missing_value.h"
+#include "support/net_format.h"
 
 namespace korva::match {
 
 namespace {
 
-// Whole decades around the values (at least one).
-std::pair<double, double> DecadeRange(double lo, double hi) {
-    if (!(lo > 0.0) || !(hi >= lo)) return {1.0, 10.0};
-    double a = std::floor(std::log10(lo) + 1e-9), b = std::ceil(std::log10(hi) - 1e-9);
-    if (b <= a) b = a + 1.0;
-    return {std::pow(10.0, a), std::pow(10.0, b)};
-}
+// Data in saturated colours as markers; curves as lines: the matched pair dark, the others pale.
+// Pressure is blue and derivative red throughout.
+constexpr std::uint32_t kDataPressure = 0xFF1F5FBFu;
+constexpr std::uint32_t kDataDerivative = 0xFFD03020u;
+constexpr std::uint32_t kMatchPressure = 0xFF0A2A66u;
+constexpr std::uint32_t kMatchDerivative = 0xFF7A1508u;
+constexpr std::uint32_t kFamilyPressure = 0xFF9FB6DCu;
+constexpr std::uint32_t kFamilyDerivative = 0xFFE6AAA2u;
+constexpr std::uint32_t kFixedCurve = 0xFF404040u;
+constexpr std::uint32_t kHintLine = 0xFF2E8B57u;
+constexpr int kNeighbours = 2;  // curves drawn on each side of the matched one
 
+// Plot area limits in pixels, and the size of a decade.
+constexpr double kMaxAreaWidth = 900.0;
+constexpr double kMaxAreaHeight = 620.0;
+constexpr double kMaxDecade = 200.0;
+constexpr double kMinDecade = 60.0;
+
+struct Series {
+    std::vector<double> x, y;  // user values on log axes
+};
 
 std::vector<double> TableColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
-    std::vector<double> v(static_cast<std::size_t>(t.lNoOfDataRows));
+    std::vector<double> v(static_cast<std::size_t>(std::max<std::int64_t>(0, t.lNoOfDataRows)));
     if (!v.empty() && col >= 0 && col < t.iNoOfDataColumns) e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v);
     return v;
 }
 
-// Points of a log-log column pair (base-10 logarithms, internal units) in user units, shifted by
-// the overlay's movement in decades.
-void LogPoints(const std::vector<double>& lx, const std::vector<double>& ly, double dx, double dy,
-               const UserUnits& units, std::vector<double>& x, std::vector<double>& y) {
+// A log-log column pair (base-10 logarithms, internal units) in user units, shifted by a movement
+// in decades (x right, y down).
+Series LogSeries(const std::vector<double>& lx, const std::vector<double>& ly, double dx, double dy, double factor) {
+    Series s;
     for (std::size_t i = 0; i < lx.size() && i < ly.size(); ++i) {
         if (IsMissing(lx[i]) || IsMissing(ly[i])) continue;
-        x.push_back(std::pow(10.0, lx[i] + dx));
-        y.push_back(units.DeltaToUser(kTitlePressure, std::pow(10.0, ly[i] - dy)));
+        s.x.push_back(std::pow(10.0, lx[i] + dx));
+        s.y.push_back(std::pow(10.0, ly[i] - dy) * factor);
     }
+    return s;
 }
 
-// The type-curve plot as a report figure: data and derivative, the matched curve and its
-// derivative with their label, the overlay of the family at the match, the results box, a title
-// and axis labels with units; the axes cover whole decades around what is drawn.
-bool WriteTypeCurvePng(const std::string& path, Analysis& analysis, const Report& r, const UserUnits& units) {
-    CKorvaGlobalData& e = analysis.Engine();
-    CHeadlessPlot* view = analysis.TypeCurveView();
-    auto graph = e.GraphAt(analysis.TypeCurvePlot());
-    if (!view || !graph || e.lpTypeCurveTPR.empty()) return false;
-    constexpr int kWidth = 1000, kHeight = 750;
-    TPR_DATA& data = *e.lpTypeCurveTPR[0];
-    std::vector<double> x, y, xd, yd;
-    LogPoints(TableColumn(e, data, 0), TableColumn(e, data, 1), 0.0, 0.0, units, x, y);
-    LogPoints(TableColumn(e, data, 0), TableColumn(e, data, 4), 0.0, 0.0, units, xd, yd);
+// Whole decades (log10) around the positive values.
+std::pair<double, double> Decades(double lo, double hi) {
+    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi)) return {0.0, 1.0};
+    double a = std::floor(std::log10(lo) + 1e-9), b = std::ceil(std::log10(hi) - 1e-9);
+    if (b <= a) b = a + 1.0;
+    return {a, b};
+}
 
-    std::vector<double> cx, cy, cdx, cdy;
-    const double mx = e.fTotalX + e.fOffsetX, my = e.fTotalY + e.fOffsetY;
-    const bool curve = r.matched && e.lpTCFamilyTPR && e.iClosestCurve >= 0;
-    if (curve) {
-        TPR_DATA& fam = *e.lpTCFamilyTPR;
-        const int n = e.iTCFamilyCurveCount();
-        const auto fx = TableColumn(e, fam, 0);
-        LogPoints(fx, TableColumn(e, fam, e.iClosestCurve + 1), mx, my, units, cx, cy);
-        if (e.iDeriv == 2) LogPoints(fx, TableColumn(e, fam, n + 1 + e.iClosestCurve), mx, my, units, cdx, cdy);
-    }
-    // Whole decades around the data; the matched curve widens them by at most a decade.
-    auto range = [](const std::vector<std::vector<double>*>& sets, double clipLo, double clipHi) {
-        double lo = std::numeric_limits<double>::infinity(), hi = 0.0;
-        for (const auto* s : sets)
-            for (double v : *s)
-                if (v > 0.0 && v >= clipLo && v <= clipHi) lo = std::min(lo, v), hi = std::max(hi, v);
-        return DecadeRange(lo, hi);
-    };
-    auto [dxlo, dxhi] = range({&x, &xd}, 0.0, std::numeric_limits<double>::infinity());
-    auto [dylo, dyhi] = range({&y, &yd}, 0.0, std::numeric_limits<double>::infinity());
-    auto [xlo, xhi] = range({&x, &xd, &cx, &cdx}, dxlo / 10.0, dxhi * 10.0);
-    auto [ylo, yhi] = range({&y, &yd, &cy, &cdy}, dylo / 10.0, dyhi * 10.0);
+struct Frame {
+    double xlo = 0.0, xhi = 1.0, ylo = 0.0, yhi = 1.0;  // decades
+};
 
-    // The window at report size, its axes, and the overlay rebuilt there at the match (the
-    // results were read before; the rebuild does not recompute them).
-    analysis.ResizeTypeCurveWindow(kWidth, kHeight);
-    const AXIS& ax = graph->arrAXIS[0];
-    const AXIS& ay = graph->arrAXIS[1];
-    view->SetXAxisMin(ax.axisNameID, xlo);
-    view->SetXAxisSpan(ax.axisNameID, xhi - xlo);
-    view->SetYAxisMin(ay.axisNameID, ylo);
-    view->SetYAxisSpan(ay.axisNameID, yhi - ylo);
-    view->SetAxisScale(ax.axisNameID, true);
-    view->SetAxisScale(ay.axisNameID, true);
-    view->ClearOverlay();
-    if (curve && e.bTCDef) {
-        const bool realTime = e.bUpdateTCInRealTime;
-        e.bUpdateTCInRealTime = false;
-        e.bDisplayTC = true;
-        e.CreateTypeCurves(graph, e.lpTCFamilyTPR, true, 0);
-        e.RedrawTypeCurves(0, 0, false, -1);
-        e.bUpdateTCInRealTime = realTime;
-    }
+// x over the data; y over the data and the parts of the `fit` series inside that x range.
+Frame FitFrame(const std::vector<const Series*>& data, const std::vector<const Series*>& fit) {
+    double x0 = std::numeric_limits<double>::infinity(), x1 = 0.0;
+    double y0 = std::numeric_limits<double>::infinity(), y1 = 0.0;
+    for (const Series* s : data)
+        for (std::size_t i = 0; i < s->x.size(); ++i)
+            if (s->x[i] > 0.0 && s->y[i] > 0.0) {
+                x0 = std::min(x0, s->x[i]), x1 = std::max(x1, s->x[i]);
+                y0 = std::min(y0, s->y[i]), y1 = std::max(y1, s->y[i]);
+            }
+    Frame f;
+    std::tie(f.xlo, f.xhi) = Decades(x0, x1);
+    const double xa = std::pow(10.0, f.xlo), xb = std::pow(10.0, f.xhi);
+    for (const Series* s : fit)
+        for (std::size_t i = 0; i < s->x.size(); ++i)
+            if (s->x[i] >= xa && s->x[i] <= xb && s->y[i] > 0.0) y0 = std::min(y0, s->y[i]), y1 = std::max(y1, s->y[i]);
+    std::tie(f.ylo, f.yhi) = Decades(y0, y1);
+    return f;
+}
 
-    const std::string pu = units.Unit(kTitlePressure);
-    view->SetAxisTitle(ax.axisNameID, (ax.szText.empty() ? r.timeName : ax.szText) + " (hr)");
-    view->SetAxisTitle(ay.axisNameID, "Pressure change and derivative (" + pu + ")");
-    view->SetTitle(r.well + ", test period " + std::to_string(r.testPeriod) + " (" + r.testKind + ")" +
-                   (r.matched ? ": " + r.model + " type-curve match" : ": type-curve plot"));
-    view->ClearChannels();
+ColumnProps Markers(std::uint32_t colour, int style) {
     ColumnProps p;
     p.bLineVisible = false;
-    p.LineColour = p.MarkerColour = 0xFF1F5FBFu;
+    p.LineColour = p.MarkerColour = colour;
+    p.iMarkerStyle = style;
     p.iMarkerSize = 5;
-    view->AddChannel("Pressure change", std::move(x), std::move(y), ax.axisNameID, ay.axisNameID, p);
-    p.LineColour = p.MarkerColour = 0xFFD03020u;
-    p.iMarkerStyle = 2;
-    view->AddChannel("Pressure derivative", std::move(xd), std::move(yd), ax.axisNameID, ay.axisNameID, p);
-    if (curve) {
-        ColumnProps c;
-        c.bMarkerVisible = false;
-        c.fLineWidth = 2.0;
-        c.LineColour = c.MarkerColour = 0xFF000000u;
-        view->AddChannel("Matched curve " + r.curveLabel, std::move(cx), std::move(cy), ax.axisNameID, ay.axisNameID, c);
-        c.iLineStyle = 1;
-        view->AddChannel("Matched curve derivative", std::move(cdx), std::move(cdy), ax.axisNameID, ay.axisNameID, c);
-    }
-    if (!r.results.empty()) {
-        std::vector<std::string> lines{"Results (" + r.model + ")"};
-        for (const ResultLine& l : r.results)
-            lines.push_back(l.symbol + " = " + l.text + (l.unit.empty() ? "" : " " + l.unit) + "   " + l.name);
-        view->AddGroupedStringBox(std::move(lines));
-    }
-    return WriteAtomically(path, [&](const std::string& tmp) { return view->RenderToPng(tmp, kWidth, kHeight); });
+    return p;
 }
+
+ColumnProps Line(std::uint32_t colour, double width, int style = 0) {
+    ColumnProps p;
+    p.bMarkerVisible = false;
+    p.LineColour = p.MarkerColour = colour;
+    p.fLineWidth = width;
+    p.iLineStyle = style;
+    return p;
+}
+
+// The curves drawn beside the matched curve c: the nearest k on each side along the first label
+// that varies among the curves sharing c's other labels (in family order without labels).
+std::vector<int> Neighbours(CKorvaGlobalData& e, int c, int n, int k) {
+    const int labels = std::clamp(e.iNumLabelNames, 0, 5);
+    auto value = [&](int curve, int l) -> const std::string& {
+        return e.asColumnLabelValues[static_cast<std::size_t>(curve)][static_cast<std::size_t>(l)];
+    };
+    std::vector<int> line;
+    for (int l = 0; l < labels && line.size() < 2; ++l) {
+        line.clear();
+        for (int m = 0; m < n; ++m) {
+            bool same = true;
+            for (int o = 0; o < labels && same; ++o) same = o == l || value(m, o) == value(c, o);
+            if (same) line.push_back(m);
+        }
+        std::stable_sort(line.begin(), line.end(), [&](int a, int b) {
+            return ParseNumber(value(a, l)).value_or(0.0) < ParseNumber(value(b, l)).value_or(0.0);
+        });
+    }
+    if (line.size() < 2) {
+        line.clear();
+        for (int m = 0; m < n; ++m) line.push_back(m);
+    }
+    std::vector<int> out;
+    const auto at = std::find(line.begin(), line.end(), c);
+    if (at == line.end()) return out;
+    const auto i = at - line.begin();
+    for (auto j = std::max<std::ptrdiff_t>(0, i - k); j <= std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(line.size()) - 1, i + k); ++j)
+        if (j != i) out.push_back(line[static_cast<std::size_t>(j)]);
+    return out;
+}
+
+// ---------------------------------------------------------------- layout in pixels
+
+struct Rect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool Contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool Overlaps(const Rect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+struct Pixel {
+    double x, y;
+    int owner;  // the curve it belongs to; -1 data
+};
+
+class Layout {
+public:
+    explicit Layout(CHeadlessPlot& view) : view_(view) {}
+
+    Rect Area() const {
+        return {double(view_.GetPlotLeft()), double(view_.GetPlotTop()), double(view_.GetPlotLeft() + view_.GetPlotWidth()),
+                double(view_.GetPlotTop() + view_.GetPlotHeight())};
+    }
+    std::vector<Pixel> Pixels(const Series& s, int owner) const {
+        std::vector<Pixel> out;
+        const Rect a = Area();
+        for (std::size_t i = 0; i < s.x.size(); ++i) {
+            const Pixel p{double(view_.GetXPositionToPixel(s.x[i], 0)), double(view_.GetYPositionToPixel(s.y[i], 0)), owner};
+            if (a.Contains(p.x, p.y)) out.push_back(p);
+        }
+        return out;
+    }
+    // The box of that size at a corner of the plot area.
+    Rect Corner(PlotBoxPlace place, CHeadlessPlot::Size size) const {
+        const CHeadlessPlot::Box b = view_.BoxAt(place, size);
+        return {b.left, b.top, b.left + b.width, b.top + b.height};
+    }
+
+private:
+    CHeadlessPlot& view_;
+};
+
+bool bFree(const Rect& r, const std::vector<Pixel>& obstacles) {
+    return std::none_of(obstacles.begin(), obstacles.end(), [&](const Pixel& p) { return r.Contains(p.x, p.y); });
+}
+
+// A free corner of the plot area for a box, other than `taken`; nullopt when none is free.
+std::optional<PlotBoxPlace> FreeCorner(const Layout& layout, CHeadlessPlot::Size size, const std::vector<Pixel>& obstacles,
+                                       std::optional<Rect> taken) {
+    for (PlotBoxPlace p : {PlotBoxPlace::TopLeft, PlotBoxPlace::BottomRight, PlotBoxPlace::TopRight, PlotBoxPlace::BottomLeft}) {
+        const Rect r = layout.Corner(p, size);
+        if (bFree(r, obstacles) && !(taken && r.Overlaps(*taken))) return p;
+    }
+    return std::nullopt;
+}
+
+struct CurveLabel {
+    std::string text;
+    std::uint32_t colour;
+    Series curve;  // where the label may sit
+    int owner;
+};
+
+// Puts each label on its curve where it covers the fewest other points and no other label or
+// box; a label that cannot be read anywhere is left out.
+void PlaceLabels(CHeadlessPlot& view, const Layout& layout, const std::vector<CurveLabel>& labels,
+                 const std::vector<Pixel>& obstacles, std::vector<Rect> taken) {
+    const Rect area = layout.Area();
+    for (const CurveLabel& l : labels) {
+        const CHeadlessPlot::Size size = CHeadlessPlot::MeasureText(l.text);
+        const std::vector<Pixel> path = layout.Pixels(l.curve, l.owner);
+        std::size_t best = path.size();
+        long bestCost = std::numeric_limits<long>::max();
+        const std::size_t step = std::max<std::size_t>(1, path.size() / 40);
+        for (std::size_t i = 0; i < path.size(); i += step) {
+            const Rect r{path[i].x - size.width / 2 - 1, path[i].y - size.height / 2, path[i].x + size.width / 2 + 1,
+                         path[i].y + size.height / 2};
+            if (r.left < area.left + 2 || r.right > area.right - 2 || r.top < area.top + 2 || r.bottom > area.bottom - 2) continue;
+            if (std::any_of(taken.begin(), taken.end(), [&](const Rect& t) { return t.Overlaps(r); })) continue;
+            long cost = 0;
+            for (const Pixel& p : obstacles)
+                if (p.owner != l.owner && r.Contains(p.x, p.y)) cost += p.owner < 0 ? 4 : 1;
+            // Equal cost: the later point (curves fan out to the right).
+            if (cost <= bestCost) bestCost = cost, best = i;
+        }
+        if (best >= path.size()) continue;
+        const Pixel& p = path[best];
+        // Back from the pixel to the curve's value: the label is anchored at that curve point.
+        std::size_t idx = 0;
+        double d = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < l.curve.x.size(); ++i) {
+            const double px = view.GetXPositionToPixel(l.curve.x[i], 0), py = view.GetYPositionToPixel(l.curve.y[i], 0);
+            const double dd = std::hypot(px - p.x, py - p.y);
+            if (dd < d) d = dd, idx = i;
+        }
+        view.AddText(l.text, l.curve.x[idx], l.curve.y[idx], l.colour, -size.width / 2);
+        taken.push_back({p.x - size.width / 2 - 1, p.y - size.height / 2, p.x + size.width / 2 + 1, p.y + size.height / 2});
+    }
+}
+
+// Sets log axes over the frame with decades of one size on both axes and `panel` pixels beside
+// the plot; returns the window size.
+std::pair<int, int> SetFrame(CHeadlessPlot& view, const Frame& f, int panel) {
+    const double nx = f.xhi - f.xlo, ny = f.yhi - f.ylo;
+    const double decade = std::clamp(std::min(kMaxAreaWidth / nx, kMaxAreaHeight / ny), kMinDecade, kMaxDecade);
+    view.SetSidePanelWidth(panel);
+    const int width = static_cast<int>(std::lround(nx * decade)) + CHeadlessPlot::kMarginLeft + CHeadlessPlot::kMarginRight + panel;
+    const int height = static_cast<int>(std::lround(ny * decade)) + CHeadlessPlot::kMarginTop + CHeadlessPlot::kMarginBottom;
+    view.SetClientSize(width, height);
+    const std::string ax = view.GetXAxisName(0), ay = view.GetYAxisName(0);
+    view.SetXAxisMin(ax, std::pow(10.0, f.xlo));
+    view.SetXAxisSpan(ax, std::pow(10.0, f.xhi) - std::pow(10.0, f.xlo));
+    view.SetYAxisMin(ay, std::pow(10.0, f.ylo));
+    view.SetYAxisSpan(ay, std::pow(10.0, f.yhi) - std::pow(10.0, f.ylo));
+    view.SetAxisScale(ax, true);
+    view.SetAxisScale(ay, true);
+    return {width, height};
+}
+
+std::string Format4(double v) { return FormatG(v, 4); }
+
+// The lines of the results box: the model, every matched stage's match point and curve, every
+// result to 4 significant digits with the published value beside it.
+std::vector<std::string> ResultsLines(const Report& r, const UserUnits& units) {
+    std::vector<std::string> lines{r.model};
+    const std::string pu = "1/" + units.Unit(kTitlePressure);
+    for (const StageMatch& s : r.stages) {
+        lines.push_back("Stage " + std::to_string(s.stage) + ": " + s.name);
+        lines.push_back("  time match " + Format4(s.timeMatch) + " 1/hr (" + s.xGroup + ")");
+        lines.push_back("  pressure match " + Format4(s.pressureMatch) + " " + pu + " (" + s.yGroup + ")");
+        lines.push_back(std::string("  ") + (s.bCurveChosen ? "chosen" : "closest") + " curve " + s.curveLabel);
+    }
+    for (const ResultLine& l : r.results) {
+        std::string line = l.symbol + " = " + Format4(l.value) + (l.unit.empty() ? "" : " " + l.unit);
+        if (auto ref = r.reference.find(l.symbol); ref != r.reference.end()) line += "   (published " + Format4(ref->second) + ")";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct Picture {
+    Series pressure, derivative;
+    std::vector<std::pair<std::string, Series>> fixed;  // matched curves of earlier stages
+    std::vector<Series> familyPd, familyDerivative;     // with the curve number in `curves`
+    std::vector<int> curves;
+    Series matchedPd, matchedDerivative;
+    bool bMatched = false;
+};
 
 }  // namespace
 
-bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, const UserUnits& units) {
-    if (analysis.TypeCurvePlot() >= 0) return WriteTypeCurvePng(path, analysis, r, units);
-    const auto rows = analysis.LogLogRows();
-    CHeadlessPlot view;
-    view.AddXAxis("X1", true);
-    view.AddYAxis("Y1", true);
-    const std::string pu = units.Unit(kTitlePressure);
-    view.SetAxisTitle("X1", r.timeName + " (hr)");
-    view.SetAxisTitle("Y1", "Pressure change and derivative (" + pu + ")");
-    view.SetTitle(r.well + ", test period " + std::to_string(r.testPeriod) + " (" + r.testKind + "): log-log plot");
-    std::vector<double> x, y, xd, yd;
-    for (const LogLogRow& row : rows) {
-        x.push_back(row.te);
-        y.push_back(units.DeltaToUser(kTitlePressure, row.dp));
-        if (!std::isnan(row.derivative) && row.derivative > 0.0) {
-            xd.push_back(row.te);
-            yd.push_back(units.DeltaToUser(kTitlePressure, row.derivative));
+bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, const UserUnits& units, bool bWholeFamily) {
+    CKorvaGlobalData& e = analysis.Engine();
+    const double f = r.plotY.factor;
+    CHeadlessPlot own;
+    CHeadlessPlot* view = &own;
+    Picture pic;
+    std::string xTitle = r.timeName;
+
+    auto graph = analysis.TypeCurvePlot() >= 0 ? e.GraphAt(analysis.TypeCurvePlot()) : nullptr;
+    if (graph && !e.lpTypeCurveTPR.empty() && e.lpTypeCurveTPR[0]) {
+        // The type-curve plot: its data table (time function, pressure change, derivative).
+        view = analysis.TypeCurveView();
+        if (!view) return false;
+        TPR_DATA& data = *e.lpTypeCurveTPR[0];
+        const auto lx = TableColumn(e, data, 0);
+        pic.pressure = LogSeries(lx, TableColumn(e, data, 1), 0.0, 0.0, f);
+        pic.derivative = LogSeries(lx, TableColumn(e, data, 4), 0.0, 0.0, f);
+        if (!graph->arrAXIS[0].szText.empty()) xTitle = graph->arrAXIS[0].szText;
+    } else {
+        view->AddXAxis("X1", true);
+        view->AddYAxis("Y1", true);
+        for (const LogLogRow& row : analysis.LogLogRows()) {
+            pic.pressure.x.push_back(row.te);
+            pic.pressure.y.push_back(row.dp * f);
+            if (std::isfinite(row.derivative) && row.derivative > 0.0) {
+                pic.derivative.x.push_back(row.te);
+                pic.derivative.y.push_back(row.derivative * f);
+            }
         }
     }
-    auto [xlo, xhi] = DecadeRange(x.empty() ? 0.0 : *std::min_element(x.begin(), x.end()),
-                                  x.empty() ? 0.0 : *std::max_element(x.begin(), x.end()));
-    double ylo = std::numeric_limits<double>::infinity(), yhi = 0.0;
-    for (double v : y) ylo = std::min(ylo, v), yhi = std::max(yhi, v);
-    for (double v : yd) ylo = std::min(ylo, v), yhi = std::max(yhi, v);
-    auto [ya, yb] = DecadeRange(ylo, yhi);
-    view.SetXAxisMin("X1", xlo);
-    view.SetXAxisSpan("X1", xhi - xlo);
-    view.SetYAxisMin("Y1", ya);
-    view.SetYAxisSpan("Y1", yb - ya);
-    view.SetAxisScale("X1", true);
-    view.SetAxisScale("Y1", true);
-    ColumnProps p;
-    p.bLineVisible = false;
-    p.LineColour = p.MarkerColour = 0xFF1F5FBFu;
-    p.iMarkerStyle = 0;
-    p.iMarkerSize = 5;
-    view.AddChannel("Pressure change", std::move(x), std::move(y), "X1", "Y1", p);
-    p.LineColour = p.MarkerColour = 0xFFD03020u;
-    p.iMarkerStyle = 2;
-    view.AddChannel("Pressure derivative", std::move(xd), std::move(yd), "X1", "Y1", p);
-    return WriteAtomically(path, [&](const std::string& tmp) { return view.RenderToPng(tmp, 1000, 750); });
+
+    // The family at the match: the current stage's curves where the overlay stands.
+    pic.bMatched = r.matched && e.lpTCFamilyTPR && e.iClosestCurve >= 0;
+    if (pic.bMatched) {
+        TPR_DATA& fam = *e.lpTCFamilyTPR;
+        const int n = e.iTCFamilyCurveCount();
+        const double mx = e.fTotalX + e.fOffsetX, my = e.fTotalY + e.fOffsetY;
+        const auto fx = TableColumn(e, fam, 0);
+        const bool pd = e.iPdCurves != 2, derivative = e.iDeriv == 2 && e.iPdCurves != 0;
+        auto curve = [&](int c, bool bDerivative) {
+            return LogSeries(fx, TableColumn(e, fam, bDerivative ? n + 1 + c : c + 1), mx, my, f);
+        };
+        if (pd) pic.matchedPd = curve(e.iClosestCurve, false);
+        if (derivative) pic.matchedDerivative = curve(e.iClosestCurve, true);
+        std::vector<int> others;
+        if (bWholeFamily) {
+            for (int c = 0; c < n; ++c)
+                if (c != e.iClosestCurve) others.push_back(c);
+        } else {
+            others = Neighbours(e, e.iClosestCurve, n, kNeighbours);
+        }
+        for (int c : others) {
+            pic.curves.push_back(c);
+            pic.familyPd.push_back(pd ? curve(c, false) : Series{});
+            pic.familyDerivative.push_back(derivative ? curve(c, true) : Series{});
+        }
+        // Earlier stages keep their matched curve as the engine fixed it, moved to its match.
+        for (std::size_t s = 0; s < e.lpDupTCTPR.size(); ++s) {
+            if (!e.lpDupTCTPR[s]) continue;
+            TPR_DATA& t = *e.lpDupTCTPR[s];
+            const auto tx = TableColumn(e, t, 0);
+            for (int c = 1; c < t.iNoOfDataColumns && c < static_cast<int>(t.lpColData.size()); ++c)
+                if (t.lpColData[static_cast<std::size_t>(c)] && (t.lpColData[static_cast<std::size_t>(c)]->iPlotData & 0x8000))
+                    pic.fixed.emplace_back(t.lpColData[static_cast<std::size_t>(c)]->szDataName, LogSeries(tx, TableColumn(e, t, c), 0.0, 0.0, f));
+        }
+    }
+
+    // Axes over the data and the matched curves.
+    std::vector<const Series*> fit{&pic.matchedPd, &pic.matchedDerivative};
+    for (const auto& [name, s] : pic.fixed) fit.push_back(&s);
+    const Frame frame = FitFrame({&pic.pressure, &pic.derivative}, fit);
+    view->ClearOverlay();
+    view->ClearChannels();
+    view->ClearTexts();
+    const std::string ax = view->GetXAxisName(0), ay = view->GetYAxisName(0);
+    view->SetAxisTitle(ax, xTitle + " (hr)");
+    view->SetAxisTitle(ay, std::string(r.plotY.bPerRate ? "Pressure change per unit rate" : "Pressure change") +
+                               " and derivative (" + r.plotY.unit + ")");
+    view->SetTitle(r.well + ", test period " + std::to_string(r.testPeriod) + " (" + r.testKind + "): " +
+                   (pic.bMatched ? r.model + ", type-curve match" : "log-log plot"));
+    std::pair<int, int> size = SetFrame(*view, frame, 0);
+
+    // Channels, the data last so that they lie on top.
+    std::vector<std::pair<Series*, int>> owners;  // every drawn series and its curve (-1 data)
+    for (std::size_t i = 0; i < pic.curves.size(); ++i) {
+        const int c = pic.curves[i];
+        // One legend entry for each kind: the first curve drawn of it.
+        const std::string tag = i == 0 ? std::string() : " #" + std::to_string(i + 1);
+        view->AddChannel("family curves" + tag, pic.familyPd[i].x, pic.familyPd[i].y, ax, ay,
+                         Line(kFamilyPressure, bWholeFamily ? 0.8 : 1.2));
+        view->AddChannel("family derivatives" + tag, pic.familyDerivative[i].x, pic.familyDerivative[i].y, ax, ay,
+                         Line(kFamilyDerivative, bWholeFamily ? 0.8 : 1.2));
+        if (i > 0 || pic.familyPd[i].x.empty()) view->ShowChannelLegend("family curves" + tag, false);
+        if (i > 0 || pic.familyDerivative[i].x.empty()) view->ShowChannelLegend("family derivatives" + tag, false);
+        owners.push_back({&pic.familyPd[i], c});
+        owners.push_back({&pic.familyDerivative[i], c});
+    }
+    for (auto& [name, s] : pic.fixed) {
+        view->AddChannel("matched earlier: " + name, s.x, s.y, ax, ay, Line(kFixedCurve, 2.0, 1));
+        owners.push_back({&s, -2});
+    }
+    const std::string curveText = r.stages.empty() ? std::string() : r.stages.back().curveLabel;
+    if (pic.bMatched) {
+        if (!pic.matchedPd.x.empty())
+            view->AddChannel("matched curve " + curveText, pic.matchedPd.x, pic.matchedPd.y, ax, ay, Line(kMatchPressure, 2.6));
+        if (!pic.matchedDerivative.x.empty())
+            view->AddChannel("its derivative", pic.matchedDerivative.x, pic.matchedDerivative.y, ax, ay, Line(kMatchDerivative, 2.6));
+        owners.push_back({&pic.matchedPd, e.iClosestCurve});
+        owners.push_back({&pic.matchedDerivative, e.iClosestCurve});
+    }
+    // Without a match: the two lines a match point is read from.
+    Series level, slope;
+    if (!pic.bMatched && r.hints.lateDerivative && r.hints.unitSlope) {
+        const double xa = std::pow(10.0, frame.xlo), xb = std::pow(10.0, frame.xhi);
+        level = {{xa, xb}, {*r.hints.lateDerivative, *r.hints.lateDerivative}};
+        slope = {{xa, xb}, {*r.hints.unitSlope * xa, *r.hints.unitSlope * xb}};
+        view->AddChannel("late derivative level " + Format4(*r.hints.lateDerivative) + " " + r.plotY.unit, level.x, level.y,
+                         ax, ay, Line(kHintLine, 1.2, 1));
+        view->AddChannel("unit slope through the earliest points", slope.x, slope.y, ax, ay, Line(kHintLine, 1.2, 2));
+    }
+    view->AddChannel(r.plotY.bPerRate ? "pressure change per unit rate" : "pressure change", pic.pressure.x, pic.pressure.y,
+                     ax, ay, Markers(kDataPressure, 0));
+    view->AddChannel("pressure derivative", pic.derivative.x, pic.derivative.y, ax, ay, Markers(kDataDerivative, 2));
+    owners.push_back({&pic.pressure, -1});
+    owners.push_back({&pic.derivative, -1});
+
+    // The results box and the legend where they cover nothing drawn, else beside the plot.
+    const std::vector<std::string> lines = pic.bMatched ? ResultsLines(r, units) : std::vector<std::string>{};
+    const CHeadlessPlot::Size box = CHeadlessPlot::MeasureResultsBox(lines);
+    const CHeadlessPlot::Size legend = view->MeasureLegend();
+    Layout layout(*view);
+    auto obstacles = [&] {
+        std::vector<Pixel> px;
+        for (const auto& [s, owner] : owners) {
+            const auto p = layout.Pixels(*s, owner);
+            px.insert(px.end(), p.begin(), p.end());
+        }
+        return px;
+    };
+    std::vector<Pixel> obs = obstacles();
+    std::optional<PlotBoxPlace> boxPlace = lines.empty() ? std::optional(PlotBoxPlace::TopRight) : FreeCorner(layout, box, obs, std::nullopt);
+    std::optional<Rect> boxRect;
+    if (boxPlace && !lines.empty()) boxRect = layout.Corner(*boxPlace, box);
+    std::optional<PlotBoxPlace> legendPlace = FreeCorner(layout, legend, obs, boxRect);
+    if (!boxPlace || !legendPlace) {
+        // A panel beside the plot for what has no free corner.
+        double w = 0.0;
+        if (!boxPlace) w = std::max(w, box.width);
+        if (!legendPlace) w = std::max(w, legend.width);
+        size = SetFrame(*view, frame, static_cast<int>(std::ceil(w)) + 24);
+        obs = obstacles();
+        if (!boxPlace) boxRect.reset();
+        if (!legendPlace) legendPlace = FreeCorner(layout, legend, obs, boxRect);
+    }
+    view->SetResultsPlace(boxPlace.value_or(PlotBoxPlace::Beside));
+    view->SetLegendPlace(legendPlace.value_or(PlotBoxPlace::Beside));
+    if (!lines.empty()) view->AddGroupedStringBox(lines);
+
+    // One label per drawn curve: on its pressure curve, or its derivative where it has none.
+    std::vector<CurveLabel> labels;
+    auto label = [&](int c, const Series& pd, const Series& d, bool bMatchedCurve) {
+        std::string text;
+        if (bMatchedCurve) text = curveText;
+        else e.ConvertColumnToAbbrevText(c + 1, text, 40);
+        if (text.empty()) return;
+        const bool onPd = !pd.x.empty();
+        labels.push_back({text, bMatchedCurve ? (onPd ? kMatchPressure : kMatchDerivative) : (onPd ? 0xFF4A6FA8u : 0xFFB05A50u),
+                          onPd ? pd : d, c});
+    };
+    if (pic.bMatched) label(e.iClosestCurve, pic.matchedPd, pic.matchedDerivative, true);
+    for (std::size_t i = 0; i < pic.curves.size(); ++i) label(pic.curves[i], pic.familyPd[i], pic.familyDerivative[i], false);
+    std::vector<Rect> taken;
+    if (boxRect) taken.push_back(*boxRect);
+    if (legendPlace && *legendPlace != PlotBoxPlace::Beside) taken.push_back(layout.Corner(*legendPlace, legend));
+    PlaceLabels(*view, layout, labels, obs, taken);
+
+    return WriteAtomically(path, [&](const std::string& tmp) { return view->RenderToPng(tmp, size.first, size.second); });
 }
 
 }  // namespace korva::match

@@ -1,22 +1,80 @@
 // The report printed as text or JSON.
 #include "korva_match/report.h"
 
-#include <algorithm>
+#include <nlohmann/json.hpp>
 
-#include "korva_match/json_text.h"
+#include <algorithm>
+#include <cmath>
+
 #include "support/net_format.h"
 
 namespace korva::match {
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A number for JSON: null when it is not finite (JSON has no NaN).
+Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+std::string PressureMatchUnit(const UserUnits& units) { return "1/" + units.Unit(kTitlePressure); }
+
+// The match point an engineer would read off the data for the storage-and-skin family: radial
+// flow where the derivative levels off at dpD/d ln t = 0.5, storage on the unit-slope line pD = tD/CD.
+struct Suggestion {
+    double pressureMatch = 0.0, timeMatch = 0.0;
+};
+std::optional<Suggestion> Suggest(const Report& r) {
+    if (!r.hints.lateDerivative || !r.hints.unitSlope || !(*r.hints.lateDerivative > 0.0)) return std::nullopt;
+    const double perRate = r.plotY.bPerRate ? r.plotY.userRate : 1.0;
+    Suggestion s;
+    s.pressureMatch = 0.5 / (*r.hints.lateDerivative * perRate);
+    s.timeMatch = s.pressureMatch * *r.hints.unitSlope * perRate;
+    return s;
+}
+
+std::string CurveWord(const StageMatch& s) { return s.bCurveChosen ? "chosen curve" : "closest curve"; }
+
+}  // namespace
+
 void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
     out << "Well " << r.well << ", test period " << r.testPeriod << " (" << r.testKind << ") of " << r.dataFile << "\n";
-    out << "Producing time tp = " << FormatG(r.tp, 6) << " hr, reference rate q = " << FormatG(r.q0, 6) << ' '
-        << units.Unit(kTitleOilRate) << "\n";
-    out << "Log-log plot: " << r.loglogPoints << " points on " << r.timeName << ", pressure change and derivative\n";
-    if (!r.matched) return;
-    out << "\nType-curve match: " << r.model << ", " << r.family << "\n";
-    out << "Match point: x shift " << FormatG(r.xShift, 6) << " decades, y shift " << FormatG(r.yShift, 6)
-        << " decades; closest curve " << r.curveLabel << "\n\nResults\n";
+    if (r.bFromRest)
+        out << "Drawdown from rest at q = " << FormatG(r.q0, 6) << ' ' << units.Unit(kTitleOilRate) << "\n";
+    else
+        out << "Producing time tp = " << FormatG(r.tp, 6) << " hr, reference rate q = " << FormatG(r.q0, 6) << ' '
+            << units.Unit(kTitleOilRate) << "\n";
+    out << "Log-log plot: " << r.loglogPoints << " points on " << r.timeName << ", " << r.plotY.name
+        << " and derivative (" << r.plotY.unit << ")\n";
+    if (!r.matched) {
+        if (!r.refusal.empty()) return;
+        out << "\nNo match was made: give the match point with --pressure-match (Pd/dp, " << PressureMatchUnit(units)
+            << ")\nand --time-match (x/dt, 1/hr), or --x-shift and --y-shift in decades; --list-models gives the\n"
+               "x and y of each family.\n";
+        if (r.hints.lateDerivative)
+            out << "  Late derivative level: " << FormatG(*r.hints.lateDerivative, 4) << ' ' << r.plotY.unit << "\n";
+        if (r.hints.unitSlope)
+            out << "  Unit-slope line of the earliest points: " << r.plotY.name << " / t = " << FormatG(*r.hints.unitSlope, 4)
+                << ' ' << r.plotY.unit << "/hr\n";
+        if (const auto s = Suggest(r))
+            out << "  For the storage-and-skin family (derivative 0.5 in radial flow, pD = tD/CD on the unit slope):\n"
+                << "    --pressure-match " << FormatG(s->pressureMatch, 3) << " --time-match " << FormatG(s->timeMatch, 3)
+                << "\n";
+        return;
+    }
+    out << "\nType-curve match: " << r.model << "\n";
+    if (r.given.pressureMatch || r.given.timeMatch)
+        out << "Match point given: pressure match Pd/dp = "
+            << (r.given.pressureMatch ? FormatG(*r.given.pressureMatch, 6) + " " + PressureMatchUnit(units) : "-")
+            << ", time match x/dt = " << (r.given.timeMatch ? FormatG(*r.given.timeMatch, 6) + " 1/hr" : "-") << "\n";
+    for (const StageMatch& s : r.stages) {
+        out << "Stage " << s.stage << " " << s.name;
+        if (!s.xGroup.empty()) out << ": x = " << s.xGroup << ", y = " << s.yGroup;
+        out << "\n  shifts x " << FormatG(s.xShift, 6) << ", y " << FormatG(s.yShift, 6)
+            << " decades; time match " << FormatG(s.timeMatch, 6) << " 1/hr, pressure match " << FormatG(s.pressureMatch, 6)
+            << ' ' << PressureMatchUnit(units) << "; " << CurveWord(s) << ' ' << s.curveLabel << "\n";
+    }
+    out << "\nResults\n";
     std::size_t wn = 0, ws = 0;
     for (const ResultLine& l : r.results) {
         wn = std::max(wn, l.name.size());
@@ -35,30 +93,66 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
 }
 
 void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
-    out << "{\n  \"data\": " << JsonString(r.dataFile) << ",\n  \"well\": " << JsonString(r.well)
-        << ",\n  \"test_period\": " << r.testPeriod << ",\n  \"test_kind\": " << JsonString(r.testKind)
-        << ",\n  \"unit_system\": " << JsonString(units.System() == 1 ? "metric" : "oilfield")
-        << ",\n  \"tp_hr\": " << JsonNumber(r.tp) << ",\n  \"rate\": {\"value\": " << JsonNumber(r.q0)
-        << ", \"unit\": " << JsonString(units.Unit(kTitleOilRate)) << "},\n  \"loglog_points\": " << r.loglogPoints
-        << ",\n  \"time_function\": " << JsonString(r.timeName) << ",\n  \"matched\": " << (r.matched ? "true" : "false");
+    Json j;
+    j["program"] = "korva-match";
+    j["version"] = ProgramVersion();
+    j["data"] = r.dataFile;
+    j["well"] = r.well;
+    j["test_period"] = r.testPeriod;
+    j["test_kind"] = r.testKind;
+    j["from_rest"] = r.bFromRest;
+    j["unit_system"] = units.System() == 1 ? "metric" : "oilfield";
+    j["tp_hr"] = Number(r.tp);
+    j["rate"] = {{"value", Number(r.q0)}, {"unit", units.Unit(kTitleOilRate)}};
+    j["loglog_points"] = r.loglogPoints;
+    j["time_function"] = r.timeName;
+    j["plot_y"] = {{"quantity", r.plotY.name}, {"unit", r.plotY.unit}};
+    const MatchRequest& g = r.given;
+    Json given = {{"model", g.model}, {"method", g.method}, {"stage", g.stage}, {"curve", g.curve}};
+    if (g.pressureMatch) given["pressure_match"] = {{"value", Number(*g.pressureMatch)}, {"unit", PressureMatchUnit(units)}};
+    if (g.timeMatch) given["time_match"] = {{"value", Number(*g.timeMatch)}, {"unit", "1/hr"}};
+    if (g.xShift) given["x_shift"] = Number(*g.xShift);
+    if (g.yShift) given["y_shift"] = Number(*g.yShift);
+    j["match_given"] = given;
+    j["matched"] = r.matched;
     if (r.matched) {
-        out << ",\n  \"model\": " << JsonString(r.model) << ",\n  \"family\": " << JsonString(r.family)
-            << ",\n  \"x_shift\": " << JsonNumber(r.xShift) << ",\n  \"y_shift\": " << JsonNumber(r.yShift)
-            << ",\n  \"stage\": " << r.stage << ",\n  \"stage_name\": " << JsonString(r.stageName)
-            << ",\n  \"closest_curve\": " << JsonString(r.curveLabel) << ",\n  \"curve_value\": " << JsonNumber(r.curveValue)
-            << ",\n  \"results\": [";
-        for (std::size_t i = 0; i < r.results.size(); ++i) {
-            const ResultLine& l = r.results[i];
-            out << (i ? "," : "") << "\n    {\"id\": " << l.iTitleID << ", \"name\": " << JsonString(l.name)
-                << ", \"symbol\": " << JsonString(l.symbol) << ", \"value\": " << JsonNumber(l.value)
-                << ", \"text\": " << JsonString(l.text) << ", \"unit\": " << JsonString(l.unit);
-            auto ref = r.reference.find(l.symbol);
-            if (ref != r.reference.end()) out << ", \"published\": " << JsonNumber(ref->second);
-            out << "}";
+        j["model"] = r.model;
+        Json stages = Json::array();
+        for (const StageMatch& s : r.stages)
+            stages.push_back({{"stage", s.stage},
+                              {"name", s.name},
+                              {"x", s.xGroup},
+                              {"y", s.yGroup},
+                              {"x_shift", Number(s.xShift)},
+                              {"y_shift", Number(s.yShift)},
+                              {"time_match", {{"value", Number(s.timeMatch)}, {"unit", "1/hr"}}},
+                              {"pressure_match", {{"value", Number(s.pressureMatch)}, {"unit", PressureMatchUnit(units)}}},
+                              {"forced", {{"x", s.bForcedX}, {"y", s.bForcedY}}},
+                              {"curve", {{"label", s.curveLabel}, {"value", Number(s.curveValue)}, {"chosen", s.bCurveChosen}}}});
+        j["stages"] = stages;
+        Json results = Json::array();
+        for (const ResultLine& l : r.results) {
+            Json e = {{"id", l.iTitleID}, {"name", l.name}, {"symbol", l.symbol}, {"value", Number(l.value)},
+                      {"text", l.text},   {"unit", l.unit}};
+            if (auto ref = r.reference.find(l.symbol); ref != r.reference.end()) e["published"] = Number(ref->second);
+            results.push_back(e);
         }
-        out << "\n  ]";
+        j["results"] = results;
+    } else if (r.refusal.empty()) {
+        Json hints = Json::object();
+        if (r.hints.lateDerivative) hints["late_derivative"] = Number(*r.hints.lateDerivative);
+        if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.plotY.unit + "/hr"}};
+        if (const auto s = Suggest(r))
+            hints["storage_and_skin_match"] = {{"pressure_match", Number(s->pressureMatch)}, {"time_match", Number(s->timeMatch)}};
+        j["hints"] = hints;
     }
-    if (!r.refusal.empty()) out << ",\n  \"refused\": " << JsonString(r.refusal);
-    out << "\n}\n";
+    if (!r.refusal.empty()) j["refused"] = r.refusal;
+    out << j.dump(2) << '\n';
 }
+
+void PrintJsonFailure(std::ostream& out, const std::string& kind, const std::string& message) {
+    out << Json{{"program", "korva-match"}, {"version", ProgramVersion()}, {"error", {{"kind", kind}, {"message", message}}}}.dump(2)
+        << '\n';
+}
+
 }  // namespace korva::match

@@ -38,6 +38,20 @@ void AddMatchOptions(CLI::App& app, MatchRequest& request);
 // The fault of a request, or nullopt.
 std::optional<std::string> CheckMatchRequest(const MatchRequest& request);
 
+// The y of the log-log and type-curve plots: the pressure change, or on superposition time the
+// pressure change per unit rate change of the period. `factor` takes an internal value to the
+// user's units; `rate` is the internal rate change the pressure change is divided by (1 when it
+// is not).
+struct PlotQuantity {
+    std::string name = "pressure change";
+    std::string unit;
+    double factor = 1.0;
+    double rate = 1.0;
+    double userRate = 1.0;  // the same rate in the user's units
+    bool bPerRate = false;
+};
+PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange);
+
 // One result as the results box shows it, in the user's units.
 struct ResultLine {
     int iTitleID = 0;
@@ -45,22 +59,47 @@ struct ResultLine {
     double value = 0.0;
 };
 
+// One matched stage of the run: where the overlay stands and the curve the data follow.
+struct StageMatch {
+    int stage = 0;                  // plan stage
+    std::string name;               // as the stage list names it
+    std::string xGroup, yGroup;     // what the family's x and y are ("tD/CD", "pD")
+    double xShift = 0.0, yShift = 0.0;  // decades along the plot's axes (user units)
+    double timeMatch = 0.0;         // x/dt, 1/hr
+    double pressureMatch = 0.0;     // Pd/dp, 1/user pressure unit, whatever the time function
+    bool bForcedX = false, bForcedY = false;  // placed by a forced parameter
+    std::string curveLabel;         // "CDe2S=1E+04"
+    double curveValue = 0.0;
+    bool bCurveChosen = false;      // --curve chose it; otherwise the engine's closest curve
+};
+
+// What a run without a match point shows of the data: the two things a match point is read
+// from. Nullopt where the data have none.
+struct MatchHints {
+    std::optional<double> lateDerivative;  // level of the last derivative points, plot y unit
+    std::optional<double> unitSlope;       // dp/t of the earliest points, plot y unit per hr
+};
+
 struct Report {
     std::string well, testKind, timeName, dataFile;
     int testPeriod = 0;
     double tp = 0.0;  // hr
+    bool bFromRest = false;  // a drawdown with no flow before it
     double q0 = 0.0;  // reference rate of the match, user units
     int loglogPoints = 0;
+    PlotQuantity plotY;  // what the log-log y holds
     bool matched = false;
-    std::string model, family, curveLabel;
-    double curveValue = 0.0;
-    int stage = 0;        // plan stage the run stands at
-    std::string stageName;
-    double xShift = 0.0, yShift = 0.0;  // decades, as placed
-    std::vector<ResultLine> results;
+    std::string model;
+    MatchRequest given;              // the match point and choices of the command line
+    std::vector<StageMatch> stages;  // every matched stage, from the first
+    std::vector<ResultLine> results;  // the results box: every stage's results
     std::map<std::string, double> reference;  // by symbol, user units
+    MatchHints hints;                         // without a match point
     std::string refusal;                      // why the match did not run (the run continues)
 };
+
+// The program's version.
+std::string ProgramVersion();
 
 // The x axis name of a time function ("Equivalent time" ...).
 std::string TimeAxisName(TimeFunction time);
@@ -70,6 +109,19 @@ std::optional<std::map<std::string, double>> ParseReference(const std::string& t
 // The results box of the type-curve plot, in the user's units, formatted as the utility library
 // shows a parameter.
 std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units);
+
+// What a family's axes hold (the groups of its x and y) and what tells its curves apart.
+struct FamilyInfo {
+    std::string curves, x, y;
+};
+// By family index (0-23); empty for any other.
+FamilyInfo FamilyOf(int iFamily);
+
+// The late derivative level and the unit-slope line of the log-log rows, in the plot's y unit.
+MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y);
+
+// The matched stages of the run as the engine holds them, from the first stage on.
+std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& units, const PlotQuantity& y);
 
 // The match run through the engine's host commands, answering its dialogs by script; fills the
 // match part of the report. Throws EngineRefusal (with the engine's messages) when a command is
@@ -83,10 +135,14 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
 struct ModelPlan {
     int code = 0;
     std::string name;  // as the family selection names the model
+    struct Stage {
+        std::string name;  // as the stage list names it
+        FamilyInfo family;
+    };
     struct Method {
         int code = 0;
         std::string name;
-        std::vector<std::string> stages;
+        std::vector<Stage> stages;
     };
     std::vector<Method> methods;
 };
@@ -94,13 +150,27 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& engine);
 // A model given by code or by name (case-insensitive); nullopt for an unknown name.
 std::optional<int> ResolveModel(CKorvaGlobalData& engine, const std::string& text);
 
+// The curves of the loaded family: each one's label text and first label value.
+struct CurveEntry {
+    std::string label;
+    double value = 0.0;
+};
+std::vector<CurveEntry> FamilyCurves(CKorvaGlobalData& engine);
+// Prints the curves of the family of the request's model, method and stage (--list-curves).
+int ListCurves(Analysis& analysis, const MatchRequest& request, std::ostream& out, bool json);
+
 // Prints the models, methods and stages of the stage plans; returns the exit code.
 int ListModels(Analysis& analysis, std::ostream& out, bool json);
 
 void PrintText(std::ostream& out, const Report& report, const UserUnits& units);
 void PrintJson(std::ostream& out, const Report& report, const UserUnits& units);
+// A run that ended without a report ("input" or "refused") as JSON.
+void PrintJsonFailure(std::ostream& out, const std::string& kind, const std::string& message);
 
-// The plot as PNG: the type-curve plot with the overlay when matched, else the log-log plot.
-bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& report, const UserUnits& units);
+// The plot as PNG: the match report on the type-curve plot when matched (the matched curves and
+// their neighbours, or the whole family), else the log-log plot with the lines a match point is
+// read from.
+bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& report, const UserUnits& units,
+                  bool bWholeFamily = false);
 
 }  // namespace korva::match

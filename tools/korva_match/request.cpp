@@ -20,8 +20,11 @@ void AddMatchOptions(CLI::App& app, MatchRequest& r) {
                 return n && *n >= 0 ? std::string{} : "the stage is 0 or more (see --list-models)";
             },
             "STAGE"));
-    app.add_option("--pressure-match", r.pressureMatch, "match point: pressure match Pd/dp (1/pressure unit)");
-    app.add_option("--time-match", r.timeMatch, "match point: time match x/dt (1/hr), e.g. (tD/CD)/dt");
+    app.add_option("--pressure-match", r.pressureMatch,
+                   "match point: pressure match Pd/dp (1/pressure unit), on every time function");
+    app.add_option("--time-match", r.timeMatch,
+                   "match point: time match x/dt (1/hr), x the time group of the stage's family, e.g. (tD/CD)/dt "
+                   "(--list-models gives each family's x and y)");
     app.add_option("--x-shift", r.xShift, "match point as the overlay's shift along time, in decades");
     app.add_option("--y-shift", r.yShift, "match point as the overlay's shift along pressure, in decades");
     app.add_option("--move", r.moves, "a further drag of the overlay, \"dx,dy\" in decades (repeatable)");

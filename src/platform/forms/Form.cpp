@@ -49,6 +49,17 @@ void Form::PressCancel() {
         SetDialogResult(DialogResult::Cancel);
 }
 
+void Form::AddOkCancelButtons(Button& ok, std::function<void()> onOk, Button& cancel, std::function<void()> onCancel) {
+    ok.SetText("&OK");
+    cancel.SetText("&Cancel");
+    AddControl(ok);
+    AddControl(cancel);
+    SetAcceptButton(&ok);
+    SetCancelButton(&cancel);
+    ok.Click.Add({this, ok.Name() + "_Click"}, [fn = std::move(onOk)](Control&) { fn(); });
+    cancel.Click.Add({this, cancel.Name() + "_Click"}, [fn = std::move(onCancel)](Control&) { fn(); });
+}
+
 void Form::ApplyCommonSetUp(IKorUtils* utils, const std::string& dialogName, const void* module) {
     const std::string name = dialogName.empty() ? ClassName() : dialogName;
     for (Control* c : Controls()) {

@@ -3,6 +3,7 @@
 // and puts its top-level ones on the form with AddControl (a group box holds its own).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "controls.h"
@@ -50,6 +51,9 @@ public:
     Button* CancelButton() const { return cancel_; }
     void PressAccept();
     void PressCancel();
+    // The dialog's OK and Cancel buttons, captioned "&OK" and "&Cancel", put on the form as its
+    // accept and cancel buttons; a click runs the handler (subscribed as "<button name>_Click").
+    void AddOkCancelButtons(Button& ok, std::function<void()> onOk, Button& cancel, std::function<void()> onCancel);
 
     // Font "Calibri" 11 and localisation on every control directly on the form, the caption from
     // "<dialog>.Text" of table "<dialog>" when that text is not empty, and the font on the form.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "platform/drawing/Bitmap.h"
+#include "support/missing_value.h"
 #include "support/ole_date.h"
 
 namespace korva {
@@ -283,7 +285,7 @@ int CHeadlessPlot::GetPlotTop() const { return Chart() ? kMarginTop : 0; }
 
 int CHeadlessPlot::GetPlotWidth() const {
     const auto* c = Chart();
-    return c ? std::max(1, c->iClientWidth - kMarginLeft - kMarginRight) : 0;
+    return c ? std::max(1, c->iClientWidth - kMarginLeft - kMarginRight - iSidePanel_) : 0;
 }
 
 int CHeadlessPlot::GetPlotHeight() const {
@@ -292,6 +294,11 @@ int CHeadlessPlot::GetPlotHeight() const {
 }
 
 // ---------------------------------------------------------------- drawing and annotations
+
+void CHeadlessPlot::AddText(const std::string& text, double x, double y, std::uint32_t argb, double dx, double dy,
+                            const std::string& xAxis, const std::string& yAxis) {
+    texts_.push_back(Text{text, x, y, dx, dy, xAxis, yAxis, argb});
+}
 
 bool CHeadlessPlot::DrawBitmapToIOComp(const drawing::Bitmap& bitmap, int left, int top, int width, int height) {
     if (!HasChart() || width <= 0 || height <= 0) return false;
@@ -332,6 +339,77 @@ bool CHeadlessPlot::DeleteGroupedStringBox(int boxIndex) {
 }
 
 // ---------------------------------------------------------------- channels
+
+std::pair<const CHeadlessPlot::Axis*, const CHeadlessPlot::Axis*> CHeadlessPlot::ChannelAxes(const Channel& c) const {
+    const Axis* x = FindAxis(c.xAxis);
+    const Axis* y = FindAxis(c.yAxis);
+    if (!x || !x->bX) x = AxisAt(true, 0);
+    if (!y || y->bX) y = AxisAt(false, 0);
+    return {x, y};
+}
+
+namespace {
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
+}
+
+// What one axis of a channel holds against what the axis shows, for the report of a render
+// that would show none of its data.
+struct AxisValues {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    std::size_t notPositive = 0;  // values a logarithmic axis cannot show
+
+    void Add(double v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    std::string Describe(const char* which, const CHeadlessPlot::Axis& a) const {
+        const CHeadlessPlot::Range r = CHeadlessPlot::ShownRange(a);
+        const double shownLo = a.bLog ? std::pow(10.0, r.lo) : r.lo, shownHi = a.bLog ? std::pow(10.0, r.hi) : r.hi;
+        std::string s = std::string(which) + " " + Number(lo) + " .. " + Number(hi) + " (" + (a.bLog ? "log " : "") +
+                        "axis \"" + a.name + "\" shows " + Number(shownLo) + " .. " + Number(shownHi) + ")";
+        if (a.bLog && notPositive > 0)
+            s += ", " + std::to_string(notPositive) +
+                 " values at or below 0 (a log axis takes the values themselves, not their logarithms)";
+        return s;
+    }
+};
+
+}  // namespace
+
+std::string CHeadlessPlot::DataOutsideAxes() const {
+    std::string report;
+    bool anyValue = false;
+    for (const Channel& c : channels_) {
+        const auto [ax, ay] = ChannelAxes(c);
+        if (!ax || !ay) continue;
+        const Range rx = ShownRange(*ax), ry = ShownRange(*ay);
+        auto inside = [](const Range& r, double v) { return v >= r.lo && v <= r.hi; };
+        auto coord = [](const Axis& a, double v) { return a.bLog ? std::log10(v) : v; };
+        AxisValues vx, vy;
+        std::size_t values = 0;
+        for (std::size_t i = 0; i < std::min(c.x.size(), c.y.size()); ++i) {
+            const double x = c.x[i], y = c.y[i];
+            if (IsMissing(x) || IsMissing(y) || !std::isfinite(x) || !std::isfinite(y)) continue;
+            ++values;
+            vx.Add(x);
+            vy.Add(y);
+            const bool xDrawable = !ax->bLog || x > 0.0, yDrawable = !ay->bLog || y > 0.0;
+            if (!xDrawable) ++vx.notPositive;
+            if (!yDrawable) ++vy.notPositive;
+            if (xDrawable && yDrawable && inside(rx, coord(*ax, x)) && inside(ry, coord(*ay, y))) return {};
+        }
+        if (values == 0) continue;
+        anyValue = true;
+        report += (report.empty() ? "" : "; ") + std::string("channel \"") + c.name + "\": " + std::to_string(values) +
+                  " points, " + vx.Describe("x", *ax) + ", " + vy.Describe("y", *ay);
+    }
+    return anyValue ? "none of the plot's points lies within its axes: " + report : std::string{};
+}
 
 std::string CHeadlessPlot::GetChannelName(int index) const {
     if (index < 0 || index >= static_cast<int>(channels_.size())) return {};

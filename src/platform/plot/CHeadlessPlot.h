@@ -2,9 +2,12 @@
 // converts values to pixels over its plot area, and renders itself to a PNG file.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlotClass.h"
@@ -19,6 +22,10 @@ public:
 };
 
 enum class PlotToolButton { Move, Zoom, Select };
+
+// Where the legend or the results box is drawn: a corner inside the plot area, or in a panel
+// beside it (right of the plot area, the results box first).
+enum class PlotBoxPlace { TopLeft, TopRight, BottomLeft, BottomRight, Beside };
 
 class CHeadlessPlot : public PlotClass {
 public:
@@ -45,6 +52,30 @@ public:
     // Adds the grouped results box with its lines of text; returns its index.
     int AddGroupedStringBox(std::vector<std::string> lines);
     void SelectToolButton(PlotToolButton button, bool selected);
+    // A text on the plot: its left edge `dx` pixels right of the value's position, its middle
+    // `dy` pixels below it, on a pale background so that it reads over lines.
+    void AddText(const std::string& text, double x, double y, std::uint32_t argb, double dx = 0.0, double dy = 0.0,
+                 const std::string& xAxis = "X1", const std::string& yAxis = "Y1");
+    void ClearTexts() { texts_.clear(); }
+    void SetLegendPlace(PlotBoxPlace place) { legendPlace_ = place; }
+    void SetResultsPlace(PlotBoxPlace place) { resultsPlace_ = place; }
+    // A panel of that width (pixels) right of the plot area, inside the window; 0 for none.
+    void SetSidePanelWidth(int width) { iSidePanel_ = std::max(0, width); }
+    // Size in pixels that a text, the legend and the results box with those lines take when rendered.
+    struct Size {
+        double width = 0.0, height = 0.0;
+    };
+    static Size MeasureText(const std::string& text);
+    Size MeasureLegend() const;
+    static Size MeasureResultsBox(const std::vector<std::string>& lines);
+    // The pixel rectangle of a box of that size at a place: a corner of the plot area, or the top
+    // of the side panel.
+    struct Box {
+        double left = 0.0, top = 0.0, width = 0.0, height = 0.0;
+    };
+    Box BoxAt(PlotBoxPlace place, Size size) const;
+    PlotBoxPlace ResultsPlace() const { return resultsPlace_; }
+    PlotBoxPlace LegendPlace() const { return legendPlace_; }
     // The window's start date as an automation date.
     void SetStartDate(double oleDate) { dStartDate_ = oleDate; }
 
@@ -76,6 +107,12 @@ public:
         int index = 0;
         std::vector<std::string> lines;
     };
+    struct Text {
+        std::string text;
+        double x = 0.0, y = 0.0, dx = 0.0, dy = 0.0;
+        std::string xAxis, yAxis;
+        std::uint32_t argb = 0xFF000000u;
+    };
     struct Overlay {
         std::shared_ptr<drawing::Bitmap> bitmap;  // a copy taken when it was drawn
         int left = 0, top = 0, width = 0, height = 0;
@@ -85,6 +122,7 @@ public:
     const std::vector<Channel>& Channels() const { return channels_; }
     const std::vector<MovingLine>& MovingLines() const { return lines_; }
     const std::vector<ResultsBox>& ResultsBoxes() const { return boxes_; }
+    const std::vector<Text>& Texts() const { return texts_; }
     const std::optional<Overlay>& CurrentOverlay() const { return overlay_; }
     void ClearOverlay() { overlay_.reset(); }
     bool IsToolButtonSelected(PlotToolButton button) const;
@@ -93,9 +131,17 @@ public:
     int RedrawCount() const { return iRedrawCount_; }
     bool IsUpdating() const { return iUpdateDepth_ > 0; }
 
-    // Renders the window at that size to a PNG file (the size becomes the window's). False when
-    // there is no chart, the size is refused or the file cannot be written.
+    // Renders the window at that size to a PNG file (the size becomes the window's). False, with
+    // the reason in RenderError() and no file written, when there is no chart, the size is
+    // refused, the file cannot be written, or the channels hold values but none of them lies
+    // within the axes (a picture that would show none of its data).
     bool RenderToPng(const std::string& path, int width, int height);
+    // Why the last RenderToPng returned false; empty after one that wrote its file.
+    const std::string& RenderError() const { return szRenderError_; }
+    // The channels hold values but none lies within the shown ranges of its axes: the text names
+    // each channel's values and what its axes show. Empty when some value is shown, or when no
+    // channel holds a value.
+    std::string DataOutsideAxes() const;
 
     // ---- PlotClass
     void StartUpdate() override;
@@ -153,6 +199,8 @@ private:
     const Axis* AxisAt(bool bX, int index) const;
     void AxisChanged();
     const CHeadlessChart* Chart() const;
+    // The x and y axes a channel is drawn on: its named ones, else the main ones (null: none).
+    std::pair<const Axis*, const Axis*> ChannelAxes(const Channel& channel) const;
     // Fractional pixel of a value on an axis; nullopt when it has no pixel (no chart, no axis).
     std::optional<double> PixelOf(const Axis& axis, double value) const;
 
@@ -160,6 +208,10 @@ private:
     std::vector<Channel> channels_;
     std::vector<MovingLine> lines_;
     std::vector<ResultsBox> boxes_;
+    std::vector<Text> texts_;
+    PlotBoxPlace legendPlace_ = PlotBoxPlace::TopLeft;
+    PlotBoxPlace resultsPlace_ = PlotBoxPlace::TopRight;
+    int iSidePanel_ = 0;
     std::optional<Overlay> overlay_;
     bool tools_[3] = {false, false, false};
     int iNextLine_ = 0;
@@ -170,6 +222,7 @@ private:
     bool bPendingRedraw_ = false;
     double dStartDate_ = 0.0;
     std::string title_;
+    std::string szRenderError_;
 };
 
 }  // namespace korva

@@ -141,18 +141,94 @@ void Marker(cairo_t* cr, int style, double x, double y, double size) {
     }
 }
 
+constexpr double kBoxPad = 5.0;
+constexpr double kBoxGap = 8.0;
+constexpr double kLegendSample = 26.0;  // the line and marker sample before a legend text
+
+// A scratch context in the plot's font, for measuring.
+struct MeasureContext {
+    MeasureContext() {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cr = cairo_create(surface);
+        drawing::SelectFont(cr, Font{"Arial", 8.0});
+    }
+    ~MeasureContext() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    MeasureContext(const MeasureContext&) = delete;
+    MeasureContext& operator=(const MeasureContext&) = delete;
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+double TextWidth(cairo_t* cr, const std::string& s) {
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, s.c_str(), &te);
+    return te.x_advance;
+}
+
+double LineHeight(cairo_t* cr) {
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    return fe.height;
+}
+
+bool bInLegend(const CHeadlessPlot::Channel& c) { return c.bLegend && (c.props.bLineVisible || c.props.bMarkerVisible); }
+
 }  // namespace
 
+CHeadlessPlot::Box CHeadlessPlot::BoxAt(PlotBoxPlace place, Size size) const {
+    const double left = GetPlotLeft(), top = GetPlotTop(), right = left + GetPlotWidth(), bottom = top + GetPlotHeight();
+    const bool bLeft = place == PlotBoxPlace::TopLeft || place == PlotBoxPlace::BottomLeft;
+    const bool bTop = place == PlotBoxPlace::TopLeft || place == PlotBoxPlace::TopRight;
+    if (place == PlotBoxPlace::Beside) return {right + 2 * kBoxGap, top, size.width, size.height};
+    return {bLeft ? left + kBoxGap : right - kBoxGap - size.width, bTop ? top + kBoxGap : bottom - kBoxGap - size.height,
+            size.width, size.height};
+}
+
+CHeadlessPlot::Size CHeadlessPlot::MeasureText(const std::string& text) {
+    MeasureContext m;
+    return {TextWidth(m.cr, text), LineHeight(m.cr)};
+}
+
+CHeadlessPlot::Size CHeadlessPlot::MeasureLegend() const {
+    MeasureContext m;
+    Size s;
+    for (const Channel& c : channels_) {
+        if (!bInLegend(c)) continue;
+        s.width = std::max(s.width, kLegendSample + TextWidth(m.cr, c.name) + 4);
+        s.height += LineHeight(m.cr) + 2;
+    }
+    if (s.height > 0) s.height += 2;
+    return s;
+}
+
+CHeadlessPlot::Size CHeadlessPlot::MeasureResultsBox(const std::vector<std::string>& lines) {
+    MeasureContext m;
+    Size s;
+    for (const auto& l : lines) s.width = std::max(s.width, TextWidth(m.cr, l));
+    s.width += 2 * kBoxPad;
+    s.height = static_cast<double>(lines.size()) * LineHeight(m.cr) + 2 * kBoxPad;
+    return s;
+}
+
 bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) {
-    if (!HasChart()) return false;
+    auto fail = [this](std::string why) {
+        szRenderError_ = std::move(why);
+        return false;
+    };
+    szRenderError_.clear();
+    if (!HasChart()) return fail("the plot has no chart");
+    if (std::string outside = DataOutsideAxes(); !outside.empty()) return fail(std::move(outside));
     auto bitmap = drawing::Bitmap::Create(width, height);
-    if (!bitmap) return false;
+    if (!bitmap) return fail("no picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels can be made");
     SetClientSize(width, height);
     cairo_surface_t* surface = bitmap->impl().surface;
     cairo_t* cr = cairo_create(surface);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr);
-        return false;
+        return fail("the picture cannot be drawn");
     }
 
     const Area area{double(GetPlotLeft()), double(GetPlotTop()), double(GetPlotWidth()), double(GetPlotHeight())};
@@ -230,10 +306,7 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
     cairo_rectangle(cr, area.left, area.top, area.width, area.height);
     cairo_clip(cr);
     for (const Channel& c : channels_) {
-        const Axis* cx = FindAxis(c.xAxis);
-        const Axis* cy = FindAxis(c.yAxis);
-        if (!cx || !cx->bX) cx = ax;
-        if (!cy || cy->bX) cy = ay;
+        const auto [cx, cy] = ChannelAxes(c);
         if (!cx || !cy) continue;
         const Range rx = ShownRange(*cx);
         const Range ry = ShownRange(*cy);
@@ -290,6 +363,24 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
             cairo_stroke(cr);
         }
     }
+    // Texts on the plot, each on a pale background.
+    for (const Text& t : texts_) {
+        const Axis* cx = FindAxis(t.xAxis);
+        const Axis* cy = FindAxis(t.yAxis);
+        if (!cx || !cx->bX) cx = ax;
+        if (!cy || cy->bX) cy = ay;
+        if (!cx || !cy) continue;
+        const double ex = ToEngine(*cx, t.x), ey = ToEngine(*cy, t.y);
+        if (!std::isfinite(ex) || !std::isfinite(ey)) continue;
+        const double px = area.left + Frac(ShownRange(*cx), ex) * area.width + t.dx;
+        const double py = area.bottom() - Frac(ShownRange(*cy), ey) * area.height + t.dy;
+        const double w = TextWidth(cr, t.text), h = LineHeight(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+        cairo_rectangle(cr, px - 1, py - h / 2, w + 2, h);
+        cairo_fill(cr);
+        SetArgb(cr, t.argb);
+        TextAt(cr, t.text, px, py, 0.0, 0.5);
+    }
     // The overlay bitmap at its pixel rectangle, scaled to it; its transparent pixels stay out.
     if (overlay_) {
         const Overlay& o = *overlay_;
@@ -310,18 +401,42 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
     cairo_rectangle(cr, area.left + 0.5, area.top + 0.5, area.width - 1, area.height - 1);
     cairo_stroke(cr);
 
-    // Legend (top left) and results box (top right).
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    const double lineH = fe.height;
-    double ly = area.top + 6;
+    // Results box and legend, each at its place (the side panel holds the results box first).
+    const double lineH = LineHeight(cr);
+    // Boxes in the side panel stack down from its top, the results box first.
+    double besideTop = 0.0;
+    auto place = [&](PlotBoxPlace at, Size size) {
+        Box b = BoxAt(at, size);
+        if (at == PlotBoxPlace::Beside) {
+            b.top += besideTop;
+            besideTop += size.height + kBoxGap;
+        }
+        return b;
+    };
+    for (const ResultsBox& b : boxes_) {
+        const Size size = MeasureResultsBox(b.lines);
+        const Box at = place(resultsPlace_, size);
+        const double bx = std::round(at.left) + 0.5, by = std::round(at.top) + 0.5;
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, bx, by, size.width, size.height);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_stroke(cr);
+        double ty = by + kBoxPad;
+        for (const auto& s : b.lines) {
+            TextAt(cr, s, bx + kBoxPad, ty, 0.0, 0.0);
+            ty += lineH;
+        }
+    }
+    const Size legend = MeasureLegend();
+    const Box legendBox = place(legendPlace_, legend);
+    const double lx0 = legendBox.left;
+    double ly = legendBox.top + 1;
     for (const Channel& c : channels_) {
-        if (!c.bLegend || (!c.props.bLineVisible && !c.props.bMarkerVisible)) continue;
-        const double lx = area.left + 8;
+        if (!bInLegend(c)) continue;
+        const double lx = lx0 + 2;
         cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, c.name.c_str(), &te);
-        cairo_rectangle(cr, lx - 2, ly - 1, 26 + te.x_advance + 4, lineH + 2);
+        cairo_rectangle(cr, lx - 2, ly - 1, kLegendSample + TextWidth(cr, c.name) + 4, lineH + 2);
         cairo_fill(cr);
         if (c.props.bLineVisible) {
             SetArgb(cr, c.props.LineColour);
@@ -337,35 +452,13 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
             Marker(cr, c.props.iMarkerStyle, lx + 10, ly + lineH / 2, std::max(2, c.props.iMarkerSize));
         }
         cairo_set_source_rgb(cr, 0, 0, 0);
-        TextAt(cr, c.name, lx + 26, ly, 0.0, 0.0);
+        TextAt(cr, c.name, lx + kLegendSample, ly, 0.0, 0.0);
         ly += lineH + 2;
-    }
-    for (const ResultsBox& b : boxes_) {
-        double w = 0;
-        for (const auto& s : b.lines) {
-            cairo_text_extents_t te;
-            cairo_text_extents(cr, s.c_str(), &te);
-            w = std::max(w, te.x_advance);
-        }
-        const double pad = 5;
-        const double bw = w + 2 * pad;
-        const double bh = b.lines.size() * lineH + 2 * pad;
-        const double bx = std::round(area.right() - bw - 8) + 0.5;
-        const double by = std::round(area.top + 8) + 0.5;
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, bx, by, bw, bh);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_stroke(cr);
-        double ty = by + pad;
-        for (const auto& s : b.lines) {
-            TextAt(cr, s, bx + pad, ty, 0.0, 0.0);
-            ty += lineH;
-        }
     }
 
     cairo_destroy(cr);
-    return bitmap->SavePng(path);
+    if (!bitmap->SavePng(path)) return fail("the file " + path + " cannot be written");
+    return true;
 }
 
 }  // namespace korva

@@ -1,0 +1,154 @@
+// The picture of a match: the curves on the data in both unit systems, the curves drawn by
+// default and on request, their labels, the results box clear of the data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "korva_match/analysis.h"
+#include "korva_match/match_fixture.h"
+#include "korva_match/report.h"
+#include "korva_match/synthetic.h"
+#include "platform/plot/CHeadlessPlot.h"
+#include "platform/utils/CKorUtils.h"
+#include "support/net_format.h"
+
+namespace korva::match::test {
+namespace {
+
+constexpr double kPsiToKPa = 6.894757293168361;
+
+// A match run as korva-match runs it, kept open so that the picture's plot can be read.
+class PictureTest : public MatchProgramTest {
+protected:
+    void Match(int system, bool bWholeFamily = false, const std::string& reference = "") {
+        CKorUtilsOptions o;
+        o.szConfigFolder = folder.Path().string();
+        utils = std::make_shared<CKorUtils>(o);
+        AddFluidTitles(*utils);
+        utils->bSetUnitSystem(system);
+        units = std::make_unique<UserUnits>(*utils, system);
+        // The synthetic build-up in the user's units: pressures and rates converted.
+        const double p = system == 1 ? kPsiToKPa : 1.0;
+        std::string csv = "t,p,q\n";
+        for (const auto& row : CsvNumbers(well.Csv().substr(well.Csv().find('\n') + 1)))
+            csv += std::to_string(row[0]) + "," + std::to_string(row[1] * p) + "," +
+                   std::to_string(row[2] * (system == 1 ? 0.158987294928 : 1.0)) + "\n";
+        AnalysisSetup setup;
+        setup.test = ReadMeasuredTest(Write("data.csv", csv), {}, *units);
+        setup.well.h = well.h, setup.well.phi = well.phi, setup.well.B = well.B, setup.well.mu = well.mu;
+        setup.well.ct = well.ct, setup.well.rw = well.rw;
+        analysis = std::make_unique<Analysis>(utils);
+        analysis->Build(setup);
+        MatchRequest request;
+        request.pressureMatch = well.PressureMatch() / p;
+        request.timeMatch = well.TimeMatch();
+        report = RunMatch(*analysis, setup, request, *units);
+        if (!reference.empty()) report.reference = *ParseReference(reference);
+        ASSERT_TRUE(report.matched);
+        ASSERT_TRUE(WritePlotPng(File("match.png").string(), *analysis, report, *units, bWholeFamily));
+        view = analysis->TypeCurveView();
+        ASSERT_NE(view, nullptr);
+    }
+    const CHeadlessPlot::Channel* Channel(const std::string& prefix) const {
+        for (const auto& c : view->Channels())
+            if (c.name.rfind(prefix, 0) == 0) return &c;
+        return nullptr;
+    }
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        for (const auto& c : view->Channels()) n += c.name.rfind(prefix, 0) == 0;
+        return n;
+    }
+    // The curve's value at x, interpolated in log-log.
+    static double At(const CHeadlessPlot::Channel& c, double x) {
+        for (std::size_t i = 1; i < c.x.size(); ++i)
+            if ((c.x[i - 1] - x) * (c.x[i] - x) <= 0.0 && c.x[i] != c.x[i - 1]) {
+                const double f = std::log(x / c.x[i - 1]) / std::log(c.x[i] / c.x[i - 1]);
+                return std::exp(std::log(c.y[i - 1]) + f * std::log(c.y[i] / c.y[i - 1]));
+            }
+        return std::nan("");
+    }
+
+    StorageSkinWell well;
+    std::shared_ptr<CKorUtils> utils;
+    std::unique_ptr<UserUnits> units;
+    std::unique_ptr<Analysis> analysis;
+    Report report;
+    CHeadlessPlot* view = nullptr;
+};
+
+// In both unit systems the matched curve pair lies on the data: its derivative on the late
+// derivative and its pressure curve on the late pressure change, to the pixel.
+TEST_F(PictureTest, MatchedCurvesLieOnTheDataInBothUnitSystems) {
+    double late[2] = {0, 0};
+    for (int system : {0, 1}) {
+        SCOPED_TRACE(system == 1 ? "metric" : "oilfield");
+        Match(system);
+        const auto* pd = Channel("pressure change");
+        const auto* d = Channel("pressure derivative");
+        const auto* mpd = Channel("matched curve");
+        const auto* md = Channel("its derivative");
+        ASSERT_TRUE(pd && d && mpd && md);
+        for (const auto& [data, curve] : {std::pair{d, md}, std::pair{pd, mpd}}) {
+            const double x = data->x.back(), y = data->y.back();
+            const double on = At(*curve, x);
+            EXPECT_NEAR(on / y, 1.0, 0.03) << data->name;
+            EXPECT_LE(std::abs(view->GetYPositionToPixel(on, 0) - view->GetYPositionToPixel(y, 0)), 3) << data->name;
+        }
+        late[system] = d->y.back();
+        // The axes hold the data: the late derivative lies inside the plot area.
+        const int py = view->GetYPositionToPixel(d->y.back(), 0);
+        EXPECT_GT(py, view->GetPlotTop());
+        EXPECT_LT(py, view->GetPlotTop() + view->GetPlotHeight());
+    }
+    EXPECT_NEAR(late[1] / late[0], kPsiToKPa, 1e-3 * kPsiToKPa);
+}
+
+// By default the matched curve and two neighbours on each side, each labelled once; on request
+// the whole family.
+TEST_F(PictureTest, NeighboursByDefaultTheWholeFamilyOnRequest) {
+    Match(0);
+    EXPECT_EQ(Count("family curves"), 4);
+    EXPECT_EQ(Count("family derivatives"), 4);
+    // One label per drawn curve at most, the matched curve's among them; none twice.
+    std::set<std::string> texts;
+    for (const auto& t : view->Texts()) EXPECT_TRUE(texts.insert(t.text).second) << t.text;
+    EXPECT_LE(texts.size(), 5u);
+    EXPECT_EQ(texts.count(report.stages.back().curveLabel), 1u) << report.stages.back().curveLabel;
+
+    Match(0, true);
+    EXPECT_EQ(Count("family curves"), analysis->Engine().iTCFamilyCurveCount() - 1);
+}
+
+// The results box: 4 significant digits, the match point, the published values, and a place
+// that covers no data point.
+TEST_F(PictureTest, ResultsBoxCoversNoDataAndCarriesTheMatch) {
+    Match(0, false, "k=50 C=0.01");
+    ASSERT_EQ(view->ResultsBoxes().size(), 1u);
+    const auto& lines = view->ResultsBoxes()[0].lines;
+    auto has = [&](const std::string& s) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(s) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("time match ")) << lines[1];
+    EXPECT_TRUE(has("pressure match "));
+    EXPECT_TRUE(has("(published 50)"));
+    for (const auto& r : report.results)
+        if (r.symbol == "k") {
+            EXPECT_TRUE(has("k = " + FormatG(r.value, 4) + " md")) << FormatG(r.value, 4);
+        }
+    if (view->ResultsPlace() != PlotBoxPlace::Beside) {
+        const auto box = view->BoxAt(view->ResultsPlace(), CHeadlessPlot::MeasureResultsBox(lines));
+        for (const char* name : {"pressure change", "pressure derivative"})
+            for (std::size_t i = 0; const auto& x : Channel(name)->x) {
+                const double px = view->GetXPositionToPixel(x, 0), py = view->GetYPositionToPixel(Channel(name)->y[i++], 0);
+                EXPECT_FALSE(px >= box.left && px <= box.left + box.width && py >= box.top && py <= box.top + box.height);
+            }
+    }
+}
+
+}  // namespace
+}  // namespace korva::match::test

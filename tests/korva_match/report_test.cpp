@@ -1,0 +1,149 @@
+// What korva-match reports: the JSON of every kind of run, the match point on superposition time,
+// a drawdown from rest with its initial pressure, and the run without a match point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "korva_match/match_fixture.h"
+#include "korva_match/synthetic.h"
+
+namespace korva::match::test {
+namespace {
+
+class ReportTest : public MatchProgramTest {
+protected:
+    std::vector<std::string> Args(const std::string& data, std::vector<std::string> extra) const {
+        std::vector<std::string> a{data,    "--h",  Num(w.h),   "--phi", Num(w.phi), "--B", Num(w.B),
+                                   "--mu",  Num(w.mu), "--ct", Num(w.ct), "--rw",  Num(w.rw)};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
+    std::vector<std::string> MatchPoint() const {
+        return {"--pressure-match", Num(w.PressureMatch()), "--time-match", Num(w.TimeMatch())};
+    }
+    // The results by hand from the match point (oilfield units): kh = 141.205 q B mu (Pd/dp),
+    // C = 0.000295 kh/(mu (x/dt)).
+    double HandK() const { return 141.205 * w.q * w.B * w.mu * w.PressureMatch() / w.h; }
+    double HandC() const { return 0.000295 * HandK() * w.h / (w.mu * w.TimeMatch()); }
+    StorageSkinWell w;
+};
+
+// Every kind of run prints one JSON document with the program and its version.
+TEST_F(ReportTest, JsonIsValidForEveryKindOfRun) {
+    const std::string buildUp = Write("bu.csv", w.Csv());
+    const std::string drawdown = Write("dd.csv", w.DrawdownCsv());
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        const char* key;  // a key the document must hold
+    };
+    std::vector<std::string> matched = Args(buildUp, MatchPoint());
+    matched.push_back("--json");
+    std::vector<std::string> chosen = matched;
+    chosen.insert(chosen.end(), {"--curve", "1e4"});
+    const std::vector<Case> cases = {
+        {"matched", matched, kExitOk, "results"},
+        {"curve chosen", chosen, kExitOk, "results"},
+        {"no match point", Args(buildUp, {"--json"}), kExitOk, "hints"},
+        {"refused by the engine", Args(drawdown, {"--json"}), kExitRefused, "error"},
+        {"bad input", Args(File("missing.csv").string(), {"--json"}), kExitBadInput, "error"},
+        {"model list", {"--list-models", "--json"}, kExitOk, "models"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.what << r.err;
+        const nlohmann::json j = ParseJson(r.out);
+        ASSERT_TRUE(j.is_object()) << c.what;
+        EXPECT_EQ(j["program"], "korva-match") << c.what;
+        EXPECT_FALSE(j["version"].get<std::string>().empty()) << c.what;
+        EXPECT_TRUE(j.contains(c.key)) << c.what << r.out;
+    }
+    // The match point given and the curve chosen are carried.
+    const nlohmann::json j = ParseJson(Run(chosen).out);
+    EXPECT_DOUBLE_EQ(j["match_given"]["pressure_match"]["value"].get<double>(), std::stod(Num(w.PressureMatch())));
+    EXPECT_EQ(j["match_given"]["pressure_match"]["unit"], "1/psi");
+    EXPECT_DOUBLE_EQ(j["match_given"]["time_match"]["value"].get<double>(), std::stod(Num(w.TimeMatch())));
+    EXPECT_EQ(j["stages"][0]["curve"]["chosen"], true);
+    EXPECT_DOUBLE_EQ(j["stages"][0]["curve"]["value"].get<double>(), 1e4);
+}
+
+// The pressure match means Pd/dp on every time function: on superposition time the plot holds dp
+// per unit rate, and the program converts the match point for it.
+TEST_F(ReportTest, SuperpositionMatchPointGivesTheHandCalculation) {
+    const std::string data = Write("bu.csv", w.Csv());
+    const std::string csv = File("loglog.csv").string();
+    std::vector<std::string> extra = MatchPoint();
+    extra.insert(extra.end(), {"--time-function", "superposition", "--json", "--loglog-csv", csv});
+    const RunResult r = Run(Args(data, extra));
+    ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+    const nlohmann::json j = ParseJson(r.out);
+    EXPECT_NEAR(ResultValue(j, "k") / HandK(), 1.0, 0.005) << r.out;
+    EXPECT_NEAR(ResultValue(j, "C") / HandC(), 1.0, 0.005) << r.out;
+    EXPECT_NEAR(j["stages"][0]["pressure_match"]["value"].get<double>() / w.PressureMatch(), 1.0, 0.005);
+    EXPECT_EQ(j["plot_y"]["unit"], "psi/(STB/d)");
+
+    // The log-log table names that unit and holds dp/q: the last row is the build-up's dp over q.
+    const std::string text = Read(csv);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "Superposition equivalent time (hr),pressure change per unit rate (psi/(STB/d)),derivative (psi/(STB/d))");
+    const auto rows = CsvNumbers(text);
+    ASSERT_FALSE(rows.empty());
+    double eLast = -3.0;  // the last shut-in row of the synthetic file
+    for (double e = -3.0; e <= std::log10(50.0) + 1e-9; e += 0.05) eLast = e;
+    const double dtLast = std::pow(10.0, eLast), pwf = w.pi - w.dp(w.tp);
+    const double dpLast = (pwf + w.dp(dtLast) - (w.dp(w.tp + dtLast) - w.dp(w.tp))) - pwf;
+    EXPECT_NEAR(rows.back()[1] / (dpLast / w.q), 1.0, 1e-6);
+}
+
+// A drawdown from rest whose data start after t = 0: refused with a message that names the
+// option, then matched with the initial pressure from the option or the INI file.
+TEST_F(ReportTest, DrawdownFromRestTakesTheInitialPressure) {
+    const std::string data = Write("dd.csv", w.DrawdownCsv());
+    const RunResult refused = Run(Args(data, MatchPoint()));
+    EXPECT_EQ(refused.code, kExitRefused);
+    EXPECT_NE(refused.err.find("--initial-pressure"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("pi in [layer]"), std::string::npos) << refused.err;
+
+    std::vector<std::string> option = MatchPoint();
+    option.insert(option.end(), {"--initial-pressure", Num(w.pi)});
+    const std::string ini = Write("dd.ini", "[layer]\npi = " + Num(w.pi) + "\n");
+    std::vector<std::string> fromIni = MatchPoint();
+    fromIni.insert(fromIni.end(), {"--ini", ini});
+    for (const auto& extra : {option, fromIni}) {
+        std::vector<std::string> json = extra;
+        json.push_back("--json");
+        const RunResult r = Run(Args(data, json));
+        ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+        const nlohmann::json j = ParseJson(r.out);
+        EXPECT_EQ(j["test_kind"], "drawdown");
+        EXPECT_EQ(j["from_rest"], true);
+        EXPECT_NEAR(ResultValue(j, "k") / HandK(), 1.0, 0.005) << r.out;
+        EXPECT_NEAR(ResultValue(j, "C") / HandC(), 1.0, 0.005) << r.out;
+        EXPECT_NEAR(CurveValue(j), w.CDe2S, 1e-6 * w.CDe2S) << r.out;
+    }
+    const RunResult text = Run(Args(data, option));
+    EXPECT_NE(text.out.find("Drawdown from rest at q = 400 STB/d"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("tp = 0"), std::string::npos) << text.out;
+
+    // Data that have a pressure at t = 0 take no second one.
+    const std::string withStart = Write("dd0.csv", "t,p,q\n0," + Num(w.pi) + ",400\n1,4990,400\n2,4985,400\n");
+    EXPECT_EQ(Run(Args(withStart, {"--initial-pressure", "5000"})).code, kExitBadInput);
+}
+
+// Without a match point the run says so, how to give one, and what the data show for it.
+TEST_F(ReportTest, NoMatchPointSaysHowToGiveOne) {
+    const RunResult r = Run(Args(Write("bu.csv", w.Csv()), {}));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("No match was made"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--pressure-match"), std::string::npos) << r.out;
+    // The late derivative of radial flow lies at 0.5/(Pd/dp); the hint reads the match point back.
+    const nlohmann::json j = ParseJson(Run(Args(File("bu.csv").string(), {"--json"})).out);
+    EXPECT_NEAR(j["hints"]["late_derivative"].get<double>() * w.PressureMatch(), 0.5, 0.05) << j.dump();
+    EXPECT_NEAR(j["hints"]["storage_and_skin_match"]["pressure_match"].get<double>() / w.PressureMatch(), 1.0, 0.1);
+}
+
+}  // namespace
+}  // namespace korva::match::test

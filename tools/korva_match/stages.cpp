@@ -1,0 +1,105 @@
+// What the report reads back from the engine after a run: the matched stages with their match
+// points and curves, the quantity on the plot's y axis, and what a run without a match point shows
+// of the data.
+#include "korva_match/report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/forms/controls.h"
+#include "support/net_format.h"
+
+#ifndef KORVA_MATCH_VERSION
+#define KORVA_MATCH_VERSION "0.0.0"
+#endif
+
+namespace korva::match {
+
+namespace {
+
+constexpr int kNoFamily = 127;  // stage status of a stage that is not set up
+
+}  // namespace
+
+std::string ProgramVersion() { return KORVA_MATCH_VERSION; }
+
+PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange) {
+    PlotQuantity y;
+    const double pressure = units.DeltaToUser(kTitlePressure, 1.0);
+    y.unit = units.Unit(kTitlePressure);
+    y.factor = pressure;
+    if (time == TimeFunction::kSuperposition && rateChange > 0.0) {
+        // On superposition time the pressure change is per unit of the period's rate change.
+        y.name = "pressure change per unit rate";
+        y.unit += "/(" + units.Unit(kTitleOilRate) + ")";
+        y.factor = pressure / units.ToUser(kTitleOilRate, 1.0);
+        y.rate = rateChange;
+        y.userRate = units.ToUser(kTitleOilRate, rateChange);
+        y.bPerRate = true;
+    }
+    return y;
+}
+
+std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& units, const PlotQuantity& y) {
+    CKorvaGlobalData& e = analysis.Engine();
+    std::vector<StageMatch> out;
+    if (e.iTCMatchStage <= 0) return out;
+    forms::ListControl stages("lstStages");
+    e.LoadStages(stages, model, e.iMethod);
+    const double decades = std::log10(y.factor);
+    // The stages the result rebuild calculates: from the first on, while each is set up.
+    std::vector<bool> seen(e.TCMovement.size(), false);
+    for (int s = e.iFirstStage; s >= 0 && s < static_cast<int>(e.TCMovement.size()) &&
+                                s < static_cast<int>(e.iStageStatus.size()) && !seen[static_cast<std::size_t>(s)] &&
+                                e.iStageStatus[static_cast<std::size_t>(s)] != kNoFamily;
+         s = e.GetNextStage(model, e.iMethod, s)) {
+        seen[static_cast<std::size_t>(s)] = true;
+        const TCMOVEMENT& m = e.TCMovement[static_cast<std::size_t>(s)];
+        StageMatch st;
+        st.stage = s;
+        if (s < stages.ItemCount()) st.name = stages.Items()[static_cast<std::size_t>(s)];
+        const FamilyInfo info = FamilyOf(e.iGetMatchType(model, e.iMethod, s));
+        st.xGroup = info.x;
+        st.yGroup = info.y;
+        // As the result calculation reads the stage: a forced parameter's offset replaces the drag.
+        st.bForcedX = m.bXFix;
+        st.bForcedY = m.bYFix;
+        const double x = m.bXFix ? m.fOffsetX : m.fTotalX;
+        const double yInternal = m.bYFix ? m.fOffsetY : m.fTotalY;  // log10(Pd per internal plot y)
+        st.xShift = x;
+        st.yShift = -yInternal + decades;
+        st.timeMatch = std::pow(10.0, -x);
+        // Pd per user pressure unit: the plot's y per unit rate carries the period's rate change.
+        st.pressureMatch = std::pow(10.0, yInternal) / (y.rate * units.DeltaToUser(kTitlePressure, 1.0));
+        st.curveValue = m.dCurveValue;
+        if (e.lpTCFamilyTPR && s == e.iStage && e.iClosestCurve >= 0) e.ConvertColumnToText(e.iClosestCurve + 1, st.curveLabel, 40);
+        else st.curveLabel = FormatG(m.dCurveValue, 6);
+        out.push_back(st);
+    }
+    return out;
+}
+
+MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y) {
+    MatchHints h;
+    // The late derivative level: the median of the last fifth of the derivative points (at least 3).
+    std::vector<double> d;
+    for (const LogLogRow& r : rows)
+        if (std::isfinite(r.derivative) && r.derivative > 0.0) d.push_back(r.derivative);
+    if (d.size() >= 3) {
+        const std::size_t n = std::max<std::size_t>(3, d.size() / 5);
+        std::vector<double> late(d.end() - static_cast<std::ptrdiff_t>(n), d.end());
+        std::nth_element(late.begin(), late.begin() + static_cast<std::ptrdiff_t>(n / 2), late.end());
+        h.lateDerivative = late[n / 2] * y.factor;
+    }
+    // The unit-slope line through the earliest points: their median dp/t.
+    std::vector<double> early;
+    for (const LogLogRow& r : rows)
+        if (r.te > 0.0 && r.dp > 0.0 && early.size() < 3) early.push_back(r.dp / r.te);
+    if (!early.empty()) {
+        std::nth_element(early.begin(), early.begin() + static_cast<std::ptrdiff_t>(early.size() / 2), early.end());
+        h.unitSlope = early[early.size() / 2] * y.factor;
+    }
+    return h;
+}
+
+}  // namespace korva::match
