@@ -1,7 +1,8 @@
 // Table store throughput against plain baselines measured in the same run: reading one column
 // of a 1,000,000-row, 4-column table (in memory against memcpy, paged against a sequential read
 // of the same file), writing it row by row and reading it back, and random single-row reads of a
-// paged table served from the block cache. The ratios are printed at the end.
+// paged table served from the block cache, and a paged table loaded a column at a time (its disk
+// traffic per byte of the table as counters). The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "data/paging_file.h"
 
 namespace {
 
@@ -161,6 +163,35 @@ void BM_RowByRowReadPaged(benchmark::State& state) { RowByRowRead(state, false);
 BENCHMARK(BM_RowByRowReadInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RowByRowReadPaged)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- a column at a time
+
+// A fresh paged table loaded one column per call, as a host fills it from a column-oriented
+// source, and flushed: the bytes read from and written to its data file per byte of the table
+// (1 and 0 are the least a load can do: write every value once, read nothing).
+void BM_ColumnAtATimeLoadPaged(benchmark::State& state) {
+    Tables& t = T();
+    std::vector<std::vector<double>> cols(kCols, std::vector<double>(kRows));
+    for (int c = 0; c < kCols; ++c)
+        for (int r = 0; r < kRows; ++r) cols[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = r * 10.0 + c;
+    double read = 0, written = 0;
+    for (auto _ : state) {
+        TPRPtr tab;
+        if (!t.engine.bCreateTPR(tab, kRows, kCols, false)) state.SkipWithError("create failed");
+        for (int c = 0; c < kCols; ++c)
+            if (!t.engine.bPutRowData(*tab, 0, kRows - 1, 1, std::span<const int>(&c, 1), cols[static_cast<std::size_t>(c)]))
+                state.SkipWithError("write failed");
+        if (!tab->iDataFile->bFlush()) state.SkipWithError("flush failed");
+        const auto io = tab->iDataFile->Io();
+        read += static_cast<double>(io.read);
+        written += static_cast<double>(io.written);
+    }
+    const double tableBytes = static_cast<double>(state.iterations()) * kRows * kCols * 8;
+    state.counters["read_per_table_byte"] = read / tableBytes;
+    state.counters["written_per_table_byte"] = written / tableBytes;
+    state.SetBytesProcessed(state.iterations() * kRows * kCols * 8);
+}
+BENCHMARK(BM_ColumnAtATimeLoadPaged)->Unit(benchmark::kMillisecond);
+
 // ---------------------------------------------------------------- random single rows
 
 // Rows within the blocks the cache holds (its first 4 blocks of 8,193 rows).
@@ -223,6 +254,8 @@ int main(int argc, char** argv) {
     PrintRatio(rep, "row-by-row read, paged, against a sequential read", "BM_SequentialReadFile",
                "BM_RowByRowReadPaged");
     PrintRatio(rep, "random cached row, paged, against in memory", "BM_RandomRowInMemory", "BM_RandomRowPagedCached");
+    PrintRatio(rep, "column-at-a-time load, paged, against a sequential write", "BM_SequentialWriteFile",
+               "BM_ColumnAtATimeLoadPaged");
     benchmark::Shutdown();
     return 0;
 }

@@ -366,6 +366,10 @@ public:
     // checks its rows, columns and array sizes and returns false, touching nothing, when they
     // lie outside. Paged tables report a failed disk write as false and keep what they held.
     bool bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols, bool bInMem);
+    // A working table the engine derives from the analysis data (a test period's table, the
+    // tables of the analysis and type-curve plots): in memory, or paged when it has more rows
+    // than kMaxInMemoryWorkingRows, so that a long test keeps one copy of its rows in memory.
+    bool bCreateWorkingTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols);
     bool bDestroyTPR(TPRPtr& tpr);
     bool bCopyTPR(TPR_DATA& src, TPR_DATA& dst);
     bool bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows);

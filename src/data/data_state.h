@@ -11,6 +11,10 @@
 
 namespace korva {
 
+// Rows above which the engine's working tables are paged: more than the block cache of a paged
+// table holds (16 blocks), so paging them saves memory.
+inline constexpr std::int64_t kMaxInMemoryWorkingRows = 16 * 8193;
+
 struct DataStoreState {
     // ---- test data store
     // Base folder of the paging folders, set by the host (empty: under $TMPDIR); the store

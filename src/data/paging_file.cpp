@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -98,18 +99,36 @@ void PurgeEndedProcesses(const fs::path& base, const fs::path& own) {
 
 // ---------------------------------------------------------------- CPagingFile
 
-CPagingFile::CPagingFile(int fd, fs::path path, std::size_t rowBytes)
-    : fd_(fd), path_(std::move(path)), rowBytes_(rowBytes) {
-    std::size_t blockBytes = std::max<std::size_t>(1, rowBytes_ * kPagingBlockRows);
+namespace {
+
+// Field numbers 0, 1, 2 ...: the field list of a whole row.
+const std::array<std::size_t, kMaxPagingFields>& FieldNumbers() {
+    static const auto numbers = [] {
+        std::array<std::size_t, kMaxPagingFields> a{};
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = i;
+        return a;
+    }();
+    return numbers;
+}
+
+}  // namespace
+
+CPagingFile::CPagingFile(int fd, fs::path path, std::size_t fields, std::size_t fieldBytes)
+    : fd_(fd), path_(std::move(path)), fields_(fields), fieldBytes_(fieldBytes) {
+    std::size_t blockBytes = std::max<std::size_t>(1, RowBytes() * kPagingBlockRows);
     maxBlocks_ = std::clamp<std::size_t>((32u << 20) / blockBytes, 2, 16);
 }
 
-std::shared_ptr<CPagingFile> CPagingFile::Create(const fs::path& path, std::size_t rowBytes) {
+std::shared_ptr<CPagingFile> CPagingFile::Create(const fs::path& path, std::size_t fields, std::size_t fieldBytes) {
+    if (fields > kMaxPagingFields) {
+        errno = EINVAL;
+        return nullptr;
+    }
     std::lock_guard lock(RegistryMutex());
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return nullptr;
     LiveFiles().insert(path.string());
-    return std::shared_ptr<CPagingFile>(new CPagingFile(fd, path, rowBytes));
+    return std::shared_ptr<CPagingFile>(new CPagingFile(fd, path, fields, fieldBytes));
 }
 
 CPagingFile::~CPagingFile() {
@@ -136,6 +155,14 @@ bool CPagingFile::bRenameOver(const fs::path& target) {
     return true;
 }
 
+std::int64_t CPagingFile::RowsInBlock(std::int64_t index) const {
+    return std::clamp<std::int64_t>(rows_ - index * kPagingBlockRows, 0, kPagingBlockRows);
+}
+
+std::int64_t CPagingFile::BlockOffset(std::int64_t index) const {
+    return index * kPagingBlockRows * static_cast<std::int64_t>(RowBytes());
+}
+
 bool CPagingFile::bPWrite(std::int64_t offset, const std::byte* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
@@ -144,6 +171,7 @@ bool CPagingFile::bPWrite(std::int64_t offset, const std::byte* data, std::size_
             return false;
         }
         if (n == 0) return false;
+        io_.written += static_cast<std::uint64_t>(n);
         data += n;
         offset += n;
         size -= static_cast<std::size_t>(n);
@@ -151,12 +179,57 @@ bool CPagingFile::bPWrite(std::int64_t offset, const std::byte* data, std::size_
     return true;
 }
 
-CPagingFile::Block* CPagingFile::GetBlock(std::int64_t index, bool load) {
-    for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-        if (it->index == index) {
-            if (it != blocks_.begin()) blocks_.splice(blocks_.begin(), blocks_, it);
-            return &blocks_.front();
+bool CPagingFile::bPRead(std::int64_t offset, std::byte* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::pread(fd_, data, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
+        if (n == 0) {  // past the end of a sparse tail: zeros
+            std::memset(data, 0, size);
+            return true;
+        }
+        io_.read += static_cast<std::uint64_t>(n);
+        data += n;
+        offset += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CPagingFile::bReadFields(Block& b, const FieldMask& fields) {
+    const std::int64_t s = RowsInBlock(b.index);
+    const std::int64_t base = BlockOffset(b.index);
+    const std::size_t seg = SegmentBytes();
+    const std::size_t fileSeg = static_cast<std::size_t>(s) * fieldBytes_;
+    for (std::size_t f = 0; f < fields_; ++f) {
+        if (!fields.test(f)) continue;
+        // In a whole block the fields lie in the file as in the cache: a run of them is one read.
+        std::size_t g = f;
+        if (s == kPagingBlockRows)
+            while (g + 1 < fields_ && fields.test(g + 1)) ++g;
+        std::byte* dst = b.data.data() + f * seg;
+        if (!bPRead(base + static_cast<std::int64_t>(f * fileSeg), dst, (g - f + 1) * fileSeg)) return false;
+        for (std::size_t h = f; h <= g; ++h) {
+            if (fileSeg < seg) std::memset(b.data.data() + h * seg + fileSeg, 0, seg - fileSeg);
+            b.valid.set(h);
+        }
+        f = g;
+    }
+    return true;
+}
+
+CPagingFile::Block* CPagingFile::GetBlock(std::int64_t index, const FieldMask& needIn) {
+    const FieldMask need = needIn & AllFields();
+    for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+        if (it->index != index) continue;
+        if (it != blocks_.begin()) blocks_.splice(blocks_.begin(), blocks_, it);
+        Block& b = blocks_.front();
+        const FieldMask missing = need & ~b.valid;
+        // The file takes the block's dirty rows before its other fields are read from it.
+        if (missing.any() && (!bFlushBlock(b) || !bReadFields(b, missing))) return nullptr;
+        return &b;
     }
     // A miss reads the file or evicts a block: the file takes every dirty block first.
     if (!bFlushLocked()) return nullptr;
@@ -165,39 +238,43 @@ CPagingFile::Block* CPagingFile::GetBlock(std::int64_t index, bool load) {
         fresh = std::move(blocks_.back());
         blocks_.pop_back();
     }
-    fresh.index = -1;
-    fresh.dirtyFrom = fresh.dirtyTo = 0;
-    std::size_t blockBytes = rowBytes_ * kPagingBlockRows;
-    fresh.data.resize(blockBytes);
-    std::int64_t first = index * kPagingBlockRows;
-    std::int64_t rows = std::clamp<std::int64_t>(rows_ - first, 0, kPagingBlockRows);
-    std::size_t want = load ? static_cast<std::size_t>(rows) * rowBytes_ : 0;
-    std::size_t got = 0;
-    off_t offset = static_cast<off_t>(first) * static_cast<off_t>(rowBytes_);
-    while (got < want) {
-        ssize_t n = ::pread(fd_, fresh.data.data() + got, want - got, offset + static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return nullptr;
-        }
-        if (n == 0) break;  // past the end of a sparse tail: zeros
-        got += static_cast<std::size_t>(n);
-    }
-    if (blockBytes > got) std::memset(fresh.data.data() + got, 0, blockBytes - got);
     fresh.index = index;
+    fresh.valid.reset();
+    fresh.dirty.reset();
+    fresh.data.resize(fields_ * SegmentBytes());  // fields not read are filled before they are valid
+    fresh.dirtyFrom.resize(fields_);
+    fresh.dirtyTo.resize(fields_);
+    if (need.any() && !bReadFields(fresh, need)) return nullptr;
     blocks_.push_front(std::move(fresh));
     return &blocks_.front();
 }
 
 bool CPagingFile::bFlushBlock(Block& b) {
-    if (!b.bDirty()) return true;
-    const std::int64_t rb = static_cast<std::int64_t>(rowBytes_);
-    const std::int64_t first = b.index * kPagingBlockRows;
-    const std::int64_t lo = b.dirtyFrom;
-    const std::int64_t hi = std::min(b.dirtyTo, rows_ - first);
-    if (hi > lo && !bPWrite((first + lo) * rb, b.data.data() + lo * rb, static_cast<std::size_t>((hi - lo) * rb)))
-        return false;  // stays dirty: the cache still holds the rows
-    b.dirtyFrom = b.dirtyTo = 0;
+    if (!b.dirty.any()) return true;
+    const std::int64_t s = RowsInBlock(b.index);
+    const std::int64_t base = BlockOffset(b.index);
+    const std::size_t seg = SegmentBytes();
+    const std::int64_t fb = static_cast<std::int64_t>(fieldBytes_);
+    auto whole = [&](std::size_t f) { return b.dirty.test(f) && b.dirtyFrom[f] == 0 && b.dirtyTo[f] >= s; };
+    for (std::size_t f = 0; f < fields_; ++f) {
+        if (!b.dirty.test(f)) continue;
+        if (s == kPagingBlockRows && whole(f)) {
+            // Whole fields of a whole block side by side: one write.
+            std::size_t g = f;
+            while (g + 1 < fields_ && whole(g + 1)) ++g;
+            if (!bPWrite(base + static_cast<std::int64_t>(f) * s * fb, b.data.data() + f * seg, (g - f + 1) * seg))
+                return false;  // stays dirty: the cache still holds the rows
+            for (std::size_t h = f; h <= g; ++h) b.dirty.reset(h);
+            f = g;
+            continue;
+        }
+        const std::int64_t lo = b.dirtyFrom[f];
+        const std::int64_t hi = std::min(b.dirtyTo[f], s);
+        if (hi > lo && !bPWrite(base + (static_cast<std::int64_t>(f) * s + lo) * fb, b.data.data() + f * seg + lo * fb,
+                                static_cast<std::size_t>((hi - lo) * fb)))
+            return false;
+        b.dirty.reset(f);
+    }
     return true;
 }
 
@@ -215,55 +292,85 @@ bool CPagingFile::bFlush() {
 bool CPagingFile::bResize(std::int64_t rows) {
     std::lock_guard lock(mutex_);
     if (rows < 0) return false;
-    if (::ftruncate(fd_, static_cast<off_t>(rows) * static_cast<off_t>(rowBytes_)) != 0) return false;
+    if (rows == rows_) return true;
+    // The block that holds the last row both before and after changes its row count, and so
+    // where its fields lie in the file: it is read whole first and written whole afterwards.
+    const std::int64_t keep = std::min(rows_, rows);
+    std::int64_t relayout = -1;
+    if (keep > 0 && RowBytes() > 0) {
+        const std::int64_t blk = (keep - 1) / kPagingBlockRows;
+        const std::int64_t after = std::min(kPagingBlockRows, rows - blk * kPagingBlockRows);
+        if (RowsInBlock(blk) != after) {
+            if (!GetBlock(blk, AllFields())) return false;
+            relayout = blk;
+        }
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(rows) * static_cast<off_t>(RowBytes())) != 0) return false;
     if (rows < rows_) {
         // Cut rows leave the cache; the block that keeps some rows zeroes the rest, so that the
         // rows of a later growth read as zeros.
         blocks_.remove_if([&](const Block& b) { return b.index * kPagingBlockRows >= rows; });
         for (Block& b : blocks_) {
-            const std::int64_t keep = rows - b.index * kPagingBlockRows;
-            if (keep >= kPagingBlockRows || rowBytes_ == 0) continue;
-            std::memset(b.data.data() + keep * static_cast<std::int64_t>(rowBytes_), 0,
-                        static_cast<std::size_t>(kPagingBlockRows - keep) * rowBytes_);
-            b.dirtyTo = std::min(b.dirtyTo, keep);
-            if (b.dirtyTo <= b.dirtyFrom) b.dirtyFrom = b.dirtyTo = 0;
+            const std::int64_t left = rows - b.index * kPagingBlockRows;
+            if (left >= kPagingBlockRows) continue;
+            for (std::size_t f = 0; f < fields_; ++f) {
+                std::memset(b.data.data() + f * SegmentBytes() + static_cast<std::size_t>(left) * fieldBytes_, 0,
+                            static_cast<std::size_t>(kPagingBlockRows - left) * fieldBytes_);
+                if (!b.dirty.test(f)) continue;
+                b.dirtyTo[f] = std::min(b.dirtyTo[f], left);
+                if (b.dirtyTo[f] <= b.dirtyFrom[f]) b.dirty.reset(f);
+            }
         }
     }
     rows_ = rows;
+    if (relayout >= 0) {
+        for (Block& b : blocks_) {
+            if (b.index != relayout) continue;
+            for (std::size_t f = 0; f < fields_; ++f) b.MarkDirty(f, 0, RowsInBlock(relayout));
+        }
+    }
     return true;
 }
 
 bool CPagingFile::bReadRows(std::int64_t row, std::int64_t count, std::byte* out) {
-    return bVisitRows(row, count, [&](std::int64_t, std::int64_t n, const std::byte* bytes) {
-        std::size_t size = static_cast<std::size_t>(n) * rowBytes_;
-        if (size > 0) std::memcpy(out, bytes, size);
-        out += size;
+    const std::size_t rb = RowBytes(), fb = fieldBytes_;
+    return bVisitRows(row, count, AllFields(), [&](std::int64_t first, std::int64_t n, const BlockRows& b) {
+        std::byte* dst = out + static_cast<std::size_t>(first - row) * rb;
+        if (fields_ == 1) {
+            std::memcpy(dst, b.Field(0), static_cast<std::size_t>(n) * fb);
+            return;
+        }
+        for (std::size_t f = 0; f < fields_; ++f) {
+            const std::byte* src = b.Field(f);
+            for (std::int64_t i = 0; i < n; ++i) std::memcpy(dst + static_cast<std::size_t>(i) * rb + f * fb, src + i * static_cast<std::int64_t>(fb), fb);
+        }
     });
 }
 
 bool CPagingFile::bWriteRows(std::int64_t row, std::int64_t count, const std::byte* in) {
-    return bWriteFields(row, count, 0, rowBytes_, in);
+    return bWriteColumns(row, count, std::span<const std::size_t>(FieldNumbers().data(), fields_), in);
 }
 
-bool CPagingFile::bWriteFields(std::int64_t row, std::int64_t count, std::size_t offset, std::size_t width,
-                               const std::byte* in) {
-    return bWriteColumns(row, count, std::span<const std::size_t>(&offset, 1), width, in);
-}
-
-bool CPagingFile::bPrepareWrite(std::int64_t row, std::int64_t count) {
+bool CPagingFile::bPrepareWrite(std::int64_t row, std::int64_t count, std::size_t lastField) {
     if (!bFlushLocked()) return false;
-    const off_t offset = static_cast<off_t>(row) * static_cast<off_t>(rowBytes_);
-    const off_t length = static_cast<off_t>(count) * static_cast<off_t>(rowBytes_);
+    const std::int64_t lastRow = row + count - 1;
+    const std::int64_t lastBlock = lastRow / kPagingBlockRows;
+    const std::int64_t fb = static_cast<std::int64_t>(fieldBytes_);
+    const off_t offset = static_cast<off_t>(BlockOffset(row / kPagingBlockRows));
+    // the last byte the write touches: its last field in its last row
+    const off_t end = static_cast<off_t>(BlockOffset(lastBlock) +
+                                         (static_cast<std::int64_t>(lastField) * RowsInBlock(lastBlock) +
+                                          lastRow - lastBlock * kPagingBlockRows + 1) * fb);
     // A write past the limit fails with EFBIG (or ends a process that does not ignore SIGXFSZ);
     // space reserved below it does not count against the limit, so check the limit itself.
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<std::uint64_t>(offset + length) > static_cast<std::uint64_t>(limit.rlim_cur)) {
+        static_cast<std::uint64_t>(end) > static_cast<std::uint64_t>(limit.rlim_cur)) {
         errno = EFBIG;
         return false;
     }
     for (;;) {
-        if (::fallocate(fd_, 0, offset, length) == 0) return true;
+        if (::fallocate(fd_, 0, offset, end - offset) == 0) return true;
         if (errno == EINTR) continue;
         // A file system that cannot reserve: the write goes ahead unreserved.
         return errno == EOPNOTSUPP || errno == ENOSYS;
@@ -271,45 +378,58 @@ bool CPagingFile::bPrepareWrite(std::int64_t row, std::int64_t count) {
 }
 
 void CPagingFile::DropDirtyBlocks() {
-    blocks_.remove_if([](const Block& b) { return b.bDirty(); });
+    blocks_.remove_if([](const Block& b) { return b.dirty.any(); });
 }
 
-bool CPagingFile::bWriteColumns(std::int64_t row, std::int64_t count, std::span<const std::size_t> offsets,
-                                std::size_t width, const std::byte* in) {
+bool CPagingFile::bWriteColumns(std::int64_t row, std::int64_t count, std::span<const std::size_t> fields,
+                                const std::byte* in) {
     std::lock_guard lock(mutex_);
     if (row < 0 || count < 0 || row + count > rows_) return false;
-    for (std::size_t o : offsets)
-        if (o > rowBytes_ || width > rowBytes_ - o) return false;
-    if (count == 0 || width == 0 || offsets.empty()) return true;
-    const std::int64_t rb = static_cast<std::int64_t>(rowBytes_);
-    const std::int64_t k = static_cast<std::int64_t>(offsets.size());
-    const std::int64_t w = static_cast<std::int64_t>(width);
-    const bool wholeRows = k == 1 && offsets[0] == 0 && width == rowBytes_;
+    FieldMask written;
+    std::size_t lastField = 0;
+    for (std::size_t f : fields) {
+        if (f >= fields_) return false;
+        written.set(f);
+        lastField = std::max(lastField, f);
+    }
+    if (count == 0 || fields.empty() || fieldBytes_ == 0) return true;
+    const std::size_t fb = fieldBytes_, seg = SegmentBytes();
+    const std::size_t k = fields.size();
     const bool severalBlocks = row / kPagingBlockRows != (row + count - 1) / kPagingBlockRows;
-    if (severalBlocks && !bPrepareWrite(row, count)) return false;
+    if (severalBlocks && !bPrepareWrite(row, count, lastField)) return false;
     while (count > 0) {
         const std::int64_t block = row / kPagingBlockRows;
         const std::int64_t inBlock = row - block * kPagingBlockRows;
         const std::int64_t n = std::min<std::int64_t>(count, kPagingBlockRows - inBlock);
-        // whole rows over every row of the block that the file holds: nothing to read first
-        const std::int64_t inFile = std::min<std::int64_t>(kPagingBlockRows, rows_ - block * kPagingBlockRows);
-        Block* b = GetBlock(block, !(wholeRows && inBlock == 0 && n >= inFile));
+        const std::int64_t inFile = RowsInBlock(block);
+        // Fields written over every row of the block that the file holds: nothing to read first.
+        const bool covers = inBlock == 0 && n >= inFile;
+        Block* b = GetBlock(block, covers ? FieldMask{} : written);
         if (!b) {
             // Only this write's blocks are dirty (the cache was flushed before it).
             if (severalBlocks) DropDirtyBlocks();
             return false;
         }
-        std::byte* dst = b->data.data() + inBlock * rb;
-        if (wholeRows) {
-            std::memcpy(dst, in, static_cast<std::size_t>(n * rb));
-        } else {
-            for (std::int64_t i = 0; i < n; ++i)
-                for (std::int64_t j = 0; j < k; ++j)
-                    std::memcpy(dst + i * rb + static_cast<std::int64_t>(offsets[static_cast<std::size_t>(j)]),
-                                in + (i * k + j) * w, width);
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::size_t f = fields[j];
+            std::byte* dst = b->data.data() + f * seg + static_cast<std::size_t>(inBlock) * fb;
+            const std::byte* src = in + j * fb;
+            if (k == 1) {
+                std::memcpy(dst, src, static_cast<std::size_t>(n) * fb);
+            } else {
+                for (std::int64_t i = 0; i < n; ++i) std::memcpy(dst + static_cast<std::size_t>(i) * fb, src + static_cast<std::size_t>(i) * k * fb, fb);
+            }
+            b->MarkDirty(f, inBlock, inBlock + n);
         }
-        b->MarkDirty(inBlock, inBlock + n);
-        in += n * k * w;
+        if (covers) {
+            // Rows past the file stay zero in a field that becomes valid here.
+            const FieldMask fresh = written & ~b->valid;
+            if (inFile < kPagingBlockRows)
+                for (std::size_t f = 0; f < fields_; ++f)
+                    if (fresh.test(f)) std::memset(b->data.data() + f * seg + static_cast<std::size_t>(inFile) * fb, 0, seg - static_cast<std::size_t>(inFile) * fb);
+            b->valid |= written;
+        }
+        in += static_cast<std::size_t>(n) * k * fb;
         row += n;
         count -= n;
     }
@@ -421,19 +541,19 @@ std::string TimeStem(int counter) {
 
 }  // namespace
 
-bool bCreatePagingPair(const fs::path& folder, std::size_t dataRowBytes, PagingPair& out) {
+bool bCreatePagingPair(const fs::path& folder, std::size_t dataFields, PagingPair& out) {
     for (int n = 0; n < 100000; ++n) {
         fs::path stem = folder / TimeStem(n);
         fs::path data = stem;
         data += ".rdf";
         fs::path flags = stem;
         flags += ".dfl";
-        auto d = CPagingFile::Create(data, dataRowBytes);
+        auto d = CPagingFile::Create(data, dataFields, sizeof(double));
         if (!d) {
             if (errno == EEXIST) continue;
             return false;
         }
-        auto f = CPagingFile::Create(flags, 1);
+        auto f = CPagingFile::Create(flags, 1, 1);
         if (!f) {
             if (errno == EEXIST) continue;  // d goes, and its file with it
             return false;
@@ -446,11 +566,11 @@ bool bCreatePagingPair(const fs::path& folder, std::size_t dataRowBytes, PagingP
     return false;
 }
 
-std::shared_ptr<CPagingFile> CreateRebuildFile(const fs::path& near, std::size_t rowBytes) {
+std::shared_ptr<CPagingFile> CreateRebuildFile(const fs::path& near, std::size_t fields, std::size_t fieldBytes) {
     for (int n = 0; n < 1000; ++n) {
         fs::path p = near;
         p += n ? "." + std::to_string(n) + ".tmp" : ".tmp";
-        auto f = CPagingFile::Create(p, rowBytes);
+        auto f = CPagingFile::Create(p, fields, fieldBytes);
         if (f) return f;
         if (errno != EEXIST) return nullptr;
     }

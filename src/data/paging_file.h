@@ -1,9 +1,10 @@
-// Paging files of the tables: fixed-size rows on disk read and written through a block cache,
-// and the per-process paging folder they live in.
+// Paging files of the tables: rows of fixed-size fields on disk, read and written through a block
+// cache, and the per-process paging folder they live in.
 #pragma once
 
 #include <cstddef>
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -17,38 +18,58 @@ namespace korva {
 
 // Rows per block of the cache (and of every bulk transfer).
 inline constexpr std::int64_t kPagingBlockRows = 8193;
+// Most fields a row of a paging file holds.
+inline constexpr std::size_t kMaxPagingFields = 256;
 
-// One open paging file. The file is created exclusively and deleted when the object goes, so a
-// file lives exactly as long as the last table that holds it. Reads and writes go through a small
-// write-back cache of whole blocks: a written block is marked dirty and reaches the file when it
-// is flushed, which happens before any block is read from the file (so also before a block is
-// evicted) and whenever bFlush is called. A flush that fails keeps its blocks dirty in the cache,
-// so every row stored before stays readable, and makes the call that needed it return false.
+// One open paging file of rows of fixed-size fields (a table's columns). The file is a run of
+// blocks of kPagingBlockRows rows (the last block holds what is left); a block holds its rows
+// field after field, so one column of a block is one contiguous stretch of the file. Writing whole
+// columns therefore reads nothing, and reading one column reads only that column.
+//
+// The file is created exclusively and deleted when the object goes, so a file lives exactly as
+// long as the last table that holds it. Reads and writes go through a small write-back cache of
+// blocks, whose fields are each read from the file only when they are needed: a field written
+// over every row of its block is never read. Written rows reach the file when they are flushed,
+// which happens before anything is read from the file (so also before a block is evicted) and
+// whenever bFlush is called. A flush that fails keeps its rows dirty in the cache, so every row
+// stored before stays readable, and makes the call that needed it return false.
 // Safe to use from several threads.
 class CPagingFile {
 public:
-    // Creates `path` exclusively; null (with errno set) when it exists or cannot be made.
-    static std::shared_ptr<CPagingFile> Create(const std::filesystem::path& path, std::size_t rowBytes);
+    using FieldMask = std::bitset<kMaxPagingFields>;
+
+    // Creates `path` exclusively for rows of `fields` fields of `fieldBytes` bytes; null (with
+    // errno set) when it exists or cannot be made.
+    static std::shared_ptr<CPagingFile> Create(const std::filesystem::path& path, std::size_t fields,
+                                               std::size_t fieldBytes);
 
     ~CPagingFile();
     CPagingFile(const CPagingFile&) = delete;
     CPagingFile& operator=(const CPagingFile&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::size_t RowBytes() const { return rowBytes_; }
+    std::size_t Fields() const { return fields_; }
+    std::size_t FieldBytes() const { return fieldBytes_; }
+    std::size_t RowBytes() const { return fields_ * fieldBytes_; }
+
+    // Bytes this file has read from and written to the disk so far.
+    struct IoBytes {
+        std::uint64_t read = 0;
+        std::uint64_t written = 0;
+    };
+    IoBytes Io() const {
+        std::lock_guard lock(mutex_);
+        return io_;
+    }
 
     // Sets the file to `rows` rows: new rows read as zero bytes.
     bool bResize(std::int64_t rows);
-    // Reads rows [row, row + count) as raw bytes into `out` (count * RowBytes() bytes).
+    // Reads rows [row, row + count) into `out`, row after row (count * RowBytes() bytes).
     bool bReadRows(std::int64_t row, std::int64_t count, std::byte* out);
-    // Writes whole rows.
+    // Writes whole rows, given row after row.
     bool bWriteRows(std::int64_t row, std::int64_t count, const std::byte* in);
-    // Writes `width` bytes at byte `offset` of each row in [row, row + count); `in` holds
-    // count * width bytes.
-    bool bWriteFields(std::int64_t row, std::int64_t count, std::size_t offset, std::size_t width,
-                      const std::byte* in);
-    // Writes `width` bytes at each byte offset of `offsets` in each row of [row, row + count);
-    // `in` holds count * offsets.size() * width bytes, row by row.
+    // Writes the fields `fields` (in that order; a field listed twice takes the later value) of
+    // each row of [row, row + count); `in` holds count * fields.size() fields, row by row.
     //
     // Every write is all or nothing. False: no row of the file or the cache changed. A write
     // within one block cannot fail half way; a write over several blocks first flushes the cache
@@ -56,29 +77,49 @@ public:
     // system can reserve), so a full disk or the limit refuse it before any row changes. Only an
     // I/O error of the disk itself part way through such a write can leave some of its rows
     // written to the file (the rows still in the cache are put back as they were).
-    bool bWriteColumns(std::int64_t row, std::int64_t count, std::span<const std::size_t> offsets,
-                       std::size_t width, const std::byte* in);
-    // Writes every dirty block to the file; false (the blocks kept dirty) when a write fails.
+    bool bWriteColumns(std::int64_t row, std::int64_t count, std::span<const std::size_t> fields, const std::byte* in);
+    // Writes every dirty row to the file; false (the rows kept dirty) when a write fails.
     bool bFlush();
 
+    // Rows of one block as a visitor sees them: field f of row first + i at Field(f) + i * FieldBytes().
+    class BlockRows {
+    public:
+        const std::byte* Field(std::size_t f) const { return base_ + f * segmentBytes_ + offset_; }
+
+    private:
+        friend class CPagingFile;
+        BlockRows(const std::byte* base, std::size_t segmentBytes, std::size_t offset)
+            : base_(base), segmentBytes_(segmentBytes), offset_(offset) {}
+        const std::byte* base_;
+        std::size_t segmentBytes_;
+        std::size_t offset_;
+    };
+
     // Visits the rows [row, row + count) block by block without copying them out:
-    // fn(firstRow, rowsInChunk, bytes). Stops and returns false on a read failure.
+    // fn(firstRow, rowsInChunk, const BlockRows&); only the fields in `fields` may be read.
+    // Stops and returns false on a read failure.
     template <class Fn>
-    bool bVisitRows(std::int64_t row, std::int64_t count, Fn&& fn) {
+    bool bVisitRows(std::int64_t row, std::int64_t count, const FieldMask& fields, Fn&& fn) {
         std::lock_guard lock(mutex_);
         if (row < 0 || count < 0 || row + count > rows_) return false;
-        if (rowBytes_ == 0) return true;  // rows of no bytes: nothing to visit
+        if (RowBytes() == 0) return true;  // rows of no bytes: nothing to visit
         while (count > 0) {
-            std::int64_t block = row / kPagingBlockRows;
-            std::int64_t inBlock = row - block * kPagingBlockRows;
-            std::int64_t n = std::min<std::int64_t>(count, kPagingBlockRows - inBlock);
-            Block* b = GetBlock(block, true);
+            const std::int64_t block = row / kPagingBlockRows;
+            const std::int64_t inBlock = row - block * kPagingBlockRows;
+            const std::int64_t n = std::min<std::int64_t>(count, kPagingBlockRows - inBlock);
+            Block* b = GetBlock(block, fields);
             if (!b) return false;
-            fn(row, n, b->data.data() + inBlock * static_cast<std::int64_t>(rowBytes_));
+            fn(row, n, BlockRows(b->data.data(), SegmentBytes(), static_cast<std::size_t>(inBlock) * fieldBytes_));
             row += n;
             count -= n;
         }
         return true;
+    }
+    // Every field of a row.
+    FieldMask AllFields() const {
+        FieldMask m;
+        for (std::size_t f = 0; f < fields_; ++f) m.set(f);
+        return m;
     }
 
     // Moves this file to `target` (replacing a file there) and takes that name; the name it had
@@ -90,43 +131,53 @@ public:
 private:
     struct Block {
         std::int64_t index = -1;
-        std::vector<std::byte> data;  // kPagingBlockRows rows; rows past the end of the file are zero
-        std::int64_t dirtyFrom = 0;   // rows [dirtyFrom, dirtyTo) of the block differ from the file
-        std::int64_t dirtyTo = 0;
-        bool bDirty() const { return dirtyTo > dirtyFrom; }
-        void MarkDirty(std::int64_t from, std::int64_t to) {
-            if (!bDirty()) {
-                dirtyFrom = from;
-                dirtyTo = to;
+        std::vector<std::byte> data;  // field after field, kPagingBlockRows rows each; rows past the file are zero
+        FieldMask valid;              // fields that hold every row the file has (read, or written over all of them)
+        FieldMask dirty;              // fields with rows that differ from the file
+        std::vector<std::int64_t> dirtyFrom, dirtyTo;  // per field: rows [from, to) differ from the file
+        void MarkDirty(std::size_t f, std::int64_t from, std::int64_t to) {
+            if (!dirty.test(f)) {
+                dirty.set(f);
+                dirtyFrom[f] = from;
+                dirtyTo[f] = to;
             } else {
-                dirtyFrom = std::min(dirtyFrom, from);
-                dirtyTo = std::max(dirtyTo, to);
+                dirtyFrom[f] = std::min(dirtyFrom[f], from);
+                dirtyTo[f] = std::max(dirtyTo[f], to);
             }
         }
     };
 
-    CPagingFile(int fd, std::filesystem::path path, std::size_t rowBytes);
-    // The cached block `index`, read from the file unless `load` is false (the caller overwrites
-    // every row of it that lies in the file). Dirty blocks are flushed before the file is read
-    // or a block evicted; null when that flush or the read fails.
-    Block* GetBlock(std::int64_t index, bool load);
+    CPagingFile(int fd, std::filesystem::path path, std::size_t fields, std::size_t fieldBytes);
+    std::size_t SegmentBytes() const { return static_cast<std::size_t>(kPagingBlockRows) * fieldBytes_; }
+    // Rows of block `index` in the file, and where in the file the block begins.
+    std::int64_t RowsInBlock(std::int64_t index) const;
+    std::int64_t BlockOffset(std::int64_t index) const;
+    // The cached block `index` with every field of `need` read in. A miss flushes every dirty
+    // block first (the file is read, or a block evicted); reading fields of a cached block
+    // flushes that block first. Null when a flush or a read fails.
+    Block* GetBlock(std::int64_t index, const FieldMask& need);
+    bool bReadFields(Block& b, const FieldMask& fields);
     bool bFlushLocked();
-    // Before a write over several blocks: every dirty block flushed, the rows within the
-    // file-size limit and their disk space reserved. False (nothing changed) when any fails.
-    bool bPrepareWrite(std::int64_t row, std::int64_t count);
+    bool bFlushBlock(Block& b);
+    // Before a write over several blocks: every dirty block flushed, the bytes of the file the
+    // write touches within the file-size limit and their disk space reserved. False (nothing
+    // changed) when any fails.
+    bool bPrepareWrite(std::int64_t row, std::int64_t count, std::size_t lastField);
     // Drops the dirty blocks from the cache: the file still holds what they held before.
     void DropDirtyBlocks();
-    bool bFlushBlock(Block& b);
     bool bPWrite(std::int64_t offset, const std::byte* data, std::size_t size);
+    bool bPRead(std::int64_t offset, std::byte* data, std::size_t size);
 
     int fd_ = -1;
     std::filesystem::path path_;
     bool bOwnsPath_ = true;
-    std::size_t rowBytes_ = 0;
+    std::size_t fields_ = 0;
+    std::size_t fieldBytes_ = 0;
     std::int64_t rows_ = 0;
     std::size_t maxBlocks_ = 2;
     std::list<Block> blocks_;  // most recently used first
-    std::mutex mutex_;
+    IoBytes io_;
+    mutable std::mutex mutex_;
 };
 
 // The paging folder of this process under `base` (empty: $TMPDIR, else /tmp): "korva-<pid>".
@@ -142,12 +193,12 @@ std::filesystem::path OpenProcessPagingFolder(const std::filesystem::path& base,
 // and millisecond (local time), a counter added when that name is taken.
 struct PagingPair {
     std::filesystem::path stem;
-    std::shared_ptr<CPagingFile> data;   // ".rdf"
-    std::shared_ptr<CPagingFile> flags;  // ".dfl"
+    std::shared_ptr<CPagingFile> data;   // ".rdf": 8-byte values
+    std::shared_ptr<CPagingFile> flags;  // ".dfl": one byte a row
 };
-bool bCreatePagingPair(const std::filesystem::path& folder, std::size_t dataRowBytes, PagingPair& out);
+bool bCreatePagingPair(const std::filesystem::path& folder, std::size_t dataFields, PagingPair& out);
 
 // A temporary file beside `near` for rebuilding it ("<name>.tmp", a counter added when taken).
-std::shared_ptr<CPagingFile> CreateRebuildFile(const std::filesystem::path& near, std::size_t rowBytes);
+std::shared_ptr<CPagingFile> CreateRebuildFile(const std::filesystem::path& near, std::size_t fields, std::size_t fieldBytes);
 
 }  // namespace korva

@@ -4,7 +4,8 @@
 // - column 0 is the time in hours, rising; iPressureColumn the measured pressure; iRateColumn the
 //   rate (0: none), by the row convention of rates in data/tpr_records.h;
 // - production is positive, injection negative; bBuildUp marks a shut-in (rate 0);
-// - each flow period is one test period (iStartFlowPeriod = iEndFlowPeriod = k). Without a rate
+// - each flow period is one test period (iStartFlowPeriod = iEndFlowPeriod = k), unless the host
+//   has widened period k over later flow periods (iEndFlowPeriod > k), which it keeps. Without a rate
 //   column the table is one flow period at a temporary constant rate of 1, starting at its first
 //   pressure (bgTemporaryRate).
 //
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "core/CKorvaGlobalData.h"
@@ -48,11 +50,14 @@ constexpr int kTestClassSlug = 1;
 
 bool bValidColumn(const TPR_DATA& t, int c) { return c >= 1 && c < t.iNoOfDataColumns; }
 
-// Columns of the analysis table that its flow periods and test-period tables come from.
+// Columns of the analysis table that its flow periods and test-period tables come from: views of
+// an in-memory table's own buffers, or copies read from a paged one.
 struct AnalysisColumns {
-    std::vector<double> time, pressure, rate;  // rate empty without a rate column
-    std::vector<std::uint8_t> flags;
+    std::span<const double> time, pressure, rate;  // rate empty without a rate column
+    std::span<const std::uint8_t> flags;
     bool bRate = false;
+    std::vector<double> read[3];
+    std::vector<std::uint8_t> readFlags;
 };
 
 bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& out) {
@@ -61,15 +66,35 @@ bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& o
 }
 
 bool bReadAnalysisColumns(CKorvaGlobalData& e, TPR_DATA& t, AnalysisColumns& a) {
-    if (!bReadColumn(e, t, 0, a.time) || !bReadColumn(e, t, t.iPressureColumn, a.pressure)) return false;
-    a.flags.assign(a.time.size(), 0);
-    if (!a.flags.empty() && !e.bGetRowFlags(t, 0, t.lNoOfDataRows - 1, a.flags)) return false;
     a.bRate = bValidColumn(t, t.iRateColumn);
-    if (!a.bRate) {
-        a.rate.clear();
+    const int cols[3] = {0, t.iPressureColumn, a.bRate ? t.iRateColumn : -1};
+    std::span<const double>* views[3] = {&a.time, &a.pressure, &a.rate};
+    const std::size_t rows = static_cast<std::size_t>(t.lNoOfDataRows);
+    const bool bViews = t.bInMemory() && t.lpFlagBuffer.size() == rows;
+    for (int k = 0; k < 3; ++k) {
+        const int c = cols[k];
+        if (c < 0) {
+            *views[k] = {};
+            continue;
+        }
+        if (c >= t.iNoOfDataColumns || c >= static_cast<int>(t.lpColData.size()) || !t.lpColData[static_cast<std::size_t>(c)])
+            return false;
+        const std::vector<double>& buffer = t.lpColData[static_cast<std::size_t>(c)]->lpDataBuffer;
+        if (bViews && buffer.size() == rows) {
+            *views[k] = buffer;
+            continue;
+        }
+        if (!bReadColumn(e, t, c, a.read[k])) return false;
+        *views[k] = a.read[k];
+    }
+    if (bViews) {
+        a.flags = t.lpFlagBuffer;
         return true;
     }
-    return bReadColumn(e, t, t.iRateColumn, a.rate);
+    a.readFlags.assign(rows, 0);
+    if (!a.readFlags.empty() && !e.bGetRowFlags(t, 0, t.lNoOfDataRows - 1, a.readFlags)) return false;
+    a.flags = a.readFlags;
+    return true;
 }
 
 // A row that takes part: not excluded and with a time.
@@ -180,7 +205,9 @@ void CKorvaGlobalData::ClassifyTestPeriods(TPR_DATA& tpr) {
         TEST_PERIOD& tp = tpr.tpTestPeriod[static_cast<std::size_t>(k)];
         fp.bBuildUp = fp.fRate == 0.0;
         const double before = k > 0 ? tpr.lpFlowPeriods[static_cast<std::size_t>(k) - 1].fRate : 0.0;
-        const bool sameSpan = tp.iStartFlowPeriod == k && tp.iEndFlowPeriod == k;
+        // A period that spans later flow periods (set so by the host: a drawdown at varying rates
+        // analysed as one) keeps its span.
+        const bool sameSpan = tp.iStartFlowPeriod == k && tp.iEndFlowPeriod >= k && tp.iEndFlowPeriod < n;
         if (!sameSpan) {
             tp = TEST_PERIOD{};  // a new period: nothing of an old one carries over
             tp.iStartFlowPeriod = tp.iEndFlowPeriod = k;
@@ -313,7 +340,7 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         const int cols = 4 + static_cast<int>(extra.size());
         const std::int64_t total = s + 1 + static_cast<std::int64_t>(rows.size());
         TPRPtr out;
-        if (!bCreateTPR(out, total, cols, true)) return false;
+        if (!bCreateWorkingTPR(out, total, cols)) return false;
         out->lpColData[0]->szDataName = a.lpColData[0]->szDataName;
         out->lpColData[0]->iDataType = a.lpColData[0]->iDataType;
         out->lpColData[1]->szDataName = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->szDataName;
@@ -330,44 +357,45 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
             out->lpColData[4 + k]->iDataType = a.lpColData[static_cast<std::size_t>(extra[k])]->iDataType;
         }
 
-        std::vector<double> row(static_cast<std::size_t>(cols));
-        auto put = [&](std::int64_t r) { return bPutRowData(*out, r, r, -1, {}, row); };
-        auto carry = [&](std::ptrdiff_t src) {
-            for (std::size_t k = 0; k < extra.size(); ++k) {
-                int col = extra[k];
-                double v = 0.0;
-                if (src >= 0 && !bGetRowData(a, src, src, 1, col, v)) v = 0.0;
-                row[4 + k] = v;
-            }
+        // Written a column at a time. Row j < s is the start of flow period j, row s the pivot,
+        // then the period's rows, each with the rate of the flow period it closes.
+        const std::size_t n = static_cast<std::size_t>(total);
+        auto sourceRow = [&](std::size_t j) -> std::ptrdiff_t {
+            if (j < static_cast<std::size_t>(s)) return -1;
+            if (j == static_cast<std::size_t>(s)) return pivotRow;
+            return static_cast<std::ptrdiff_t>(rows[j - static_cast<std::size_t>(s) - 1]);
         };
-        // history: the start of each earlier flow period
-        for (int j = 0; j < s; ++j) {
-            const FLOW_PERIOD& fp = fps[static_cast<std::size_t>(j)];
-            row[0] = fp.fTime;
-            row[1] = fp.fPressure;
-            row[2] = j > 0 ? fps[static_cast<std::size_t>(j) - 1].fRate : 0.0;
-            row[3] = -1.0;
-            carry(-1);
-            if (!put(j)) return false;
+        std::vector<double> col(n);
+        auto put = [&](int c) { return bPutRowData(*out, 0, total - 1, 1, std::span<const int>(&c, 1), col); };
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::ptrdiff_t r = sourceRow(j);
+            col[j] = j < static_cast<std::size_t>(s) ? fps[j].fTime : j == static_cast<std::size_t>(s) ? start : c.time[static_cast<std::size_t>(r)];
         }
-        // the pivot
-        row[0] = start;
-        row[1] = c.pressure[static_cast<std::size_t>(pivotRow)];
-        row[2] = s > 0 ? fps[static_cast<std::size_t>(s) - 1].fRate : 0.0;
-        row[3] = static_cast<double>(pivotRow);
-        carry(pivotRow);
-        if (!put(s)) return false;
-        // the period's rows, each with the rate of the flow period it closes
+        if (!put(0)) return false;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::ptrdiff_t r = sourceRow(j);
+            col[j] = j < static_cast<std::size_t>(s) ? fps[j].fPressure : c.pressure[static_cast<std::size_t>(r)];
+        }
+        if (!put(1)) return false;
         int k = s;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::size_t r = rows[i];
-            while (k < e && fps[static_cast<std::size_t>(k) + 1].fTime < c.time[r]) ++k;
-            row[0] = c.time[r];
-            row[1] = c.pressure[r];
-            row[2] = fps[static_cast<std::size_t>(k)].fRate;
-            row[3] = static_cast<double>(r);
-            carry(static_cast<std::ptrdiff_t>(r));
-            if (!put(s + 1 + static_cast<std::int64_t>(i))) return false;
+        for (std::size_t j = 0; j <= static_cast<std::size_t>(s) && j < n; ++j) col[j] = j > 0 ? fps[j - 1].fRate : 0.0;
+        for (std::size_t j = static_cast<std::size_t>(s) + 1; j < n; ++j) {
+            const double t = c.time[static_cast<std::size_t>(sourceRow(j))];
+            while (k < e && fps[static_cast<std::size_t>(k) + 1].fTime < t) ++k;
+            col[j] = fps[static_cast<std::size_t>(k)].fRate;
+        }
+        if (!put(2)) return false;
+        for (std::size_t j = 0; j < n; ++j) col[j] = static_cast<double>(sourceRow(j));
+        if (!put(3)) return false;
+        // the analysis table's other columns, 0 on the history rows
+        std::vector<double> carried;
+        for (std::size_t x = 0; x < extra.size(); ++x) {
+            if (!bReadColumn(*this, a, extra[x], carried)) return false;
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::ptrdiff_t r = sourceRow(j);
+                col[j] = r >= 0 ? carried[static_cast<std::size_t>(r)] : 0.0;
+            }
+            if (!put(4 + static_cast<int>(x))) return false;
         }
 
         out->lPivotPoint = s;

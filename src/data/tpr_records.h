@@ -95,7 +95,7 @@ public:
     std::string lpHeader;
     double dStartDate = 0.0;
     double fTimeShift = 0.0;
-    std::shared_ptr<CPagingFile> iDataFile;  // ".rdf": rows of 8-byte little-endian values
+    std::shared_ptr<CPagingFile> iDataFile;  // ".rdf": 8-byte little-endian values, a column at a time per block
     std::shared_ptr<CPagingFile> iFlagFile;  // ".dfl": one flag byte per row
     int iFlags = 0;                          // bit 0x1 held in memory
     int iTestPeriod = -1;

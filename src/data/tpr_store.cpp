@@ -1,5 +1,6 @@
-// The table store: tables held in memory (one buffer per column) or paged to disk (".rdf": rows
-// of 8-byte little-endian values in column order; ".dfl": one flag byte per row).
+// The table store: tables held in memory (one buffer per column) or paged to disk (".rdf": the
+// 8-byte little-endian values in blocks of rows, each block column after column; ".dfl": one flag
+// byte per row).
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -14,12 +15,13 @@
 namespace korva {
 
 static_assert(std::endian::native == std::endian::little, "paging files hold little-endian values");
+static_assert(kMaxInMemoryWorkingRows == 16 * kPagingBlockRows);
 
 namespace {
 
 constexpr std::int64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
 
-std::size_t RowBytes(const TPR_DATA& t) { return static_cast<std::size_t>(t.iNoOfDataColumns) * sizeof(double); }
+std::size_t Fields(const TPR_DATA& t) { return static_cast<std::size_t>(t.iNoOfDataColumns); }
 
 // A table is usable when its storage matches its counts.
 bool bConsistent(const TPR_DATA& t) {
@@ -33,7 +35,7 @@ bool bConsistent(const TPR_DATA& t) {
             if (c->lpDataBuffer.size() != static_cast<std::size_t>(t.lNoOfDataRows)) return false;
         return true;
     }
-    return t.iDataFile && t.iFlagFile && t.iDataFile->RowBytes() == RowBytes(t);
+    return t.iDataFile && t.iFlagFile && t.iDataFile->Fields() == Fields(t);
 }
 
 bool bRowsInTable(const TPR_DATA& t, std::int64_t first, std::int64_t last) {
@@ -162,10 +164,11 @@ bool bWriteFlags(TPR_DATA& t, std::int64_t row, std::int64_t count, const std::u
 bool bRebuildPaged(CKorvaGlobalData& e, TPR_DATA& t, int col, bool insert) {
     const int oldCols = t.iNoOfDataColumns;
     const int newCols = insert ? oldCols + 1 : oldCols - 1;
-    const std::size_t newRowBytes = static_cast<std::size_t>(newCols) * sizeof(double);
-    auto fresh = CreateRebuildFile(t.iDataFile->Path(), newRowBytes);
+    const std::size_t fields = static_cast<std::size_t>(newCols);
+    auto fresh = CreateRebuildFile(t.iDataFile->Path(), fields, sizeof(double));
     // The paging folder was removed under the table: made anew, it takes the rebuilt file.
-    if (!fresh && errno == ENOENT && e.bOpenPagingFolder()) fresh = CreateRebuildFile(t.iDataFile->Path(), newRowBytes);
+    if (!fresh && errno == ENOENT && e.bOpenPagingFolder())
+        fresh = CreateRebuildFile(t.iDataFile->Path(), fields, sizeof(double));
     if (!fresh || !fresh->bResize(t.lNoOfDataRows)) return false;
     std::vector<double> in, out;
     try {
@@ -223,26 +226,23 @@ bool CKorvaGlobalData::bOpenPagingFolder() {
 namespace {
 
 // A fresh pair of paging files in the engine's paging folder (made anew when it was removed).
-bool bNewPagingPair(CKorvaGlobalData& e, std::size_t rowBytes, PagingPair& pair) {
-    return e.bOpenPagingFolder() && bCreatePagingPair(e.szPagePath, rowBytes, pair);
+bool bNewPagingPair(CKorvaGlobalData& e, std::size_t fields, PagingPair& pair) {
+    return e.bOpenPagingFolder() && bCreatePagingPair(e.szPagePath, fields, pair);
 }
 
 // Moves an in-memory table to a fresh pair of paging files. Unchanged on failure.
 bool bMoveToDisk(CKorvaGlobalData& e, TPR_DATA& t) {
     if (!t.bInMemory()) return true;
     PagingPair pair;
-    if (!bNewPagingPair(e, RowBytes(t), pair)) return false;
+    if (!bNewPagingPair(e, Fields(t), pair)) return false;
     if (!pair.data->bResize(t.lNoOfDataRows) || !pair.flags->bResize(t.lNoOfDataRows)) return false;
-    std::vector<double> buf;
-    try {
-        buf.resize(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(t.iNoOfDataColumns));
-    } catch (const std::exception&) {
-        return false;
-    }
+    // Block by block, each block column by column: every column of a block fills it whole.
     for (std::int64_t row = 0; row < t.lNoOfDataRows; row += kPagingBlockRows) {
         std::int64_t n = std::min<std::int64_t>(kPagingBlockRows, t.lNoOfDataRows - row);
-        bReadAll(t, row, n, buf.data());
-        if (!pair.data->bWriteRows(row, n, reinterpret_cast<const std::byte*>(buf.data()))) return false;
+        for (std::size_t c = 0; c < Fields(t); ++c)
+            if (!pair.data->bWriteColumns(row, n, std::span<const std::size_t>(&c, 1),
+                                          reinterpret_cast<const std::byte*>(t.lpColData[c]->lpDataBuffer.data() + row)))
+                return false;
     }
     if (!pair.flags->bWriteRows(0, t.lNoOfDataRows, reinterpret_cast<const std::byte*>(t.lpFlagBuffer.data())))
         return false;
@@ -279,7 +279,7 @@ bool CKorvaGlobalData::bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOf
             if (!bResizeInMemory(*t, lNoOfRows)) return false;
         } else {
             PagingPair pair;
-            if (!bNewPagingPair(*this, RowBytes(*t), pair)) return false;
+            if (!bNewPagingPair(*this, Fields(*t), pair)) return false;
             t->iDataFile = std::move(pair.data);
             t->iFlagFile = std::move(pair.flags);
             t->szTPRFileName = pair.stem.string();
@@ -291,6 +291,10 @@ bool CKorvaGlobalData::bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOf
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool CKorvaGlobalData::bCreateWorkingTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOfCols) {
+    return bCreateTPR(tpr, lNoOfRows, iNoOfCols, lNoOfRows <= kMaxInMemoryWorkingRows);
 }
 
 bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
@@ -385,18 +389,19 @@ bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
         }
         return true;
     }
-    const std::int64_t nc = tpr.iNoOfDataColumns;
-    return tpr.iDataFile->bVisitRows(lStartRow, rows, [&](std::int64_t first, std::int64_t n, const std::byte* bytes) {
-        const double* src = reinterpret_cast<const double*>(bytes);
+    CPagingFile::FieldMask need;
+    for (std::int64_t j = 0; j < k; ++j) need.set(static_cast<std::size_t>(cols[j]));
+    return tpr.iDataFile->bVisitRows(lStartRow, rows, need, [&](std::int64_t first, std::int64_t n,
+                                                                 const CPagingFile::BlockRows& b) {
         double* dst = out + (first - lStartRow) * k;
         if (k == 1) {
-            const int c = cols[0];
-            for (std::int64_t r = 0; r < n; ++r) dst[r] = src[r * nc + c];
-        } else if (k == nc && iNoOfCols == -1) {
-            std::memcpy(dst, src, static_cast<std::size_t>(n * nc) * sizeof(double));
-        } else {
+            std::memcpy(dst, b.Field(static_cast<std::size_t>(cols[0])), static_cast<std::size_t>(n) * sizeof(double));
+            return;
+        }
+        for (std::int64_t j = 0; j < k; ++j) {
+            const std::byte* src = b.Field(static_cast<std::size_t>(cols[j]));
             for (std::int64_t r = 0; r < n; ++r)
-                for (std::int64_t j = 0; j < k; ++j) dst[r * k + j] = src[r * nc + cols[j]];
+                std::memcpy(dst + r * k + j, src + r * static_cast<std::int64_t>(sizeof(double)), sizeof(double));
         }
     });
 }
@@ -436,14 +441,17 @@ bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
         bool ok = true;
         if (iNoOfCols == -1) {
             ok = tpr.iDataFile->bWriteRows(lStartRow, rows, reinterpret_cast<const std::byte*>(in));
-        } else if (k == 1) {
-            ok = tpr.iDataFile->bWriteFields(lStartRow, rows, static_cast<std::size_t>(cols[0]) * sizeof(double),
-                                             sizeof(double), reinterpret_cast<const std::byte*>(in));
         } else {
-            std::vector<std::size_t> offsets(static_cast<std::size_t>(k));
-            for (std::int64_t j = 0; j < k; ++j)
-                offsets[static_cast<std::size_t>(j)] = static_cast<std::size_t>(cols[j]) * sizeof(double);
-            ok = tpr.iDataFile->bWriteColumns(lStartRow, rows, offsets, sizeof(double),
+            // a list may name a column more than once, so it can be longer than the table is wide
+            std::array<std::size_t, kMaxTPRColumns> few{};
+            std::vector<std::size_t> many;
+            std::size_t* fields = few.data();
+            if (k > kMaxTPRColumns) {
+                many.resize(static_cast<std::size_t>(k));
+                fields = many.data();
+            }
+            for (std::int64_t j = 0; j < k; ++j) fields[j] = static_cast<std::size_t>(cols[j]);
+            ok = tpr.iDataFile->bWriteColumns(lStartRow, rows, std::span<const std::size_t>(fields, static_cast<std::size_t>(k)),
                                               reinterpret_cast<const std::byte*>(in));
         }
         if (!ok && tpr.lNoOfDataRows > oldRows) bResizePaged(tpr, oldRows);  // the new rows never held data

@@ -178,9 +178,11 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
         const std::string period = std::to_string(tp + 1);
         if (base.need != TimeNeed::kNone && analysis->bgTemporaryRate) return refuse("ST_ANALYSISTPR_NORATECOLUMN");
         if (!bCreateTestPeriodTPR(tp, 1)) return refuse("ST_TPRFP_ERROR5");
+        // the checks read the rows up to the first after the pivot
         TestPeriodColumns columns;
         EffectiveHistory history;
-        if (!bReadTestPeriodColumns(*this, columns, history)) return refuse("ST_TPRFP_ERROR5");
+        if (!bReadTestPeriodColumns(*this, columns, history, lpTestTPR->lPivotPoint + 2))
+            return refuse("ST_TPRFP_ERROR5");
         if (base.bFromInitialPressure && IsMissing(columns.pressure[0]))
             return refuse("ST_ANALYSISTPR_NOREFPRESSURE", {period});
         if (base.need == TimeNeed::kProducingTime && !(history.tp > 0.0))
@@ -214,7 +216,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
         lpTestTPR = periodTables[static_cast<std::size_t>(i)];
         const std::int64_t rows = std::max<std::int64_t>(lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1, 0);
         TPRPtr table;
-        if (!bCreateTPR(table, rows, iPlotType == kPlotTypeLogLog ? kLogLogColumnCount : 3, true)) break;
+        if (!bCreateWorkingTPR(table, rows, iPlotType == kPlotTypeLogLog ? kLogLogColumnCount : 3)) break;
         if (iPlotType == kPlotTypeLogLog) {
             FillLogLogTable(*this, *table, graph->iTimeAxis, i);
         } else if (iPlotType == kPlotTypeSemilog) {

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kSourceRowColumn = 3;
 
-bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& out) {
-    out.assign(static_cast<std::size_t>(t.lNoOfDataRows), 0.0);
-    return e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, c, out);
+bool bReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::int64_t rows, std::vector<double>& out) {
+    out.resize(static_cast<std::size_t>(rows));
+    return e.bGetRowData(t, 0, rows - 1, 1, c, out);
 }
 
 // Names column 0 (the time function) and 2 (the source row) of a table just written.
@@ -68,25 +68,28 @@ void SetPlotConstants(CKorvaGlobalData& e, double t0, double p0, const Effective
     graph->fTp = h.tp;
 }
 
-bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, EffectiveHistory& history) {
+bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, EffectiveHistory& history,
+                            std::int64_t rowLimit) {
     if (!e.lpTestTPR) return false;
     TPR_DATA& t = *e.lpTestTPR;
     const int pCol = t.iPressureColumn >= 1 && t.iPressureColumn < t.iNoOfDataColumns ? t.iPressureColumn : 1;
     const int qCol = t.iRateColumn >= 1 && t.iRateColumn < t.iNoOfDataColumns ? t.iRateColumn : 2;
     if (t.iNoOfDataColumns < 3 || t.lNoOfDataRows < 1 || t.lPivotPoint < 0 || t.lPivotPoint >= t.lNoOfDataRows)
         return false;
-    if (!bReadColumn(e, t, 0, columns.time) || !bReadColumn(e, t, pCol, columns.pressure) ||
-        !bReadColumn(e, t, qCol, columns.rate))
+    const std::int64_t rows = rowLimit >= 1 && rowLimit < t.lNoOfDataRows ? rowLimit : t.lNoOfDataRows;
+    if (!bReadColumn(e, t, 0, rows, columns.time) || !bReadColumn(e, t, pCol, rows, columns.pressure) ||
+        !bReadColumn(e, t, qCol, rows, columns.rate))
         return false;
     if (t.iNoOfDataColumns > kSourceRowColumn) {
-        if (!bReadColumn(e, t, kSourceRowColumn, columns.source)) return false;
+        if (!bReadColumn(e, t, kSourceRowColumn, rows, columns.source)) return false;
     } else {
         columns.source.clear();
     }
     for (double& q : columns.rate)
         if (IsMissing(q)) q = 0.0;
-    for (double& p : columns.pressure)
-        if (!IsMissing(p)) p = e.fTransformPressure(p);
+    if (e.iPseudoPressureType != 0)
+        for (double& p : columns.pressure)
+            if (!IsMissing(p)) p = e.fTransformPressure(p);
     columns.pivot = static_cast<std::size_t>(t.lPivotPoint);
     e.CalculateEffectiveHistory(history.tp, history.q0, t);
     return true;
@@ -96,17 +99,13 @@ bool bWriteAnalysisColumns(CKorvaGlobalData& e, TPR_DATA& out, std::span<const s
     const int n = static_cast<int>(columns.size());
     if (n == 0 || out.iNoOfDataColumns < n) return false;
     const std::size_t m = columns[0]->size();
-    if (m > 0) {
-        std::vector<int> idx(static_cast<std::size_t>(n));
-        std::vector<double> values(m * static_cast<std::size_t>(n));
-        for (int c = 0; c < n; ++c) {
-            idx[static_cast<std::size_t>(c)] = c;
-            const std::vector<double>& col = *columns[static_cast<std::size_t>(c)];
-            if (col.size() != m) return false;
-            for (std::size_t r = 0; r < m; ++r) values[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] = col[r];
-        }
-        if (!e.bPutRowData(out, 0, static_cast<std::int64_t>(m) - 1, n, idx, values)) return false;
-    }
+    for (const std::vector<double>* col : columns)
+        if (col->size() != m) return false;
+    // a column at a time: no row-major copy of the rows
+    for (int c = 0; c < n && m > 0; ++c)
+        if (!e.bPutRowData(out, 0, static_cast<std::int64_t>(m) - 1, 1, std::span<const int>(&c, 1),
+                           *columns[static_cast<std::size_t>(c)]))
+            return false;
     return out.lNoOfDataRows <= static_cast<std::int64_t>(m) || e.bTruncateTPR(out, static_cast<std::int64_t>(m));
 }
 

@@ -2,6 +2,7 @@
 // table transforms and the plot rebuild.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -14,7 +15,9 @@ class TPR_DATA;
 
 // The columns of lpTestTPR (time, pressure, rate, source row) with the pressures in the analysis
 // pressure transform, and the effective history before its pivot. False without a usable table.
-bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns, EffectiveHistory& history);
+// With `rowLimit` only that many rows from the first (what the checks of a time function read).
+bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns, EffectiveHistory& history,
+                            std::int64_t rowLimit = -1);
 
 // The origin of a log-log table's rows: with bFromInitialPressure the first row of the table
 // (time and initial pressure), otherwise the pivot, with superposition time as an equivalent time.

@@ -25,19 +25,29 @@ std::string DisplayedCurveText(CKorvaGlobalData& e, int iDispCurve, int iMaxDisp
     return TypeCurveText(e, "ST_TC_ERROR9");
 }
 
+// The raw curve of a 1-based display number when it is a shown curve; otherwise the number is
+// refused ("ST_TC_ERROR9") and -1 returned.
+int iShownRawCurve(CKorvaGlobalData& e, int iDispCurve, int iMaxDispCurve, int iMaxCurve) {
+    const int raw = iDispCurve >= 1 && iDispCurve <= iMaxDispCurve ? e.TCDisplayNumToRawCurveNum(iDispCurve - 1) : -1;
+    if (raw >= 0 && raw < iMaxCurve) return raw;  // raw numbers run from 0 to iMaxCurve - 1
+    if (e.objKorUtils) e.objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR9");
+    return -1;
+}
+
 // OK of both dialogs: a shown curve becomes the closest curve and the dialog closes; any other
 // number is refused and the dialog stays open with the closest curve unchanged.
 bool bAcceptCurve(CKorvaGlobalData& e, int iDispCurve, int iMaxDispCurve, int iMaxCurve) {
-    auto refuse = [&] {
-        if (e.objKorUtils) e.objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR9");
-        return false;
-    };
-    if (iDispCurve < 1 || iDispCurve > iMaxDispCurve) return refuse();
-    const int raw = e.TCDisplayNumToRawCurveNum(iDispCurve - 1);
-    if (raw < 0 || raw >= iMaxCurve) return refuse();  // raw numbers run from 0 to iMaxCurve - 1
+    const int raw = iShownRawCurve(e, iDispCurve, iMaxDispCurve, iMaxCurve);
+    if (raw < 0) return false;
     e.iClosestCurve = raw;
     e.bInMatch = false;
     return true;
+}
+
+// The stage whose late data follow a second curve: the radial stage of the double porosity.
+bool bLateTimeCurve(CKorvaGlobalData& e) {
+    return e.IsDualPorosity(e.iModel, e.iMethod) &&
+           e.iGetMatchType(e.iModel, e.iMethod, e.iStage) == kRadialHomogeneousFamily;
 }
 
 void SetOrderText(CKorvaGlobalData& e, forms::Label& label) {
@@ -125,6 +135,7 @@ CFrmTypeCurve5::CFrmTypeCurve5(CKorvaGlobalData& objKR) : forms::Form("CFrmTypeC
     gpb_EarlyTime.AddControl(lbl_TC_CurveValue);
     AddControl(gpb_LastTime);
     gpb_LastTime.AddControl(lbl_LastTime_NearestCurve);
+    gpb_LastTime.AddControl(nump_NearestCurve1);
     gpb_LastTime.AddControl(lbl_CurveValue1);
     gpb_LastTime.AddControl(lbl_TC_CurveValue1);
     AddControl(gpb_TypeCurves_Order);
@@ -134,6 +145,8 @@ CFrmTypeCurve5::CFrmTypeCurve5(CKorvaGlobalData& objKR) : forms::Form("CFrmTypeC
     btn_OK.Click.Add({this, "btn_OK_Click"}, [this](forms::Control&) { btn_OK_Click(); });
     nump_NearestCurve.ValueChanged.Add({this, "nump_NearestCurve_ValueChanged"},
                                        [this](forms::Control&) { nump_NearestCurve_ValueChanged(); });
+    nump_NearestCurve1.ValueChanged.Add({this, "nump_NearestCurve1_ValueChanged"},
+                                        [this](forms::Control&) { nump_NearestCurve1_ValueChanged(); });
 }
 
 void CFrmTypeCurve5::OnLoad() {
@@ -145,12 +158,25 @@ void CFrmTypeCurve5::OnLoad() {
     nump_NearestCurve.SetValue(objKorva.TCRawCurveNumToDisplayNum(objKorva.iClosestCurve) + 1);
     lbl_TC_CurveValue.SetText(DisplayedCurveText(objKorva, static_cast<int>(nump_NearestCurve.Value()), iMaxDispCurve));
     SetOrderText(objKorva, lbl_TypeCurves_Order2);
-    // The late-time closest curve of the dual-porosity radial stage, shown for the user to see.
-    if (objKorva.IsDualPorosity(objKorva.iModel, objKorva.iMethod) &&
-        objKorva.iGetMatchType(objKorva.iModel, objKorva.iMethod, objKorva.iStage) == kRadialHomogeneousFamily &&
-        objKorva.iClosestCurve1 >= 0 && objKorva.iClosestCurve1 < iMaxCurve)
-        lbl_TC_CurveValue1.SetText(CurveText(objKorva, objKorva.iClosestCurve1));
+    // The late-time closest curve of the dual-porosity radial stage (the total-system curve), for
+    // the user to confirm or change as the early one.
+    bLateTime = bLateTimeCurve(objKorva);
+    nump_NearestCurve1.Enabled = bLateTime;
+    if (bLateTime) {
+        nump_NearestCurve1.SetMinimum(1);
+        nump_NearestCurve1.SetMaximum(iMaxCurve);
+        nump_NearestCurve1.SetValue(objKorva.TCRawCurveNumToDisplayNum(objKorva.iClosestCurve1) + 1);
+        lbl_TC_CurveValue1.SetText(
+            DisplayedCurveText(objKorva, static_cast<int>(nump_NearestCurve1.Value()), iMaxDispCurve));
+    }
     forms::Form::OnLoad();
+}
+
+void CFrmTypeCurve5::nump_NearestCurve1_ValueChanged() {
+    if (!bLateTime) return;
+    iDispCurve1 = static_cast<int>(nump_NearestCurve1.Value());
+    objKorva.bRedrawCurves = true;
+    lbl_TC_CurveValue1.SetText(DisplayedCurveText(objKorva, iDispCurve1, iMaxDispCurve));
 }
 
 void CFrmTypeCurve5::nump_NearestCurve_ValueChanged() {
@@ -161,7 +187,13 @@ void CFrmTypeCurve5::nump_NearestCurve_ValueChanged() {
 
 void CFrmTypeCurve5::btn_OK_Click() {
     iDispCurve = static_cast<int>(nump_NearestCurve.Value());
-    if (bAcceptCurve(objKorva, iDispCurve, iMaxDispCurve, iMaxCurve)) SetDialogResult(forms::DialogResult::OK);
+    iDispCurve1 = static_cast<int>(nump_NearestCurve1.Value());
+    // Both curves are checked before either is taken.
+    const int late = bLateTime ? iShownRawCurve(objKorva, iDispCurve1, iMaxDispCurve, iMaxCurve) : 0;
+    if (late < 0) return;
+    if (!bAcceptCurve(objKorva, iDispCurve, iMaxDispCurve, iMaxCurve)) return;
+    if (bLateTime) objKorva.iClosestCurve1 = late;
+    SetDialogResult(forms::DialogResult::OK);
 }
 
 }  // namespace korva

@@ -1,6 +1,6 @@
 // The nearest-curve dialogs shown when a move of the type-curve overlay ends: the user confirms or
 // changes the closest curve. CFrmTypeCurve5 is the dual-porosity form with an early-time group (the
-// curve the user may change) and a last-time group (the late-time closest curve, shown only).
+// fissure curve) and a last-time group (the total-system curve), each confirmed or changed.
 // What counts is the engine's iClosestCurve as the dialog leaves it. Headless: the Load, spin and
 // OK handlers work without a window.
 #pragma once
@@ -62,6 +62,8 @@ public:
     int iMaxCurve = 0;
     int iMaxDispCurve = 0;
     int iDispCurve = 0;
+    int iDispCurve1 = 0;     // display number + 1 of the late-time curve
+    bool bLateTime = false;  // the last-time group takes a curve (the double-porosity radial stage)
     NearestCurveWindowStyle WindowStyle{};
 
     forms::Button btn_OK{"btn_OK"};
@@ -72,14 +74,18 @@ public:
     forms::Label lbl_TC_CurveValue{"lbl_TC_CurveValue"};
     forms::GroupBox gpb_LastTime{"gpb_LastTime"};
     forms::Label lbl_LastTime_NearestCurve{"lbl_LastTime_NearestCurve"};
+    forms::NumericUpDown nump_NearestCurve1{"nump_NearestCurve1"};
     forms::Label lbl_CurveValue1{"lbl_CurveValue1"};
     forms::Label lbl_TC_CurveValue1{"lbl_TC_CurveValue1"};
     forms::GroupBox gpb_TypeCurves_Order{"gpb_TypeCurves_Order"};
     forms::Label lbl_TypeCurves_Order1{"lbl_TypeCurves_Order1"};
     forms::Label lbl_TypeCurves_Order2{"lbl_TypeCurves_Order2"};
 
-    // Shows the label of the chosen curve; the closest curve changes only on OK.
+    // Show the label of the chosen curve; the closest curves change only on OK.
     void nump_NearestCurve_ValueChanged();
+    void nump_NearestCurve1_ValueChanged();
+    // Refuses a number outside the shown curves in either group ("ST_TC_ERROR9"); else takes
+    // both curves and closes with OK.
     void btn_OK_Click();
     void CFrmTypeCurve5_FormClosing() {}
 

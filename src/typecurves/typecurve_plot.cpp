@@ -138,7 +138,7 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         if (rows <= 0) continue;  // no analysis row: nothing to plot for this period
         const bool bSlug = bPlainSlug(*this, i);
         TPRPtr table;
-        if (!bCreateTPR(table, rows, kColumns, true)) return;
+        if (!bCreateWorkingTPR(table, rows, kColumns)) return;
         lpTypeCurveTPR.push_back(table);
         iCurrentTypeCurveTP = static_cast<int>(lpTypeCurveTPR.size()) - 1;
 
@@ -157,7 +157,7 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         COL_DATA& second = *table->lpColData[kSecondDerivativeColumn];
         if (bSecondDerivative) {
             TPRPtr work;
-            if (!bCreateTPR(work, table->lNoOfDataRows, 3, true)) return;
+            if (!bCreateWorkingTPR(work, table->lNoOfDataRows, 3)) return;
             CalculateCartesianConstant(*work);
             CalculateDerivatives(*work, *table, kSecondDerivativeColumn, false, Smoothing(*this, 0));
             bDestroyTPR(work);
@@ -180,7 +180,7 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
             TPRPtr work;
             TPR_DATA* base = table.get();
             if (bDeltaDerivative) {
-                if (!bCreateTPR(work, table->lNoOfDataRows, 8, true)) return;
+                if (!bCreateWorkingTPR(work, table->lNoOfDataRows, 8)) return;
                 if (graph->iTimeAxis == 1 || graph->iTimeAxis == 2)
                     CalculateLogLogAgarwal(*work);
                 else

@@ -91,7 +91,8 @@ TEST_F(DataStoreTest, WriteOverSeveralBlocksPastTheFileSizeLimitChangesNoRow) {
         EXPECT_TRUE(Take(engine, *t) == before);
     }
     {
-        FileSizeLimit limit(kBlock * 16 * 3 / 2);  // half way through the second block of the data
+        // three quarters through the second block of the data: beyond its rows of column 0
+        FileSizeLimit limit(kBlock * 16 * 7 / 4);
         ExpectEveryMultiBlockWriteRefused(engine, *t);
         ASSERT_TRUE(t->iDataFile->bFlush());
         EXPECT_EQ(FileBytes(DataFileOf(*t)), disk);  // the file holds what it held

@@ -97,6 +97,30 @@ TEST_F(AnalysisTest, ClassificationByRateHistory) {
     EXPECT_EQ(a->tpTestPeriod[4].fInitCushionPressure, 2500.0);  // kept
 }
 
+// A drawdown at falling rates analysed as one period: the host widens the first period over the
+// later rate steps, the classification keeps it, and its table carries each step's rate.
+TEST_F(AnalysisTest, WidenedPeriodKeepsItsSpanAndCarriesEveryRate) {
+    std::vector<double> q{100, 80, 60, 0};
+    std::vector<std::array<double, 3>> rows;
+    for (int r = 0; r < 8; ++r) rows.push_back({double(r), 3000.0 - r, q[static_cast<std::size_t>(r / 2)]});
+    TPRPtr a = AnalysisTable(rows);
+    ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+    ASSERT_EQ(a->iNoOfTestPeriods, 4);
+    a->tpTestPeriod[0].iEndFlowPeriod = 2;
+    ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+    EXPECT_EQ(a->tpTestPeriod[0].iStartFlowPeriod, 0);
+    EXPECT_EQ(a->tpTestPeriod[0].iEndFlowPeriod, 2);
+    EXPECT_EQ(a->tpTestPeriod[0].iTestType, 0);
+    EXPECT_EQ(a->tpTestPeriod[1].iEndFlowPeriod, 1);  // the later steps stay periods of their own
+    ASSERT_TRUE(engine.bCreateTestPeriodTPR(0, 0));
+    TPR_DATA& t = *engine.lpTestTPR;
+    EXPECT_EQ(t.lPivotPoint, 0);
+    ASSERT_EQ(t.lNoOfDataRows, 7);  // the pivot and rows 1-6
+    std::vector<double> rates;
+    for (int r = 1; r < 7; ++r) rates.push_back(Row(t, r)[2]);
+    EXPECT_EQ(rates, (std::vector<double>{100, 100, 80, 80, 60, 60}));
+}
+
 TEST_F(AnalysisTest, TemporaryConstantRateWithoutARateColumn) {
     TPRPtr a = DrawdownBuildUp();
     a->iRateColumn = 0;

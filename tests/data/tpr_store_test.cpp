@@ -286,9 +286,10 @@ TEST_F(DataStoreTest, PagingFileLayout) {
     std::ifstream rdf(DataFileOf(*t), std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(rdf)), {});
     ASSERT_EQ(bytes.size(), 48u);
-    // row 1, column 1 = 11.0 little-endian: 0x4026000000000000
+    // a block holds its rows column after column: row 1 of column 1 = 11.0 little-endian
+    // (0x4026000000000000) after the three rows of column 0 and row 0 of column 1
     const unsigned char eleven[8] = {0, 0, 0, 0, 0, 0, 0x26, 0x40};
-    EXPECT_TRUE(std::equal(eleven, eleven + 8, bytes.begin() + 24));
+    EXPECT_TRUE(std::equal(eleven, eleven + 8, bytes.begin() + 32));
     std::ifstream dfl(FlagFileOf(*t), std::ios::binary);
     std::vector<unsigned char> flags((std::istreambuf_iterator<char>(dfl)), {});
     EXPECT_EQ(flags, (std::vector<unsigned char>{0, 0x81, 0}));
@@ -549,10 +550,10 @@ TEST_F(DataStoreTest, FailedFlushIsReportedAndKeepsTheStoredRows) {
     ASSERT_TRUE(engine.bGetRowData(*t, kPagingBlockRows, kPagingBlockRows, -1, {}, row));
     EXPECT_EQ(row, (std::vector<double>{kPagingBlockRows * 10.0, kPagingBlockRows * 10.0 + 1}));
     std::ifstream rdf(DataFileOf(*t), std::ios::binary);
-    std::vector<char> bytes(100 * 16);
+    std::vector<char> bytes(kPagingBlockRows * 16);
     rdf.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    double onDisk = 0;
-    std::memcpy(&onDisk, bytes.data() + 99 * 16 + 8, 8);
+    double onDisk = 0;  // row 99 of column 1 in the first (whole) block
+    std::memcpy(&onDisk, bytes.data() + (kPagingBlockRows + 99) * 8, 8);
     EXPECT_EQ(onDisk, -49.5);
     ASSERT_TRUE(engine.bInsertColumn(*t, 1));
     ASSERT_TRUE(engine.bGetRowData(*t, 99, 99, 1, std::vector<int>{2}, row));

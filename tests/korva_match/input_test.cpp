@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownColumn", kGoodRows, {"--pressure-column", "bhp"}, "no column named 'bhp' for the pressure"},
         BadCase{"MissingFile", kGoodRows, {"--rates", "@absent.csv"}, "absent.csv"},
         BadCase{"PeriodNotInData", kGoodRows, {"--period", "3"}, "test period 3 is not in the data (it has 2)"},
-        BadCase{"BadMatchPoint", kGoodRows, {"--pressure-match", "0.1"}, "the match point needs --time-match or --x-shift"}),
+        BadCase{"BadMatchPoint", kGoodRows,
+                {"--pressure-match", "0.1", "--h", "73", "--phi", "0.25", "--B", "1.3", "--mu", "0.5", "--ct", "1e-5", "--rw",
+                 "0.401"},
+                "moves along time: give its time match or x shift"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {

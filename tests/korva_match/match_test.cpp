@@ -13,17 +13,13 @@
 namespace korva::match::test {
 namespace {
 
-std::vector<std::string> WellArgs(const StorageSkinWell& w) {
-    return {"--h", Num(w.h), "--phi", Num(w.phi), "--B", Num(w.B), "--mu", Num(w.mu), "--ct", Num(w.ct), "--rw", Num(w.rw)};
-}
-
 class MatchRunTest : public MatchProgramTest {
 protected:
     RunResult RunSynthetic(std::vector<std::string> extra) {
         const std::string data = Write("synthetic.csv", well.Csv());
         std::vector<std::string> args{data, "--json", "--pressure-match", Num(well.PressureMatch()), "--time-match",
                                       Num(well.TimeMatch())};
-        for (const auto& a : WellArgs(well)) args.push_back(a);
+        for (const auto& a : well.Args()) args.push_back(a);
         for (const auto& a : extra) args.push_back(a);
         return Run(args);
     }
@@ -48,7 +44,7 @@ TEST_F(MatchRunTest, ShiftsInDecadesAreTheSameMatchPoint) {
     const std::string data = File("synthetic.csv").string();
     std::vector<std::string> args{data, "--json", "--x-shift", Num(-std::log10(well.TimeMatch())), "--y-shift",
                                   Num(-std::log10(well.PressureMatch()))};
-    for (const auto& w : WellArgs(well)) args.push_back(w);
+    for (const auto& w : well.Args()) args.push_back(w);
     const RunResult b = Run(args);
     ASSERT_EQ(a.code, kExitOk) << a.err;
     ASSERT_EQ(b.code, kExitOk) << b.err;
@@ -70,7 +66,7 @@ TEST_F(MatchRunTest, MoveAlongTimeChangesTheStorageOnly) {
 // with its results.
 TEST_F(MatchRunTest, NextThenBackKeepsTheFirstStageResults) {
     const RunResult a = RunSynthetic({});
-    const RunResult b = RunSynthetic({"--next", "1", "--back", "1"});
+    const RunResult b = RunSynthetic({"--next-stage", "time-match=0.01", "--back", "1"});
     ASSERT_EQ(a.code, kExitOk) << a.err;
     ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
     for (const char* s : {"k", "C", "S"}) EXPECT_NEAR(ResultValue(b.out, s), ResultValue(a.out, s), 1e-9) << s;

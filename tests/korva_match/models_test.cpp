@@ -24,6 +24,9 @@ TEST_F(MatchProgramTest, ListModelsShowsThePlansWithTheirStages) {
     ASSERT_TRUE(models.is_array() && !models.empty()) << j.out;
     EXPECT_EQ(models[0]["code"], 1);
     EXPECT_EQ(models[0]["methods"][0]["stages"][1]["x"], "tD/LD^2 (LD = L/rw)");
+    // The McKinley plan of model 1, which the engine's method list does not offer.
+    EXPECT_EQ(models[0]["methods"][1]["method"], 1);
+    EXPECT_EQ(models[0]["methods"][1]["stages"][0]["x"], "dt (min)");
 }
 
 }  // namespace

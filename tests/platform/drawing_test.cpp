@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <vector>
@@ -112,6 +113,63 @@ TEST(Graphics, TextMeasureGrowsWithTheTextAndDrawsInItsColour) {
             }
         }
     EXPECT_GT(blue, 10);
+}
+
+// What is drawn on a bitmap before anything needs its pixels is kept and drawn onto them when
+// they are made: the same pixels as drawing on them directly, and a copy taken meanwhile is a
+// copy of the drawing so far. Until then the bitmap holds no pixels (the overlay of a large plot
+// window costs its curves, not its size).
+TEST(Bitmap, DrawingBeforeThePixelsAreNeededGivesTheSamePixels) {
+    const std::vector<Point> curve{{3, 40}, {30, 12}, {60, 35}, {95, 8}};
+    auto draw = [&](Graphics& g, bool last) {
+        g.FillRectangle(colors::Transparent, 0, 0, 100, 50);
+        g.DrawCurve(Pen{colors::Red, 2.0}, curve);
+        g.FillRectangle(colors::White, 40, 20, 30, 12);
+        g.DrawString("CDe2S=1E4", Font{}, colors::Blue, 41, 20);
+        if (last) g.DrawCurve(Pen{colors::Black, 2.8}, std::vector<Point>{{0, 0}, {99, 49}});
+    };
+    auto direct = Bitmap::Create(100, 50);
+    ASSERT_EQ(direct->GetPixel(0, 0).A(), 0);  // its pixels exist from here on
+    draw(*Graphics::FromImage(direct), true);
+
+    auto kept = Bitmap::Create(100, 50);
+    auto g = Graphics::FromImage(kept);
+    draw(*g, false);
+    auto copy = kept->Clone();
+    g->DrawCurve(Pen{colors::Black, 2.8}, std::vector<Point>{{0, 0}, {99, 49}});
+    kept->MakeTransparent(colors::Transparent);
+
+    int drawn = 0, differ = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(kept->GetPixel(x, y), direct->GetPixel(x, y)) << x << "," << y;
+            drawn += direct->GetPixel(x, y).A() != 0;
+            differ += copy->GetPixel(x, y) != direct->GetPixel(x, y);
+        }
+    EXPECT_GT(drawn, 300);
+    EXPECT_GT(differ, 50);                        // the copy lacks the last curve
+    EXPECT_EQ(copy->GetPixel(60, 35), colors::Red);  // and has what was drawn before it
+}
+
+// Heap in use by this process (0 where the allocator does not say, as under a sanitizer).
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+TEST(Bitmap, ALargeBitmapOnlyDrawnOnAndCopiedHoldsNoPixels) {
+    const std::size_t before = HeapInUse();
+    auto bmp = Bitmap::Create(4000, 3000);  // 48 MB of pixels
+    auto g = Graphics::FromImage(bmp);
+    g->FillRectangle(colors::Transparent, 0, 0, 4000, 3000);
+    std::vector<Point> pts;
+    for (int i = 0; i < 500; ++i) pts.push_back({i * 8, 2900 - i * 5});
+    g->DrawCurve(Pen{colors::Red, 2.0}, pts);
+    g->DrawString("label", Font{}, colors::Red, 100, 100);
+    bmp->MakeTransparent(colors::Transparent);
+    auto copy = bmp->Clone();
+    EXPECT_LT(HeapInUse() - std::min(before, HeapInUse()), std::size_t{1} << 20);
+    EXPECT_EQ(copy->GetPixel(pts[100].X, pts[100].Y), colors::Red);  // the pixels come when read
 }
 
 TEST(Bitmap, SavesAndReadsBackPng) {

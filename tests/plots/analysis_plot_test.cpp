@@ -218,6 +218,49 @@ TEST_F(AnalysisPlotTest, LogLogPlotRebuiltFromTheAnalysedPeriods) {
     EXPECT_EQ(graph.arrAXIS[1].szText, fx.utils->szLoadString("ST_AXISLABEL_DPQDER"));
 }
 
+// A build-up recorded densely enough that its working tables exceed what the engine keeps in
+// memory: the test-period table and the log-log table are paged, and the plot holds the same
+// rows as one built in memory would (the time function, the pressure change, the radial level).
+TEST_F(AnalysisPlotTest, LongBuildUpPlotsFromPagedWorkingTables) {
+    const std::int64_t rows = kMaxInMemoryWorkingRows + 20000;
+    std::vector<double> t{0.0, kTp}, p{kPi, kPi - well.dp(kTp, kRate)}, q{kRate, 0.0};
+    for (std::int64_t i = 1; i <= rows; ++i) {
+        const double dt = std::pow(10.0, -3.0 + 5.0 * static_cast<double>(i) / static_cast<double>(rows));
+        t.push_back(kTp + dt);
+        p.push_back(kPi - well.dp(kTp + dt, kRate) + well.dp(dt, kRate));
+        q.push_back(0.0);
+    }
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<double>& v = c == 0 ? t : (c == 1 ? p : q);
+        ASSERT_TRUE(engine->bPutRowData(*analysis, 0, static_cast<std::int64_t>(t.size()) - 1, 1,
+                                        std::span<const int>(&c, 1), v));
+    }
+    ASSERT_TRUE(engine->bTruncateTPR(*analysis, static_cast<std::int64_t>(t.size())));
+    analysis->iNoOfFlowPeriods = 0;  // built again from the new rows
+    Analyse({1});
+    engine->fSmoothingConsts[1] = 0.1;
+    const int g = NewPlot(7);
+    engine->GraphAt(g)->iTimeAxis = 2;  // Agarwal time
+    engine->InitialiseAnalysisPlot(7);
+    ASSERT_EQ(engine->lpLogLogTPR.size(), 1u);
+    TPR_DATA& table = *engine->lpLogLogTPR[0];
+    EXPECT_TRUE(analysis->bInMemory());
+    EXPECT_FALSE(engine->lpTestTPR->bInMemory());
+    EXPECT_FALSE(table.bInMemory());
+    ASSERT_EQ(table.lNoOfDataRows, rows);
+    EXPECT_EQ(engine->GraphAt(g)->iNoOfDataSets, 1);
+
+    const std::vector<double> lt = Column(table, 0), lp = Column(table, 1);
+    std::vector<double> dt(static_cast<std::size_t>(rows));
+    for (std::size_t i = 0; i < dt.size(); ++i) {
+        dt[i] = t[i + 2] - kTp;
+        if (i % 997 != 0) continue;
+        ASSERT_NEAR(lt[i], std::log10(kTp * dt[i] / (kTp + dt[i])), 1e-9) << i;
+        ASSERT_NEAR(std::pow(10.0, lp[i]), p[i + 2] - p[1], 1e-9 * p[i + 2]) << i;
+    }
+    ExpectRadialDerivative(table, 4, dt);
+}
+
 TEST_F(AnalysisPlotTest, SemilogAndCartesianPlots) {
     Analyse({1});
     const int s = NewPlot(3);

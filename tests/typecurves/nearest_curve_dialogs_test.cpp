@@ -129,6 +129,34 @@ TEST_F(NearestCurveTest, SpinStepsChangeTheClosestCurveAtOnceOnlyInTheFirstDialo
     EXPECT_EQ(engine->iClosestCurve1, 4);
 }
 
+// The last-time group of the dual-porosity dialog takes the total-system curve as the early group
+// takes the fissure curve; a late number past the shown curves is refused and neither changes.
+TEST_F(NearestCurveTest, DualPorosityLateCurveIsConfirmedOrChangedOnOK) {
+    FilterTwoToFour();
+    engine->iModel = 6;
+    engine->iStage = 1;
+    engine->iClosestCurve = 3;
+    engine->iClosestCurve1 = 1;
+    presenter->SetScriptFor<CFrmTypeCurve5>("CFrmTypeCurve5", [&](CFrmTypeCurve5& f) {
+        EXPECT_EQ(f.nump_NearestCurve1.Value(), 1.0);  // CD 2, the first shown curve
+        EXPECT_EQ(f.lbl_TC_CurveValue1.GetText(), Label(2));
+        f.nump_NearestCurve1.SetValue(5);
+        EXPECT_EQ(f.lbl_TC_CurveValue1.GetText(), "ST_TC_ERROR9");
+        f.btn_OK.PerformClick();
+        EXPECT_FALSE(f.IsEnded());
+        EXPECT_EQ(engine->iClosestCurve, 3);
+        EXPECT_EQ(engine->iClosestCurve1, 1);
+        f.nump_NearestCurve1.SetValue(2);
+        f.nump_NearestCurve.SetValue(1);
+        f.btn_OK.PerformClick();
+    });
+    CFrmTypeCurve5 five(*engine);
+    EXPECT_EQ(five.ShowDialog(), forms::DialogResult::OK);
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(engine->iClosestCurve, 1);   // CD 2
+    EXPECT_EQ(engine->iClosestCurve1, 2);  // CD 3
+}
+
 TEST_F(NearestCurveTest, McKinleyFamiliesShowTheirOrder) {
     engine->iMethod = 1;
     std::string order;

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "support/missing_value.h"
+#include "support/net_format.h"
+#include "typecurves/display_dialogs.h"
 
 namespace korva::match {
 
@@ -20,6 +22,18 @@ std::vector<double> ReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
 
 }  // namespace
 
+int WidenToProductionHistory(TPR_DATA& table, int k) {
+    const int n = std::min<int>(table.iNoOfTestPeriods, static_cast<int>(table.lpFlowPeriods.size()));
+    if (k < 0 || k >= n || !(table.lpFlowPeriods[static_cast<std::size_t>(k)].fRate > 0.0)) return k;
+    int first = k, last = k;
+    while (first > 0 && table.lpFlowPeriods[static_cast<std::size_t>(first) - 1].fRate > 0.0) --first;
+    while (last + 1 < n && table.lpFlowPeriods[static_cast<std::size_t>(last) + 1].fRate > 0.0) ++last;
+    TEST_PERIOD& tp = table.tpTestPeriod[static_cast<std::size_t>(first)];
+    tp.iStartFlowPeriod = first;
+    tp.iEndFlowPeriod = last;
+    return first;
+}
+
 int ChooseTestPeriod(const TPR_DATA& table, int iNumber) {
     const int n = table.iNoOfTestPeriods;
     if (n <= 0) return -1;
@@ -28,6 +42,9 @@ int ChooseTestPeriod(const TPR_DATA& table, int iNumber) {
         if (table.tpTestPeriod[static_cast<std::size_t>(k)].iTestType == kTestTypeBuildUp) return k;
     return n - 1;
 }
+
+PresenterScope::PresenterScope(std::shared_ptr<forms::IDialogPresenter> p) { forms::SetDialogPresenter(std::move(p)); }
+PresenterScope::~PresenterScope() { forms::SetDialogPresenter(nullptr); }
 
 Analysis::Analysis(std::shared_ptr<CKorUtils> utils)
     : utils_(std::move(utils)), messages_(std::make_shared<CRecordingMessagePresenter>()) {
@@ -152,12 +169,13 @@ void Analysis::Build(const AnalysisSetup& s) {
         throw InputError(m.file, 0, 0,
                          "test period " + std::to_string(s.iTestPeriod) + " is not in the data (it has " +
                              std::to_string(table->iNoOfTestPeriods) + ")");
+    const int first = s.bProductionHistory ? WidenToProductionHistory(*table, k) : k;
     e.iAnalysisTP.fill(0);
-    e.iAnalysisTP[0] = k;
+    e.iAnalysisTP[0] = first;
     e.iNoAnalysisTP = 1;
     if (!e.bValidateTPRforAnalysis(false)) Refuse("the engine refused the test period", startHint);
-    iTestPeriod_ = k + 1;
-    const TEST_PERIOD& period = table->tpTestPeriod[static_cast<std::size_t>(k)];
+    iTestPeriod_ = first + 1;
+    const TEST_PERIOD& period = table->tpTestPeriod[static_cast<std::size_t>(first)];
     iTestType_ = period.iTestType;
     // The rate change that starts the period, from its flow periods.
     const int s0 = period.iStartFlowPeriod;
@@ -170,7 +188,7 @@ void Analysis::Build(const AnalysisSetup& s) {
     }
 
     // The log-log plot of the period with its derivative.
-    e.fSmoothingConsts[1] = s.fSmoothing;
+    ChangeSmoothing(s.fSmoothing);
     const int g = e.AddNewGraph(kPlotTypeLogLog, 0);
     if (g < 0) Refuse("the engine could not add the log-log plot");
     e.iCurrentPlot = g;
@@ -181,8 +199,22 @@ void Analysis::Build(const AnalysisSetup& s) {
     iLogLog_ = g;
 }
 
-void Analysis::BuildTypeCurvePlot(TimeFunction time, int width, int height) {
+void Analysis::ChangeSmoothing(double fSmoothing) {
+    auto presenter = std::make_shared<forms::CScriptedDialogPresenter>();
+    bool bTaken = false;
+    presenter->SetScriptFor<CFrmTypeCurve8>("CFrmTypeCurve8", [&](CFrmTypeCurve8& f) {
+        f.txt_SmoothingConstant_Value.SetText(FormatG(fSmoothing, 17));
+        f.btn_OK_Click();
+        bTaken = f.GetDialogResult() == forms::DialogResult::OK;
+    });
+    PresenterScope scope(presenter);
+    if (!engine_->ChangeSmoothConstant() || !bTaken) Refuse("the engine refused the derivative smoothing");
+}
+
+void Analysis::BuildTypeCurvePlot(TimeFunction time, int width, int height, int iProductionDataKind) {
     CKorvaGlobalData& e = *engine_;
+    e.bgDoingPDATypecurves = iProductionDataKind != 0;
+    e.igPDATC = iProductionDataKind;
     const int g = e.AddNewGraph(kPlotTypeTypeCurve, 0);
     auto graph = e.GraphAt(g);
     if (g < 0 || !graph) Refuse("the engine could not add the type-curve plot");

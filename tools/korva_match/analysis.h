@@ -9,6 +9,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "korva_match/input.h"
+#include "platform/forms/dialog_presenter.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "platform/utils/CKorUtils.h"
@@ -26,6 +27,9 @@ struct AnalysisSetup {
     int iTestPeriod = 0;  // 1-based; 0: the last build-up (else the last period)
     TimeFunction time = TimeFunction::kAgarwal;
     double fSmoothing = 0.1;  // derivative smoothing distance in ln time
+    // The analysed period is the production history: the run of producing rate steps that holds
+    // the chosen period, as one test period from the first of them (production-data matches).
+    bool bProductionHistory = false;
 };
 
 // The pressure at t = 0 given for data without a row there (a drawdown from rest): the measured
@@ -42,6 +46,15 @@ struct LogLogRow {
 class EngineRefusal : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The dialog presenter of the process while the scope lasts (the default one afterwards).
+class PresenterScope {
+public:
+    explicit PresenterScope(std::shared_ptr<forms::IDialogPresenter> p);
+    ~PresenterScope();
+    PresenterScope(const PresenterScope&) = delete;
+    PresenterScope& operator=(const PresenterScope&) = delete;
 };
 
 class Analysis {
@@ -62,8 +75,9 @@ public:
     int LogLogPlot() const { return iLogLog_; }
 
     // The type-curve plot of the analysed period, in a plot window of the given size: a window
-    // with its plot component as a desktop host opens it, then the engine's plot data.
-    void BuildTypeCurvePlot(TimeFunction time, int width, int height);
+    // with its plot component as a desktop host opens it, then the engine's plot data; with a
+    // production-data curve kind (igPDATC, 0 none) on the production-data axes.
+    void BuildTypeCurvePlot(TimeFunction time, int width, int height, int iProductionDataKind = 0);
     int TypeCurvePlot() const { return iTypeCurve_; }
     CHeadlessPlot* TypeCurveView() { return view_.get(); }
     // Resizes the type-curve plot window (the plot component's client area).
@@ -82,6 +96,8 @@ public:
 
 private:
     [[noreturn]] void Refuse(const std::string& what, const std::string& hint = "");
+    // The derivative smoothing entered in the engine's smoothing dialog.
+    void ChangeSmoothing(double fSmoothing);
 
     std::shared_ptr<CKorUtils> utils_;
     std::shared_ptr<CRecordingMessagePresenter> messages_;
@@ -96,6 +112,10 @@ private:
     double dRateChange_ = 0.0;
     bool bFromRest_ = false;
 };
+
+// A producing test period k widened over the run of producing flow periods that holds it (one
+// test period from the first of them to the last); returns the first. Other periods: k.
+int WidenToProductionHistory(TPR_DATA& table, int k);
 
 // The test period a number names (1-based); 0 names the last build-up, else the last period.
 // Returns 0-based, or -1 when the number is not a period of the table.

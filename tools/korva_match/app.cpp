@@ -97,7 +97,7 @@ int BadInput(std::ostream& err, const std::string& what) {
 
 }  // namespace
 
-int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Report* reportOut) {
     Options o;
     CLI::App app(kDescription, "korva-match");
     app.get_formatter()->column_width(34);
@@ -176,9 +176,11 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
 
         // The request first: the model, the match point and the options' ranges.
         if (auto problem = CheckMatchRequest(o.match)) return bad(*problem);
-        if (o.match.Requested()) CheckedModel(analysis.Engine(), o.match);
-        if (!(o.smoothing > 0.0 && std::isfinite(o.smoothing)))
-            return bad("--smoothing must be a finite distance above 0 (ln time)");
+        // (the production-data curves take the model of their kind)
+        if (o.match.Requested() && o.match.productionData.empty()) CheckedModel(analysis.Engine(), o.match);
+        // 0: no smoothing, the derivative from the neighbouring points.
+        if (!(o.smoothing >= 0.0 && std::isfinite(o.smoothing)))
+            return bad("--smoothing must be a finite distance of 0 or more (ln time)");
         if (o.period < 0) return bad("--period must be 1 or more");
         const auto reference = ParseReference(o.reference);
         if (!reference) return bad("--reference '" + o.reference + "' is not a list of name=value");
@@ -240,6 +242,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
                      : tf == "elapsed"     ? TimeFunction::kElapsed
                                            : TimeFunction::kAgarwal;
         setup.fSmoothing = o.smoothing;
+        setup.bProductionHistory = !o.match.productionData.empty();
 
         analysis.Build(setup);
         if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
@@ -272,6 +275,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         if (auto failed = files.Commit()) return bad(*failed + ": cannot be put in place");
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
+        if (reportOut) *reportOut = report;
         return kExitOk;
     } catch (const InputError& e) {
         return bad(e.what());

@@ -158,7 +158,7 @@ std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothin
 std::optional<std::string> OverlayPlacementProblem(CKorvaGlobalData& e, double moveX, double moveY) {
     auto graph = e.GraphAt(e.iCurrentPlot);
     if (!graph || !e.lpTCFamilyTPR || !std::isfinite(moveX) || !std::isfinite(moveY))
-        return std::string("the match point does not place the overlay on the plot");
+        return std::string("the overlay cannot be placed on the plot");
     TPR_DATA& family = *e.lpTCFamilyTPR;
     double x0 = 0.0, x1 = 0.0;
     e.GetTPRColumnRange(family, 0, x0, x1);
@@ -171,11 +171,10 @@ std::optional<std::string> OverlayPlacementProblem(CKorvaGlobalData& e, double m
             y1 = std::max(y1, hi);
         }
     }
-    // The family's points on the plot: (x + X movement, value - Y movement), transposed on the
-    // McKinley plot.
-    const bool bMcKinley = e.IsMcKinley(e.iModel, e.iMethod);
-    const double dx = bMcKinley ? -moveY : moveX, dy = bMcKinley ? moveX : -moveY;
-    if (bMcKinley) {
+    // The family's points on the plot: (x + X movement, value - Y movement); the McKinley plot
+    // shows the values along x and the family's x along y.
+    const double dx = moveX, dy = -moveY;
+    if (e.IsMcKinley(e.iModel, e.iMethod)) {
         std::swap(x0, y0);
         std::swap(x1, y1);
     }
@@ -185,7 +184,7 @@ std::optional<std::string> OverlayPlacementProblem(CKorvaGlobalData& e, double m
     const bool onY = y0 + dy <= ay.fNormalMax && y1 + dy >= ay.fNormalMin;
     if (onX && onY) return std::nullopt;
     std::ostringstream msg;
-    msg << "the match point puts the overlay outside the plot: its curves would span " << Number(x0 + dx) << " to "
+    msg << "the overlay would lie outside the plot: its curves would span " << Number(x0 + dx) << " to "
         << Number(x1 + dx) << " decades along time and " << Number(y0 + dy) << " to " << Number(y1 + dy)
         << " along pressure, the plot " << Number(ax.fNormalMin) << " to " << Number(ax.fNormalMax) << " and "
         << Number(ay.fNormalMin) << " to " << Number(ay.fNormalMax);

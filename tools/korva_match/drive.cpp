@@ -1,16 +1,26 @@
-// The match run through the engine's host commands: the dialogs answered by script, the drag
-// of the overlay to the match point, Next and Back, and the results box read back.
+// The match run through the engine's host commands: the dialogs answered by script, the drag of
+// the overlay to each stage's match point, Next and Back, the forced permeability and the
+// extrapolated pressure, and the results box read back.
 #include "korva_match/report.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
+#include "core/host_constants.h"
 #include "korva_match/checks.h"
+#include "core/records_plot.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialog_presenter.h"
+#include "support/missing_value.h"
+#include "support/net_format.h"
+#include "support/net_parse.h"
+#include "typecurves/display_dialogs.h"
+#include "typecurves/force_dialogs.h"
 #include "typecurves/nearest_curve_dialogs.h"
 #include "typecurves/selection_dialogs.h"
-#include "support/net_parse.h"
+#include "typecurves/tc_tables.h"
 
 namespace korva::match {
 
@@ -20,132 +30,445 @@ namespace {
 // decade (the engine reads the match from the overlay's pixel position).
 constexpr int kMatchWindowWidth = 4000;
 constexpr int kMatchWindowHeight = 3000;
+constexpr int kTitleWellLength = 15;
+constexpr int kMcKinleyEarlyFamily = 2;
 
-// Dialog scripts of the run, as a user answers them: the family selection takes the method and
-// starting stage of the request with the default family file; the nearest-curve dialog keeps the
-// engine's closest curve or picks the shown curve of the requested label value.
-std::shared_ptr<forms::CScriptedDialogPresenter> MatchDialogs(CKorvaGlobalData& e, const MatchRequest& r, int model,
-                                                              std::string& problem) {
-    auto presenter = std::make_shared<forms::CScriptedDialogPresenter>();
-    presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [&e, r, model, &problem](CFrmTypeCurve& f) {
-        const int position = e.iTCListPositionFromMethod(model, r.method);
-        if (position < 0 || !f.lst_TypeCurveMethod.SetSelectedIndex(position)) {
-            problem = "model " + std::to_string(model) + " has no method " + std::to_string(r.method) + " (see --list-models)";
-            return;
-        }
-        f.lst_TypeCurveMethod_SelectedIndexChanged();
-        const int stage = std::max(r.stage, 0);
-        if (!f.lst_TypeCurve_Starting.SetSelectedIndex(stage)) {
-            problem = "method " + std::to_string(r.method) + " of model " + std::to_string(model) + " has no stage " +
-                      std::to_string(stage) + " (see --list-models)";
-            return;
-        }
-        f.lst_TypeCurve_Starting_SelectedIndexChanged();
-        f.rdb_Default_TypeCurve.SetChecked(true);
-        f.btnOK_Click();
-    });
-    presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [&e, r, &problem](CFrmTypeCurve4& f) {
-        if (r.curve != "closest") {
-            const double want = TryParseDouble(r.curve).value_or(0.0);
-            int shown = 0, found = -1;
-            e.TCEnumDisplayedCurves(shown);
-            for (int d = 0; d < shown && found < 0; ++d) {
-                double v = 0.0, v1 = 0.0;
-                e.ConvertColumnToDcurveValues(e.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
-                if (std::fabs(v - want) <= 1e-6 * std::fabs(want)) found = d;
-            }
-            if (found < 0) {
-                problem = "--curve " + r.curve + ": no shown curve of the family has that label value; the curves are";
-                for (const CurveEntry& c : FamilyCurves(e)) problem += " " + c.label;
-            }
-            else f.nump_NearestCurve.SetValue(found + 1);
-        }
-        f.btn_OK_Click();
-    });
-    return presenter;
-}
+// Movement status of a stage: which directions of the overlay are fixed.
+constexpr int kStatusFree = 0;
+constexpr int kStatusXFixed = 1;
+constexpr int kStatusYFixed = 2;
+constexpr int kStatusBothFixed = 3;
 
-// The presenter of the process for the time of the run.
-class PresenterScope {
-public:
-    explicit PresenterScope(std::shared_ptr<forms::IDialogPresenter> p) { forms::SetDialogPresenter(std::move(p)); }
-    ~PresenterScope() { forms::SetDialogPresenter(nullptr); }
-    PresenterScope(const PresenterScope&) = delete;
-    PresenterScope& operator=(const PresenterScope&) = delete;
+// The position of a stage as the user gives it, in internal decades of the data over the family:
+// along time, and along the plot's y quantity (the pressure change, per unit rate on
+// superposition time, the rate over the pressure change on the production-data curves); either
+// may be absent.
+struct Position {
+    std::optional<double> time, pressure;
 };
 
-// Decades of the plot's y axis between the user's units and the internal ones.
-double PlotYDecades(const PlotQuantity& y) { return std::log10(y.factor); }
+Position PositionOf(const StagePoint& p, const PlotQuantity& y) {
+    Position pos;
+    if (p.timeMatch) pos.time = -std::log10(*p.timeMatch);
+    else if (p.xShift) pos.time = *p.xShift;
+    if (p.pressureMatch) pos.pressure = -std::log10(*p.pressureMatch * y.matchFactor);
+    else if (p.yShift) pos.pressure = *p.yShift - std::log10(y.factor);
+    return pos;
+}
+
+// The overlay's movement (fTotal + fOffset, internal units, y down) that puts it at a position;
+// the McKinley plot holds the pressure change on x and the time on y.
+struct Target {
+    std::optional<double> x, y;
+};
+
+Target TargetOf(const Position& p, bool bTransposed) {
+    Target t;
+    if (!bTransposed) {
+        t.x = p.time;
+        if (p.pressure) t.y = -*p.pressure;
+    } else {
+        t.x = p.pressure;
+        if (p.time) t.y = -*p.time;
+    }
+    return t;
+}
+
+// The run: the engine, the request, and what the dialog scripts have to answer at each moment.
+class MatchDriver {
+public:
+    MatchDriver(Analysis& analysis, const MatchRequest& r, int model, const UserUnits& units, Report& rep)
+        : analysis_(analysis), e_(analysis.Engine()), r_(r), model_(model), units_(units), rep_(rep) {}
+
+    void Run();
+
+private:
+    // --- dialog answers
+    std::shared_ptr<forms::CScriptedDialogPresenter> Dialogs();
+    void SelectFamily(CFrmTypeCurve& f);
+    void AnswerZwd(CFrmTypeCurve6& f);
+    // The spin-box number (1-based display number) that an answer names; 0 with the fault in
+    // problem_ when none does; nullopt for "closest". A curve number ("number:N") within the spin
+    // box's range is passed to it as it stands, for the dialog to take or refuse.
+    std::optional<int> SpinValue(const std::string& answer, const std::string& option, const forms::NumericUpDown& spin);
+    // The option that answers the nearest-curve dialog of the stage being moved.
+    std::string CurveOption(bool bLate) const;
+    void AnswerNearestCurve(CFrmTypeCurve4& f);
+    void AnswerNearestCurves(CFrmTypeCurve5& f);
+    void AnswerForcedPermeability(CFrmTypeCurve3& f);
+    void AnswerExtrapolatedPressure(CFrmTypeCurve9& f);
+    void SetProblem(const std::string& option, const std::string& text);
+    // A dialog that did not close with OK: its messages become the fault of the option.
+    void DialogRefused(const std::string& option, const std::string& value);
+
+    // --- the run
+    bool bTransposed() const { return e_.IsMcKinley(e_.iModel, e_.iMethod); }
+    int Status() const;
+    std::string StageName(int stage) const;
+    void DragTo(const Target& t);
+    // A move of the current stage: started, dragged to the point, finished (with the nearest-curve
+    // dialog and the stage's results).
+    void Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced);
+    void Force();
+    void SelectMcKinleyPoint();
+    [[noreturn]] void Refuse(const std::string& what);
+    void ThrowProblem();
+
+    Analysis& analysis_;
+    CKorvaGlobalData& e_;
+    const MatchRequest& r_;
+    int model_;
+    const UserUnits& units_;
+    Report& rep_;
+    const StagePoint* point_ = nullptr;  // the stage being moved
+    std::string option_;                 // how the command line names that stage
+    std::string problem_;                // a fault of the command line found by a dialog script
+    std::string problemOption_;          // the option it belongs to
+    bool bForced_ = false;
+    bool bPextTaken_ = false;
+};
+
+std::shared_ptr<forms::CScriptedDialogPresenter> MatchDriver::Dialogs() {
+    auto p = std::make_shared<forms::CScriptedDialogPresenter>();
+    p->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [this](CFrmTypeCurve& f) { SelectFamily(f); });
+    p->SetScriptFor<CFrmTypeCurve6>("CFrmTypeCurve6", [this](CFrmTypeCurve6& f) { AnswerZwd(f); });
+    p->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [this](CFrmTypeCurve4& f) { AnswerNearestCurve(f); });
+    p->SetScriptFor<CFrmTypeCurve5>("CFrmTypeCurve5", [this](CFrmTypeCurve5& f) { AnswerNearestCurves(f); });
+    p->SetScriptFor<CFrmTypeCurve3>("CFrmTypeCurve3", [this](CFrmTypeCurve3& f) { AnswerForcedPermeability(f); });
+    p->SetScriptFor<CFrmTypeCurve9>("CFrmTypeCurve9", [this](CFrmTypeCurve9& f) { AnswerExtrapolatedPressure(f); });
+    return p;
+}
+
+// The method and starting stage of the request with the default family file.
+void MatchDriver::SelectFamily(CFrmTypeCurve& f) {
+    int position = e_.iTCListPositionFromMethod(model_, r_.method);
+    if (r_.method == 1 && model_ == 1 && f.lst_TypeCurveMethod.ItemCount() == 1) {
+        // The method list of model 1 offers only its radial method; its McKinley plan is chosen
+        // by the entry a host adds for it.
+        f.lst_TypeCurveMethod.AddItem(kMcKinleyMethodName);
+        position = f.lst_TypeCurveMethod.ItemCount() - 1;
+    }
+    if (position < 0 || !f.lst_TypeCurveMethod.SetSelectedIndex(position)) {
+        SetProblem("--method", "model " + std::to_string(model_) + " has no method " + std::to_string(r_.method) +
+                                   " (see --list-models)");
+        return;
+    }
+    f.lst_TypeCurveMethod_SelectedIndexChanged();
+    const int stage = std::max(r_.stage, 0);
+    if (!f.lst_TypeCurve_Starting.SetSelectedIndex(stage)) {
+        SetProblem("--stage", "method " + std::to_string(r_.method) + " of model " + std::to_string(model_) +
+                                  " has no stage " + std::to_string(stage) + " (see --list-models)");
+        return;
+    }
+    f.lst_TypeCurve_Starting_SelectedIndexChanged();
+    f.rdb_Default_TypeCurve.SetChecked(true);
+    f.btnOK_Click();
+}
+
+void MatchDriver::AnswerZwd(CFrmTypeCurve6& f) {
+    if (r_.zwd) {
+        const std::string want = FormatFixed(*r_.zwd, 1);
+        const auto& items = f.lst_ZwdValue.Items();
+        const auto it = std::find(items.begin(), items.end(), want);
+        if (it == items.end() || std::fabs(std::stod(want) - *r_.zwd) > 1e-9) {
+            std::string offered;
+            for (const std::string& i : items) offered += (offered.empty() ? "" : ", ") + i;
+            SetProblem("--zwd", FormatGeneral(*r_.zwd) + ": the Zwd list offers " + offered);
+            return;
+        }
+        f.lst_ZwdValue.SetSelectedIndex(static_cast<int>(it - items.begin()));
+    }
+    f.btn_OK_Click();
+}
+
+std::optional<int> MatchDriver::SpinValue(const std::string& answer, const std::string& option,
+                                          const forms::NumericUpDown& spin) {
+    if (answer == "closest") return std::nullopt;
+    const std::string kNumber = "number:";
+    if (answer.rfind(kNumber, 0) == 0) {
+        const auto n = TryParseInt(answer.substr(kNumber.size()));
+        if (!n || *n < spin.Minimum() || *n > spin.Maximum()) {
+            SetProblem(option, answer + ": the dialog numbers the curves " + FormatGeneral(spin.Minimum()) + " to " +
+                                   FormatGeneral(spin.Maximum()));
+            return 0;
+        }
+        return *n;
+    }
+    const auto comma = answer.find(',');
+    const double want = TryParseDouble(answer.substr(0, comma)).value_or(0.0);
+    const std::optional<double> want1 =
+        comma == std::string::npos ? std::nullopt : TryParseDouble(answer.substr(comma + 1));
+    auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)); };
+    int shown = 0;
+    e_.TCEnumDisplayedCurves(shown);
+    for (int d = 0; d < shown; ++d) {
+        double v = 0.0, v1 = 0.0;
+        e_.ConvertColumnToDcurveValues(e_.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
+        if (same(v, want) && (!want1 || same(v1, *want1))) return d + 1;
+    }
+    std::string text = answer + ": no shown curve of the family has that label value; the curves are";
+    for (const CurveEntry& c : FamilyCurves(e_)) text += " " + c.label;
+    SetProblem(option, text);
+    return 0;
+}
+
+void MatchDriver::SetProblem(const std::string& option, const std::string& text) {
+    if (!problem_.empty()) return;  // the first fault is the one reported
+    problemOption_ = option;
+    problem_ = text;
+}
+
+void MatchDriver::DialogRefused(const std::string& option, const std::string& value) {
+    std::string text = value;
+    std::set<std::string> seen;
+    for (const std::string& m : analysis_.TakeMessages())
+        if (seen.insert(m).second) text += ": " + m;
+    SetProblem(option, text);
+}
+
+std::string MatchDriver::CurveOption(bool bLate) const {
+    const std::string name = bLate ? "late-curve" : "curve";
+    return option_.rfind("--next-stage", 0) == 0 ? option_ + ", " + name : "--" + name;
+}
+
+void MatchDriver::AnswerNearestCurve(CFrmTypeCurve4& f) {
+    const std::string answer = point_ ? point_->curve : std::string("closest");
+    const auto n = SpinValue(answer, CurveOption(false), f.nump_NearestCurve);
+    if (!problem_.empty()) return;
+    if (n) f.nump_NearestCurve.SetValue(*n);
+    f.btn_OK_Click();
+    if (f.GetDialogResult() != forms::DialogResult::OK) DialogRefused(CurveOption(false), answer);
+}
+
+void MatchDriver::AnswerNearestCurves(CFrmTypeCurve5& f) {
+    const std::string early = point_ ? point_->curve : std::string("closest");
+    const std::string late = point_ ? point_->lateCurve : std::string("closest");
+    const auto n = SpinValue(early, CurveOption(false), f.nump_NearestCurve);
+    const auto n1 = problem_.empty() ? SpinValue(late, CurveOption(true), f.nump_NearestCurve1) : std::nullopt;
+    if (!problem_.empty()) return;
+    if (n) f.nump_NearestCurve.SetValue(*n);
+    if (n1) f.nump_NearestCurve1.SetValue(*n1);
+    f.btn_OK_Click();
+    if (f.GetDialogResult() != forms::DialogResult::OK) DialogRefused(CurveOption(false), early + ", " + late);
+}
+
+void MatchDriver::AnswerForcedPermeability(CFrmTypeCurve3& f) {
+    bForced_ = true;
+    const double k = *r_.forceK;
+    const std::string value = FormatGeneral(k);
+    if (k > f.nupd_Permeability.Maximum() || k < f.nupd_Permeability.Minimum()) {
+        SetProblem("--force-k", value + ": the dialog takes " + FormatGeneral(f.nupd_Permeability.Minimum()) + " to " +
+                                    FormatGeneral(f.nupd_Permeability.Maximum()) + " " + f.lbl_Permeability_Unit.GetText());
+        f.btn_Cancel_Click();
+        return;
+    }
+    f.nupd_Permeability.SetValue(k);
+    f.btn_OK_Click();
+    if (f.GetDialogResult() != forms::DialogResult::OK) {
+        DialogRefused("--force-k", value);
+        f.btn_Cancel_Click();
+    }
+}
+
+void MatchDriver::AnswerExtrapolatedPressure(CFrmTypeCurve9& f) {
+    bPextTaken_ = true;
+    const std::string value = FormatG(*r_.pext, 15);
+    f.txt_ExtrapolateddPressure.SetText(value);
+    f.btn_OK_Click();
+    if (f.GetDialogResult() != forms::DialogResult::OK) {
+        DialogRefused("--pext", value);
+        f.btn_Cancel_Click();
+    }
+}
+
+int MatchDriver::Status() const {
+    if (e_.iStage < 0 || e_.iStage >= static_cast<int>(e_.iStageStatus.size())) return kStatusBothFixed;
+    return e_.iStageStatus[static_cast<std::size_t>(e_.iStage)];
+}
+
+std::string MatchDriver::StageName(int stage) const {
+    forms::ListControl stages("lstStages");
+    e_.LoadStages(stages, model_, e_.iMethod);
+    if (stage >= 0 && stage < stages.ItemCount()) return stages.Items()[static_cast<std::size_t>(stage)];
+    return "stage " + std::to_string(stage);
+}
+
+// Drag steps, as the mouse gives them, until the overlay stands at the target: the engine reads
+// the movement back from the overlay's pixel position.
+void MatchDriver::DragTo(const Target& t) {
+    for (int pass = 0; pass < 4; ++pass) {
+        e_.DoTCCalculations();
+        if (!(e_.fxScale > 0.0) || !(e_.fyScale > 0.0)) break;
+        const long px = t.x ? std::lround((*t.x - (e_.fTotalX + e_.fOffsetX)) / e_.fxScale) : 0;
+        const long py = t.y ? std::lround((*t.y - (e_.fTotalY + e_.fOffsetY)) / e_.fyScale) : 0;
+        if (px == 0 && py == 0) break;
+        e_.xShiftOffset = static_cast<int>(px);
+        e_.yShiftOffset = static_cast<int>(py);
+        e_.RedrawTypeCurves(0, 1, true, e_.iClosestCurve);
+    }
+}
+
+void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced) {
+    const std::string key = "korva-match";
+    point_ = &p;
+    if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not start the move of the type curves");
+    ThrowProblem();
+
+    // What the stage may move: the carried-over or forced directions are fixed.
+    const bool bSwapped = bTransposed();
+    const int status = Status();
+    const bool bXFree = status == kStatusFree || status == kStatusYFixed;
+    const bool bYFree = status == kStatusFree || status == kStatusXFixed;
+    const bool bTimeFree = bSwapped ? bYFree : bXFree;
+    const bool bPressureFree = bSwapped ? bXFree : bYFree;
+    Position pos = PositionOf(p, rep_.plotY);
+    const std::string stage = "stage " + std::to_string(e_.iStage) + " (" + StageName(e_.iStage) + ")";
+    auto fault = [&](const std::string& what) { throw InputError(option_, 0, 0, stage + " " + what); };
+    if (pos.time && !bTimeFree) fault("does not move along time (its time position is fixed): give no time match or x shift");
+    if (pos.pressure && !bPressureFree)
+        fault("does not move along pressure (its pressure position is fixed): give no pressure match or y shift");
+    if (!pos.time && bTimeFree) fault("moves along time: give its time match or x shift");
+    if (!pos.pressure && bPressureFree && !bPressureForced) fault("moves along pressure: give its pressure match or y shift");
+
+    // A point that puts the overlay off the plot is refused before the drag.
+    auto place = [&](const Target& t, const std::string& what) {
+        e_.DoTCCalculations();
+        const double x = t.x.value_or(e_.fTotalX + e_.fOffsetX), y = t.y.value_or(e_.fTotalY + e_.fOffsetY);
+        if (auto outside = OverlayPlacementProblem(e_, x, y)) throw InputError(what, 0, 0, *outside);
+        DragTo(t);
+    };
+    place(TargetOf(pos, bSwapped), option_);
+    for (const std::string& m : moves) {
+        const auto comma = m.find(',');
+        if (pos.time) *pos.time += TryParseDouble(m.substr(0, comma)).value_or(0.0);
+        if (pos.pressure) *pos.pressure += TryParseDouble(m.substr(comma + 1)).value_or(0.0);
+        place(TargetOf(pos, bSwapped), "--move " + m);
+    }
+    if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not finish the move of the type curves");
+    ThrowProblem();
+}
+
+// The forced permeability: the force-parameter dialog, then the stage moved along time again so
+// that its results come from the forced value.
+void MatchDriver::Force() {
+    bForced_ = false;
+    e_.ForceParameter();
+    ThrowProblem();
+    if (!bForced_) Refuse("the engine refused to force the permeability");
+    StagePoint timeOnly = r_.FirstStage();
+    timeOnly.pressureMatch.reset();
+    timeOnly.yShift.reset();
+    Move(timeOnly, r_.moves, true);
+}
+
+// The data point of the McKinley plot nearest the requested elapsed time, selected as a click on
+// the plot selects it.
+void MatchDriver::SelectMcKinleyPoint() {
+    auto graph = e_.GraphAt(analysis_.TypeCurvePlot());
+    if (!graph || e_.lpTypeCurveTPR.empty() || !e_.lpTypeCurveTPR[0]) Refuse("the McKinley plot has no data");
+    TPR_DATA& data = *e_.lpTypeCurveTPR[0];
+    std::vector<double> minutes(static_cast<std::size_t>(std::max<std::int64_t>(data.lNoOfDataRows, 0)));
+    int timeColumn = 1;  // the McKinley plot's y: log10 of the time in minutes
+    if (minutes.empty() || !e_.bGetRowData(data, 0, data.lNoOfDataRows - 1, 1, timeColumn, minutes))
+        Refuse("the McKinley plot has no data");
+    const double want = std::log10(*r_.selectedPoint * 60.0);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < minutes.size(); ++i)
+        if (!IsMissing(minutes[i]) && std::fabs(minutes[i] - want) < std::fabs(minutes[best] - want)) best = i;
+    SELPOINT& sel = graph->lpSelectedPoints[0];
+    sel.iDataSet = 0;
+    sel.iColumn = 1;
+    sel.lPoint = static_cast<int>(best);
+    graph->iNumSelectedPoints = 1;
+    e_.iNumSelectedPoints = 1;
+}
+
+void MatchDriver::Refuse(const std::string& what) {
+    ThrowProblem();
+    std::string text = what;
+    for (const std::string& m : analysis_.TakeMessages()) text += ": " + m;
+    if (!e_.lpTCFamilyTPR && !e_.FileInfo1.szFilename.empty()) text += " (family file " + e_.FileInfo1.szFilename + ")";
+    throw EngineRefusal(text);
+}
+
+void MatchDriver::ThrowProblem() {
+    if (!problem_.empty()) throw InputError(problemOption_, 0, 0, problem_);
+}
+
+void MatchDriver::Run() {
+    PresenterScope scope(Dialogs());
+    if (r_.lw) e_.Reservoir.lpLayers[0].RockProp.fLw = units_.ToInternal(kTitleWellLength, *r_.lw);
+    // On the production-data curves of the finite-conductivity fracture the stage number names
+    // the conductivity file that the start of the match reads.
+    if (e_.bgDoingPDATypecurves) e_.iStage = std::max(r_.stage, 0);
+
+    // The starting stage: the family selection, the overlay, the drag, the end of the move with
+    // the nearest-curve dialog and the results; a forced permeability, then the move along time.
+    option_ = "the match point";
+    const StagePoint first = r_.FirstStage();
+    Move(first, r_.moves, r_.forceK.has_value());
+    if (r_.forceK) {
+        option_ = "--force-k";
+        Force();
+    }
+
+    // Each further stage: Next fixes the stage before and loads the next family at the position
+    // carried over; the stage is then moved to its own point.
+    for (std::size_t i = 0; i < r_.nextStages.size(); ++i) {
+        option_ = "--next-stage '" + r_.nextStages[i] + "'";
+        std::string fault;
+        const std::optional<StagePoint> point = ParseStagePoint(r_.nextStages[i], fault);
+        if (!point) throw InputError(option_, 0, 0, fault);
+        const bool bMcKinleyEarly = e_.IsMcKinley(e_.iModel, e_.iMethod) &&
+                                    e_.iGetMatchType(e_.iModel, e_.iMethod, e_.iStage) == kMcKinleyEarlyFamily;
+        if (bMcKinleyEarly && !r_.selectedPoint)
+            throw InputError("--selected-point", 0, 0, "the McKinley match selects a data point before Next");
+        if (bMcKinleyEarly) SelectMcKinleyPoint();
+        if (e_.CheckNextStage(e_.iModel, e_.iMethod, e_.iStage) < 0 ||
+            e_.iGetMatchType(e_.iModel, e_.iMethod, e_.iStage + 1) == kNoTCFamily)
+            throw InputError(option_, 0, 0, "the plan of the method has no stage after stage " + std::to_string(e_.iStage) +
+                                                " (see --list-models)");
+        if (!e_.NextTypeCurve()) Refuse("Next was refused");
+        Move(*point, {}, false);
+    }
+    if (r_.selectedPoint && !e_.IsMcKinley(e_.iModel, e_.iMethod))
+        throw InputError("--selected-point", 0, 0, "only the McKinley match takes a selected point");
+
+    option_ = "--back";
+    for (int i = 0; i < r_.iBack; ++i)
+        if (!e_.BackTypeCurve()) Refuse("Back was refused");
+    if (r_.pext && e_.iTCMatchStage > 0) {
+        option_ = "--pext";
+        bPextTaken_ = false;
+        e_.ChangePext();
+        ThrowProblem();
+        if (!bPextTaken_) Refuse("the engine refused the extrapolated pressure");
+    }
+
+    rep_.matched = e_.iTCMatchStage > 0;
+    rep_.stages = ReadStages(analysis_, model_, units_, rep_.plotY);
+    // The production-data fracture of finite conductivity: the stage list names the file chosen.
+    if (e_.bgDoingPDATypecurves && !rep_.stages.empty() && r_.stage > 0) {
+        forms::ListControl files("lstStages");
+        e_.LoadStages(files, model_, e_.iMethod);
+        if (r_.stage < files.ItemCount()) rep_.stages[0].name = files.Items()[static_cast<std::size_t>(r_.stage)];
+    }
+    // The stages in run order took the curves the command line gave them.
+    for (std::size_t i = 0; i < rep_.stages.size(); ++i) {
+        if (i == 0) rep_.stages[i].bCurveChosen = r_.curve != "closest";
+        else if (i - 1 < r_.nextStages.size()) {
+            std::string fault;
+            const auto point = ParseStagePoint(r_.nextStages[i - 1], fault);
+            rep_.stages[i].bCurveChosen = point && point->curve != "closest";
+        }
+    }
+    rep_.results = ReadResults(analysis_, units_);
+}
 
 }  // namespace
 
 void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const UserUnits& units, Report& rep) {
-    CKorvaGlobalData& e = analysis.Engine();
-    std::string problem;
-    PresenterScope scope(MatchDialogs(e, r, model, problem));
-    const std::string key = "korva-match";
-    auto refuse = [&](const std::string& what) {
-        if (!problem.empty()) throw InputError("--model", 0, 0, problem);
-        std::string text = what;
-        for (const std::string& m : analysis.TakeMessages()) text += ": " + m;
-        if (!e.lpTCFamilyTPR && !e.FileInfo1.szFilename.empty()) text += " (family file " + e.FileInfo1.szFilename + ")";
-        throw EngineRefusal(text);
-    };
-
-    // The movement of the match point: the overlay's x movement is log10(dt/x) and its downward
-    // y movement log10(Pd/y) for the plot's y, both in internal units. The pressure match is
-    // Pd/dp whatever the time function: on superposition time the plot's y is dp per unit of the
-    // period's rate change, so Pd/y = Pd/dp times that rate change.
-    const double fPressure = units.DeltaToUser(kTitlePressure, 1.0);
-    double tx = r.timeMatch ? -std::log10(*r.timeMatch) : *r.xShift;
-    double ty = r.pressureMatch ? std::log10(*r.pressureMatch * fPressure * rep.plotY.rate) : -*r.yShift + PlotYDecades(rep.plotY);
-    // Drag steps, as the mouse gives them, until the overlay stands at (x, y): the engine reads the
-    // movement back from the overlay's pixel position.
-    auto dragTo = [&](double x, double y) {
-        for (int pass = 0; pass < 4; ++pass) {
-            e.DoTCCalculations();
-            if (!(e.fxScale > 0.0) || !(e.fyScale > 0.0)) break;
-            const long px = std::lround((x - (e.fTotalX + e.fOffsetX)) / e.fxScale);
-            const long py = std::lround((y - (e.fTotalY + e.fOffsetY)) / e.fyScale);
-            if (px == 0 && py == 0) break;
-            e.xShiftOffset = static_cast<int>(px);
-            e.yShiftOffset = static_cast<int>(py);
-            e.RedrawTypeCurves(0, 1, true, e.iClosestCurve);
-        }
-    };
-
-    // First move of the run: the family selection, the overlay, the drag, the end of the move
-    // with the nearest-curve dialog and the results.
-    if (!e.MatchTypeCurve(true, key)) refuse("the engine did not start the type-curve match");
-    if (!problem.empty()) refuse("");
-    const std::string point = std::string(r.pressureMatch ? "--pressure-match" : "--y-shift") + " and " +
-                              (r.timeMatch ? "--time-match" : "--x-shift");
-    if (auto outside = OverlayPlacementProblem(e, tx, ty)) throw InputError(point, 0, 0, *outside);
-    dragTo(tx, ty);
-    for (const std::string& m : r.moves) {
-        const auto comma = m.find(',');
-        tx += TryParseDouble(m.substr(0, comma)).value_or(0.0);
-        ty -= TryParseDouble(m.substr(comma + 1)).value_or(0.0);
-        if (auto outside = OverlayPlacementProblem(e, tx, ty)) throw InputError("--move " + m, 0, 0, *outside);
-        dragTo(tx, ty);
-    }
-    if (!e.MatchTypeCurve(true, key)) refuse("the engine did not finish the move");
-    if (!problem.empty()) refuse("");
-    // Next: the stage is fixed and the next one loaded, then placed where it was carried over to.
-    for (int i = 0; i < r.iNext; ++i) {
-        if (!e.NextTypeCurve()) refuse("Next was refused");
-        if (!e.MatchTypeCurve(true, key) || !e.MatchTypeCurve(true, key)) refuse("the engine did not match the next stage");
-    }
-    for (int i = 0; i < r.iBack; ++i)
-        if (!e.BackTypeCurve()) refuse("Back was refused");
-
-    rep.matched = e.iTCMatchStage > 0;
-    rep.stages = ReadStages(analysis, model, units, rep.plotY);
-    // The nearest-curve dialog of the first move took the requested curve.
-    if (r.curve != "closest")
-        for (StageMatch& st : rep.stages)
-            if (st.stage == e.iFirstStage) st.bCurveChosen = true;
-    rep.results = ReadResults(analysis, units);
+    MatchDriver(analysis, r, model, units, rep).Run();
 }
 
 std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units) {
@@ -185,18 +508,25 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
         r.q0 = units.ToUser(kTitleOilRate, e.fTypeCurveReferenceRate(*g));
     }
     r.given = request;
-    r.plotY = PlotY(units, setup.time, analysis.RateChange());
+    r.plotY = PlotY(units, setup.time, analysis.RateChange(), !request.productionData.empty());
     r.bFromRest = analysis.FromRest();
     if (!request.Requested()) {
         r.hints = ReadHints(analysis.LogLogRows(), r.plotY);
         return r;
     }
-    const auto model = ResolveModel(e, request.model);
+    std::optional<int> model;
+    switch (ProductionDataKind(request.productionData)) {
+        case 1: model = 1; break;  // the closed circle
+        case 4: model = 2; break;  // the fracture in a closed square
+        case 8: model = 4; break;  // the finite-conductivity fracture in a closed square
+        default: model = ResolveModel(e, request.model); break;
+    }
     if (!model) throw InputError("--model", 0, 0, "no model named '" + request.model + "' (see --list-models)");
     e.Reservoir.lpLayers[0].ResModel.iModelType = *model;
     for (const ModelPlan& p : ModelPlans(e))
         if (p.code == *model) r.model = p.name;
-    analysis.BuildTypeCurvePlot(setup.time, kMatchWindowWidth, kMatchWindowHeight);
+    if (!request.productionData.empty()) r.model += " (production data)";
+    analysis.BuildTypeCurvePlot(setup.time, kMatchWindowWidth, kMatchWindowHeight, ProductionDataKind(request.productionData));
     DriveMatch(analysis, request, *model, units, r);
     return r;
 }

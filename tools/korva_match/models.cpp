@@ -54,10 +54,10 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
         plan.code = code;
         forms::ListControl methods("lstMethods");
         e.LoadMethods(methods, code);
-        for (int pos = 0; pos < methods.ItemCount(); ++pos) {
+        auto addMethod = [&](int method, const std::string& name) {
             ModelPlan::Method m;
-            m.code = e.iTCMethodFromListPosition(code, pos);
-            m.name = methods.Items()[static_cast<std::size_t>(pos)];
+            m.code = method;
+            m.name = name;
             forms::ListControl stages("lstStages");
             e.LoadStages(stages, code, m.code);
             for (int s = 0; s < stages.ItemCount(); ++s) {
@@ -67,7 +67,11 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& e) {
                 m.stages.push_back(st);
             }
             if (!m.stages.empty()) plan.methods.push_back(m);
-        }
+        };
+        for (int pos = 0; pos < methods.ItemCount(); ++pos)
+            addMethod(e.iTCMethodFromListPosition(code, pos), methods.Items()[static_cast<std::size_t>(pos)]);
+        // The McKinley plan of model 1, chosen by the entry the host adds to the method list.
+        if (code == 1 && methods.ItemCount() == 1) addMethod(1, kMcKinleyMethodName);
         if (plan.methods.empty()) continue;
         // Named as the family selection names the layer's model.
         plan.name = e.objKorUtils ? e.objKorUtils->szLoadString(code > 1000 ? "ST_HORIZONTAL_MODEL" + std::to_string(code - 1000)

@@ -64,15 +64,17 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
     }
     out << "\nType-curve match: " << r.model << "\n";
     if (r.given.pressureMatch || r.given.timeMatch)
-        out << "Match point given: pressure match Pd/dp = "
-            << (r.given.pressureMatch ? FormatG(*r.given.pressureMatch, 6) + " " + PressureMatchUnit(units) : "-")
-            << ", time match x/dt = " << (r.given.timeMatch ? FormatG(*r.given.timeMatch, 6) + " 1/hr" : "-") << "\n";
+        out << "Match point given: pressure match = "
+            << (r.given.pressureMatch ? FormatG(*r.given.pressureMatch, 6) + " " + r.plotY.matchUnit : "-")
+            << ", time match = " << (r.given.timeMatch ? FormatG(*r.given.timeMatch, 6) + " " + r.plotY.timeMatchUnit : "-")
+            << "\n";
     for (const StageMatch& s : r.stages) {
         out << "Stage " << s.stage << " " << s.name;
         if (!s.xGroup.empty()) out << ": x = " << s.xGroup << ", y = " << s.yGroup;
         out << "\n  shifts x " << FormatG(s.xShift, 6) << ", y " << FormatG(s.yShift, 6)
-            << " decades; time match " << FormatG(s.timeMatch, 6) << " 1/hr, pressure match " << FormatG(s.pressureMatch, 6)
-            << ' ' << PressureMatchUnit(units) << "; " << CurveWord(s) << ' ' << s.curveLabel << "\n";
+            << " decades; time match " << FormatG(s.timeMatch, 6) << ' ' << r.plotY.timeMatchUnit << ", pressure match "
+            << FormatG(s.pressureMatch, 6) << ' ' << r.plotY.matchUnit << "; " << CurveWord(s) << ' ' << s.curveLabel
+            << (s.lateCurveValue != 0.0 ? ", late curve " + FormatG(s.lateCurveValue, 6) : std::string()) << "\n";
     }
     out << "\nResults\n";
     std::size_t wn = 0, ws = 0;
@@ -109,8 +111,8 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
     j["plot_y"] = {{"quantity", r.plotY.name}, {"unit", r.plotY.unit}};
     const MatchRequest& g = r.given;
     Json given = {{"model", g.model}, {"method", g.method}, {"stage", g.stage}, {"curve", g.curve}};
-    if (g.pressureMatch) given["pressure_match"] = {{"value", Number(*g.pressureMatch)}, {"unit", PressureMatchUnit(units)}};
-    if (g.timeMatch) given["time_match"] = {{"value", Number(*g.timeMatch)}, {"unit", "1/hr"}};
+    if (g.pressureMatch) given["pressure_match"] = {{"value", Number(*g.pressureMatch)}, {"unit", r.plotY.matchUnit}};
+    if (g.timeMatch) given["time_match"] = {{"value", Number(*g.timeMatch)}, {"unit", r.plotY.timeMatchUnit}};
     if (g.xShift) given["x_shift"] = Number(*g.xShift);
     if (g.yShift) given["y_shift"] = Number(*g.yShift);
     j["match_given"] = given;
@@ -125,10 +127,11 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
                               {"y", s.yGroup},
                               {"x_shift", Number(s.xShift)},
                               {"y_shift", Number(s.yShift)},
-                              {"time_match", {{"value", Number(s.timeMatch)}, {"unit", "1/hr"}}},
-                              {"pressure_match", {{"value", Number(s.pressureMatch)}, {"unit", PressureMatchUnit(units)}}},
+                              {"time_match", {{"value", Number(s.timeMatch)}, {"unit", r.plotY.timeMatchUnit}}},
+                              {"pressure_match", {{"value", Number(s.pressureMatch)}, {"unit", r.plotY.matchUnit}}},
                               {"forced", {{"x", s.bForcedX}, {"y", s.bForcedY}}},
-                              {"curve", {{"label", s.curveLabel}, {"value", Number(s.curveValue)}, {"chosen", s.bCurveChosen}}}});
+                              {"curve", {{"label", s.curveLabel}, {"value", Number(s.curveValue)}, {"chosen", s.bCurveChosen}}},
+                              {"late_curve", Number(s.lateCurveValue)}});
         j["stages"] = stages;
         Json results = Json::array();
         for (const ResultLine& l : r.results) {

@@ -17,31 +17,62 @@ class App;
 
 namespace korva::match {
 
+// The match point of one stage: the usual matches or the overlay's shifts, and the answers of
+// the nearest-curve dialog ("closest" keeps the engine's choice; a label value, or two joined by a
+// comma for a family with two labels, picks that curve; the late curve is the total-system curve
+// of the double-porosity radial stage).
+struct StagePoint {
+    std::optional<double> pressureMatch, timeMatch, xShift, yShift;
+    std::string curve = "closest";
+    std::string lateCurve = "closest";
+    bool Placed() const { return pressureMatch || timeMatch || xShift || yShift; }
+};
+
 // What the command line asks of the match.
 struct MatchRequest {
     std::string model = "radial homogeneous";  // model name or code (see --list-models)
     int method = 0;
     int stage = -1;  // starting stage; -1 the model's first
-    // The match point: the usual pressure match Pd/dp (1/pressure unit) and time match x/dt (1/hr),
-    // or the overlay's shifts in decades.
+    // The match point of the starting stage: the usual pressure match Pd/dp (1/pressure unit) and
+    // time match x/dt (1/hr), or the overlay's shifts in decades; with the nearest-curve answers.
     std::optional<double> pressureMatch, timeMatch, xShift, yShift;
+    std::string curve = "closest";
+    std::string lateCurve = "closest";
     // Further drags of the overlay, each "dx,dy" in decades, after the placement.
     std::vector<std::string> moves;
-    int iNext = 0;  // "Next" steps after the first stage
+    // One match point per further stage of the plan, in order ("time-match=0.02,curve=1"): Next
+    // fixes the stage before and the stage is moved to its point.
+    std::vector<std::string> nextStages;
     int iBack = 0;  // "Back" steps after those
-    // Answer of the nearest-curve dialog: "closest" keeps the engine's choice, a number picks the
-    // curve of that label value.
-    std::string curve = "closest";
-    bool Requested() const { return pressureMatch || timeMatch || xShift || yShift; }
+    // Answer of the Zwd list of the horizontal-well families of unknown length (0.1 ... 0.9).
+    std::optional<double> zwd;
+    // Forced permeability at the starting stage, in the user's units.
+    std::optional<double> forceK;
+    // The extrapolated pressure of the analysed period, user units.
+    std::optional<double> pext;
+    // The data point selected on the McKinley plot before Next: its elapsed time in hours.
+    std::optional<double> selectedPoint;
+    // Horizontal-well length (user units).
+    std::optional<double> lw;
+    // Production-data curves on their log-log axes: "" none, else radial, fracture or fincon.
+    std::string productionData;
+
+    StagePoint FirstStage() const { return {pressureMatch, timeMatch, xShift, yShift, curve, lateCurve}; }
+    bool Requested() const { return FirstStage().Placed() || forceK; }
 };
+// The production-data curve kind (igPDATC) of a name; 0 for none.
+int ProductionDataKind(const std::string& name);
+// A further stage's match point from its text; nullopt with the fault in `problem`.
+std::optional<StagePoint> ParseStagePoint(const std::string& text, std::string& problem);
 void AddMatchOptions(CLI::App& app, MatchRequest& request);
 // The fault of a request, or nullopt.
 std::optional<std::string> CheckMatchRequest(const MatchRequest& request);
 
 // The y of the log-log and type-curve plots: the pressure change, or on superposition time the
-// pressure change per unit rate change of the period. `factor` takes an internal value to the
-// user's units; `rate` is the internal rate change the pressure change is divided by (1 when it
-// is not).
+// pressure change per unit rate change of the period, or on the production-data curves the rate
+// over the pressure change. `factor` takes an internal value to the user's units; `rate` is the
+// internal rate change the pressure change is divided by (1 when it is not); `matchFactor` takes
+// the pressure match (user units) to the family's y over the internal plot y.
 struct PlotQuantity {
     std::string name = "pressure change";
     std::string unit;
@@ -49,8 +80,10 @@ struct PlotQuantity {
     double rate = 1.0;
     double userRate = 1.0;  // the same rate in the user's units
     bool bPerRate = false;
+    double matchFactor = 1.0;
+    std::string matchUnit, timeMatchUnit = "1/hr";  // units of the pressure and time matches
 };
-PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange);
+PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange, bool bProductionData = false);
 
 // One result as the results box shows it, in the user's units.
 struct ResultLine {
@@ -71,6 +104,8 @@ struct StageMatch {
     std::string curveLabel;         // "CDe2S=1E+04"
     double curveValue = 0.0;
     bool bCurveChosen = false;      // --curve chose it; otherwise the engine's closest curve
+    // The second curve of the double-porosity radial stage (the total system); 0 for the others.
+    double lateCurveValue = 0.0;
 };
 
 // What a run without a match point shows of the data: the two things a match point is read
@@ -147,6 +182,9 @@ struct ModelPlan {
     std::vector<Method> methods;
 };
 std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& engine);
+// The McKinley method of model 1, which the engine's method list does not offer: the host adds
+// an entry of this name for it.
+inline constexpr const char* kMcKinleyMethodName = "McKinley";
 // A model given by code or by name (case-insensitive); nullopt for an unknown name.
 std::optional<int> ResolveModel(CKorvaGlobalData& engine, const std::string& text);
 

@@ -23,12 +23,22 @@ constexpr int kNoFamily = 127;  // stage status of a stage that is not set up
 
 std::string ProgramVersion() { return KORVA_MATCH_VERSION; }
 
-PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange) {
+PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange, bool bProductionData) {
     PlotQuantity y;
     const double pressure = units.DeltaToUser(kTitlePressure, 1.0);
     y.unit = units.Unit(kTitlePressure);
     y.factor = pressure;
-    if (time == TimeFunction::kSuperposition && rateChange > 0.0) {
+    y.matchFactor = pressure;
+    y.matchUnit = "1/" + y.unit;
+    if (bProductionData) {
+        // The production-data curves plot the rate over the pressure change.
+        y.name = "rate over pressure change";
+        y.unit = units.Unit(kTitleOilRate) + "/" + units.Unit(kTitlePressure);
+        y.factor = units.ToUser(kTitleOilRate, 1.0) / pressure;
+        y.matchFactor = y.factor;
+        y.matchUnit = units.Unit(kTitlePressure) + "/(" + units.Unit(kTitleOilRate) + ")";
+        y.timeMatchUnit = "1/day";  // material-balance time in days
+    } else if (time == TimeFunction::kSuperposition && rateChange > 0.0) {
         // On superposition time the pressure change is per unit of the period's rate change.
         y.name = "pressure change per unit rate";
         y.unit += "/(" + units.Unit(kTitleOilRate) + ")";
@@ -36,11 +46,12 @@ PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange)
         y.rate = rateChange;
         y.userRate = units.ToUser(kTitleOilRate, rateChange);
         y.bPerRate = true;
+        y.matchFactor = pressure * rateChange;
     }
     return y;
 }
 
-std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& units, const PlotQuantity& y) {
+std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& /*units*/, const PlotQuantity& y) {
     CKorvaGlobalData& e = analysis.Engine();
     std::vector<StageMatch> out;
     if (e.iTCMatchStage <= 0) return out;
@@ -61,17 +72,30 @@ std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnit
         const FamilyInfo info = FamilyOf(e.iGetMatchType(model, e.iMethod, s));
         st.xGroup = info.x;
         st.yGroup = info.y;
+        if (e.bgDoingPDATypecurves) {
+            // The production-data families: the rate at the material-balance time.
+            st.xGroup = "tcDA";
+            st.yGroup = "qD";
+        }
         // As the result calculation reads the stage: a forced parameter's offset replaces the drag.
         st.bForcedX = m.bXFix;
         st.bForcedY = m.bYFix;
-        const double x = m.bXFix ? m.fOffsetX : m.fTotalX;
-        const double yInternal = m.bYFix ? m.fOffsetY : m.fTotalY;  // log10(Pd per internal plot y)
-        st.xShift = x;
+        double x = m.bXFix ? m.fOffsetX : m.fTotalX;
+        double yInternal = m.bYFix ? m.fOffsetY : m.fTotalY;  // log10(Pd per internal plot y)
+        if (e.IsMcKinley(model, e.iMethod)) {
+            // The McKinley plot holds the pressure change on x and the time on y.
+            const double time = -yInternal;
+            yInternal = -x;
+            x = time;
+        }
+        st.xShift = x + 0.0;  // + 0.0: no negative zero
         st.yShift = -yInternal + decades;
         st.timeMatch = std::pow(10.0, -x);
         // Pd per user pressure unit: the plot's y per unit rate carries the period's rate change.
-        st.pressureMatch = std::pow(10.0, yInternal) / (y.rate * units.DeltaToUser(kTitlePressure, 1.0));
+        st.pressureMatch = std::pow(10.0, yInternal) / y.matchFactor;
         st.curveValue = m.dCurveValue;
+        if (e.IsDualPorosity(model, e.iMethod) && e.iGetMatchType(model, e.iMethod, s) == 1)
+            st.lateCurveValue = m.dCurveValue1;  // the total-system curve of the radial stage
         if (e.lpTCFamilyTPR && s == e.iStage && e.iClosestCurve >= 0) e.ConvertColumnToText(e.iClosestCurve + 1, st.curveLabel, 40);
         else st.curveLabel = FormatG(m.dCurveValue, 6);
         out.push_back(st);

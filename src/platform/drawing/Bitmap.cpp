@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <variant>
 
 #include "platform/drawing/cairo_bitmap.h"
 #include "support/regular_file.h"
@@ -54,6 +55,90 @@ void SelectFont(cairo_t* cr, const Font& font) {
     cairo_font_options_destroy(options);
 }
 
+namespace {
+
+// Cairo draws one operation on a context over pixels: shapes without anti-aliasing, text with
+// the font's grey anti-aliasing.
+void Apply(cairo_t* cr, const FillOp& op) {
+    if (op.width <= 0 || op.height <= 0) return;
+    SetSource(cr, op.color);
+    cairo_rectangle(cr, op.x, op.y, op.width, op.height);
+    cairo_fill(cr);
+}
+
+void Apply(cairo_t* cr, const CurveOp& op) {
+    const std::size_t n = op.points.size();
+    if (n < 2) return;
+    const double k = op.tension / 3.0;
+    // Pixel centres lie half a pixel inside the integer grid.
+    auto px = [&](std::size_t i) { return op.points[i].X + 0.5; };
+    auto py = [&](std::size_t i) { return op.points[i].Y + 0.5; };
+    cairo_new_path(cr);
+    cairo_move_to(cr, px(0), py(0));
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const std::size_t prev = i == 0 ? 0 : i - 1;
+        const std::size_t next2 = i + 2 < n ? i + 2 : n - 1;
+        const double c1x = px(i) + k * (px(i + 1) - px(prev));
+        const double c1y = py(i) + k * (py(i + 1) - py(prev));
+        const double c2x = px(i + 1) - k * (px(next2) - px(i));
+        const double c2y = py(i + 1) - k * (py(next2) - py(i));
+        cairo_curve_to(cr, c1x, c1y, c2x, c2y, px(i + 1), py(i + 1));
+    }
+    SetSource(cr, op.pen.color);
+    cairo_set_line_width(cr, op.pen.width > 0 ? op.pen.width : 1.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void Apply(cairo_t* cr, const TextOp& op) {
+    cairo_save(cr);
+    SelectFont(cr, op.font);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    SetSource(cr, op.color);
+    cairo_move_to(cr, op.x, op.y + fe.ascent);
+    cairo_show_text(cr, op.text.c_str());
+    cairo_restore(cr);
+}
+
+void ApplyAll(cairo_surface_t* s, const DrawOp* ops, std::size_t n) {
+    cairo_t* cr = cairo_create(s);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (std::size_t i = 0; i < n; ++i) std::visit([cr](const auto& op) { Apply(cr, op); }, ops[i]);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+}
+
+std::size_t OpBytes(const DrawOp& op) {
+    if (const auto* c = std::get_if<CurveOp>(&op)) return sizeof(DrawOp) + c->points.size() * sizeof(Point);
+    if (const auto* t = std::get_if<TextOp>(&op)) return sizeof(DrawOp) + t->text.size();
+    return sizeof(DrawOp);
+}
+
+}  // namespace
+
+cairo_surface_t* Bitmap::Impl::Pixels() {
+    if (surface) return surface;
+    surface = NewSurface(width, height);
+    if (!surface) return nullptr;
+    ApplyAll(surface, ops.data(), ops.size());
+    std::vector<DrawOp>().swap(ops);
+    opBytes = 0;
+    return surface;
+}
+
+void Bitmap::Impl::Draw(DrawOp op) {
+    if (!surface) {
+        opBytes += OpBytes(op);
+        ops.push_back(std::move(op));
+        // kept drawing never takes more room than the pixels would
+        if (opBytes > static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) Pixels();
+        return;
+    }
+    ApplyAll(surface, &op, 1);
+}
+
 // ---------------------------------------------------------------- Bitmap
 
 Bitmap::Bitmap(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -61,10 +146,11 @@ Bitmap::~Bitmap() = default;
 
 std::shared_ptr<Bitmap> Bitmap::Create(int width, int height) {
     try {
-        cairo_surface_t* s = NewSurface(width, height);
-        if (!s) return nullptr;
+        if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+        if (static_cast<long long>(width) * height > kMaxPixels) return nullptr;
         auto impl = std::make_unique<Impl>();
-        impl->surface = s;
+        impl->width = width;
+        impl->height = height;
         return std::shared_ptr<Bitmap>(new Bitmap(std::move(impl)));
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -93,13 +179,16 @@ std::shared_ptr<Bitmap> Bitmap::LoadPng(const std::string& path) {
             return nullptr;
         }
         auto bitmap = Create(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
-        if (bitmap) {
-            cairo_t* cr = cairo_create(bitmap->impl_->surface);
+        cairo_surface_t* pixels = bitmap ? bitmap->impl_->Pixels() : nullptr;
+        if (pixels) {
+            cairo_t* cr = cairo_create(pixels);
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_surface(cr, png, 0, 0);
             cairo_paint(cr);
             cairo_destroy(cr);
-            cairo_surface_flush(bitmap->impl_->surface);
+            cairo_surface_flush(pixels);
+        } else {
+            bitmap.reset();
         }
         cairo_surface_destroy(png);
         return bitmap;
@@ -109,64 +198,72 @@ std::shared_ptr<Bitmap> Bitmap::LoadPng(const std::string& path) {
 }
 
 std::shared_ptr<Bitmap> Bitmap::Clone() const {
-    auto copy = Create(Width(), Height());
-    if (!copy) return nullptr;
-    cairo_surface_flush(impl_->surface);
-    cairo_surface_t* dst = copy->impl_->surface;
-    cairo_surface_flush(dst);
-    const auto bytes = static_cast<std::size_t>(Width()) * 4;
-    for (int y = 0; y < Height(); ++y) std::memcpy(Row(dst, y), Row(impl_->surface, y), bytes);
-    cairo_surface_mark_dirty(dst);
-    return copy;
+    try {
+        auto copy = Create(Width(), Height());
+        if (!copy) return nullptr;
+        if (!impl_->surface) {
+            copy->impl_->ops = impl_->ops;
+            copy->impl_->opBytes = impl_->opBytes;
+            return copy;
+        }
+        cairo_surface_t* dst = copy->impl_->Pixels();
+        if (!dst) return nullptr;
+        cairo_surface_flush(impl_->surface);
+        const auto bytes = static_cast<std::size_t>(Width()) * 4;
+        for (int y = 0; y < Height(); ++y) std::memcpy(Row(dst, y), Row(impl_->surface, y), bytes);
+        cairo_surface_mark_dirty(dst);
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
-int Bitmap::Width() const { return cairo_image_surface_get_width(impl_->surface); }
-int Bitmap::Height() const { return cairo_image_surface_get_height(impl_->surface); }
+int Bitmap::Width() const { return impl_->width; }
+int Bitmap::Height() const { return impl_->height; }
 
 Color Bitmap::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return Color{0};
-    cairo_surface_flush(impl_->surface);
-    return Unpremultiply(Row(impl_->surface, y)[x]);
+    cairo_surface_t* s = impl_->Pixels();
+    if (!s) return Color{0};
+    cairo_surface_flush(s);
+    return Unpremultiply(Row(s, y)[x]);
 }
 
 void Bitmap::MakeTransparent(Color color) {
-    cairo_surface_flush(impl_->surface);
+    // A fully transparent colour is one no pixel can have but as transparent already.
+    if (color.A() == 0) return;
+    cairo_surface_t* s = impl_->Pixels();
+    if (!s) return;
+    cairo_surface_flush(s);
     for (int y = 0; y < Height(); ++y) {
-        std::uint32_t* row = Row(impl_->surface, y);
+        std::uint32_t* row = Row(s, y);
         for (int x = 0; x < Width(); ++x)
             if (Unpremultiply(row[x]) == color) row[x] = 0;
     }
-    cairo_surface_mark_dirty(impl_->surface);
+    cairo_surface_mark_dirty(s);
 }
 
 bool Bitmap::SavePng(const std::string& path) const {
-    cairo_surface_flush(impl_->surface);
-    return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_t* s = impl_->Pixels();
+    if (!s) return false;
+    cairo_surface_flush(s);
+    return cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 // ---------------------------------------------------------------- Graphics
 
 struct Graphics::Impl {
     std::shared_ptr<Bitmap> bitmap;
-    cairo_t* cr = nullptr;
-    ~Impl() {
-        if (cr) cairo_destroy(cr);
-    }
 };
 
 Graphics::Graphics(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Graphics::~Graphics() {
-    if (impl_ && impl_->cr) cairo_surface_flush(impl_->bitmap->impl().surface);
-}
+Graphics::~Graphics() = default;
 
 std::unique_ptr<Graphics> Graphics::FromImage(const std::shared_ptr<Bitmap>& bitmap) {
     if (!bitmap) return nullptr;
     try {
         auto impl = std::make_unique<Impl>();
         impl->bitmap = bitmap;
-        impl->cr = cairo_create(bitmap->impl().surface);
-        if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) return nullptr;
-        cairo_set_antialias(impl->cr, CAIRO_ANTIALIAS_NONE);
         return std::unique_ptr<Graphics>(new Graphics(std::move(impl)));
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -174,61 +271,31 @@ std::unique_ptr<Graphics> Graphics::FromImage(const std::shared_ptr<Bitmap>& bit
 }
 
 void Graphics::FillRectangle(Color color, int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) return;
-    cairo_t* cr = impl_->cr;
-    SetSource(cr, color);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
+    if (width <= 0 || height <= 0 || color.A() == 0) return;  // a transparent colour changes nothing
+    impl_->bitmap->impl().Draw(FillOp{color, x, y, width, height});
 }
 
 void Graphics::DrawCurve(const Pen& pen, std::span<const Point> points, double tension) {
-    const std::size_t n = points.size();
-    if (n < 2) return;
-    cairo_t* cr = impl_->cr;
-    const double k = tension / 3.0;
-    // Pixel centres lie half a pixel inside the integer grid.
-    auto px = [&](std::size_t i) { return points[i].X + 0.5; };
-    auto py = [&](std::size_t i) { return points[i].Y + 0.5; };
-    cairo_new_path(cr);
-    cairo_move_to(cr, px(0), py(0));
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const std::size_t prev = i == 0 ? 0 : i - 1;
-        const std::size_t next2 = i + 2 < n ? i + 2 : n - 1;
-        const double c1x = px(i) + k * (px(i + 1) - px(prev));
-        const double c1y = py(i) + k * (py(i + 1) - py(prev));
-        const double c2x = px(i + 1) - k * (px(next2) - px(i));
-        const double c2y = py(i + 1) - k * (py(next2) - py(i));
-        cairo_curve_to(cr, c1x, c1y, c2x, c2y, px(i + 1), py(i + 1));
-    }
-    SetSource(cr, pen.color);
-    cairo_set_line_width(cr, pen.width > 0 ? pen.width : 1.0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    if (points.size() < 2) return;
+    impl_->bitmap->impl().Draw(CurveOp{pen, std::vector<Point>(points.begin(), points.end()), tension});
 }
 
 SizeF Graphics::MeasureString(const std::string& text, const Font& font) const {
-    cairo_t* cr = impl_->cr;
-    cairo_save(cr);
+    // Text metrics do not depend on the pixels drawn on: measured on a scratch surface.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(s);
     SelectFont(cr, font);
     cairo_text_extents_t te;
     cairo_text_extents(cr, text.c_str(), &te);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    cairo_restore(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
     return SizeF{te.x_advance, fe.height};
 }
 
 void Graphics::DrawString(const std::string& text, const Font& font, Color color, double x, double y) {
-    cairo_t* cr = impl_->cr;
-    cairo_save(cr);
-    SelectFont(cr, font);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    SetSource(cr, color);
-    cairo_move_to(cr, x, y + fe.ascent);
-    cairo_show_text(cr, text.c_str());
-    cairo_restore(cr);
+    impl_->bitmap->impl().Draw(TextOp{text, font, color, x, y});
 }
 
 }  // namespace korva::drawing

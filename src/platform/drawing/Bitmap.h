@@ -63,7 +63,11 @@ inline constexpr double kDefaultTension = 0.5;
 
 class Graphics;
 
-// An ARGB bitmap. Create refuses a size of zero or less, or one too large to allocate.
+// An ARGB bitmap. Create refuses a size of zero or less, or one beyond the limits below. Its pixels
+// are made when something first needs them (a pixel read or changed, a copy of them, saving, the
+// plot composing it); until then it keeps what was drawn on it, so a bitmap that is drawn on
+// and only moved about costs its drawing, not its size. Pixels that cannot be allocated then
+// read as transparent, and saving fails.
 class Bitmap {
 public:
     // Largest width or height accepted.

@@ -3,15 +3,47 @@
 
 #include <cairo.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "Bitmap.h"
 
 namespace korva::drawing {
 
+// Drawing kept while a bitmap has no pixels yet, to be replayed onto them in order.
+struct FillOp {
+    Color color;
+    int x, y, width, height;
+};
+struct CurveOp {
+    Pen pen;
+    std::vector<Point> points;
+    double tension;
+};
+struct TextOp {
+    std::string text;
+    Font font;
+    Color color;
+    double x, y;
+};
+using DrawOp = std::variant<FillOp, CurveOp, TextOp>;
+
 struct Bitmap::Impl {
-    cairo_surface_t* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    cairo_surface_t* surface = nullptr;  // the pixels, once something has needed them
+    std::vector<DrawOp> ops;             // the drawing while there are none
+    std::size_t opBytes = 0;             // about what `ops` holds
     ~Impl() {
         if (surface) cairo_surface_destroy(surface);
     }
+    // The pixels: made on first use from the drawing kept so far (transparent where nothing was
+    // drawn). Null when they cannot be allocated.
+    cairo_surface_t* Pixels();
+    // Draws on the pixels when there are any, else keeps the operation (and makes the pixels once
+    // what is kept would outgrow them).
+    void Draw(DrawOp op);
 };
 
 // Font size in pixels of a size in points at 96 pixels per inch.

@@ -222,9 +222,9 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
     if (!HasChart()) return fail("the plot has no chart");
     if (std::string outside = DataOutsideAxes(); !outside.empty()) return fail(std::move(outside));
     auto bitmap = drawing::Bitmap::Create(width, height);
-    if (!bitmap) return fail("no picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels can be made");
+    cairo_surface_t* surface = bitmap ? bitmap->impl().Pixels() : nullptr;
+    if (!surface) return fail("no picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels can be made");
     SetClientSize(width, height);
-    cairo_surface_t* surface = bitmap->impl().surface;
     cairo_t* cr = cairo_create(surface);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr);
@@ -382,9 +382,9 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
         TextAt(cr, t.text, px, py, 0.0, 0.5);
     }
     // The overlay bitmap at its pixel rectangle, scaled to it; its transparent pixels stay out.
-    if (overlay_) {
+    if (overlay_ && overlay_->bitmap->impl().Pixels()) {
         const Overlay& o = *overlay_;
-        cairo_surface_t* src = o.bitmap->impl().surface;
+        cairo_surface_t* src = o.bitmap->impl().Pixels();
         cairo_save(cr);
         cairo_translate(cr, o.left, o.top);
         cairo_scale(cr, double(o.width) / o.bitmap->Width(), double(o.height) / o.bitmap->Height());
