@@ -104,6 +104,17 @@ std::vector<CommandCase> Cases() {
                            Num(kDual.CDe2S / kDual.omega), "--late-curve", Num(kDual.CDe2S)}),
                      {{kOmega, kDual.omega, 1e-6}, {kK, kDual.r.k, 0.01}, {kC, kDual.C, 0.01},
                       {kS, kDual.S(), 0.02, true}}));
+    // Answers that differ from the engine's closest curves are the ones the results follow.
+    cases.push_back(Done("CurveAnswerOverTheClosestCurve", [] { return kInfinite.Data(); },
+                         Join(drawdown, {"--pressure-match", Num(pm), "--time-match", Num(kInfinite.TimeMatch()),
+                                         "--curve", "1e3"}),
+                         {{kK, r.k, 0.01}, {kC, C, 0.01}, {kS, 0.5 * std::log(1e3 / r.CD(C)), 0.02, true}}));
+    cases.push_back(Done("LateCurveAnswerOverTheClosestCurve", [] { return kDual.Data(); },
+                         Join(Join(kDual.r.Args(), {"--time-function", "elapsed"}),
+                              {"--model", "6", "--method", "0", "--stage", "1", "--pressure-match",
+                               Num(kDual.r.PressureMatch()), "--time-match", Num(kDual.TimeMatch()), "--late-curve", "10"}),
+                         {{kOmega, 10.0 / (kDual.CDe2S / kDual.omega), 1e-6},
+                          {kS, 0.5 * std::log(10.0 / kDual.r.CD(kDual.C)), 0.02, true}}));
     // The horizontal well of known length: the curve by Zwd answered in the nearest-curve dialog.
     cases.push_back(Done("HorizontalWellZwdCurve", [] { return kHorizontal.Data(); },
                      Join(Join(kHorizontal.r.Args(), {"--time-function", "elapsed"}),

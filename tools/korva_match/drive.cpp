@@ -345,6 +345,7 @@ void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& move
         place(TargetOf(pos, bSwapped), "--move " + m);
     }
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not finish the move of the type curves");
+    point_ = nullptr;
     ThrowProblem();
 }
 
@@ -402,23 +403,28 @@ void MatchDriver::Run() {
     // the conductivity file that the start of the match reads.
     if (e_.bgDoingPDATypecurves) e_.iStage = std::max(r_.stage, 0);
 
+    // The match point of every stage in run order (checked with the command line).
+    std::vector<StagePoint> points{r_.FirstStage()};
+    for (const std::string& text : r_.nextStages) {
+        std::string fault;
+        points.push_back(ParseStagePoint(text, fault).value_or(StagePoint{}));
+    }
+
     // The starting stage: the family selection, the overlay, the drag, the end of the move with
     // the nearest-curve dialog and the results; a forced permeability, then the move along time.
     option_ = "the match point";
-    const StagePoint first = r_.FirstStage();
-    Move(first, r_.moves, r_.forceK.has_value());
+    Move(points[0], r_.moves, r_.forceK.has_value());
     if (r_.forceK) {
         option_ = "--force-k";
         Force();
     }
+    if (r_.selectedPoint && !e_.IsMcKinley(e_.iModel, e_.iMethod))
+        throw InputError("--selected-point", 0, 0, "only the McKinley match takes a selected point");
 
     // Each further stage: Next fixes the stage before and loads the next family at the position
     // carried over; the stage is then moved to its own point.
-    for (std::size_t i = 0; i < r_.nextStages.size(); ++i) {
-        option_ = "--next-stage '" + r_.nextStages[i] + "'";
-        std::string fault;
-        const std::optional<StagePoint> point = ParseStagePoint(r_.nextStages[i], fault);
-        if (!point) throw InputError(option_, 0, 0, fault);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        option_ = "--next-stage '" + r_.nextStages[i - 1] + "'";
         const bool bMcKinleyEarly = e_.IsMcKinley(e_.iModel, e_.iMethod) &&
                                     e_.iGetMatchType(e_.iModel, e_.iMethod, e_.iStage) == kMcKinleyEarlyFamily;
         if (bMcKinleyEarly && !r_.selectedPoint)
@@ -429,10 +435,8 @@ void MatchDriver::Run() {
             throw InputError(option_, 0, 0, "the plan of the method has no stage after stage " + std::to_string(e_.iStage) +
                                                 " (see --list-models)");
         if (!e_.NextTypeCurve()) Refuse("Next was refused");
-        Move(*point, {}, false);
+        Move(points[i], {}, false);
     }
-    if (r_.selectedPoint && !e_.IsMcKinley(e_.iModel, e_.iMethod))
-        throw InputError("--selected-point", 0, 0, "only the McKinley match takes a selected point");
 
     option_ = "--back";
     for (int i = 0; i < r_.iBack; ++i)
@@ -454,14 +458,8 @@ void MatchDriver::Run() {
         if (r_.stage < files.ItemCount()) rep_.stages[0].name = files.Items()[static_cast<std::size_t>(r_.stage)];
     }
     // The stages in run order took the curves the command line gave them.
-    for (std::size_t i = 0; i < rep_.stages.size(); ++i) {
-        if (i == 0) rep_.stages[i].bCurveChosen = r_.curve != "closest";
-        else if (i - 1 < r_.nextStages.size()) {
-            std::string fault;
-            const auto point = ParseStagePoint(r_.nextStages[i - 1], fault);
-            rep_.stages[i].bCurveChosen = point && point->curve != "closest";
-        }
-    }
+    for (std::size_t i = 0; i < rep_.stages.size() && i < points.size(); ++i)
+        rep_.stages[i].bCurveChosen = points[i].curve != "closest";
     rep_.results = ReadResults(analysis_, units_);
 }
 

@@ -155,6 +155,8 @@ std::optional<std::string> CheckMatchRequest(const MatchRequest& r) {
     if (r.zwd && !(*r.zwd > 0.0 && *r.zwd < 1.0)) return "--zwd must lie between 0 and 1";
     if (r.lw && !(*r.lw > 0.0)) return "--lw must be above 0";
     if (r.selectedPoint && !(*r.selectedPoint > 0.0)) return "--selected-point must be an elapsed time above 0";
+    if (r.selectedPoint && r.nextStages.empty())
+        return "--selected-point is the data point selected before Next: give the next stage with --next-stage";
     return std::nullopt;
 }
 
