@@ -58,6 +58,9 @@ int CKorvaGlobalData::iGetTypeCurveCalculationID(int iMethod, int iStage) {
         const int f = iGetMatchType(model, iMethod, iStage);
         if (iMethod == 0 && (f == 15 || f == 17)) return 3023 + gas;
         if (iMethod == 1 && (f == 16 || f == 18)) return 3025 + gas;
+        // The sealing-fault stage reads the distance to the fault, as for a vertical well; the
+        // storage-and-skin calculation would read storage from the fault's time match.
+        if (f == 0) return iGetBoundaryTypeCalcID(iStage);
         return 3027 + gas;
     }
     if (model < 1 || model > 11 || model == 5) return 0;

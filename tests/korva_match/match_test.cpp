@@ -1,5 +1,5 @@
 // Matches through korva-match: a synthetic storage-and-skin build-up at the match point of its
-// known answer, the published build-up of the demo, the same test in metric units, and the moves,
+// known answer, published tests at the match points of their answers, the same test in metric units, and the moves,
 // Next and Back of a run.
 #include <gtest/gtest.h>
 
@@ -73,14 +73,45 @@ TEST_F(MatchRunTest, NextThenBackKeepsTheFirstStageResults) {
     EXPECT_EQ(ParseJson(b.out)["stages"].size(), 1u) << b.out;
 }
 
-// The published build-up of the demo at the match point of examples/README.md.
-TEST_F(MatchRunTest, BourdetBuildUpReproducesThePublishedAnswer) {
-    const RunResult r = Run({Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini"), "--pressure-match",
-                             "0.0114", "--time-match", "12.0", "--json"});
-    ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
-    EXPECT_NEAR(ResultValue(r.out, "k") / 21.5226, 1.0, 0.05) << r.out;
-    EXPECT_NEAR(ResultValue(r.out, "C") / 0.0770847, 1.0, 0.05) << r.out;
-    EXPECT_NEAR(ResultValue(r.out, "S"), -3.47859, 0.5) << r.out;
+// The nearest-curve answer takes any curve of the family, half decades of CDe2S included: the
+// next half decade up raises the skin by a quarter of ln 10.
+TEST_F(MatchRunTest, CurveChoiceTakesAnyCurveOfTheFamily) {
+    const RunResult a = RunSynthetic({});
+    const RunResult b = RunSynthetic({"--curve", Num(std::sqrt(10.0) * well.CDe2S)});
+    ASSERT_EQ(a.code, kExitOk) << a.err;
+    ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
+    EXPECT_NEAR(CurveValue(ParseJson(b.out)), std::sqrt(10.0) * well.CDe2S, 1e-3 * well.CDe2S);
+    EXPECT_NEAR(ResultValue(b.out, "S") - ResultValue(a.out, "S"), 0.25 * std::log(10.0), 1e-4);
+}
+
+// Published tests at the match point of their published answers (k, C, S of a regression on the
+// same data): the match gives k and C back within 5 % and S within 0.3, reading CDe2S to the
+// half decade.
+TEST_F(MatchRunTest, PublishedTestsReproduceTheirAnswers) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> well;  // well, layer and fluid data
+        double q, h, B, mu;            // STB/d, ft, RB/STB, cp
+        double k, C, S;                // md, bbl/psi
+    } cases[] = {
+        {"Bourdet_1983_2.csv", {"--ini", Example("Bourdet_1983_2.ini")}, 1500, 73, 1.3, 0.5, 21.5226, 0.0770847, -3.47859},
+        {"Horne_1995_2.csv",
+         {"--h", "100", "--phi", "0.2", "--B", "1", "--mu", "3", "--ct", "5e-6", "--rw", "0.5"},
+         5000, 100, 1.0, 3.0, 293.939, 0.00561164, 1.41355},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Pd/dp = kh/(141.2 q B mu); (tD/CD)/dt = 0.000295 kh/(mu C).
+        std::vector<std::string> args{Example(c.file), "--json", "--pressure-match",
+                                      Num(c.k * c.h / (141.205 * c.q * c.B * c.mu)), "--time-match",
+                                      Num(0.000295 * c.k * c.h / (c.mu * c.C))};
+        args.insert(args.end(), c.well.begin(), c.well.end());
+        const RunResult r = Run(args);
+        ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+        EXPECT_NEAR(ResultValue(r.out, "k") / c.k, 1.0, 0.05) << r.out;
+        EXPECT_NEAR(ResultValue(r.out, "C") / c.C, 1.0, 0.05) << r.out;
+        EXPECT_NEAR(ResultValue(r.out, "S"), c.S, 0.3) << r.out;
+    }
 }
 
 // The published build-up in date-times from 2024-02-28 22:00 (t = 0). Its first row's rate flowed

@@ -183,12 +183,13 @@ struct ClosedCircle {
 
 // A build-up after 10^5 h of drawdown of a well with storage and skin S whose diffusivity group
 // phi mu ct rw^2 / k is that of the McKinley family; F = 5.6146 C, the formation's curve
-// (kh/mu)/F = 2500.
+// (kh/mu)/F = tf.
 struct McKinleyBuildUp {
     Rock r{18.0, 50.0, 0.2, 1.0, tcgen::kMcKinleyDiffusivityGroup * 18.0 / (0.2 * 1.0 * 0.3 * 0.3), 0.3, 1.2, 400.0, 5000.0};
     double S = 0.0;
     double tp = 1e5;  // h
-    double C() const { return r.k * r.h / (r.mu * 2500.0 * 5.6146); }
+    double tf = 2500.0;  // the formation's (kh/mu)/F
+    double C() const { return r.k * r.h / (r.mu * tf * 5.6146); }
     double PressureMatch() const { return 5.6146 * C() / (r.q * r.B); }  // Pd/dp, 1/psi
     // Permeability read from a curve (kh/mu)/F.
     double PermeabilityOfCurve(double tf) const { return tf * 5.6146 * C() * r.mu / r.h; }

@@ -27,13 +27,24 @@ const CheckOtherCurvesFn kRule = Within005;
 
 constexpr double kOff = kCurveNotTakingPart;
 
+// The votes one point casts: curve values at the point, its y, the counts it gives.
+struct VoteCase {
+    const char* what;
+    std::vector<double> values;
+    double y;
+    std::vector<int> counts;
+};
+
+void ExpectVotes(const std::vector<VoteCase>& cases) {
+    for (const auto& c : cases) {
+        std::vector<int> counts(c.values.size(), 0);
+        CastClosestCurveVote(c.values, c.y, counts, kRule);
+        EXPECT_EQ(counts, c.counts) << c.what;
+    }
+}
+
 TEST(ClosestCurveVote, OnePointVotesByTheRules) {
-    struct Case {
-        const char* what;
-        std::vector<double> values;
-        double y;
-        std::vector<int> counts;
-    } cases[] = {
+    ExpectVotes({
         {"below the first curve", {1.0, 2.0, 3.0}, 0.5, {1, 0, 0}},
         {"on the first curve", {1.0, 2.0, 3.0}, 1.0, {1, 0, 0}},
         {"below the first, a curve near it", {1.0, 1.03, 3.0}, 0.5, {1, 1, 0}},
@@ -46,23 +57,13 @@ TEST(ClosestCurveVote, OnePointVotesByTheRules) {
         {"a curve not taking part lies below every point", {kOff, 2.0, 3.0}, 1.0, {0, 1, 0}},
         {"above every curve, the last not taking part", {1.0, 2.0, kOff}, 5.0, {0, 1, 0}},
         {"no curve takes part", {kOff, kOff}, 1.0, {0, 0}},
-    };
-    for (const auto& c : cases) {
-        std::vector<int> counts(c.values.size(), 0);
-        CastClosestCurveVote(c.values, c.y, counts, kRule);
-        EXPECT_EQ(counts, c.counts) << c.what;
-    }
+    });
 }
 
 // Families whose values fall with the curve number, or whose curves cross: the point votes for the
 // nearest curve around it, as it does in a rising family.
 TEST(ClosestCurveVote, AnyCurveOrderVotesForTheNearestCurve) {
-    struct Case {
-        const char* what;
-        std::vector<double> values;
-        double y;
-        std::vector<int> counts;
-    } cases[] = {
+    ExpectVotes({
         {"falling: below every curve, the lowest", {3.0, 2.0, 1.0}, 0.5, {0, 0, 1}},
         {"falling: above every curve, the highest", {3.0, 2.0, 1.0}, 5.0, {1, 0, 0}},
         {"falling: between, nearer the lower value", {3.0, 2.0, 1.0}, 1.4, {0, 0, 1}},
@@ -76,12 +77,7 @@ TEST(ClosestCurveVote, AnyCurveOrderVotesForTheNearestCurve) {
         {"equal highest values: the last of them, and the other as close", {2.0, 2.0, 1.0}, 5.0, {1, 1, 0}},
         {"equal lowest values: the first of them, and the other as close", {1.0, 1.0, 2.0}, 0.0, {1, 1, 0}},
         {"falling, a curve not taking part", {3.0, kOff, 1.0}, 1.9, {0, 0, 1}},
-    };
-    for (const auto& c : cases) {
-        std::vector<int> counts(c.values.size(), 0);
-        CastClosestCurveVote(c.values, c.y, counts, kRule);
-        EXPECT_EQ(counts, c.counts) << c.what;
-    }
+    });
 }
 
 // Data lying on one curve of a falling family, and between two of its curves: the search finds

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "family.h"
+#include "search_check.h"
 
 namespace korva::tcgen {
 namespace {
@@ -199,11 +201,13 @@ TEST(ShippedTypeCurveFiles, EveryFamilyHasItsFileWithTheLayoutTheReaderExpects) 
 
 TEST(ShippedTypeCurveFiles, RegeneratedCurvesEqualTheShippedOnes) {
     // The x rows of every family and a sample of its curves and rows are computed again and
-    // compared with the file, to its printed precision.
+    // compared with the file, to its printed precision; the closest-curve search finds every
+    // curve of the file, as the generator checks before it writes one.
     for (const FamilySpec& spec : AllFamilies()) {
         SCOPED_TRACE(spec.stem + spec.ext);
         ReadFamily f;
         ASSERT_TRUE(Read(ShippedPath(spec), f));
+        EXPECT_EQ(SearchFaults(spec, f.x, f.pd, f.deriv), std::vector<std::string>{});
         ASSERT_EQ(MakeXRows(spec.xSpans), f.x);
         ASSERT_EQ(f.labels, spec.labels);
         const bool costly = Costly(spec);
@@ -226,6 +230,54 @@ TEST(ShippedTypeCurveFiles, RegeneratedCurvesEqualTheShippedOnes) {
             }
         }
     }
+}
+
+// The data the closest-curve checks put to the search: points on a curve where it stands apart,
+// and points a third and two thirds of the way to the next curve where no other lies between.
+TEST(ClosestCurveSearchProbes, LieOnTheCurvesAndBetweenNeighbours) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> x{0.0, 1.0, 2.0, 3.0, 4.0};
+    // Falling values; curve 1 meets curve 0 at row 1 and crosses below curve 2 at row 4; curve 2
+    // has no value at row 2, so none is read at row 3 either.
+    const std::vector<std::vector<double>> v{
+        {1.0, 1.0, 1.0, 1.0, 1.0},
+        {0.5, 1.001, 0.5, 0.5, -0.4},
+        {0.48, 0.0, nan, 0.0, 0.0},
+    };
+    const SearchProbes p = MakeSearchProbes(x, v, {0, 1, 2}, 0.0, 1.0, 0.005);
+    EXPECT_TRUE(p.unprobed.empty());
+    auto find = [&](const std::string& what) -> const SearchProbe* {
+        for (const SearchProbe& q : p.probes)
+            if (q.what == what) return &q;
+        return nullptr;
+    };
+    const SearchProbe* on0 = find("on 0");
+    ASSERT_NE(on0, nullptr);
+    EXPECT_EQ(on0->rows, (std::vector<std::size_t>{0, 2, 3, 4}));  // not where curve 1 lies within a pixel
+    // Curve 2: at row 0 the lowest but nearer than the near-curve distance to curve 1; at row 1
+    // the lowest, farther; at row 4 above curve 1; rows 2 and 3 have no value of it.
+    const SearchProbe* on2 = find("on 2");
+    ASSERT_NE(on2, nullptr);
+    EXPECT_EQ(on2->rows, (std::vector<std::size_t>{1, 4}));
+    const SearchProbe* near = find("a third of the way from 1 and 2");
+    const SearchProbe* far = find("two thirds of the way from 1 and 2");
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(near->curve, 1);
+    EXPECT_EQ(far->curve, 2);
+    // Not at row 1, where curve 0 lies between them, nor where curve 2 has no value.
+    EXPECT_EQ(near->rows, (std::vector<std::size_t>{0, 4}));
+    EXPECT_NEAR(near->y[0], 0.5 - 0.02 / 3.0, 1e-12);
+    EXPECT_NEAR(far->y[1], -0.4 + 0.8 / 3.0, 1e-12);
+    // Between curves 0 and 1: not at row 1, where they lie within a pixel, nor at row 4, where
+    // curve 2 lies between them.
+    const SearchProbe* between01 = find("a third of the way from 0 and 1");
+    ASSERT_NE(between01, nullptr);
+    EXPECT_EQ(between01->rows, (std::vector<std::size_t>{0, 2, 3}));
+    // A window keeps its rows: the second half of the x range.
+    const SearchProbes late = MakeSearchProbes(x, v, {0, 1, 2}, 0.5, 1.0, 0.005);
+    for (const SearchProbe& q : late.probes)
+        for (std::size_t r : q.rows) EXPECT_GE(r, 2u) << q.what;
 }
 
 TEST(ShippedTypeCurveFiles, RowsAreDenseEnoughForLogLogInterpolation) {

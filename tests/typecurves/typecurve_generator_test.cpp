@@ -353,6 +353,29 @@ TEST(FractureFamilies, FiniteConductivityBilinearAndPseudoRadialLimits) {
 
 // ---------------------------------------------------------------- radial composite
 
+// The effective-radius correlation of the fracture results against the fracture's own steady-state
+// constant ln(xf/rw') = pD - 0.5 (ln tDxf + 0.80907) in pseudo-radial flow: within 0.02 in pD from
+// FCD 1 on, 0.026 at FCD 0.5, and 0.04 to 0.064 too small a radius at FCD 0.1 and 0.2.
+TEST(FractureFamilies, EffectiveRadiusCorrelationAgainstTheSteadyStateConstant) {
+    constexpr double td = 1e5;
+    double worstLow = 0.0;
+    for (double fcd : FiniteConductivityValues()) {
+        const double exact = FiniteConductivity(td, fcd, Inversion::Stehfest).pd - 0.5 * (std::log(td) + 0.80907);
+        // Pseudo-radial flow by then: the constant has settled.
+        EXPECT_NEAR(FiniteConductivity(td / 10.0, fcd, Inversion::Stehfest).pd - 0.5 * (std::log(td / 10.0) + 0.80907),
+                    exact, 2e-4) << fcd;
+        const double dpd = std::log(CKorvaGlobalData::dGetEffectiveWellboreRadius(fcd)) + exact;  // ln(rw'corr/rw')
+        if (fcd >= 0.5) {
+            EXPECT_LT(std::fabs(dpd), fcd >= 1.0 ? 0.02 : 0.03) << fcd;
+        } else {
+            EXPECT_LT(dpd, -0.04) << fcd;
+            EXPECT_GT(dpd, -0.065) << fcd;
+            worstLow = std::min(worstLow, dpd);
+        }
+    }
+    EXPECT_LT(worstLow, -0.06);
+}
+
 TEST(RadialCompositeFamily, InnerAndOuterPlateausAndTheOuterSemilogLine) {
     double i0, i1;
     for (double u : {0.01, 1.0, 7.5, 24.0}) {

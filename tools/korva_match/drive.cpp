@@ -16,6 +16,7 @@
 #include "support/missing_value.h"
 #include "support/net_format.h"
 #include "support/net_parse.h"
+#include "typecurves/curve_filter_dialog.h"
 #include "typecurves/display_dialogs.h"
 #include "typecurves/force_dialogs.h"
 #include "typecurves/nearest_curve_dialogs.h"
@@ -136,6 +137,13 @@ std::shared_ptr<forms::CScriptedDialogPresenter> MatchDriver::Dialogs() {
     p->SetScriptFor<CFrmTypeCurve5>("CFrmTypeCurve5", [this](CFrmTypeCurve5& f) { AnswerNearestCurves(f); });
     p->SetScriptFor<CFrmTypeCurve3>("CFrmTypeCurve3", [this](CFrmTypeCurve3& f) { AnswerForcedPermeability(f); });
     p->SetScriptFor<CFrmTypeCurve9>("CFrmTypeCurve9", [this](CFrmTypeCurve9& f) { AnswerExtrapolatedPressure(f); });
+    // The curve filter shows every curve: the search reads the family's whole set of curves
+    // (CDe2S to the half decade, every T/F ...), not only those the family file shows by default.
+    p->SetScriptFor<CFrmTypeCurve11>("CFrmTypeCurve11", [](CFrmTypeCurve11& f) {
+        forms::ComboBox* const skip[] = {&f.cmb_Skip1, &f.cmb_Skip2, &f.cmb_Skip3};
+        for (int row = 0; row < f.iShownRows(); ++row) skip[row]->SetSelectedIndex(0);
+        f.btn_Ok_Click();
+    });
     return p;
 }
 
@@ -206,7 +214,7 @@ std::optional<int> MatchDriver::SpinValue(const std::string& answer, const std::
         e_.ConvertColumnToDcurveValues(e_.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
         if (same(v, want) && (!want1 || same(v1, *want1))) return d + 1;
     }
-    std::string text = answer + ": no shown curve of the family has that label value; the curves are";
+    std::string text = answer + ": no curve of the family has that label value; the curves are";
     for (const CurveEntry& c : FamilyCurves(e_)) text += " " + c.label;
     SetProblem(option, text);
     return 0;
@@ -313,6 +321,7 @@ void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& move
     point_ = &p;
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not start the move of the type curves");
     ThrowProblem();
+    e_.ChangeTCFilter();
 
     // What the stage may move: the carried-over or forced directions are fixed.
     const bool bSwapped = bTransposed();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "family.h"
+#include "search_check.h"
 
 #ifndef KORVA_SOURCE_DIR
 #define KORVA_SOURCE_DIR "."
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         const FamilyData data = ComputeFamily(spec, {}, threads);
         const std::string path = out + "/" + spec.stem + spec.ext;
+        // A family whose curves the closest-curve search cannot tell apart is not written.
+        if (const auto faults = SearchFaults(data); !faults.empty()) {
+            std::fprintf(stderr, "%s: the closest-curve search does not find every curve:\n", path.c_str());
+            for (const std::string& f : faults) std::fprintf(stderr, "  %s\n", f.c_str());
+            return 1;
+        }
         std::ofstream f(path, std::ios::binary);
         f << FormatFamily(data);
         if (!f) {
