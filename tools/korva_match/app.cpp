@@ -252,6 +252,8 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
             err << "korva-match: " << what << '\n';
             return kExitRefused;
         }
+        // The engine's table holds the measured rows now: a long record is not kept twice.
+        for (auto* rows : {&setup.test.t, &setup.test.p, &setup.test.q}) std::vector<double>().swap(*rows);
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
 
