@@ -208,7 +208,7 @@ public:
 void PrintRatio(const RatioReporter& rep, const char* what, const char* num, const char* den) {
     auto a = rep.seconds.find(num), b = rep.seconds.find(den);
     if (a == rep.seconds.end() || b == rep.seconds.end()) return;
-    std::printf("  %-56s %8.3f  (%s / %s)\n", what, a->second / b->second, num, den);
+    std::printf("  %-56s %8.3g  (%s / %s)\n", what, a->second / b->second, num, den);
 }
 
 }  // namespace

@@ -149,42 +149,56 @@ inline double Single(double v) { return IsMissing(v) ? kCurveNotTakingPart : v; 
 // Order of the values of the curves that take part, from curve to curve, at a row.
 enum class CurveOrder : std::uint8_t { kNone, kRising, kFalling };
 
-// The vote of a point between rows r0 and r1 (fraction t) where the curves that take part are in
-// one order and none is missing: the curves around y are found by a scan that stops at them, with
-// the answer of CastClosestCurveVote. Only the values the scan reads are interpolated into `out`
-// (all of them when the curves as close as an extreme one are looked for).
-void CastOrderedVote(const double* r0, const double* r1, double t, const std::uint8_t* part, std::span<double> out,
-                     CurveOrder order, double y, std::span<int> counts, const CheckOtherCurvesFn& checkOthers) {
+// The vote of a point between rows r0 and r1 (fraction t) where the curves that take part
+// (`takers`, in index order) are in one order and none is missing: the curves around y are found
+// by a binary search over them, with the answer of CastClosestCurveVote. Only the values the
+// search reads are interpolated into `out` (all of them when the curves as close as an extreme
+// one are looked for).
+void CastOrderedVote(const double* r0, const double* r1, double t, const std::uint8_t* part,
+                     std::span<const int> takers, std::span<double> out, CurveOrder order, double y,
+                     std::span<int> counts, const CheckOtherCurvesFn& checkOthers) {
     const int n = static_cast<int>(out.size());
     double* const v = out.data();
     // A curve that takes no part holds the lowest value: below y, whatever y is above it.
     auto at = [&](int i) { return v[i] = part[i] ? Interpolate(r0[i], r1[i], t) : kCurveNotTakingPart; };
     auto takesPart = [part](int i) { return part[i] != 0; };
+    const int nt = static_cast<int>(takers.size());
+    // The first of the curves that take part whose value is below y (rising: at or above y),
+    // where the values that answer true come first.
+    auto firstFalse = [&](auto&& pred) {
+        int lo = 0, hi = nt;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (pred(at(takers[static_cast<std::size_t>(mid)]))) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
     int above, below;
     if (order == CurveOrder::kRising) {
-        // The first value at or above y; the last curve before it that takes part.
-        above = 0;
-        while (above < n && !(at(above) >= y)) ++above;
-        below = above - 1;
-        while (below >= 0 && !takesPart(below)) --below;
-        if (above == n) above = -1;
+        // The first value at or above y; the curve that takes part before it.
+        const int k = firstFalse([y](double val) { return !(val >= y); });
+        above = k < nt ? takers[static_cast<std::size_t>(k)] : -1;
+        below = k > 0 ? takers[static_cast<std::size_t>(k) - 1] : -1;
     } else {
         // The values at or above y come first: the last of them and back to the first of its
         // equal values; after it the first curve that takes part, and on over its equal values.
-        above = n - 1;
-        while (above >= 0 && !(at(above) >= y)) --above;
-        below = above + 1;
-        while (below < n && !takesPart(below)) ++below;
-        if (below == n) {
-            below = -1;
-        } else {
-            for (int k = below + 1; k < n && (!takesPart(k) || v[k] == v[below]); ++k)
-                if (takesPart(k)) below = k;
+        const int k = firstFalse([y](double val) { return val >= y; });
+        above = k > 0 ? takers[static_cast<std::size_t>(k) - 1] : -1;
+        below = k < nt ? takers[static_cast<std::size_t>(k)] : -1;
+        if (below >= 0) {
+            at(below);
+            for (int j = below + 1; j < n && (!takesPart(j) || at(j) == v[below]); ++j)
+                if (takesPart(j)) below = j;
         }
-        if (above >= 0)
-            for (int k = above - 1; k >= 0 && (!takesPart(k) || at(k) == v[above]); --k)
-                if (takesPart(k)) above = k;
+        if (above >= 0) {
+            at(above);
+            for (int j = above - 1; j >= 0 && (!takesPart(j) || at(j) == v[above]); --j)
+                if (takesPart(j)) above = j;
+        }
     }
+    if (above >= 0) at(above);
+    if (below >= 0) at(below);
     if ((above < 0 || below < 0) && checkOthers)
         for (int i = 0; i < n; ++i) at(i);
     VoteAround(out, y, counts, checkOthers, above, below);
@@ -209,30 +223,39 @@ int FindClosestCurveIndex(const ClosestCurveData& data, const ClosestCurveFamily
     std::vector<double> xs(m);
     for (std::size_t j = 0; j < m; ++j) xs[j] = family.x[j] + family.dx;
     std::vector<std::uint8_t> part(nc);
-    for (std::size_t i = 0; i < nc; ++i) part[i] = TakesPart(family, i) ? 1 : 0;
+    std::vector<int> takers;
+    for (std::size_t i = 0; i < nc; ++i) {
+        part[i] = TakesPart(family, i) ? 1 : 0;
+        if (part[i]) takers.push_back(static_cast<int>(i));
+    }
     std::vector<double> rows(m * nc);
     std::vector<std::uint8_t> rowHasHole(m, 0);
     std::vector<std::uint8_t> rowTurns(m, 0);
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    const double* prev = nullptr;  // the curve before that takes part, in the rows
-    for (std::size_t i = 0; i < nc; ++i) {
-        double* dst = rows.data() + i;
-        if (!part[i]) {
-            for (std::size_t j = 0; j < m; ++j, dst += nc) *dst = kCurveNotTakingPart;
-            continue;
-        }
-        const double* src = family.curves[i].data();
-        for (std::size_t j = 0; j < m; ++j, dst += nc) {
-            const double v = src[j] + family.dy;
-            const bool bMissing = !(v > kMissingValue);  // at or below the marker, or NaN
-            *dst = bMissing ? nan : v;
-            rowHasHole[j] |= static_cast<std::uint8_t>(bMissing);
-            if (prev) {
-                const double p = prev[j * nc];
-                rowTurns[j] |= static_cast<std::uint8_t>(static_cast<unsigned>(v < p) | (static_cast<unsigned>(v > p) << 1));
+    std::vector<const double*> src(nc);
+    for (std::size_t i = 0; i < nc; ++i) src[i] = family.curves[i].data();
+    // Row by row, so that each row is written in one sweep and its order kept in registers.
+    for (std::size_t j = 0; j < m; ++j) {
+        double* dst = rows.data() + j * nc;
+        unsigned hole = 0, turns = 0;
+        double p = 0.0;
+        bool bPrev = false;  // a curve before this one takes part
+        for (std::size_t i = 0; i < nc; ++i) {
+            if (!part[i]) {
+                dst[i] = kCurveNotTakingPart;
+                continue;
             }
+            const double v = src[i][j] + family.dy;
+            const bool bMissing = !(v > kMissingValue);  // at or below the marker, or NaN
+            const double held = bMissing ? nan : v;
+            dst[i] = held;
+            hole |= static_cast<unsigned>(bMissing);
+            if (bPrev) turns |= static_cast<unsigned>(held < p) | (static_cast<unsigned>(held > p) << 1);
+            p = held;
+            bPrev = true;
         }
-        prev = rows.data() + i;
+        rowHasHole[j] = static_cast<std::uint8_t>(hole);
+        rowTurns[j] = static_cast<std::uint8_t>(turns);
     }
     auto orderOf = [&](std::size_t j) {
         if (rowHasHole[j]) return CurveOrder::kNone;
@@ -265,7 +288,7 @@ int FindClosestCurveIndex(const ClosestCurveData& data, const ClosestCurveFamily
         const double* const r1 = &rows[j1 * nc];
         const CurveOrder order = orderOf(j0) == orderOf(j1) ? orderOf(j0) : CurveOrder::kNone;
         if (order != CurveOrder::kNone && y > kCurveNotTakingPart) {
-            CastOrderedVote(r0, r1, t, part.data(), values, order, y, counts, checkOthers);
+            CastOrderedVote(r0, r1, t, part.data(), takers, values, order, y, counts, checkOthers);
             return;
         }
         for (std::size_t i = 0; i < nc; ++i) {

@@ -282,5 +282,48 @@ TEST(ClosestCurveSearch, FastSearchAgreesWithTheWalk) {
     EXPECT_GE(nonZero, 5);  // the cases decide between curves, not by default
 }
 
+// One point at a time, so that the result is that point's own vote: curves rising or falling
+// with their number, runs of equal values, filtered curves, points above, below and between
+// every curve. The search that looks the curves up by their order votes as the walk.
+TEST(ClosestCurveSearch, EachPointVotesAsInTheWalk) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int trials = 0, decided = 0;
+    for (int config = 0; config < 8; ++config) {
+        const int curves = 5 + 13 * (config % 4);
+        const double spacing = config % 2 ? -0.25 : 0.25;
+        const double quantum = config >= 4 ? 0.5 : 0.0;  // twice the spacing: pairs of equal curves
+        std::vector<double> fx(40);
+        for (std::size_t j = 0; j < fx.size(); ++j) fx[j] = -1.0 + 0.1 * static_cast<double>(j);
+        std::vector<std::vector<double>> cols(static_cast<std::size_t>(curves));
+        std::vector<std::span<const double>> spans;
+        for (int i = 0; i < curves; ++i) {
+            for (double x : fx) {
+                double v = spacing * i + 0.3 * x;
+                if (quantum > 0.0) v = quantum * std::round(v / quantum);
+                cols[static_cast<std::size_t>(i)].push_back(v);
+            }
+            spans.push_back(cols[static_cast<std::size_t>(i)]);
+        }
+        std::vector<std::uint8_t> mask;
+        if (config % 3 == 1)
+            for (int i = 0; i < curves; ++i) mask.push_back(u(rng) < 0.7);
+        const ClosestCurveFamily fam{fx, spans, mask, 0.0, 0.0};
+        for (int k = 0; k < 400; ++k) {
+            const std::vector<double> x{-0.9 + 3.7 * u(rng)};
+            const double reach = std::fabs(spacing) * curves;
+            std::vector<double> y{x[0] * 0.3 - reach + 2.0 * reach * (spacing < 0 ? -1.0 : 1.0) * (u(rng) - 0.25)};
+            if (quantum > 0.0 && k % 3 == 0) y[0] = quantum * std::round(y[0] / quantum);  // on a run of equal values
+            const ClosestCurveData d{x, y, -1.0, 3.0};
+            const int fast = FindClosestCurveIndex(d, fam, kRule);
+            ASSERT_EQ(fast, FindClosestCurveIndexWalk(d, fam, kRule)) << "config " << config << " point " << k;
+            ++trials;
+            decided += fast != 0;
+        }
+    }
+    EXPECT_EQ(trials, 3200);
+    EXPECT_GT(decided, 1500);
+}
+
 }  // namespace
 }  // namespace korva

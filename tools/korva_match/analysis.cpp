@@ -1,6 +1,7 @@
 #include "korva_match/analysis.h"
 #include "core/host_constants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -96,7 +97,9 @@ void Analysis::Build(const AnalysisSetup& s) {
     CKorvaGlobalData& e = *engine_;
     const MeasuredTest& m = s.test;
     const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : s.rates;
-    const std::vector<double> rates = s.rates.empty() ? m.q : RowRatesFromHistory(steps, m.t);
+    std::vector<double> historyRates;
+    if (!s.rates.empty()) historyRates = RowRatesFromHistory(steps, m.t);
+    const std::vector<double>& rates = s.rates.empty() ? m.q : historyRates;
 
     // The well, its layer and the fluid: the first well and layer of the reservoir tree.
     e.Reservoir.iFluidType = 0;
@@ -129,8 +132,12 @@ void Analysis::Build(const AnalysisSetup& s) {
             Refuse("the engine refused the measured rows");
     }
     // Flow periods from the rate history: each step flows from its time to the next step; its
-    // pressure is that of the last measured row at or before its start.
+    // pressure is that of the last measured row at or before its start. The rows' times rise,
+    // so each step finds its rows by a binary search.
     table->lpFlowPeriods.clear();
+    auto after = [&](double t) {  // the first row later than t
+        return static_cast<std::size_t>(std::upper_bound(m.t.begin(), m.t.end(), t) - m.t.begin());
+    };
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const RateStep& st = steps[k];
         const double end = k + 1 < steps.size() ? steps[k + 1].t : std::numeric_limits<double>::infinity();
@@ -139,10 +146,13 @@ void Analysis::Build(const AnalysisSetup& s) {
         fp.fRate = st.q;
         fp.bBuildUp = st.q == 0.0;
         fp.fPressure = kMissingValue;
-        for (std::size_t r = 0; r < m.t.size() && m.t[r] <= st.t; ++r)
-            if (!IsMissing(m.p[r])) fp.fPressure = m.p[r];
-        for (double t : m.t)
-            if (t > st.t && t <= end) ++fp.iNoOfSteps;
+        const std::size_t first = after(st.t);
+        for (std::size_t r = first; r-- > 0;)
+            if (!IsMissing(m.p[r])) {
+                fp.fPressure = m.p[r];
+                break;
+            }
+        fp.iNoOfSteps = static_cast<int>(after(end) - first);
         table->lpFlowPeriods.push_back(fp);
     }
     table->iNoOfFlowPeriods = static_cast<int>(table->lpFlowPeriods.size());
@@ -261,14 +271,27 @@ std::vector<LogLogRow> Analysis::LogLogRows() {
     std::vector<LogLogRow> out;
     if (engine_->lpLogLogTPR.empty()) return out;
     TPR_DATA& t = *engine_->lpLogLogTPR.back();
-    const auto lt = ReadColumn(*engine_, t, 0), ldp = ReadColumn(*engine_, t, 1),
-               lder = ReadColumn(*engine_, t, kLogLogDerivativeColumn);
-    for (std::size_t i = 0; i < lt.size(); ++i) {
-        if (IsMissing(lt[i]) || IsMissing(ldp[i])) continue;
-        out.push_back({std::pow(10.0, lt[i]), std::pow(10.0, ldp[i]),
-                       IsMissing(lder[i]) ? std::numeric_limits<double>::quiet_NaN() : std::pow(10.0, lder[i])});
+    // Filled a column at a time, then the rows without time or pressure change left out: one
+    // column in hand beside the rows.
+    out.resize(static_cast<std::size_t>(std::max<std::int32_t>(t.lNoOfDataRows, 0)));
+    for (int c : {0, 1, kLogLogDerivativeColumn}) {
+        const std::vector<double> v = ReadColumn(*engine_, t, c);
+        for (std::size_t i = 0; i < out.size() && i < v.size(); ++i) {
+            double& to = c == 0 ? out[i].te : c == 1 ? out[i].dp : out[i].derivative;
+            to = IsMissing(v[i]) ? std::numeric_limits<double>::quiet_NaN() : std::pow(10.0, v[i]);
+        }
     }
+    std::erase_if(out, [](const LogLogRow& r) { return std::isnan(r.te) || std::isnan(r.dp); });
     return out;
+}
+
+int Analysis::LogLogPointCount() {
+    if (engine_->lpLogLogTPR.empty()) return 0;
+    TPR_DATA& t = *engine_->lpLogLogTPR.back();
+    const auto lt = ReadColumn(*engine_, t, 0), ldp = ReadColumn(*engine_, t, 1);
+    int n = 0;
+    for (std::size_t i = 0; i < lt.size() && i < ldp.size(); ++i) n += !IsMissing(lt[i]) && !IsMissing(ldp[i]);
+    return n;
 }
 
 }  // namespace korva::match

@@ -90,6 +90,8 @@ public:
     double RateChange() const { return dRateChange_; }
     bool FromRest() const { return bFromRest_; }
     std::vector<LogLogRow> LogLogRows();
+    // How many rows LogLogRows gives, without making them.
+    int LogLogPointCount();
 
     // Messages the engine showed since the last call, as text.
     std::vector<std::string> TakeMessages();

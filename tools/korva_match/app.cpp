@@ -192,6 +192,8 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         if (auto problem = CheckMatchRequest(o.match)) return BadInput(err, *problem);
 
         analysis.Build(setup);
+        // The engine's table holds the measured rows now: a long record is not kept twice.
+        for (auto* rows : {&setup.test.t, &setup.test.p, &setup.test.q}) std::vector<double>().swap(*rows);
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
 

@@ -500,7 +500,7 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     r.testPeriod = analysis.TestPeriod();
     r.testKind = analysis.TestPeriodKind();
     r.timeName = TimeAxisName(setup.time);
-    r.loglogPoints = static_cast<int>(analysis.LogLogRows().size());
+    r.loglogPoints = analysis.LogLogPointCount();
     if (auto g = e.GraphAt(analysis.LogLogPlot())) {
         r.tp = g->fTp;
         r.q0 = units.ToUser(kTitleOilRate, e.fTypeCurveReferenceRate(*g));

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
+#include <unordered_map>
 
 #include "korva_match/output.h"
 #include "platform/plot/CHeadlessPlot.h"
@@ -54,6 +56,8 @@ std::vector<double> TableColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
 // in decades (x right, y down).
 Series LogSeries(const std::vector<double>& lx, const std::vector<double>& ly, double dx, double dy, double factor) {
     Series s;
+    s.x.reserve(std::min(lx.size(), ly.size()));
+    s.y.reserve(std::min(lx.size(), ly.size()));
     for (std::size_t i = 0; i < lx.size() && i < ly.size(); ++i) {
         if (IsMissing(lx[i]) || IsMissing(ly[i])) continue;
         s.x.push_back(std::pow(10.0, lx[i] + dx));
@@ -154,7 +158,14 @@ struct Rect {
 
 struct Pixel {
     double x, y;
-    int owner;  // the curve it belongs to; -1 data
+    int owner;      // the curve it belongs to; -1 data
+    int count = 1;  // points of that owner on the pixel
+};
+
+// Points of a drawn series: user values on log axes.
+struct Points {
+    std::span<const double> x, y;
+    int owner;
 };
 
 class Layout {
@@ -173,6 +184,20 @@ public:
             if (a.Contains(p.x, p.y)) out.push_back(p);
         }
         return out;
+    }
+    // The pixels the points lie on, each once with the number of points on it (a long gauge
+    // record puts thousands of points on one pixel), added to `out`.
+    void AddDistinctPixels(const Points& s, std::vector<Pixel>& out) const {
+        const Rect a = Area();
+        std::unordered_map<std::uint64_t, std::size_t> at;  // pixel -> its entry in `out`
+        for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
+            const int px = view_.GetXPositionToPixel(s.x[i], 0), py = view_.GetYPositionToPixel(s.y[i], 0);
+            if (!a.Contains(px, py)) continue;
+            const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) | static_cast<std::uint32_t>(py);
+            const auto [it, added] = at.try_emplace(key, out.size());
+            if (added) out.push_back(Pixel{double(px), double(py), s.owner});
+            else ++out[it->second].count;
+        }
     }
     // The box of that size at a corner of the plot area.
     Rect Corner(PlotBoxPlace place, CHeadlessPlot::Size size) const {
@@ -223,7 +248,7 @@ void PlaceLabels(CHeadlessPlot& view, const Layout& layout, const std::vector<Cu
             if (std::any_of(taken.begin(), taken.end(), [&](const Rect& t) { return t.Overlaps(r); })) continue;
             long cost = 0;
             for (const Pixel& p : obstacles)
-                if (p.owner != l.owner && r.Contains(p.x, p.y)) cost += p.owner < 0 ? 4 : 1;
+                if (p.owner != l.owner && r.Contains(p.x, p.y)) cost += (p.owner < 0 ? 4 : 1) * p.count;
             // Equal cost: the later point (curves fan out to the right).
             if (cost <= bestCost) bestCost = cost, best = i;
         }
@@ -376,7 +401,7 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     std::pair<int, int> size = SetFrame(*view, frame, 0);
 
     // Channels, the data last so that they lie on top.
-    std::vector<std::pair<Series*, int>> owners;  // every drawn series and its curve (-1 data)
+    std::vector<Points> owners;  // every drawn series and its curve (-1 data)
     for (std::size_t i = 0; i < pic.curves.size(); ++i) {
         const int c = pic.curves[i];
         // One legend entry for each kind: the first curve drawn of it.
@@ -387,12 +412,12 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
                          Line(kFamilyDerivative, bWholeFamily ? 0.8 : 1.2));
         if (i > 0 || pic.familyPd[i].x.empty()) view->ShowChannelLegend("family curves" + tag, false);
         if (i > 0 || pic.familyDerivative[i].x.empty()) view->ShowChannelLegend("family derivatives" + tag, false);
-        owners.push_back({&pic.familyPd[i], c});
-        owners.push_back({&pic.familyDerivative[i], c});
+        owners.push_back({pic.familyPd[i].x, pic.familyPd[i].y, c});
+        owners.push_back({pic.familyDerivative[i].x, pic.familyDerivative[i].y, c});
     }
     for (auto& [name, s] : pic.fixed) {
         view->AddChannel("matched earlier: " + name, s.x, s.y, ax, ay, Line(kFixedCurve, 2.0, 1));
-        owners.push_back({&s, -2});
+        owners.push_back({s.x, s.y, -2});
     }
     const std::string curveText = r.stages.empty() ? std::string() : r.stages.back().curveLabel;
     if (pic.bMatched) {
@@ -400,8 +425,8 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
             view->AddChannel("matched curve " + curveText, pic.matchedPd.x, pic.matchedPd.y, ax, ay, Line(kMatchPressure, 2.6));
         if (!pic.matchedDerivative.x.empty())
             view->AddChannel("its derivative", pic.matchedDerivative.x, pic.matchedDerivative.y, ax, ay, Line(kMatchDerivative, 2.6));
-        owners.push_back({&pic.matchedPd, e.iClosestCurve});
-        owners.push_back({&pic.matchedDerivative, e.iClosestCurve});
+        owners.push_back({pic.matchedPd.x, pic.matchedPd.y, e.iClosestCurve});
+        owners.push_back({pic.matchedDerivative.x, pic.matchedDerivative.y, e.iClosestCurve});
     }
     // Without a match: the two lines a match point is read from.
     Series level, slope;
@@ -413,11 +438,14 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
                          ax, ay, Line(kHintLine, 1.2, 1));
         view->AddChannel("unit slope through the earliest points", slope.x, slope.y, ax, ay, Line(kHintLine, 1.2, 2));
     }
-    view->AddChannel(r.plotY.bPerRate ? "pressure change per unit rate" : "pressure change", pic.pressure.x, pic.pressure.y,
-                     ax, ay, Markers(kDataPressure, 0));
-    view->AddChannel("pressure derivative", pic.derivative.x, pic.derivative.y, ax, ay, Markers(kDataDerivative, 2));
-    owners.push_back({&pic.pressure, -1});
-    owners.push_back({&pic.derivative, -1});
+    // The data move into their channels (one copy of a long record) and are read there.
+    view->AddChannel(r.plotY.bPerRate ? "pressure change per unit rate" : "pressure change", std::move(pic.pressure.x),
+                     std::move(pic.pressure.y), ax, ay, Markers(kDataPressure, 0));
+    const std::size_t pressureChannel = view->Channels().size() - 1;
+    view->AddChannel("pressure derivative", std::move(pic.derivative.x), std::move(pic.derivative.y), ax, ay,
+                     Markers(kDataDerivative, 2));
+    for (std::size_t k : {pressureChannel, view->Channels().size() - 1})
+        owners.push_back({view->Channels()[k].x, view->Channels()[k].y, -1});
 
     // The results box and the legend where they cover nothing drawn, else beside the plot.
     const std::vector<std::string> lines = pic.bMatched ? ResultsLines(r, units) : std::vector<std::string>{};
@@ -426,10 +454,7 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     Layout layout(*view);
     auto obstacles = [&] {
         std::vector<Pixel> px;
-        for (const auto& [s, owner] : owners) {
-            const auto p = layout.Pixels(*s, owner);
-            px.insert(px.end(), p.begin(), p.end());
-        }
+        for (const Points& s : owners) layout.AddDistinctPixels(s, px);
         return px;
     };
     std::vector<Pixel> obs = obstacles();

@@ -121,16 +121,17 @@ cairo_surface_t* Bitmap::Impl::Pixels() {
     if (surface) return surface;
     surface = NewSurface(width, height);
     if (!surface) return nullptr;
-    ApplyAll(surface, ops.data(), ops.size());
-    std::vector<DrawOp>().swap(ops);
+    ApplyAll(surface, ops->data(), ops->size());
+    ops = std::make_shared<std::vector<DrawOp>>();
     opBytes = 0;
     return surface;
 }
 
 void Bitmap::Impl::Draw(DrawOp op) {
     if (!surface) {
+        if (ops.use_count() > 1) ops = std::make_shared<std::vector<DrawOp>>(*ops);  // a copy shares them
         opBytes += OpBytes(op);
-        ops.push_back(std::move(op));
+        ops->push_back(std::move(op));
         // kept drawing never takes more room than the pixels would
         if (opBytes > static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) Pixels();
         return;

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,8 +34,10 @@ struct Bitmap::Impl {
     int width = 0;
     int height = 0;
     cairo_surface_t* surface = nullptr;  // the pixels, once something has needed them
-    std::vector<DrawOp> ops;             // the drawing while there are none
-    std::size_t opBytes = 0;             // about what `ops` holds
+    // The drawing while there are none; shared with the copies taken of it until one of them is
+    // drawn on (a copy handed to a plot at every drag step costs nothing).
+    std::shared_ptr<std::vector<DrawOp>> ops = std::make_shared<std::vector<DrawOp>>();
+    std::size_t opBytes = 0;  // about what `ops` holds
     ~Impl() {
         if (surface) cairo_surface_destroy(surface);
     }

@@ -82,6 +82,30 @@ struct Area {
     double bottom() const { return top + height; }
 };
 
+// The pixels of a plot area, and of a margin around it, that hold a marker already.
+class MarkedPixels {
+public:
+    MarkedPixels(const Area& a, double margin)
+        : x0_(static_cast<long>(std::floor(a.left - margin))), y0_(static_cast<long>(std::floor(a.top - margin))),
+          w_(static_cast<long>(std::ceil(a.width + 2 * margin)) + 2), h_(static_cast<long>(std::ceil(a.height + 2 * margin)) + 2),
+          marked_(static_cast<std::size_t>(w_ * h_), false) {}
+    // True for the first point on a pixel; false for every later one, and for a point so far
+    // outside the area that no marker of it shows.
+    bool bFirst(double x, double y) {
+        if (!(std::isfinite(x) && std::isfinite(y))) return false;
+        const double px = std::floor(x) - static_cast<double>(x0_), py = std::floor(y) - static_cast<double>(y0_);
+        if (px < 0 || py < 0 || px >= static_cast<double>(w_) || py >= static_cast<double>(h_)) return false;
+        const std::size_t k = static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px);
+        if (marked_[k]) return false;
+        marked_[k] = true;
+        return true;
+    }
+
+private:
+    long x0_, y0_, w_, h_;
+    std::vector<bool> marked_;
+};
+
 double ToEngine(const CHeadlessPlot::Axis& a, double v) {
     if (!a.bLog) return v;
     return v > 0 ? std::log10(v) : std::nan("");
@@ -310,18 +334,17 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
         if (!cx || !cy) continue;
         const Range rx = ShownRange(*cx);
         const Range ry = ShownRange(*cy);
-        std::vector<std::pair<double, double>> pts;  // NaN pair breaks a line
         const std::size_t n = std::min(c.x.size(), c.y.size());
-        pts.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
+        // Window position of point i; false for a point without one (a missing value, or one a
+        // logarithmic axis cannot show), which breaks a line.
+        auto position = [&](std::size_t i, double& x, double& y) {
             const double ex = IsMissing(c.x[i]) ? std::nan("") : ToEngine(*cx, c.x[i]);
             const double ey = IsMissing(c.y[i]) ? std::nan("") : ToEngine(*cy, c.y[i]);
-            if (std::isnan(ex) || std::isnan(ey)) {
-                pts.emplace_back(std::nan(""), std::nan(""));
-                continue;
-            }
-            pts.emplace_back(area.left + Frac(rx, ex) * area.width, area.bottom() - Frac(ry, ey) * area.height);
-        }
+            if (std::isnan(ex) || std::isnan(ey)) return false;
+            x = area.left + Frac(rx, ex) * area.width;
+            y = area.bottom() - Frac(ry, ey) * area.height;
+            return true;
+        };
         const ColumnProps& p = c.props;
         if (p.bLineVisible) {
             SetArgb(cr, p.LineColour);
@@ -329,8 +352,9 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             SetDash(cr, p.iLineStyle, p.fLineWidth);
             bool pen = false;
-            for (const auto& [x, y] : pts) {
-                if (std::isnan(x)) {
+            for (std::size_t i = 0; i < n; ++i) {
+                double x = 0.0, y = 0.0;
+                if (!position(i, x, y)) {
                     pen = false;
                     continue;
                 }
@@ -345,8 +369,14 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
         }
         if (p.bMarkerVisible) {
             SetArgb(cr, p.MarkerColour);
-            for (const auto& [x, y] : pts)
-                if (!std::isnan(x)) Marker(cr, p.iMarkerStyle, x, y, std::max(2, p.iMarkerSize));
+            const int size = std::max(2, p.iMarkerSize);
+            // A gauge recording every second puts thousands of points on one pixel of a long
+            // test's plot: the marker of a pixel is drawn once, at the first point on it.
+            MarkedPixels marked(area, size);
+            for (std::size_t i = 0; i < n; ++i) {
+                double x = 0.0, y = 0.0;
+                if (position(i, x, y) && marked.bFirst(x, y)) Marker(cr, p.iMarkerStyle, x, y, size);
+            }
         }
     }
     if (ax && ay) {
