@@ -4,8 +4,8 @@
 //   - the engine's part: the table, its flow and test periods and the log-log plot with its
 //     derivative, from the rows already in memory;
 //   - korva-match's part as well: its CSV reader, then the same build.
-// The ratios to the parse and the growth from 250,000 to 1,000,000 rows (1.0 = linear) are
-// printed at the end.
+// Each is run five times; the ratios of the medians to the parse and the growth from 250,000 to
+// 1,000,000 rows (1.0 = linear) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -106,7 +106,7 @@ void BM_FromCharsParse(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FromCharsParse)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsParse)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 struct Host {
     std::shared_ptr<CKorUtils> utils = std::make_shared<CKorUtils>();
@@ -124,11 +124,13 @@ struct Host {
     }
 };
 
-// Times `build` on a fresh analysis each time; the engine's start and end are not timed.
-template <class Build>
-void TimeBuilds(benchmark::State& state, const Host& host, Build&& build) {
+// Times `build` on a fresh analysis each time; the engine's start and end, and `prepare`, are
+// not timed.
+template <class Build, class Prepare = void (*)()>
+void TimeBuilds(benchmark::State& state, const Host& host, Build&& build, Prepare prepare = [] {}) {
     for (auto _ : state) {
         state.PauseTiming();
+        prepare();
         auto analysis = std::make_unique<Analysis>(host.utils);
         state.ResumeTiming();
         build(*analysis);
@@ -151,19 +153,24 @@ void BM_EngineBuild(benchmark::State& state) {
     test.p = std::move(cols[1]);
     test.q = std::move(cols[2]);
     test.bHasRate = true;
-    const AnalysisSetup setup = host.Setup(std::move(test));
-    TimeBuilds(state, host, [&](Analysis& a) { a.Build(setup); });
+    const AnalysisSetup rows = host.Setup(std::move(test));
+    // Build takes the rows: a fresh copy each time, made before the timing starts.
+    AnalysisSetup setup;
+    TimeBuilds(state, host, [&](Analysis& a) { a.Build(setup); }, [&] { setup = rows; });
 }
-BENCHMARK(BM_EngineBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // korva-match's reading of the file and the same build.
 void BM_KorvaMatchReadAndBuild(benchmark::State& state) {
     Host host;
     const UserUnits units(*host.utils, 0);
     const std::string& path = File(state.range(0)).path;
-    TimeBuilds(state, host, [&](Analysis& a) { a.Build(host.Setup(ReadMeasuredTest(path, ColumnChoice{}, units))); });
+    TimeBuilds(state, host, [&](Analysis& a) {
+        AnalysisSetup setup = host.Setup(ReadMeasuredTest(path, ColumnChoice{}, units));
+        a.Build(setup);
+    });
 }
-BENCHMARK(BM_KorvaMatchReadAndBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KorvaMatchReadAndBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 using korva::bench::RatioReporter;
 
@@ -173,11 +180,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
+    // the median of the five repetitions of each
     auto at = [&](const std::string& name, long rows) {
-        auto it = rep.seconds.find(name + "/" + std::to_string(rows));
-        return it == rep.seconds.end() ? std::nan("") : it->second;
+        const std::string prefix = name + "/" + std::to_string(rows) + "/";
+        for (const auto& [run, seconds] : rep.seconds)
+            if (run.rfind(prefix, 0) == 0 && run.size() > 7 && run.compare(run.size() - 7, 7, "_median") == 0) return seconds;
+        return std::nan("");
     };
-    std::printf("\nRatios (1,000,000 rows; time / time of the from_chars parse):\n");
+    std::printf("\nRatios (1,000,000 rows; median time / median time of the from_chars parse):\n");
     for (const char* b : {"BM_EngineBuild", "BM_KorvaMatchReadAndBuild"})
         std::printf("  %-28s %6.2f  (goal for reading and building: at most 3)\n", b,
                     at(b, 1'000'000) / at("BM_FromCharsParse", 1'000'000));
