@@ -110,12 +110,14 @@ protected:
 
 TEST_F(ProcessTest, TmpdirThatIsNoFolderIsAnError) {
     Write("a-file", "x");
+    // Within a second of what the program takes to start and end (much more under a sanitizer).
+    const Clock::duration start = RunProgram({"--version"}, File("tmp").string(), 0, {}, 0, logs.Path() / "err.txt").took;
     for (const fs::path& tmpdir : {File("none"), File("a-file")}) {
         const ProcessRun r = RunProgram(MatchArgs(), tmpdir.string(), 0, {}, 0, logs.Path() / "err.txt");
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.code, kExitBadInput) << r.err;
         EXPECT_NE(r.err.find("TMPDIR: '" + tmpdir.string() + "' is not a folder"), std::string::npos) << r.err;
-        EXPECT_LT(r.took, std::chrono::seconds(1));
+        EXPECT_LT(r.took, start + std::chrono::seconds(1));
         EXPECT_TRUE(IsEmpty(File("out")));
     }
 }
