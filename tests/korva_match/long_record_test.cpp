@@ -41,9 +41,7 @@ protected:
         return out;
     }
     RunResult Match(const std::string& data, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{data, "--json", "--pressure-match", Num(well.PressureMatch()), "--time-match",
-                                      Num(well.TimeMatch())};
-        for (const auto& a : well.Args()) args.push_back(a);
+        std::vector<std::string> args = well.MatchArgs(data);
         for (const auto& a : extra) args.push_back(a);
         return Run(args);
     }

@@ -16,10 +16,7 @@ namespace {
 class MatchRunTest : public MatchProgramTest {
 protected:
     RunResult RunSynthetic(std::vector<std::string> extra) {
-        const std::string data = Write("synthetic.csv", well.Csv());
-        std::vector<std::string> args{data, "--json", "--pressure-match", Num(well.PressureMatch()), "--time-match",
-                                      Num(well.TimeMatch())};
-        for (const auto& a : well.Args()) args.push_back(a);
+        std::vector<std::string> args = well.MatchArgs(Write("synthetic.csv", well.Csv()));
         for (const auto& a : extra) args.push_back(a);
         return Run(args);
     }

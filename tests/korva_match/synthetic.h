@@ -58,6 +58,18 @@ struct StorageSkinWell : Rock {
         }
         return out;
     }
+
+    // A run on `data` in JSON at the known match point, with the well's data.
+    std::vector<std::string> MatchArgs(const std::string& data) const {
+        auto n = [](double v) {
+            char b[40];
+            std::snprintf(b, sizeof b, "%.10g", v);
+            return std::string(b);
+        };
+        std::vector<std::string> args{data, "--json", "--pressure-match", n(PressureMatch()), "--time-match", n(TimeMatch())};
+        for (const auto& a : Args()) args.push_back(a);
+        return args;
+    }
 };
 
 }  // namespace korva::match::test
