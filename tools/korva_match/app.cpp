@@ -205,9 +205,9 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
             return kExitRefused;
         }
         // Files first, each complete or not at all; then what is printed.
-        if (!o.csv.empty() && !WriteLogLogCsv(o.csv, analysis.LogLogRows(), report.plotY, TimeAxisName(setup.time)))
+        if (!o.csv.empty() && !WriteLogLogCsv(o.csv, analysis.LogLogRows(), report.loglogY, TimeAxisName(setup.time)))
             return BadInput(err, o.csv + ": cannot be written");
-        if (!o.png.empty() && !WritePlotPng(o.png, analysis, report, units, o.wholeFamily))
+        if (!o.png.empty() && !WritePlotPng(o.png, analysis, report, o.wholeFamily))
             return BadInput(err, o.png + ": cannot be written");
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
