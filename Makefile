@@ -12,13 +12,17 @@ setup:
 $(BUILD)/release/CMakeCache.txt:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
 
-$(BUILD)/asan/CMakeCache.txt:
-	cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON -DKORVA_BUILD_BENCH=OFF $(LAUNCHER)
+# The sanitizer build uses clang (the release build GCC), so that both compilers keep the code
+# warning-free without a third build.
+SAN_CXX ?= clang++-14
 
 release: setup $(BUILD)/release/CMakeCache.txt
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-asan: setup $(BUILD)/asan/CMakeCache.txt
+asan: setup
+	@grep -qs '^CMAKE_CXX_COMPILER:.*=.*$(SAN_CXX)$$' $(BUILD)/asan/CMakeCache.txt || { rm -rf $(BUILD)/asan && \
+	  cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON -DKORVA_BUILD_BENCH=OFF \
+	    -DCMAKE_CXX_COMPILER=$(SAN_CXX) $(LAUNCHER); }
 	cmake --build $(BUILD)/asan -j $(JOBS)
 
 test: release asan

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/utils/IKorUtils.h"
+
 namespace korva::fuzz {
 
 // A folder of this process's own, in memory where the system has /dev/shm.
@@ -29,6 +31,13 @@ inline std::filesystem::path WriteScratch(const std::string& name, const std::ui
                                                                static_cast<std::streamsize>(size));
     return p;
 }
+
+// Messages of a long-lived engine are dropped, not recorded: a record growing with every input
+// looks like a leak to the fuzzer, which then scans the heap after each one.
+class DiscardMessages : public IMessagePresenter {
+public:
+    bool ShowMessage(int, const std::string&, const std::string&) override { return false; }
+};
 
 // Stops the run when a property of the reader does not hold (the fuzzer keeps the input).
 inline void Check(bool holds) {

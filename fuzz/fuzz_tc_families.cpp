@@ -14,6 +14,7 @@ korva::CKorvaGlobalData& Engine() {
     static korva::CKorvaGlobalData* engine = [] {
         korva::CKorUtilsOptions o;
         o.szConfigFolder = (korva::fuzz::ScratchFolder() / "config").string();
+        o.presenter = std::make_shared<korva::fuzz::DiscardMessages>();
         return new korva::CKorvaGlobalData(std::make_shared<korva::CKorUtils>(o));
     }();
     return *engine;

@@ -14,7 +14,8 @@ packages=(
   nlohmann-json3-dev
 )
 if [ "${1:-}" != "demo" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libboost-dev)
+  # clang 14 and its sanitizer and fuzzer runtimes: the sanitizer build of the tests, make fuzz
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libboost-dev clang-14 libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

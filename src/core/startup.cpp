@@ -281,6 +281,8 @@ void CKorvaGlobalData::RunStartUp(std::shared_ptr<IKorUtils> utils) {
     int rules = iInitialiseRulesTables();
     if (rules < 0) {
         ShowStartUpMessage(rules == -1 ? "ST_RULES_ERROR5" : "ST_RULES_ERROR6", true);
+        // The host's account of the failure also names the file and what is wrong with it.
+        if (!szRulesTablesProblem.empty()) szStartUpMessage += " (" + szRulesTablesProblem + ")";
         iStartUpState = kStartUpRulesError;
         return;
     }
@@ -374,6 +376,7 @@ void CKorvaGlobalData::RunStartUp(std::shared_ptr<IKorUtils> utils) {
 
 void CKorvaGlobalData::ShowStartUpMessage(const std::string& textKey, bool bRulesBox) {
     std::string text = objKorUtils ? objKorUtils->szLoadString(textKey, kKorvaStringTable) : textKey;
+    if (text.empty()) text = textKey;  // no string tables: the key still says which message it was
     std::string caption;
     if (bRulesBox && objKorUtils) caption = objKorUtils->szLoadString("ST_GENERAL_STRING2", kKorvaStringTable);
     szStartUpMessage = text;

@@ -14,6 +14,7 @@ struct LinesState {
     // ---- rules tables
     std::vector<RULES_TABLE1> lpRulesTable1;  // 16 inner models
     std::vector<RULES_TABLE2> lpRulesTable2;  // 16 outer models
+    std::string szRulesTablesProblem;         // why the last read of the rules files failed
     RULES_TABLE2 AnalysisMethodsList;         // merged list of the current layer
     bool bListDefined = false;
     // What the consistency check does per kind of change [row][item] (0 nothing, 1 clear,

@@ -1,15 +1,19 @@
 #include "lines/rules_tables.h"
 
+#include <filesystem>
 #include <fstream>
 #include <new>
 
 #include "core/CKorvaGlobalData.h"
 #include "core/startup_faults.h"
 #include "support/paths.h"
+#include "support/regular_file.h"
 
 namespace korva {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string ResolveFile(const std::string& folder, const std::string& name) {
     std::string path = JoinPath(folder, name);
@@ -20,19 +24,27 @@ std::string ResolveFile(const std::string& folder, const std::string& name) {
 // Reads little-endian 16-bit words; `ok` turns false at the end of the file.
 class WordReader {
 public:
-    explicit WordReader(std::ifstream& in) : in_(in) {}
+    explicit WordReader(CRegularFile& in) : in_(in) {}
     std::int16_t Next() {
         unsigned char b[2] = {0, 0};
-        if (!ok || !in_.read(reinterpret_cast<char*>(b), 2)) {
-            ok = false;
-            return 0;
+        for (int k = 0; k < 2 && ok; ++k) {
+            if (at_ == size_) {
+                const std::ptrdiff_t n = in_.Read(buffer_, sizeof buffer_);
+                at_ = 0;
+                size_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+                if (size_ == 0) ok = false;
+            }
+            if (ok) b[k] = static_cast<unsigned char>(buffer_[at_++]);
         }
+        if (!ok) return 0;
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
     }
     bool ok = true;
 
 private:
-    std::ifstream& in_;
+    CRegularFile& in_;
+    char buffer_[4096];
+    std::size_t at_ = 0, size_ = 0;
 };
 
 // 0, -2 (ended early) or -3 (out of range).
@@ -142,19 +154,23 @@ std::vector<std::int16_t> Words(const std::vector<Table>& tables) {
 }  // namespace
 
 int iReadRulesFile(const std::string& path, bool bInnerModels, std::vector<RULES_TABLE1>* inner,
-                   std::vector<RULES_TABLE2>* outer) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -2;
+                   std::vector<RULES_TABLE2>* outer, std::string* problem) {
+    auto result = [&](int res, const std::string& why) {
+        if (problem) *problem = res == 0 ? std::string{} : path + ": " + why;
+        return res;
+    };
+    CRegularFile in;
+    if (in.Open(path) != FileRead::Read) return result(-2, in.Problem());
     WordReader r(in);
     int count = r.Next();
-    if (!r.ok) return -2;
-    if (count != kNoOfRulesModels) return -3;
-    for (int m = 0; m < kNoOfRulesModels; ++m) {
-        int res = bInnerModels ? ReadModel(r, (*inner)[static_cast<std::size_t>(m)], true)
-                               : ReadModel(r, (*outer)[static_cast<std::size_t>(m)], false);
-        if (res != 0) return res;
-    }
-    return 0;
+    int res = 0;
+    if (!r.ok) res = -2;
+    else if (count != kNoOfRulesModels) res = -3;
+    for (int m = 0; res == 0 && m < kNoOfRulesModels; ++m)
+        res = bInnerModels ? ReadModel(r, (*inner)[static_cast<std::size_t>(m)], true)
+                           : ReadModel(r, (*outer)[static_cast<std::size_t>(m)], false);
+    if (res == -2 && in.Failed()) return result(res, in.Problem());
+    return result(res, res == -2 ? "the file ends early" : "a count or index out of range");
 }
 
 std::vector<std::int16_t> RulesFileWords(const std::vector<RULES_TABLE1>& inner) { return Words(inner); }
@@ -186,12 +202,19 @@ int CKorvaGlobalData::iInitialiseRulesTables() {
     std::string section = objKorUtils->szLoadString("ST_GENERAL_STRING42", kKorvaPathTable);
     std::string name = objKorUtils->szLoadString("ST_GENERAL_STRING108", kKorvaPathTable);
     std::string folder = objKorUtils->Registry_GetString(section, name);
-    auto file = [&](const char* key) {
-        return ResolveFile(folder, objKorUtils->szLoadString(key, kKorvaStringTable));
+    szRulesTablesProblem.clear();
+    auto read = [&](const char* key, bool bInner) {
+        const std::string name = objKorUtils->szLoadString(key, kKorvaStringTable);
+        if (name.empty()) {
+            szRulesTablesProblem = std::string("no file name ") + key + " in the string tables of " +
+                                   (fs::path(objKorUtils->szGetResourceFolder()) / "strings").string();
+            return -2;
+        }
+        return iReadRulesFile(ResolveFile(folder, name), bInner, bInner ? &lpRulesTable1 : nullptr,
+                              bInner ? nullptr : &lpRulesTable2, &szRulesTablesProblem);
     };
-    int res = iReadRulesFile(file("ST_RULES_TABLE1"), true, &lpRulesTable1, nullptr);
-    if (res != 0) return res;
-    return iReadRulesFile(file("ST_RULES_TABLE2"), false, nullptr, &lpRulesTable2);
+    const int res = read("ST_RULES_TABLE1", true);
+    return res != 0 ? res : read("ST_RULES_TABLE2", false);
 }
 
 }  // namespace korva

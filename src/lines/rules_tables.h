@@ -96,10 +96,11 @@ inline constexpr int kMaxRulesRegimes = 10;
 inline constexpr int kMaxRulesEntries = 10;  // lines, intersections and time marks per rules slot
 inline constexpr int kMaxOuterModels = 16;
 
-// Reads one rules file into `tables` (16 models). 0 success; -2 the file cannot be opened or ends
-// early; -3 a model's regime or plot data are out of range.
+// Reads one rules file into `tables` (16 models). 0 success; -2 the file cannot be opened (it is
+// not a regular file) or ends early; -3 a model's regime or plot data are out of range. On a
+// failure `problem`, when given, names the file and says what is wrong with it.
 int iReadRulesFile(const std::string& path, bool bInnerModels, std::vector<RULES_TABLE1>* inner,
-                   std::vector<RULES_TABLE2>* outer);
+                   std::vector<RULES_TABLE2>* outer, std::string* problem = nullptr);
 
 // Writes the tables in the file layout (the rules-file tool and the tests use it).
 std::vector<std::int16_t> RulesFileWords(const std::vector<RULES_TABLE1>& inner);

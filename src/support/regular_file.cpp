@@ -5,37 +5,137 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace korva {
 
-FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text) {
-    text.clear();
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder, not a regular file";
+    if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    if (S_ISSOCK(mode)) return "a socket, not a regular file";
+    return "not a regular file";
+}
+
+constexpr std::size_t kChunk = 16384;
+
+}  // namespace
+
+CRegularFile::~CRegularFile() { Close(); }
+
+void CRegularFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+FileRead CRegularFile::Open(const std::filesystem::path& file) {
+    Close();
+    problem_.clear();
+    failed_ = false;
+    buffer_.clear();
+    next_ = 0;
+    end_ = false;
+    auto fail = [this](FileRead state, std::string why) {
+        state_ = state;
+        problem_ = std::move(why);
+        return state;
+    };
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Absent : FileRead::Unreadable;
-    if (!S_ISREG(st.st_mode)) return FileRead::Unreadable;
+    if (::stat(file.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return fail(FileRead::Absent, "no such file");
+        return fail(FileRead::Unreadable, std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode)) return fail(FileRead::Unreadable, KindOf(st.st_mode));
     // Non-blocking, so that a FIFO put there after the check still cannot hold the open; the
     // descriptor is checked again, since the name may have changed in between.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? FileRead::Absent : FileRead::Unreadable;
-    FileRead result = FileRead::Read;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = FileRead::Unreadable;
-    } else {
-        char buf[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result = FileRead::Unreadable;
-                break;
-            }
-            if (n == 0) break;
-            text.append(buf, static_cast<std::size_t>(n));
-        }
+    if (fd < 0) {
+        const int err = errno;
+        return fail(err == ENOENT ? FileRead::Absent : FileRead::Unreadable,
+                    err == ENOENT ? "no such file" : std::strerror(err));
     }
-    ::close(fd);
-    if (result != FileRead::Read) text.clear();
-    return result;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(FileRead::Unreadable, KindOf(st.st_mode));
+    }
+    fd_ = fd;
+    state_ = FileRead::Read;
+    return state_;
+}
+
+std::ptrdiff_t CRegularFile::Read(char* buffer, std::size_t size) {
+    if (fd_ < 0) return -1;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        failed_ = true;
+        problem_ = std::strerror(errno);
+        return -1;
+    }
+}
+
+bool CRegularFile::ReadLine(std::string& line, std::size_t maxLength) {
+    line.clear();
+    if (fd_ < 0 || failed_) return false;
+    for (;;) {
+        const std::size_t nl = buffer_.find('\n', next_);
+        const std::size_t have = (nl == std::string::npos ? buffer_.size() : nl) - next_;
+        if (maxLength > 0 && have > maxLength) {
+            failed_ = true;
+            problem_ = "a line longer than " + std::to_string(maxLength) + " characters";
+            return false;
+        }
+        if (nl != std::string::npos) {
+            line.assign(buffer_, next_, have);
+            next_ = nl + 1;
+            return true;
+        }
+        if (end_) {
+            if (have == 0) return false;
+            line.assign(buffer_, next_, have);
+            next_ = buffer_.size();
+            return true;
+        }
+        buffer_.erase(0, next_);
+        next_ = 0;
+        const std::size_t at = buffer_.size();
+        buffer_.resize(at + kChunk);
+        const std::ptrdiff_t n = Read(buffer_.data() + at, kChunk);
+        buffer_.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n < 0) return false;
+        if (n == 0) end_ = true;
+    }
+}
+
+FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text, std::size_t maxLineLength) {
+    text.clear();
+    CRegularFile in;
+    if (const FileRead state = in.Open(file); state != FileRead::Read) return state;
+    std::size_t lineLength = 0;
+    char buf[kChunk];
+    for (;;) {
+        const std::ptrdiff_t n = in.Read(buf, sizeof buf);
+        if (n < 0) {
+            text.clear();
+            return FileRead::Unreadable;
+        }
+        if (n == 0) break;
+        if (maxLineLength > 0) {
+            for (std::ptrdiff_t i = 0; i < n; ++i) {
+                lineLength = buf[i] == '\n' ? 0 : lineLength + 1;
+                if (lineLength > maxLineLength) {
+                    text.clear();
+                    return FileRead::Unreadable;
+                }
+            }
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    return FileRead::Read;
 }
 
 }  // namespace korva

@@ -1,7 +1,10 @@
-// Reading a whole data file that must be a regular file. A FIFO, device, socket or folder of the
-// expected name is never opened for reading (a FIFO would block its reader until a writer comes).
+// Reading data files that must be regular files. A FIFO, device, socket or folder of the expected
+// name is never opened for reading: a FIFO would block its reader until a writer comes, and a
+// device such as /dev/zero never ends. Text is read with a bound on the length of a line, so that
+// a file without line breaks cannot grow a buffer without end.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -9,10 +12,51 @@ namespace korva {
 
 enum class FileRead {
     Absent,      // nothing of that name
-    Read,        // a regular file, read whole into the text
+    Read,        // a regular file: opened, or read whole into the text
     Unreadable,  // there, but not a regular file, or it could not be opened or read
 };
 
-FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text);
+// The longest line of a text data file; a longer one makes the file unreadable.
+inline constexpr std::size_t kMaxTextLineLength = std::size_t{1} << 20;
+
+// A regular file opened for reading (the name is followed through symbolic links).
+class CRegularFile {
+public:
+    CRegularFile() = default;
+    explicit CRegularFile(const std::filesystem::path& file) { Open(file); }
+    ~CRegularFile();
+    CRegularFile(const CRegularFile&) = delete;
+    CRegularFile& operator=(const CRegularFile&) = delete;
+
+    // Read when the file is open; Absent or Unreadable (see Problem) when it is not.
+    FileRead Open(const std::filesystem::path& file);
+    FileRead State() const { return state_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    // Why the file is not open, or why reading it stopped, in a few words ("no such file", "a
+    // FIFO, not a regular file", "a line longer than 1048576 characters" ...); empty when neither.
+    const std::string& Problem() const { return problem_; }
+
+    // Up to `size` bytes; 0 at the end of the file; -1 when the read fails (see Problem).
+    std::ptrdiff_t Read(char* buffer, std::size_t size);
+    // The next line, without its '\n' (a '\r' before it stays); false at the end of the file, and
+    // false with Failed() when a line is longer than `maxLength` or the read fails.
+    bool ReadLine(std::string& line, std::size_t maxLength = kMaxTextLineLength);
+    bool Failed() const { return failed_; }
+
+private:
+    void Close();
+    int fd_ = -1;
+    FileRead state_ = FileRead::Absent;
+    std::string problem_;
+    bool failed_ = false;
+    std::string buffer_;
+    std::size_t next_ = 0;
+    bool end_ = false;
+};
+
+// Reads the whole of a regular file into `text`; Unreadable (with `text` empty) when it is not
+// one, cannot be read or holds a line longer than `maxLineLength` (0: no bound, for binary files).
+FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text,
+                         std::size_t maxLineLength = kMaxTextLineLength);
 
 }  // namespace korva

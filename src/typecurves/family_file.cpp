@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/tpr_records.h"
 #include "support/net_parse.h"
 
 namespace korva {
@@ -135,8 +136,14 @@ std::string ParseTCFamilyHeader(std::string_view line, TCFamilyHeader& h) {
     return {};
 }
 
+bool bTCFamilyCountsFit(const TCFamilyHeader& h, int maxColumns) {
+    if (h.iCurves < 1 || h.iPoints < 1 || h.iCurves >= maxColumns) return false;
+    return h.iCurveColumns() + 1 <= maxColumns;
+}
+
 std::string ParseTCFamilyBody(const std::vector<std::string_view>& lines, std::size_t first, const TCFamilyHeader& h,
                               const TCFamilyTransform& tf, TCFamilyBody& body) {
+    if (!bTCFamilyCountsFit(h, kMaxTPRColumns)) return kTCFileBadCounts;
     const auto P = static_cast<std::size_t>(h.iPoints);
     const auto N = static_cast<std::size_t>(h.iCurves);
     const std::size_t blocks = h.iDeriv == 2 ? 2 * N : N;

@@ -49,6 +49,10 @@ struct TCFamilyHeader {
     int iCurveColumns() const { return iDeriv == 2 ? 2 * iCurves : iCurves; }
 };
 
+// Whether the header's counts make a family table of at most `maxColumns` columns (x and the
+// curve columns): at least one curve and one point. Checked before any arithmetic on the counts.
+bool bTCFamilyCountsFit(const TCFamilyHeader& header, int maxColumns);
+
 // Splits a text into lines as a text reader does: '\n' ends a line, a '\r' before it is dropped,
 // and a last line break starts no further line.
 std::vector<std::string_view> SplitTCLines(std::string_view text);
@@ -73,7 +77,8 @@ struct TCFamilyBody {
 };
 
 // Reads the P x lines and the curve blocks from lines[first...]; "" or the message key of a file
-// that ends early or holds a label item of 100 characters or more.
+// whose counts do not fit a family table, that ends early or holds a label item of 100
+// characters or more.
 std::string ParseTCFamilyBody(const std::vector<std::string_view>& lines, std::size_t first,
                               const TCFamilyHeader& header, const TCFamilyTransform& transform, TCFamilyBody& body);
 

@@ -1,7 +1,6 @@
 // Loading a type-curve family into the engine: the reader, the check that a file belongs to the
 // family of the current stage, the loader of the next stage's file, and the end of a match.
 #include <algorithm>
-#include <fstream>
 #include <utility>
 
 #include "core/CKorvaGlobalData.h"
@@ -9,6 +8,7 @@
 #include "core/records_plot.h"
 #include "platform/forms/dialog_presenter.h"
 #include "support/paths.h"
+#include "support/regular_file.h"
 #include "typecurves/family_file.h"
 #include "typecurves/selection_dialogs.h"
 
@@ -21,16 +21,7 @@ constexpr int kMaxAddedFamilyColumns = 99;
 bool bReadWholeFile(const std::string& path, std::string& text) {
     if (path.empty()) return false;
     const auto found = FindFileNoCase(path);
-    if (!found) return false;
-    std::ifstream in(*found, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    in.seekg(0, std::ios::beg);
-    text.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(text.data(), size)) return false;
-    return true;
+    return found && ReadRegularFile(*found, text) == FileRead::Read;
 }
 
 bool bPutColumn(CKorvaGlobalData& e, TPR_DATA& t, int col, const std::vector<double>& values) {
@@ -87,7 +78,7 @@ std::string CKorvaGlobalData::iTCImport(bool bInitialiseTPR) {
     TCFamilyHeader h;
     if (std::string key = ParseTCFamilyHeader(lines[0], h); !key.empty()) return key;
     if (!bIsFileValid(h.iTCModel, h.jaxFlag)) return "ST_TC_ERROR20";
-    if (h.iCurves < 1 || h.iPoints < 1 || h.iCurveColumns() + 1 > kMaxTPRColumns) return kTCFileBadCounts;
+    if (!bTCFamilyCountsFit(h, kMaxTPRColumns)) return kTCFileBadCounts;
 
     TCFamilyTransform tf;
     const bool bSlug = bIsPlainSlugPeriod();

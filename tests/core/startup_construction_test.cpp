@@ -1,8 +1,12 @@
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "core/to_char_p.h"
 #include "data/tpr_records.h"
 #include "startup_fixture.h"
+#include "support/fifo_guard.h"
 
 namespace korva::test {
 namespace {
@@ -130,7 +134,12 @@ TEST_P(StartUpEarlyStop, RecordsHowItEndedAndShowsItsMessage) {
     auto messages = presenter->Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, utils->szLoadString(c.messageKey));
-    EXPECT_EQ(e->szStartUpMessage, messages[0].text);
+    // The host's account: the message, and for a rules file the file and what is wrong with it.
+    if (c.rulesFolderEmpty)
+        EXPECT_EQ(e->szStartUpMessage, messages[0].text + " (" + (configDir / "empty" / "rules" / "korva_rules1.bin").string() +
+                                           ": no such file)");
+    else
+        EXPECT_EQ(e->szStartUpMessage, messages[0].text);
     EXPECT_EQ(messages[0].caption, c.rulesCaption ? utils->szLoadString("ST_GENERAL_STRING2") : std::string{});
 
     // Nothing after the stop ran.
@@ -220,6 +229,51 @@ TEST_F(StartUpTest, RulesFileThatEndsEarlyOrHoldsBadCountsStopsAtStep22) {
     ASSERT_TRUE(bWriteRulesFile((dataDir / "rules" / "korva_rules1.bin").string(), words1));
     EXPECT_EQ(MakeEngine(utils)->iStartUpState, kStartUpComplete);
     for (const auto& m : presenter->Messages()) EXPECT_EQ(m.text, utils->szLoadString("ST_RULES_ERROR6"));
+}
+
+// A rules file that is not a regular file or cannot be used stops start-up at once, and the
+// host's account names the file and says what is wrong with it.
+TEST_F(StartUpTest, RulesFileThatCannotBeUsedIsNamedWithItsFault) {
+    const auto rules = configDir / "data" / "rules";
+    const auto file1 = rules / "korva_rules1.bin";
+    const auto words = RulesFileWords(DefaultInnerRules());
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* fault;
+    };
+    const std::vector<Case> cases{
+        {"fifo", [] {}, "a FIFO, not a regular file"},
+        {"folder", [&] { std::filesystem::create_directory(file1); }, "a folder, not a regular file"},
+        {"truncated",
+         [&] { ASSERT_TRUE(bWriteRulesFile(file1.string(), {words.begin(), words.begin() + 7})); },
+         "the file ends early"},
+        {"bad count",
+         [&] {
+             auto bad = words;
+             bad[2] = 99;
+             ASSERT_TRUE(bWriteRulesFile(file1.string(), bad));
+         },
+         "a count or index out of range"},
+    };
+    auto utils = MakeUtils();
+    utils->Registry_WriteString("Configuration", "Korva-data", (configDir / "data").string());
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(rules);
+        std::filesystem::create_directories(rules);
+        ASSERT_TRUE(bWriteRulesFile((rules / "korva_rules2.bin").string(), RulesFileWords(DefaultOuterRules())));
+        c.make();
+        std::optional<FifoGuard> guard;  // releases a reader that waits on the FIFO
+        if (std::string(c.name) == "fifo") guard.emplace(file1);
+        const auto start = std::chrono::steady_clock::now();
+        auto e = MakeEngine(utils);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+        if (guard) {
+            EXPECT_FALSE(guard->HadToUnblock());
+        }
+        EXPECT_EQ(e->iStartUpState, kStartUpRulesError) << c.name;
+        EXPECT_EQ(e->szStartUpMessage, utils->szLoadString("ST_RULES_ERROR6") + " (" + file1.string() + ": " + c.fault + ")");
+    }
 }
 
 TEST_F(StartUpTest, ShippedRulesFilesMatchTheWriter) {

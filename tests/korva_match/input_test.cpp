@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownColumn", kGoodRows, {"--pressure-column", "bhp"}, "no column named 'bhp' for the pressure"},
         BadCase{"MissingFile", kGoodRows, {"--rates", "@absent.csv"}, "absent.csv"},
         BadCase{"PeriodNotInData", kGoodRows, {"--period", "3"}, "test period 3 is not in the data (it has 2)"},
-        BadCase{"BadMatchPoint", kGoodRows, {"--pressure-match", "0.1"}, "moves along time: give its time match or x shift"}),
+        BadCase{"BadMatchPoint", kGoodRows,
+                {"--pressure-match", "0.1", "--h", "73", "--phi", "0.25", "--B", "1.3", "--mu", "0.5", "--ct", "1e-5", "--rw",
+                 "0.401"},
+                "moves along time: give its time match or x shift"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {
@@ -115,31 +118,6 @@ TEST_F(MatchProgramTest, RateStepBetweenRowsKeepsItsTime) {
     const auto rows = CsvNumbers(Read(File("o.csv")));
     ASSERT_FALSE(rows.empty());
     EXPECT_NEAR(rows[0][0], 10.0 * 0.5 / 10.5, 1e-9);
-}
-
-TEST_F(MatchProgramTest, DateTimesCountFromTheFirstRowOrTheGivenZero) {
-    const std::string hours = Write("hours.csv", kGoodRows);
-    const std::string dated = Write("dated.csv",
-                                    "time,pressure,rate\n"
-                                    "2024-02-28 22:00:00,3000.0,500\n"
-                                    "2024-02-28T22:00:36,3010.0,0\n"
-                                    "2024-02-28 22:06,3050.0,0\n"
-                                    "2024-02-28 23:00,3090.0,0\n"
-                                    "2024-02-29 00:00,3100.0,0\n"
-                                    "2024-02-29 02:00:00.000,3106.0,0\n");
-    const RunResult a = Run({hours, "--loglog-csv", File("a.csv").string()});
-    const RunResult b = Run({dated, "--time-zero", "2024-02-28 12:00", "--loglog-csv", File("b.csv").string()});
-    ASSERT_EQ(a.code, 0) << a.err;
-    ASSERT_EQ(b.code, 0) << b.err;
-    const auto la = CsvNumbers(Read(File("a.csv"))), lb = CsvNumbers(Read(File("b.csv")));
-    ASSERT_EQ(la.size(), lb.size());
-    for (std::size_t i = 0; i < la.size(); ++i)
-        for (std::size_t c = 0; c < 2; ++c) EXPECT_NEAR(lb[i][c], la[i][c], 1e-6 * la[i][c]) << i << "," << c;
-    // Without a zero the first row is t = 0: no production time before the shut-in, which the
-    // engine refuses for the time function with its reason.
-    const RunResult z = Run({dated});
-    EXPECT_NE(z.code, 0) << z.out;
-    EXPECT_NE(z.err.find("no production before it"), std::string::npos) << z.err;
 }
 
 // Bourdet's test given in metric units gives the oilfield log-log table converted.

@@ -114,6 +114,54 @@ TEST_F(MatchRunTest, PublishedTestsReproduceTheirAnswers) {
     }
 }
 
+// The published build-up in date-times from 2024-02-28 22:00 (t = 0). Its first row's rate flowed
+// from the start of the first rate period, which the dates do not give: without --time-zero the
+// run says so; with it, or with a rate history in date-times, the match is the one in hours.
+TEST_F(MatchRunTest, DateTimesGiveTheAnswerOfHoursOnceTheStartIsKnown) {
+    auto date = [](double hours) {
+        const long long us = std::llround(hours * 3600e6) + 22LL * 3600000000LL;
+        const long long day = us / 86400000000LL, rest = us % 86400000000LL;
+        const int d = static_cast<int>(28 + day);
+        char b[64];
+        std::snprintf(b, sizeof b, "2024-%02d-%02d %02lld:%02lld:%02lld.%06lld", d > 29 ? 3 : 2, d > 29 ? d - 29 : d,
+                      rest / 3600000000LL, rest / 60000000LL % 60, rest / 1000000LL % 60, rest % 1000000LL);
+        return std::string(b);
+    };
+    std::ifstream in(Example("Bourdet_1983_2.csv"));
+    std::string line, dated = "time,pressure_psi,rate_stbd\n";
+    while (std::getline(in, line)) {
+        double t = 0, p = 0, q = 0;
+        if (line.empty() || line[0] == '#' || std::sscanf(line.c_str(), "%lf,%lf,%lf", &t, &p, &q) != 3) continue;
+        dated += date(t) + "," + Num(p) + "," + Num(q) + "\n";
+    }
+    const std::string data = Write("dated.csv", dated);
+    const std::string rates = Write("rates.csv", "time,rate\n" + date(0.0) + ",1500\n" + date(18.04) + ",0\n");
+    const std::vector<std::string> match{"--ini", Example("Bourdet_1983_2.ini"), "--pressure-match", "0.0114",
+                                         "--time-match", "12.0", "--json"};
+    auto run = [&](const std::string& file, std::vector<std::string> extra) {
+        std::vector<std::string> args{file};
+        args.insert(args.end(), match.begin(), match.end());
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args);
+    };
+    const RunResult hours = run(Example("Bourdet_1983_2.csv"), {});
+    const RunResult unknown = run(data, {});
+    const RunResult zero = run(data, {"--time-zero", "2024-02-28 22:00"});
+    const RunResult history = run(data, {"--rates", rates});
+    ASSERT_EQ(hours.code, kExitOk) << hours.err;
+    EXPECT_EQ(unknown.code, kExitBadInput);
+    EXPECT_NE(unknown.err.find("dated.csv:2:38: the first row's rate 1500 STB/d flowed from the start of the first "
+                               "rate period, which date-times do not give: give that start with --time-zero"),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(ParseJson(unknown.out)["error"]["kind"], "input") << unknown.out;
+    for (const RunResult* r : {&zero, &history}) {
+        ASSERT_EQ(r->code, kExitOk) << r->err;
+        EXPECT_NEAR(ParseJson(r->out)["tp_hr"].get<double>(), 18.04, 1e-6);
+        for (const char* s : {"k", "C", "S"}) EXPECT_NEAR(ResultValue(r->out, s), ResultValue(hours.out, s), 1e-6) << s;
+    }
+}
+
 // The same test in metric units: every result is the oilfield one converted.
 TEST_F(MatchRunTest, MetricInputGivesTheOilfieldResultsConverted) {
     constexpr double kPa = 6.894757293168361, m3 = 0.158987294928, m = 0.3048;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/drawing/Bitmap.h"
+#include "support/fifo_guard.h"
 #include "support/utils_fixture.h"
 
 namespace korva::drawing {
@@ -184,6 +185,12 @@ TEST(Bitmap, SavesAndReadsBackPng) {
     EXPECT_EQ(back->GetPixel(4, 3), colors::White);
     EXPECT_FALSE(bmp->SavePng("/nonexistent-folder/x.png"));
     EXPECT_EQ(Bitmap::LoadPng("/nonexistent-folder/x.png"), nullptr);
+    // Only a regular file is read: a FIFO is not waited on, a cut file is refused.
+    korva::test::FifoGuard fifo(scratch.Path() / "fifo.png");
+    EXPECT_EQ(Bitmap::LoadPng(fifo.Path().string()), nullptr);
+    EXPECT_FALSE(fifo.HadToUnblock());
+    std::filesystem::resize_file(path, 40);
+    EXPECT_EQ(Bitmap::LoadPng(path), nullptr);
 }
 
 }  // namespace

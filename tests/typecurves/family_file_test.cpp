@@ -1,10 +1,14 @@
 // Reading family files into the family table, the file check per family, the next-stage loader
 // and the end of a match. Every file is written by the test into its own folder.
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "core/KorvaneEvent.h"
 #include "core/records_plot.h"
+#include "support/fifo_guard.h"
 #include "support/net_format.h"
+#include "support/regular_file.h"
 #include "tc_fixture.h"
 #include "typecurves/family_file.h"
 #include "typecurves/selection_dialogs.h"
@@ -309,6 +313,8 @@ TEST_F(TCFamilyFile, SecondFileReplacesTheFamilyAndARefusedOneLeavesIt) {
         {"negative count", {"1 -1 2 0 1", "1", "2"}, kTCFileBadCounts},
         {"no points", {"1 1 0 0 1", "a"}, kTCFileBadCounts},
         {"huge count", {"1 2000000000 2 0 1", "1", "2"}, kTCFileBadCounts},
+        {"a count whose derivative columns pass the largest whole number", {"1 1073741824 1 0 2", "1", "2"},
+         kTCFileBadCounts},
         {"more curve columns than the store", {"1 100 2 0 2", "1", "2"}, kTCFileBadCounts},
         {"a label of 100 characters", longLabel.Lines(), kTCFileLongItem},
         {"an empty file", {}, kTCFileBadHeader},
@@ -331,9 +337,20 @@ TEST_F(TCFamilyFile, SecondFileReplacesTheFamilyAndARefusedOneLeavesIt) {
         EXPECT_EQ(engine->iNumLabelLocationPreferences, 0);
         EXPECT_EQ(engine->iOldDeriv, 1);
     }
-    engine->FileInfo1.szFilename = (folder.path() / "missing.tch").string();
-    EXPECT_EQ(engine->iTCImport(true), kTCFileNotOpened);
-    EXPECT_EQ(engine->lpTCFamilyTPR, second);
+    // Names that are no regular file: never opened (a FIFO is not waited on), nor read whole.
+    std::filesystem::create_directory(folder.path() / "folder.tch");
+    korva::test::FifoGuard fifo(folder.path() / "fifo.tch");
+    ASSERT_TRUE(fifo.Made());
+    folder.Write("one-line.tch", {"1 1 2 0 1 " + std::string(kMaxTextLineLength, 'x'), "1", "2", "a", "1", "2"});
+    for (const char* name : {"missing.tch", "folder.tch", "fifo.tch", "one-line.tch"}) {
+        SCOPED_TRACE(name);
+        engine->FileInfo1.szFilename = (folder.path() / name).string();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(engine->iTCImport(true), kTCFileNotOpened);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(engine->lpTCFamilyTPR, second);
+    }
+    EXPECT_FALSE(fifo.HadToUnblock());
 }
 
 TEST_F(TCFamilyFile, UnreadableValueIsZeroAndReportedOnce) {

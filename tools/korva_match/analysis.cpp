@@ -51,8 +51,12 @@ Analysis::Analysis(std::shared_ptr<CKorUtils> utils)
     : utils_(std::move(utils)), messages_(std::make_shared<CRecordingMessagePresenter>()) {
     utils_->SetMessagePresenter(messages_);
     engine_ = std::make_unique<CKorvaGlobalData>(utils_);
-    if (!engine_->lpAnalysisPlots || engine_->Reservoir.lpWells.empty() || engine_->Reservoir.lpLayers.empty())
-        Refuse("the engine did not start" + (engine_->szStartUpMessage.empty() ? "" : ": " + engine_->szStartUpMessage));
+    if (!engine_->bStartUpComplete() || !engine_->lpAnalysisPlots || engine_->Reservoir.lpWells.empty() ||
+        engine_->Reservoir.lpLayers.empty()) {
+        TakeMessages();  // the start-up message is the engine's account below
+        Refuse("the engine did not start (resources in " + utils_->szGetResourceFolder() + ")" +
+               (engine_->szStartUpMessage.empty() ? "" : ": " + engine_->szStartUpMessage));
+    }
 }
 
 Analysis::~Analysis() {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/host_constants.h"
+#include "korva_match/checks.h"
 #include "core/records_plot.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialog_presenter.h"
@@ -340,12 +341,19 @@ void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& move
     if (!pos.time && bTimeFree) fault("moves along time: give its time match or x shift");
     if (!pos.pressure && bPressureFree && !bPressureForced) fault("moves along pressure: give its pressure match or y shift");
 
-    DragTo(TargetOf(pos, bSwapped));
+    // A point that puts the overlay off the plot is refused before the drag.
+    auto place = [&](const Target& t, const std::string& what) {
+        e_.DoTCCalculations();
+        const double x = t.x.value_or(e_.fTotalX + e_.fOffsetX), y = t.y.value_or(e_.fTotalY + e_.fOffsetY);
+        if (auto outside = OverlayPlacementProblem(e_, x, y)) throw InputError(what, 0, 0, *outside);
+        DragTo(t);
+    };
+    place(TargetOf(pos, bSwapped), option_);
     for (const std::string& m : moves) {
         const auto comma = m.find(',');
         if (pos.time) *pos.time += TryParseDouble(m.substr(0, comma)).value_or(0.0);
         if (pos.pressure) *pos.pressure += TryParseDouble(m.substr(comma + 1)).value_or(0.0);
-        DragTo(TargetOf(pos, bSwapped));
+        place(TargetOf(pos, bSwapped), "--move " + m);
     }
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not finish the move of the type curves");
     point_ = nullptr;
@@ -391,6 +399,7 @@ void MatchDriver::Refuse(const std::string& what) {
     ThrowProblem();
     std::string text = what;
     for (const std::string& m : analysis_.TakeMessages()) text += ": " + m;
+    if (!e_.lpTCFamilyTPR && !e_.FileInfo1.szFilename.empty()) text += " (family file " + e_.FileInfo1.szFilename + ")";
     throw EngineRefusal(text);
 }
 

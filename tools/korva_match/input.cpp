@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "platform/utils/CKorUtils.h"
-#include "platform/utils/IniStore.h"
 #include "support/missing_value.h"
+#include "support/net_format.h"
 #include "support/net_parse.h"
 #include "support/ole_date.h"
+#include "support/regular_file.h"
 
 namespace korva::match {
 
@@ -28,6 +30,14 @@ std::string Trim(const std::string& s) {
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
     return s.substr(a, b - a);
+}
+
+// A text of the input as a message quotes it: printable characters only, and not too long.
+std::string Shown(const std::string& text) {
+    constexpr std::size_t kMost = 40;
+    std::string out;
+    for (char c : text.substr(0, kMost)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    return text.size() > kMost ? out + "..." : out;
 }
 
 std::string Lower(std::string s) {
@@ -77,13 +87,13 @@ struct Csv {
 // Reads the file: '#' lines and blank lines are skipped; the first other line is a header when
 // any of its fields is neither a number nor a date-time.
 Csv ReadCsv(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InputError(file, 0, 0, "cannot open the file");
+    CRegularFile in;
+    if (in.Open(file) != FileRead::Read) throw InputError(file, 0, 0, in.Problem());
     Csv csv;
     std::string line;
     int n = 0;
     bool first = true;
-    while (std::getline(in, line)) {
+    while (in.ReadLine(line)) {
         ++n;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
@@ -106,7 +116,7 @@ Csv ReadCsv(const std::string& file) {
         }
         csv.rows.push_back({n, std::move(fields)});
     }
-    if (in.bad()) throw InputError(file, n, 0, "the file cannot be read");
+    if (in.Failed()) throw InputError(file, n + 1, 0, in.Problem());
     return csv;
 }
 
@@ -158,7 +168,7 @@ struct TimeReader {
         const auto number = ParseNumber(f->text);
         const auto date = number ? std::nullopt : ParseDateTime(f->text);
         if (!number && !date)
-            throw InputError(file, row.line, f->column, "the time '" + f->text + "' is not a number of hours or a date-time");
+            throw InputError(file, row.line, f->column, "the time '" + Shown(f->text) + "' is not a number of hours or a date-time");
         const bool isDate = date.has_value();
         if (dated && *dated != isDate)
             throw InputError(file, row.line, f->column, "times mix hours and date-times");
@@ -222,6 +232,29 @@ double UserUnits::ToInternal(int id, double value) const {
     utils_.bGetTitleData(id, t);
     return utils_.fConvertUserToInternalUnit(t, value);
 }
+std::optional<std::string> UserUnits::ToInternalChecked(int id, double value, double& internal) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    if (!std::isfinite(value)) return (t.szTitleName.empty() ? std::string("the value") : t.szTitleName) + " is not a finite number";
+    internal = utils_.fConvertUserToInternalUnit(t, value);
+    if (!std::isfinite(internal))
+        return FormatG(value, 7) + (t.szUnitName.empty() ? "" : " " + t.szUnitName) +
+               " is beyond the range of numbers once converted to the engine's units";
+    std::string message;
+    if (!utils_.bValidateTitleValue(id, internal, message, 0)) {
+        if (const auto at = message.find(" ."); at != std::string::npos) message.erase(at, 1);  // no unit
+        return message;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal) {
+    if (auto problem = units.ToInternalChecked(iTitleID, value, internal)) return problem;
+    // An absolute pressure, whose title has no range of its own.
+    if (iTitleID == kTitlePressure && !(internal > 0.0)) return units.Name(iTitleID) + " must be above 0";
+    return std::nullopt;
+}
+
 double UserUnits::ToUser(int id, double value) const {
     sTitleData t;
     utils_.bGetTitleData(id, t);
@@ -308,8 +341,9 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         double p = kMissingValue;
         if (fp && !IsMissingText(fp->text)) {
             const auto v = ParseNumber(fp->text);
-            if (!v) throw InputError(file, row.line, fp->column, "the pressure '" + fp->text + "' is not a number");
-            p = units.ToInternal(kTitlePressure, *v);
+            if (!v) throw InputError(file, row.line, fp->column, "the pressure '" + Shown(fp->text) + "' is not a number");
+            if (auto problem = units.ToInternalChecked(kTitlePressure, *v, p))
+                throw InputError(file, row.line, fp->column, "the pressure " + *problem);
             anyPressure = true;
         }
         double q = 0.0;
@@ -318,8 +352,14 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
             if (!fq || IsMissingText(fq->text))
                 throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
             const auto v = ParseNumber(fq->text);
-            if (!v) throw InputError(file, row.line, fq->column, "the rate '" + fq->text + "' is not a number");
-            q = units.ToInternal(kTitleOilRate, *v);
+            if (!v) throw InputError(file, row.line, fq->column, "the rate '" + Shown(fq->text) + "' is not a number");
+            if (auto problem = units.ToInternalChecked(kTitleOilRate, *v, q))
+                throw InputError(file, row.line, fq->column, "the rate " + *problem);
+            if (m.t.empty()) m.iFirstRateColumn = fq->column;
+        }
+        if (m.t.empty()) {
+            m.iFirstLine = row.line;
+            m.iFirstTimeColumn = FieldAt(row, ct)->column;
         }
         m.t.push_back(t);
         m.p.push_back(p);
@@ -335,7 +375,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
 }
 
 std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
-                                      const std::optional<double>& timeZero) {
+                                      const std::optional<double>& timeZero, bool* dated) {
     const Csv csv = ReadCsv(file);
     const int ct = FindColumn(csv, file, "", {"time", "t_", "t(", "t ", "date", "start"}, 0, "time", "t");
     const int cq = FindColumn(csv, file, "", {"rate", "q_", "q(", "q ", "qo"}, 1, "rate", "q");
@@ -350,12 +390,51 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
         const Field* fq = FieldAt(row, cq);
         if (!fq || IsMissingText(fq->text)) throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
         const auto q = ParseNumber(fq->text);
-        if (!q) throw InputError(file, row.line, fq->column, "the rate '" + fq->text + "' is not a number");
+        if (!q) throw InputError(file, row.line, fq->column, "the rate '" + Shown(fq->text) + "' is not a number");
         if (!steps.empty() && !(t > steps.back().t))
             throw InputError(file, row.line, FieldAt(row, ct)->column, "the step times do not rise");
-        steps.push_back({t, units.ToInternal(kTitleOilRate, *q)});
+        double internal = 0.0;
+        if (auto problem = units.ToInternalChecked(kTitleOilRate, *q, internal))
+            throw InputError(file, row.line, fq->column, "the rate " + *problem);
+        steps.push_back({t, internal});
     }
+    if (dated) *dated = times.dated.value_or(false);
     return steps;
+}
+
+void SettleTimeOrigin(MeasuredTest& m, std::vector<RateStep>& steps, RateSource source, bool bStepsDated,
+                      bool bZeroGiven, const std::string& ratesFile, const UserUnits& units) {
+    if (m.t.empty()) return;
+    const bool dated = m.startDate.has_value();
+    if (source == RateSource::kRows) {
+        // The first row's rate flows over the interval from t = 0 to that row (none when the row
+        // is at t = 0 itself).
+        if (m.q[0] == 0.0 || (m.t[0] >= 0.0 && (!dated || bZeroGiven))) return;
+        const std::string rate = FormatG(units.ToUser(kTitleOilRate, m.q[0]), 7) + " " + units.Unit(kTitleOilRate);
+        if (dated && !bZeroGiven)
+            throw InputError(m.file, m.iFirstLine, m.iFirstRateColumn,
+                             "the first row's rate " + rate +
+                                 " flowed from the start of the first rate period, which date-times do not give: "
+                                 "give that start with --time-zero");
+        std::ostringstream at;
+        at << m.t[0];
+        throw InputError(m.file, m.iFirstLine, m.iFirstRateColumn,
+                         "the first row's rate " + rate + " flows from t = 0 to this row, but the row is at " + at.str() +
+                             " h" + (dated ? " (the time of --time-zero is not before it)" : ""));
+    }
+    if (!dated || bZeroGiven) return;
+    if (source == RateSource::kIniFile || !bStepsDated)
+        throw InputError(ratesFile, 0, 0,
+                         std::string(source == RateSource::kIniFile ? "the [rates] steps" : "the rate steps") +
+                             " are in hours from t = 0, which the date-times of " + m.file +
+                             " do not give: give t = 0 with --time-zero");
+    // Both in date-times, counted from the first row: t = 0 moves to the first rate step when
+    // that is earlier.
+    if (steps.empty() || !(steps[0].t < 0.0)) return;
+    const double shift = steps[0].t;
+    for (double& t : m.t) t -= shift;
+    for (RateStep& st : steps) st.t -= shift;
+    *m.startDate += shift / 24.0;
 }
 
 std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test) {
@@ -386,71 +465,132 @@ std::vector<double> RowRatesFromHistory(const std::vector<RateStep>& steps, cons
 
 namespace {
 
-// Line and column of a value in the INI file, for messages (0 when not found).
-std::pair<int, int> LocateIniValue(const std::string& file, const std::string& section, const std::string& name) {
-    std::ifstream in(file);
-    std::string line, current;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        const std::string t = Trim(line);
-        if (!t.empty() && t.front() == '[' && t.back() == ']') {
-            current = Lower(Trim(t.substr(1, t.size() - 2)));
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (eq == std::string::npos || current != Lower(section)) continue;
-        if (Lower(Trim(line.substr(0, eq))) != Lower(name)) continue;
-        std::size_t col = eq + 1;
-        while (col < line.size() && std::isspace(static_cast<unsigned char>(line[col]))) ++col;
-        return {n, static_cast<int>(col) + 1};
-    }
-    return {0, 0};
+// The names each section takes: a title for a number, 0 for the well name, -1 for rate steps.
+struct IniName {
+    const char* section;
+    const char* name;
+    int title;
+    double WellData::*field;
+};
+const IniName kIniNames[] = {
+    {"well", "name", 0, nullptr},
+    {"well", "rw", kTitleWellRadius, &WellData::rw},
+    {"layer", "h", kTitleThickness, &WellData::h},
+    {"layer", "phi", kTitlePorosity, &WellData::phi},
+    {"layer", "pi", kTitlePressure, &WellData::pi},
+    {"fluid", "b", kTitleOilFVF, &WellData::B},
+    {"fluid", "mu", kTitleOilViscosity, &WellData::mu},
+    {"fluid", "ct", kTitleCompressibility, &WellData::ct},
+};
+const char* kIniSections[] = {"well", "layer", "fluid", "rates"};
+
+std::string SectionNames(const std::string& section) {
+    if (section == "rates") return "step1, step2, ...";
+    std::vector<std::string> names;
+    for (const IniName& n : kIniNames)
+        if (section == n.section) names.push_back(std::string(n.name) == "b" ? "B" : n.name);
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+
+// The step number of a name "stepN" (N from 1), else 0.
+int StepNumber(const std::string& lowerName) {
+    if (lowerName.rfind("step", 0) != 0 || lowerName.size() == 4 || lowerName.size() > 8) return 0;
+    for (std::size_t i = 4; i < lowerName.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(lowerName[i]))) return 0;
+    return std::stoi(lowerName.substr(4));
 }
 
 }  // namespace
 
 IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
-    {
-        std::ifstream probe(file);
-        if (!probe) throw InputError(file, 0, 0, "cannot open the file");
-    }
-    const CIniStore ini(file);
+    CRegularFile in;
+    if (in.Open(file) != FileRead::Read) throw InputError(file, 0, 0, in.Problem());
     IniInput out;
-    auto number = [&](const char* section, const char* name, int title, double& into) {
-        const auto text = ini.Get(section, name);
-        if (!text || Trim(*text).empty()) return;
-        const auto v = ParseNumber(*text);
-        if (!v || IsMissing(*v)) {
-            const auto [line, col] = LocateIniValue(file, section, name);
-            throw InputError(file, line, col, std::string("[") + section + "] " + name + " = '" + Trim(*text) + "' is not a number");
-        }
-        into = units.ToInternal(title, *v);
+    struct Step {
+        int line, column;
+        double t, q;
     };
-    if (auto name = ini.Get("well", "name"); name && !Trim(*name).empty()) out.well.szWellName = Trim(*name);
-    number("well", "rw", kTitleWellRadius, out.well.rw);
-    number("layer", "h", kTitleThickness, out.well.h);
-    number("layer", "phi", kTitlePorosity, out.well.phi);
-    number("layer", "pi", kTitlePressure, out.well.pi);
-    number("fluid", "B", kTitleOilFVF, out.well.B);
-    number("fluid", "mu", kTitleOilViscosity, out.well.mu);
-    number("fluid", "ct", kTitleCompressibility, out.well.ct);
-    for (int i = 1;; ++i) {
-        const std::string key = "step" + std::to_string(i);
-        const auto text = ini.Get("rates", key);
-        if (!text) break;
-        const auto comma = text->find(',');
-        double t = kMissingValue, q = kMissingValue;
-        if (comma != std::string::npos) {
-            t = ParseNumber(text->substr(0, comma)).value_or(kMissingValue);
-            q = ParseNumber(text->substr(comma + 1)).value_or(kMissingValue);
+    std::map<int, Step> steps;
+    std::map<std::string, int> seen;  // "section/name" -> line
+    std::string line, section;
+    int n = 0;
+    while (in.ReadLine(line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        const std::string t = Trim(line);
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+        const int lead = static_cast<int>(line.find_first_not_of(" \t")) + 1;
+        if (t[0] == '[') {
+            if (t.back() != ']') throw InputError(file, n, lead, "a section header needs its closing ']'");
+            section = Lower(Trim(t.substr(1, t.size() - 2)));
+            if (std::none_of(std::begin(kIniSections), std::end(kIniSections), [&](const char* k) { return section == k; }))
+                throw InputError(file, n, lead,
+                                 "unknown section " + Shown(t) + "; the sections are [well], [layer], [fluid] and [rates]");
+            continue;
         }
-        const auto [line, col] = LocateIniValue(file, "rates", key);
-        if (IsMissing(t) || IsMissing(q))
-            throw InputError(file, line, col, "[rates] " + key + " must be 'time, rate' in hours and the rate unit");
-        if (!out.rates.empty() && !(t > out.rates.back().t))
-            throw InputError(file, line, col, "[rates] " + key + ": the step times do not rise");
-        out.rates.push_back({t, units.ToInternal(kTitleOilRate, q)});
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            throw InputError(file, n, lead, "'" + Shown(t) + "' is neither a section, a comment nor name = value");
+        const std::string name = Trim(line.substr(0, eq)), key = Lower(name);
+        if (section.empty()) throw InputError(file, n, lead, Shown(name) + " = ... stands before any section");
+        const IniName* known = nullptr;
+        for (const IniName& k : kIniNames)
+            if (section == k.section && key == k.name) known = &k;
+        const int step = section == "rates" ? StepNumber(key) : 0;
+        if (!known && step == 0)
+            throw InputError(file, n, lead,
+                             "unknown name '" + Shown(name) + "' in [" + section + "]; it takes " + SectionNames(section));
+        const std::string id = section + "/" + (step ? "step" + std::to_string(step) : key);
+        if (auto it = seen.find(id); it != seen.end())
+            throw InputError(file, n, lead,
+                             "[" + section + "] " + name + " is given twice (first on line " + std::to_string(it->second) + ")");
+        seen[id] = n;
+        std::size_t vc = eq + 1;
+        while (vc < line.size() && std::isspace(static_cast<unsigned char>(line[vc]))) ++vc;
+        const int column = static_cast<int>(vc) + 1;
+        const std::string value = Trim(line.substr(eq + 1));
+        const std::string what = "[" + section + "] " + name + " = '" + Shown(value) + "'";
+        if (value.empty()) continue;  // not given
+        if (step) {
+            const auto comma = value.find(',');
+            std::optional<double> st, sq;
+            if (comma != std::string::npos) {
+                st = ParseNumber(value.substr(0, comma));
+                sq = ParseNumber(value.substr(comma + 1));
+            }
+            if (!st || !sq || IsMissing(*st) || IsMissing(*sq))
+                throw InputError(file, n, column, "[rates] " + name + " must be 'time, rate' in hours and the rate unit");
+            double q = 0.0;
+            if (auto problem = units.ToInternalChecked(kTitleOilRate, *sq, q))
+                throw InputError(file, n, column, "[rates] " + name + ": the rate " + *problem);
+            steps[step] = {n, column, *st, q};
+            continue;
+        }
+        if (known->title == 0) {
+            out.well.szWellName = value;
+            continue;
+        }
+        const auto v = ParseNumber(value);
+        if (!v || IsMissing(*v)) throw InputError(file, n, column, what + " is not a number");
+        if (auto problem = CheckedWellValue(units, known->title, *v, out.well.*(known->field)))
+            throw InputError(file, n, column, what + ": " + *problem);
+    }
+    if (in.Failed()) throw InputError(file, n + 1, 0, in.Problem());
+    // Steps from 1 without a gap, their times rising.
+    int expected = 1;
+    for (const auto& [number, st] : steps) {
+        if (number != expected)
+            throw InputError(file, st.line, 0,
+                             "[rates] step" + std::to_string(expected) + " is missing (step" + std::to_string(number) +
+                                 " is given here; steps count from step1 without a gap)");
+        if (!out.rates.empty() && !(st.t > out.rates.back().t))
+            throw InputError(file, st.line, st.column, "[rates] step" + std::to_string(number) + ": the step times do not rise");
+        out.rates.push_back({st.t, st.q});
+        ++expected;
     }
     return out;
 }

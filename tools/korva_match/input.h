@@ -45,6 +45,9 @@ public:
     UserUnits(IKorUtils& utils, int unitSystem);
     // Value (or difference, for pressure changes) of a title between user and internal units.
     double ToInternal(int iTitleID, double value) const;
+    // The internal value of a user value, or why there is none: it is not a finite number, it
+    // overflows when converted, or it lies outside the title's range in the units database.
+    std::optional<std::string> ToInternalChecked(int iTitleID, double value, double& internal) const;
     double ToUser(int iTitleID, double value) const;
     double DeltaToUser(int iTitleID, double value) const;
     // Unit name of a title in the user's system ("" when dimensionless).
@@ -57,6 +60,10 @@ private:
     IKorUtils& utils_;
     int system_;
 };
+
+// A well, layer or fluid value in internal units, or why it cannot be one: as ToInternalChecked,
+// and an initial pressure must be above 0.
+std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal);
 
 // Title IDs of the inputs and of the plotted quantities.
 inline constexpr int kTitleThickness = 1;
@@ -91,6 +98,8 @@ struct MeasuredTest {
     bool bHasRate = false;
     // Set when the times were date-times: the automation date of t = 0.
     std::optional<double> startDate;
+    // Where the first row is: its line, and the columns of its time and rate (0 without).
+    int iFirstLine = 0, iFirstTimeColumn = 0, iFirstRateColumn = 0;
 };
 
 // Well, layer and fluid data in internal units; NaN when not given.
@@ -113,9 +122,22 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
                               const std::optional<double>& timeZero = std::nullopt);
 
 // Reads a rate history CSV: columns time and rate (by header name or the first two), each row
-// the rate from that time on. Times as in ReadMeasuredTest, against the same zero.
+// the rate from that time on. Times as in ReadMeasuredTest, against the same zero; `dated` tells
+// whether they were date-times.
 std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
-                                      const std::optional<double>& timeZero);
+                                      const std::optional<double>& timeZero, bool* dated = nullptr);
+
+// The time origin of the run (t = 0, the start of the first rate period), made definite. Hours
+// count from it as they stand. Date-times count from --time-zero when it is given; else from the
+// first rate step of a rate history in date-times (or the first row, when that is earlier),
+// and from the first row when the rates are the rows' own and the first row's rate is 0 (no flow
+// before it). Where the data cannot say when the first rate began (a first row that carries a
+// rate, a rate history in hours), --time-zero is required; a first row that carries a rate and
+// lies before t = 0 is refused. Moves the times of `test` and `steps` to that origin; throws
+// InputError when it cannot be made definite.
+enum class RateSource { kRows, kRatesFile, kIniFile };
+void SettleTimeOrigin(MeasuredTest& test, std::vector<RateStep>& steps, RateSource source, bool bStepsDated,
+                      bool bZeroGiven, const std::string& ratesFile, const UserUnits& units);
 
 // The rate history of the measured rows by the row convention: the rate of a row flows over the
 // interval ending at it, the interval before the first row starting at t = 0.
@@ -125,8 +147,11 @@ std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test);
 std::vector<double> RowRatesFromHistory(const std::vector<RateStep>& steps, const std::vector<double>& t);
 
 // The INI file: section [well] name, rw; [layer] h, phi, pi; [fluid] B, mu, ct; [rates] step1,
-// step2, ... each "time, rate" (the rate from that time on). Missing values stay NaN; a value
-// that is not a number is a fault with its line and column.
+// step2, ... each "time, rate" (the rate from that time on). Names are case-insensitive; ';' and
+// '#' start comment lines. Missing values stay NaN. Faults, each with its line and column: a line
+// that is neither a section, a comment nor name = value, an unknown section or name, a name
+// outside a section or given twice, a value that is not a number or out of its range, a missing
+// step of the rates.
 struct IniInput {
     WellData well;
     std::vector<RateStep> rates;

@@ -1,35 +1,114 @@
 #include "korva_match/output.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
 
+#include "korva_match/cleanup.h"
 #include "korva_match/report.h"
 #include "support/net_format.h"
 
 namespace korva::match {
 
-bool WriteAtomically(const std::string& path, const std::function<bool(const std::string& tmp)>& write) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file an output at `path` replaces: the path itself, or the regular file a symbolic link
+// there leads to (the link stays).
+fs::path ResolvedTarget(const fs::path& path) {
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path tmp = target.parent_path() /
-                         ("." + target.filename().string() + ".tmp-" + std::to_string(static_cast<long>(::getpid())));
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path target = fs::canonical(path, ec);
+        if (!ec && fs::is_regular_file(target, ec)) return target;
+    }
+    return path;
+}
+
+// A fresh temporary name beside `target`.
+std::string TemporaryBeside(const fs::path& target) {
+    static std::atomic<unsigned> serial{0};
+    const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(static_cast<long>(::getpid())) +
+                             "-" + std::to_string(++serial);
+    return (target.parent_path() / name).string();
+}
+
+bool WriteTemporary(const std::string& tmp, const std::function<bool(const std::string&)>& write) {
+    if (!CreateRegisteredFile(tmp)) return false;
     bool ok = false;
     try {
-        ok = write(tmp.string());
+        ok = write(tmp);
     } catch (const std::exception&) {
         ok = false;
     }
-    if (ok) {
-        fs::rename(tmp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(tmp, ec);
+    if (!ok) RemoveRegistered(tmp);
     return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> OutputPathProblem(const std::string& path) {
+    if (path.empty()) return "an empty file name";
+    const fs::path p(path);
+    if (p.filename().empty() || p.filename() == "." || p.filename() == "..") return "not a file name";
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    std::error_code ec;
+    const fs::file_status fst = fs::status(folder, ec);
+    if (!fs::exists(fst)) return "the folder " + folder.string() + " does not exist";
+    if (!fs::is_directory(fst)) return folder.string() + " is not a folder";
+    const fs::file_status link = fs::symlink_status(p, ec);
+    if (!fs::exists(link)) return std::nullopt;  // a new file
+    const fs::file_status st = fs::status(p, ec);
+    if (fs::is_regular_file(st)) return std::nullopt;
+    if (fs::is_symlink(link) && !fs::exists(st)) return "a symbolic link to nothing";
+    const char* kind = fs::is_directory(st) ? "a folder" : fs::is_fifo(st) ? "a FIFO"
+                       : (fs::is_character_file(st) || fs::is_block_file(st)) ? "a device"
+                       : fs::is_socket(st) ? "a socket" : "not a regular file";
+    return std::string(kind) + ", not a regular file: an output replaces only a regular file or takes a new name";
+}
+
+bool WriteAtomically(const std::string& path, const std::function<bool(const std::string& tmp)>& write) {
+    if (OutputPathProblem(path)) return false;
+    const fs::path target = ResolvedTarget(path);
+    const std::string tmp = TemporaryBeside(target);
+    if (!WriteTemporary(tmp, write)) return false;
+    // Checked again just before: what came there in the meantime is not replaced either.
+    if (OutputPathProblem(path) || !RenameRegisteredFile(tmp, target.string())) {
+        RemoveRegistered(tmp);
+        return false;
+    }
+    return true;
+}
+
+OutputFiles::~OutputFiles() {
+    for (const Pending& p : pending_) RemoveRegistered(p.tmp);
+}
+
+bool OutputFiles::Add(const std::string& path, const std::function<bool(const std::string& tmp)>& write) {
+    if (OutputPathProblem(path)) return false;
+    const std::string tmp = TemporaryBeside(ResolvedTarget(path));
+    if (!WriteTemporary(tmp, write)) return false;
+    pending_.push_back({path, tmp});
+    return true;
+}
+
+std::optional<std::string> OutputFiles::Commit() {
+    std::optional<std::string> failed;
+    for (const Pending& p : pending_) {
+        if (failed) {
+            RemoveRegistered(p.tmp);
+            continue;
+        }
+        if (OutputPathProblem(p.path) || !RenameRegisteredFile(p.tmp, ResolvedTarget(p.path).string())) {
+            RemoveRegistered(p.tmp);
+            failed = p.path;
+        }
+    }
+    pending_.clear();
+    return failed;
 }
 
 std::string FormatTitleValue(IKorUtils& utils, int iTitleID, double userValue) {

@@ -1,8 +1,10 @@
 // Output files of korva-match. Every file is written under a temporary name beside its place and
-// renamed when complete, so a failed run leaves no partial file.
+// renamed when complete, so a failed run leaves no partial file; the outputs of a run are put in
+// place together, only when all of them were written.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,33 @@
 
 namespace korva::match {
 
+// Why `path` cannot take an output, or nullopt: its folder must exist, and what is there must be
+// a regular file (it is replaced) or nothing (a device or FIFO is never replaced or written).
+std::optional<std::string> OutputPathProblem(const std::string& path);
+
 // Writes through `write` (given the temporary path) and renames onto `path`; false, with the
-// temporary file removed, when `write` fails or the rename does.
+// temporary file removed, when the path cannot take an output, `write` fails or the rename does.
 bool WriteAtomically(const std::string& path, const std::function<bool(const std::string& tmp)>& write);
+
+// The outputs of a run: each written to its temporary file by Add, all renamed into place by
+// Commit; whatever is not committed is removed with the object.
+class OutputFiles {
+public:
+    OutputFiles() = default;
+    ~OutputFiles();
+    OutputFiles(const OutputFiles&) = delete;
+    OutputFiles& operator=(const OutputFiles&) = delete;
+    // False when the file cannot be written (nothing of it stays).
+    bool Add(const std::string& path, const std::function<bool(const std::string& tmp)>& write);
+    // Puts every added file in place; the path of the first that could not be, or nullopt.
+    std::optional<std::string> Commit();
+
+private:
+    struct Pending {
+        std::string path, tmp;
+    };
+    std::vector<Pending> pending_;
+};
 
 // The log-log table as CSV in the user's units: elapsed or equivalent time, the plot's y (the
 // pressure change, or per unit rate on superposition time) and its derivative (empty where there

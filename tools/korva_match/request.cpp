@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <sstream>
 
 #include "support/net_parse.h"
@@ -31,8 +32,12 @@ bool bCurveAnswer(const std::string& text) {
 std::optional<std::string> CheckPoint(const StagePoint& p, const std::string& where) {
     if (p.pressureMatch && p.yShift) return where + ": give the pressure match or the y shift, not both";
     if (p.timeMatch && p.xShift) return where + ": give the time match or the x shift, not both";
-    if ((p.pressureMatch && !(*p.pressureMatch > 0.0)) || (p.timeMatch && !(*p.timeMatch > 0.0)))
-        return where + ": the pressure and time matches must be above 0";
+    auto positive = [](const std::optional<double>& v) { return !v || (*v > 0.0 && std::isfinite(*v)); };
+    auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
+    if (!positive(p.pressureMatch)) return where + ": the pressure match must be a finite number above 0";
+    if (!positive(p.timeMatch)) return where + ": the time match must be a finite number above 0";
+    if (!finite(p.xShift)) return where + ": the x shift must be a finite number of decades";
+    if (!finite(p.yShift)) return where + ": the y shift must be a finite number of decades";
     if (!bCurveAnswer(p.curve) || !bCurveAnswer(p.lateCurve))
         return where + ": a curve answer is closest, number:N (the Nth shown curve), a label value, or two label "
                        "values joined by a comma";
@@ -90,7 +95,13 @@ void AddMatchOptions(CLI::App& app, MatchRequest& r) {
     app.add_option("--method", r.method, "method of the model (see --list-models)")->capture_default_str();
     app.add_option("--stage", r.stage,
                    "starting stage (default: the model's first); with --production-data fincon the conductivity "
-                   "file, 0 = FCD 100 ... 9 = all");
+                   "file, 0 = FCD 100 ... 9 = all")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                const auto n = TryParseInt(v);
+                return n && *n >= 0 ? std::string{} : "the stage is 0 or more (see --list-models)";
+            },
+            "STAGE"));
     app.add_option("--pressure-match", r.pressureMatch,
                    "match point: pressure match Pd/dp (1/pressure unit), on every time function; on the "
                    "production-data curves qD/(q/dp) (pressure unit per rate unit)");
@@ -129,8 +140,10 @@ std::optional<std::string> CheckMatchRequest(const MatchRequest& r) {
         return "give the pressure match (or y shift) or the forced permeability, not both";
     for (const std::string& m : r.moves) {
         const auto comma = m.find(',');
-        if (comma == std::string::npos || !TryParseDouble(m.substr(0, comma)) || !TryParseDouble(m.substr(comma + 1)))
-            return "--move '" + m + "' must be \"dx,dy\" in decades";
+        const auto dx = comma == std::string::npos ? std::nullopt : TryParseDouble(m.substr(0, comma));
+        const auto dy = comma == std::string::npos ? std::nullopt : TryParseDouble(m.substr(comma + 1));
+        if (!dx || !dy || !std::isfinite(*dx) || !std::isfinite(*dy))
+            return "--move '" + m + "' must be \"dx,dy\", finite numbers of decades";
     }
     for (const std::string& s : r.nextStages) {
         std::string problem;

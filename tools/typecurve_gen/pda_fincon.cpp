@@ -289,7 +289,7 @@ FamilySpec FinconFamily(int n) {
         }
     f.xSpans = {{-5.0, 2.0, 20}};
     f.evaluate = [curves](std::size_t c, double x) {
-        const auto [X, fcd] = curves[c];
+        const double X = curves[c].first, fcd = curves[c].second;
         const double area = 4.0 * X * X;
         auto byArea = [X, fcd, area](double tda) {
             const Production p = ClosedSquareFinconProduction(tda * area, X, fcd);

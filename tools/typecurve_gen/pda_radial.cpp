@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -36,6 +37,28 @@ namespace {
 // Above this argument K1(ze)/I1(ze) e^(2z) is below 1e-300: the outer boundary is not felt.
 constexpr double kFarArgument = 340.0;
 
+// I_nu (sign +1) or J_nu (sign -1) of order 0 or 1 by the power series, term for term as the
+// standard library sums it below its switch-over (x^2 < 10 (nu + 1)), but with lgamma_r: the
+// library's series calls lgamma, which writes the global signgam, a data race when the families
+// are computed on several threads. Above the switch-over the library's own methods do not call it.
+double BesselIJ(double nu, double x, double sign) {
+    if (!(x * x < 10.0 * (nu + 1.0))) return sign > 0.0 ? std::cyl_bessel_i(nu, x) : std::cyl_bessel_j(nu, x);
+    if (x == 0.0) return nu == 0.0 ? 1.0 : 0.0;
+    const double x2 = x / 2.0;
+    int gammaSign = 0;
+    const double fact = std::exp(nu * std::log(x2) - ::lgamma_r(nu + 1.0, &gammaSign));
+    const double xx4 = sign * x2 * x2;
+    double sum = 1.0, term = 1.0;
+    for (unsigned i = 1; i < 200; ++i) {
+        term *= xx4 / (double(i) * (nu + double(i)));
+        sum += term;
+        if (std::abs(term / sum) < std::numeric_limits<double>::epsilon()) break;
+    }
+    return fact * sum;
+}
+double BesselI(double nu, double x) { return BesselIJ(nu, x, 1.0); }
+double BesselJ(double nu, double x) { return BesselIJ(nu, x, -1.0); }
+
 // [K1 - R I1] and [K0 + R I0] at z, scaled by e^z, with R = K1(ze)/I1(ze).
 void ClosedCircleTerms(double s, double red, double& num, double& den) {
     const double z = std::sqrt(s), ze = red * z;
@@ -45,12 +68,12 @@ void ClosedCircleTerms(double s, double red, double& num, double& den) {
     if (ze - z < kFarArgument) {
         double ke0, ke1;
         BesselK01Scaled(ze, ke0, ke1);
-        rs = ke1 * std::exp(-ze) / std::cyl_bessel_i(1.0, ze) * std::exp(2.0 * z);
+        rs = ke1 * std::exp(-ze) / BesselI(1.0, ze) * std::exp(2.0 * z);
     }
     double i0s = 0.0, i1s = 0.0;
     if (rs != 0.0) {
-        i0s = std::cyl_bessel_i(0.0, z) * std::exp(-z);
-        i1s = std::cyl_bessel_i(1.0, z) * std::exp(-z);
+        i0s = BesselI(0.0, z) * std::exp(-z);
+        i1s = BesselI(1.0, z) * std::exp(-z);
     }
     num = k1 - rs * i1s;
     den = k0 + rs * i0s;
@@ -64,8 +87,7 @@ constexpr int kEigenTerms = 40;
 
 EigenSeries ComputeEigen(double red) {
     auto f = [red](double a) {
-        return std::cyl_bessel_j(1.0, a * red) * std::cyl_neumann(0.0, a) -
-               std::cyl_neumann(1.0, a * red) * std::cyl_bessel_j(0.0, a);
+        return BesselJ(1.0, a * red) * std::cyl_neumann(0.0, a) - std::cyl_neumann(1.0, a * red) * BesselJ(0.0, a);
     };
     // The first root lies near the pseudo-steady estimate, the others about pi/(reD - 1) apart.
     const double a1 = std::sqrt(2.0 / (red * red * (std::log(red) - 0.75)));
@@ -79,7 +101,7 @@ EigenSeries ComputeEigen(double red) {
             const auto r = boost::math::tools::toms748_solve(f, lo, hi, flo, fhi,
                                                              boost::math::tools::eps_tolerance<double>(52), it);
             const double a = 0.5 * (r.first + r.second);
-            const double j1 = std::cyl_bessel_j(1.0, a * red), j0 = std::cyl_bessel_j(0.0, a);
+            const double j1 = BesselJ(1.0, a * red), j0 = BesselJ(0.0, a);
             e.a.push_back(a);
             e.c.push_back(j1 * j1 / (j0 * j0 - j1 * j1));
         }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/drawing/cairo_bitmap.h"
+#include "support/regular_file.h"
 
 namespace korva::drawing {
 
@@ -159,7 +160,21 @@ std::shared_ptr<Bitmap> Bitmap::Create(int width, int height) {
 
 std::shared_ptr<Bitmap> Bitmap::LoadPng(const std::string& path) {
     try {
-        cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+        // Only a regular file is read (a FIFO or device of that name is never waited on).
+        std::string bytes;
+        if (ReadRegularFile(path, bytes, 0) != FileRead::Read) return nullptr;
+        struct Source {
+            const std::string& bytes;
+            std::size_t at = 0;
+        } source{bytes};
+        auto read = [](void* closure, unsigned char* data, unsigned int length) {
+            auto& src = *static_cast<Source*>(closure);
+            if (src.bytes.size() - src.at < length) return CAIRO_STATUS_READ_ERROR;
+            std::memcpy(data, src.bytes.data() + src.at, length);
+            src.at += length;
+            return CAIRO_STATUS_SUCCESS;
+        };
+        cairo_surface_t* png = cairo_image_surface_create_from_png_stream(read, &source);
         if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(png);
             return nullptr;

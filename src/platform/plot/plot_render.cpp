@@ -330,7 +330,8 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
     cairo_rectangle(cr, area.left, area.top, area.width, area.height);
     cairo_clip(cr);
     for (const Channel& c : channels_) {
-        const auto [cx, cy] = ChannelAxes(c);
+        const auto axes = ChannelAxes(c);
+        const auto cx = axes.first, cy = axes.second;  // named, so that the lambda below can take them
         if (!cx || !cy) continue;
         const Range rx = ShownRange(*cx);
         const Range ry = ShownRange(*cy);

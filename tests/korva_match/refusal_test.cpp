@@ -1,0 +1,322 @@
+// korva-match refuses input that cannot give a result, with its exit code and a message that says
+// what is wrong and where, and leaves nothing behind: no output file, no temporary file, no
+// scratch folder. Each case runs the published build-up of the demo, or a copy of it changed to
+// show one fault.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "korva_match/match_fixture.h"
+#include "support/fifo_guard.h"
+
+namespace korva::match::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ExampleFile(const std::string& name) { return (fs::path(KORVA_SOURCE_DIR) / "examples" / name).string(); }
+
+// The rows of the published build-up (time h, pressure psi, rate STB/d) rewritten one by one.
+std::string BourdetRows(const std::function<std::string(double t, double p, double q)>& row,
+                        std::size_t most = std::string::npos) {
+    std::ifstream in(ExampleFile("Bourdet_1983_2.csv"));
+    std::string line, out = "time_h,pressure_psi,rate_stbd\n";
+    std::size_t n = 0;
+    while (std::getline(in, line) && n < most) {
+        double t = 0, p = 0, q = 0;
+        if (line.empty() || line[0] == '#' || std::sscanf(line.c_str(), "%lf,%lf,%lf", &t, &p, &q) != 3) continue;
+        out += row(t, p, q) + "\n";
+        ++n;
+    }
+    return out;
+}
+std::string Row(double t, double p, double q) {
+    char b[96];
+    std::snprintf(b, sizeof b, "%.10g,%.10g,%.10g", t, p, q);
+    return b;
+}
+
+// An environment variable set for the time of a run.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// What a file of a case is: its text, or one of these.
+const std::string kFifo = "\x01" "fifo";
+const std::string kFolder = "\x01" "folder";
+const std::string kLinkToDevFull = "\x01" "link";  // a symbolic link to a device
+
+struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // made in the folder before the run
+    std::vector<std::string> args;  // "@name": that file of the folder; "%data", "%ini": the example
+    int code;
+    std::string message;
+    // A resource file replaced for the run ("rules/korva_rules1.bin"), by what; "*" drops all.
+    std::pair<std::string, std::string> resource{};
+    bool quick = false;  // must end within a second
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// The example matched at the demo's match point, with more arguments.
+std::vector<std::string> Match(std::vector<std::string> extra, const std::string& data = "%data",
+                               const std::string& ini = "%ini") {
+    std::vector<std::string> a{data};
+    if (!ini.empty()) a.insert(a.end(), {"--ini", ini});
+    a.insert(a.end(), {"--pressure-match", "0.0114", "--time-match", "12.0"});
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+std::vector<std::string> MatchRows(const std::vector<std::string>& extra = {}) { return Match(extra, "@data.csv"); }
+std::vector<std::string> MatchIni(const std::vector<std::string>& extra = {}) { return Match(extra, "%data", "@well.ini"); }
+
+// The example's INI file with one line changed.
+std::string IniWith(const std::string& from, const std::string& to) {
+    std::ifstream in(ExampleFile("Bourdet_1983_2.ini"));
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (!from.empty()) text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+class RefusalTest : public MatchProgramTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        fs::create_directory(File("tmp"));
+        for (const auto& [name, content] : GetParam().files) {
+            if (content == kFifo) {
+                fifos_.push_back(std::make_unique<korva::test::FifoGuard>(File(name)));
+                ASSERT_TRUE(fifos_.back()->Made());
+            } else if (content == kFolder) {
+                fs::create_directory(File(name));
+            } else if (content == kLinkToDevFull) {
+                fs::create_symlink("/dev/full", File(name));
+            } else {
+                Write(name, content);
+            }
+        }
+        const auto& [resource, replacement] = GetParam().resource;
+        if (!resource.empty() && resource != "*") MirrorResources(resource, replacement);
+    }
+
+    // The resources as links, but one file replaced (a FIFO, a folder or a text).
+    void MirrorResources(const std::string& replaced, const std::string& by) {
+        const fs::path source = fs::path(KORVA_SOURCE_DIR) / "resources";
+        for (const auto& e : fs::recursive_directory_iterator(source)) {
+            const fs::path to = File("res") / fs::relative(e.path(), source);
+            if (e.is_directory()) fs::create_directories(to);
+            else if (fs::relative(e.path(), source) != replaced) fs::create_symlink(e.path(), to);
+        }
+        const fs::path target = File("res") / replaced;
+        if (by == kFifo) fifos_.push_back(std::make_unique<korva::test::FifoGuard>(target));
+        else if (by == kFolder) fs::create_directory(target);
+        else std::ofstream(target, std::ios::binary) << by;
+    }
+
+    std::vector<std::unique_ptr<korva::test::FifoGuard>> fifos_;
+};
+
+// The entries of a folder with their kind: a FIFO or link replaced by a file shows.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        out.push_back(fs::relative(e.path(), folder).string() + " " +
+                      std::to_string(static_cast<int>(fs::symlink_status(e.path()).type())));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_P(RefusalTest, ExitsWithItsMessageAndLeavesNothing) {
+    const Case& c = GetParam();
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) {
+        if (a == "%data") args.push_back(ExampleFile("Bourdet_1983_2.csv"));
+        else if (a == "%ini") args.push_back(ExampleFile("Bourdet_1983_2.ini"));
+        else if (a.rfind("@", 0) == 0) args.push_back(File(a.substr(1)).string());
+        else args.push_back(a);
+    }
+    // Both outputs asked for, unless the case asks for them itself.
+    for (const auto& [option, name] : {std::pair{"--png", "out.png"}, std::pair{"--loglog-csv", "out.csv"}})
+        if (std::find(c.args.begin(), c.args.end(), option) == c.args.end())
+            args.insert(args.end(), {option, File(name).string()});
+    const auto before = Listing(folder.Path());
+    std::optional<ScopedEnv> resources;
+    if (c.resource.first == "*") resources.emplace("KORVA_RESOURCE_DIR", File("no-resources").string());
+    else if (!c.resource.first.empty()) resources.emplace("KORVA_RESOURCE_DIR", File("res").string());
+    ScopedEnv tmp("TMPDIR", File("tmp").string());
+
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = Run(args);
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(r.code, c.code) << r.err << r.out;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Results"), std::string::npos) << r.out;
+    EXPECT_EQ(Listing(folder.Path()), before) << "a file was left or removed";
+    for (const auto& f : fifos_) EXPECT_FALSE(f->HadToUnblock()) << "a FIFO was waited on";
+    if (c.quick) {
+        EXPECT_LT(took, std::chrono::seconds(1));
+    }
+}
+
+const std::string kEndlessLine(3u << 20, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusalTest,
+    ::testing::Values(
+        // Never waited on, never read without end.
+        Case{"FifoAsData", {{"data.csv", kFifo}}, {"@data.csv"}, 2, "data.csv: a FIFO, not a regular file", {}, true},
+        Case{"FifoAsIni", {{"well.ini", kFifo}}, MatchIni(), 2, "well.ini: a FIFO, not a regular file", {}, true},
+        Case{"FifoAsRates", {{"rates.csv", kFifo}}, {"%data", "--rates", "@rates.csv"}, 2,
+             "rates.csv: a FIFO, not a regular file", {}, true},
+        Case{"FifoAsFamilyFile", {}, Match({}), 1,
+             "The type curve file could not be opened. (family file ", {"typecurves/radhomog.tch", kFifo}, true},
+        Case{"FifoAsRulesFile", {}, Match({}), 1, "korva_rules1.bin: a FIFO, not a regular file)",
+             {"rules/korva_rules1.bin", kFifo}, true},
+        Case{"DevZeroAsData", {}, {"/dev/zero"}, 2, "/dev/zero: a device, not a regular file", {}, true},
+        Case{"DevZeroAsIni", {}, Match({}, "%data", "/dev/zero"), 2, "/dev/zero: a device, not a regular file", {}, true},
+        Case{"LineWithoutEnd", {{"data.csv", kEndlessLine}}, {"@data.csv"}, 2,
+             "data.csv:1: a line longer than 1048576 characters", {}, true},
+        // Results from nothing: the log-log plot has no point, and the message says why.
+        Case{"ConstantPressure", {{"data.csv", BourdetRows([](double t, double, double q) { return Row(t, 3000, q); })}},
+             MatchRows(), 1, "puts no point on the log-log plot: the pressure stays at the 3000 psi of its start"},
+        Case{"NegativePressures", {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, -p, q); })}},
+             MatchRows(), 1, "no pressure change of the right sign: after a fall of the rate the pressure must rise above"},
+        Case{"PressureFallingInBuildUp",
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, 5000 - p, q); })}}, MatchRows(), 1,
+             "test period 2 (build-up) puts no point on the log-log plot: no pressure change of the right sign"},
+        Case{"FallOffOfTheWrongSign", {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, p, -q); })}},
+             MatchRows(), 1,
+             "test period 2 (fall-off) puts no point on the log-log plot: no pressure change of the right sign: after a "
+             "rise of the rate the pressure must fall below"},
+        Case{"TimesTimes1e300",
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e300, p, q); })}}, MatchRows(), 1,
+             "its times, pressure changes or rates lie beyond what the plot can hold"},
+        Case{"TimesTimes1e-300",
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e-300, p, q); })}}, MatchRows(),
+             1, "its times, pressure changes or rates lie beyond what the plot can hold"},
+        Case{"RateOf1e308",
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, p, q > 0 ? 1e308 : 0); })}},
+             MatchRows(), 1, "rate change -1E+308 STB/d"},
+        Case{"TwoRows", {{"data.csv", BourdetRows(Row, 2)}}, MatchRows(), 1,
+             "test period 2 (build-up) gives 1 point on the log-log plot; a match needs 3 or more"},
+        // Well, layer and fluid values in their physical range, named where they are read.
+        Case{"NegativeThickness", {{"well.ini", IniWith("h = 73", "h = -73")}}, MatchIni(), 2,
+             "well.ini:9:5: [layer] h = '-73': Formation thickness must lie between 1E-06 and 100000 ft."},
+        Case{"NegativeViscosity", {}, Match({"--mu", "-0.5"}), 2, "--mu -0.5: Oil viscosity must lie between"},
+        Case{"ZeroFormationVolumeFactor", {}, Match({"--B", "0"}), 2,
+             "--B 0: Oil formation volume factor must lie between 0.1 and 10 RB/STB."},
+        Case{"PorosityAsAPercentage", {}, Match({"--phi", "25"}), 2, "--phi 25: Porosity must lie between 1E-06 and 1."},
+        Case{"ZeroPorosity", {}, Match({"--phi", "0"}), 2, "--phi 0: Porosity must lie between"},
+        Case{"NegativeWellRadius", {}, Match({"--rw", "-0.4"}), 2, "--rw -0.4: Wellbore radius must lie between"},
+        Case{"HugeWellRadius", {}, Match({"--rw", "1e308"}), 2, "--rw 1E+308: Wellbore radius must lie between"},
+        Case{"CompressibilityNotANumber", {}, Match({"--ct", "nan"}), 2, "--ct NaN: Total compressibility is not a finite number"},
+        Case{"CompressibilityNotANumberInTheIni", {{"well.ini", IniWith("ct = 1.0e-5", "ct = nan")}}, MatchIni(), 2,
+             "well.ini:15:6: [fluid] ct = 'nan' is not a number"},
+        Case{"MetricValueThatOverflows", {}, Match({"--units", "metric", "--ct", "1e308"}), 2,
+             "--ct 1E+308: 1E+308 1/kPa is beyond the range of numbers once converted to the engine's units"},
+        Case{"MetricRateThatOverflows",
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, p * 6.894757, q > 0 ? 1e308 : 0); })}},
+             {"@data.csv", "--units", "metric"}, 2,
+             "data.csv:2:19: the rate 1E+308 m3/d is beyond the range of numbers once converted"},
+        // A value the match needs and does not have; a typo of the INI file.
+        Case{"NoIni", {}, Match({}, "%data", ""), 2,
+             "the match needs the wellbore radius rw (rw in [well] of the INI file, or --rw); the net thickness h"},
+        Case{"EmptyIni", {{"well.ini", ""}}, MatchIni(), 2, "the match needs the wellbore radius rw"},
+        Case{"GarbageIni", {{"well.ini", "\x7f\x45LF\x02\x01\x01\n\x03"}}, MatchIni(), 2,
+             "well.ini:1:1: '\x3f" "ELF\x3f\x3f\x3f' is neither a section, a comment nor name = value"},
+        Case{"KeyOutsideASection", {{"well.ini", "rw = 0.401\n" + IniWith("", "")}}, MatchIni(), 2,
+             "well.ini:1:1: rw = ... stands before any section"},
+        Case{"MisspeltSection", {{"well.ini", IniWith("[well]", "[wel]")}}, MatchIni(), 2,
+             "well.ini:4:1: unknown section [wel]; the sections are [well], [layer], [fluid] and [rates]"},
+        Case{"UnknownName", {{"well.ini", IniWith("h = 73", "hh = 73")}}, MatchIni(), 2,
+             "well.ini:9:1: unknown name 'hh' in [layer]; it takes h, phi and pi"},
+        Case{"NameGivenTwice", {{"well.ini", IniWith("h = 73", "h = 73\nh = 70")}}, MatchIni(), 2,
+             "well.ini:10:1: [layer] h is given twice (first on line 9)"},
+        Case{"FluidMissing", {{"well.ini", IniWith("[fluid]\nB = 1.3\nmu = 0.5\nct = 1.0e-5\n", "")}}, MatchIni(), 2,
+             "the match needs the formation volume factor B (B in [fluid] of the INI file, or --B); the viscosity mu"},
+        Case{"ZeroThickness", {}, Match({"--h", "0"}), 2, "--h 0: Formation thickness must lie between"},
+        Case{"RateStepMissing",
+             {{"data.csv", "time_h,pressure_psi\n" + BourdetRows([](double t, double p, double) {
+                               return Row(t, p, 0).substr(0, Row(t, p, 0).rfind(','));
+                           }).substr(std::string("time_h,pressure_psi,rate_stbd\n").size())},
+              {"well.ini", IniWith("", "") + "[rates]\nstep1 = 0, 1500\nstep3 = 18.04, 0\nstep4 = 20, 0\n"}},
+             Match({}, "@data.csv", "@well.ini"), 2,
+             "well.ini:18: [rates] step2 is missing (step3 is given here; steps count from step1 without a gap)"},
+        // The match point as asked, or an error.
+        Case{"PressureMatchInfinite", {}, {"%data", "--ini", "%ini", "--pressure-match", "inf", "--time-match", "12"}, 2,
+             "the match point: the pressure match must be a finite number above 0"},
+        Case{"ShiftNotANumber", {}, {"%data", "--ini", "%ini", "--x-shift", "nan", "--y-shift", "1.9"}, 2,
+             "the match point: the x shift must be a finite number of decades"},
+        Case{"ShiftInfinite", {}, {"%data", "--ini", "%ini", "--x-shift", "-1", "--y-shift", "inf"}, 2,
+             "the match point: the y shift must be a finite number of decades"},
+        Case{"ShiftOf1e300", {}, {"%data", "--ini", "%ini", "--x-shift", "1e300", "--y-shift", "1.9"}, 2,
+             "the match point: the overlay would lie outside the plot"},
+        Case{"ShiftsOf50Decades", {}, {"%data", "--ini", "%ini", "--x-shift", "50", "--y-shift", "50"}, 2,
+             "the match point: the overlay would lie outside the plot: its curves would span 48 to 55 decades along time"},
+        Case{"MoveOf1e300", {}, Match({"--move", "1e300,1e300"}), 2,
+             "--move 1e300,1e300: the overlay would lie outside the plot"},
+        Case{"MoveNotANumber", {}, Match({"--move", "nan,nan"}), 2, "--move 'nan,nan' must be \"dx,dy\", finite numbers"},
+        // Options in their range.
+        Case{"NegativeSmoothing", {}, Match({"--smoothing", "-1"}), 2, "--smoothing must be a finite distance of 0 or more"},
+        Case{"SmoothingNotANumber", {}, Match({"--smoothing", "nan"}), 2, "--smoothing must be a finite distance of 0 or more"},
+        Case{"SmoothingWiderThanTheData", {}, Match({"--smoothing", "1e300"}), 2,
+             "--smoothing 1E+300: no point of the log-log plot gets a derivative; the smoothing distance must be below "
+             "the span of its times, 10.2106 in ln time"},
+        Case{"NegativeStage", {}, Match({"--stage", "-5"}), 2, "--stage: the stage is 0 or more"},
+        Case{"StageNotInThePlan", {}, Match({"--stage", "9"}), 2, "--stage: method 0 of model 1 has stages 0 to 1, not 9"},
+        Case{"NoSuchModel", {}, Match({"--model", "99"}), 2, "--model: no model 99 can be matched (see --list-models)"},
+        Case{"NoSuchMethod", {}, Match({"--method", "7"}), 2, "--method: model 1 (Radial homogeneous"},
+        // Messages that say what failed and where.
+        Case{"FamilyFileIsAFolder", {}, Match({}), 1,
+             "The type curve file could not be opened. (family file ", {"typecurves/radhomog.tch", kFolder}},
+        Case{"NoResources", {}, Match({}), 1, "no-resources): ST_RULES_ERROR6 (no file name ST_RULES_TABLE1 in the string tables of ",
+             {"*", ""}},
+        Case{"GarbageRulesFile", {}, Match({}), 1,
+             "The analysis rules tables cannot be read. Check the installation of the data files. (",
+             {"rules/korva_rules1.bin", std::string(100, '\xff')}},
+        // Outputs: only to a regular file or a new name in a folder that exists, never over an input.
+        Case{"PngInAFolderThatDoesNotExist", {}, Match({"--png", "@none/out.png"}), 2, "/none does not exist"},
+        Case{"CsvInAFolderThatDoesNotExist", {}, Match({"--loglog-csv", "@none/out.csv"}), 2, "/none does not exist"},
+        Case{"PngOverAFolder", {{"out.png", kFolder}}, Match({"--png", "@out.png"}), 2, "out.png: a folder, not a regular file"},
+        Case{"PngOverAFifo", {{"out.png", kFifo}}, Match({"--png", "@out.png"}), 2, "out.png: a FIFO, not a regular file",
+             {}, true},
+        Case{"PngOverADevice", {{"out.png", kLinkToDevFull}}, Match({"--png", "@out.png"}), 2,
+             "out.png: a device, not a regular file"},
+        Case{"PngThatCannotBeWritten", {}, Match({"--png", "/proc/korva-match.png"}), 2,
+             "--png /proc/korva-match.png: cannot be written"},
+        Case{"CsvNotKeptWhenThePngFails", {}, Match({"--loglog-csv", "@out.csv", "--png", "/proc/korva-match.png"}), 2,
+             "--png /proc/korva-match.png: cannot be written"},
+        Case{"PngOverTheData", {{"data.csv", BourdetRows(Row)}}, MatchRows({"--png", "@data.csv"}), 2,
+             "data.csv: the same file as DATA (the measured test); an output must not replace an input"},
+        Case{"CsvOverTheIni", {{"well.ini", IniWith("", "")}}, MatchIni({"--loglog-csv", "@well.ini"}), 2,
+             "the same file as --ini; an output must not replace an input or another output"},
+        Case{"PngOverTheCsv", {}, Match({"--png", "@out.csv", "--loglog-csv", "@out.csv"}), 2,
+             "the same file as --png; an output must not replace an input or another output"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), '-', '_');
+        return n;
+    });
+
+}  // namespace
+}  // namespace korva::match::test

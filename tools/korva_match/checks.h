@@ -1,0 +1,46 @@
+// What korva-match checks before it runs the engine or reports a result: that every input is a
+// regular file and no output would overwrite an input, that a match has the well, layer and
+// fluid values it needs, that the analysed period puts data on the log-log plot, and that a
+// match point leaves the overlay on the plot.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korva_match/analysis.h"
+#include "korva_match/report.h"
+
+namespace korva::match {
+
+// The model the request names (by code or name), checked with its method and starting stage
+// against the stage plans; throws InputError naming the option that names what is not there.
+int CheckedModel(CKorvaGlobalData& engine, const MatchRequest& request);
+
+// Throws InputError naming the file when it is not a regular file that can be opened.
+void CheckInputFile(const std::string& path);
+
+// Why `path` cannot take the output of `option`, or nullopt: its folder does not exist, it is not
+// a regular file or a new name, or it is one of the inputs or the other output.
+struct NamedPath {
+    std::string option, path;
+};
+std::optional<std::string> OutputProblem(const NamedPath& output, const std::vector<NamedPath>& others);
+
+// The well, layer and fluid values a match needs and does not have, as one message naming each
+// with where it can be given; nullopt when all are there.
+std::optional<std::string> MissingMatchValues(const WellData& well);
+
+// Why the log-log plot of the analysed period cannot be matched (no point, and why; fewer points
+// than a match needs) or nullopt.
+std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const AnalysisSetup& setup, const UserUnits& units,
+                                             bool bMatch);
+
+// Why the smoothing leaves the log-log plot without any derivative point, or nullopt.
+std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothing);
+
+// Why the overlay of the loaded family, moved by (moveX, moveY) decades as the engine measures
+// its movement, lies outside the type-curve plot, or nullopt.
+std::optional<std::string> OverlayPlacementProblem(CKorvaGlobalData& engine, double moveX, double moveY);
+
+}  // namespace korva::match
