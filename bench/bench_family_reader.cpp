@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -105,16 +106,7 @@ void BM_ReadFamily(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFamily);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using korva::bench::RatioReporter;
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 //   - the engine's part: the table, its flow and test periods and the log-log plot with its
 //     derivative, from the rows already in memory;
 //   - korva-match's part as well: its CSV reader, then the same build.
-// The ratios to the parse and the growth from 250,000 to 1,000,000 rows (1.0 = linear) are
-// printed at the end.
+// Each is run five times; the ratios of the medians to the parse and the growth from 250,000 to
+// 1,000,000 rows (1.0 = linear) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 
 #include "korva_match/analysis.h"
 #include "korva_match/input.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void BM_FromCharsParse(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FromCharsParse)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsParse)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 struct Host {
     std::shared_ptr<CKorUtils> utils = std::make_shared<CKorUtils>();
@@ -123,25 +124,16 @@ struct Host {
     }
 };
 
-// The engine's part: from the rows in memory to the log-log plot (a fresh engine each time).
-void BM_EngineBuild(benchmark::State& state) {
-    Host host;
-    MeasuredTest test;
-    {
-        std::vector<double> cols[3];
-        ParseNumbers(ReadAll(File(state.range(0)).path), cols);
-        test.file = "bench.csv";
-        test.t = std::move(cols[0]);
-        test.p = std::move(cols[1]);
-        test.q = std::move(cols[2]);
-        test.bHasRate = true;
-    }
+// Times `build` on a fresh analysis each time; the engine's start and end, and `prepare`, are
+// not timed.
+template <class Build, class Prepare = void (*)()>
+void TimeBuilds(benchmark::State& state, const Host& host, Build&& build, Prepare prepare = [] {}) {
     for (auto _ : state) {
         state.PauseTiming();
+        prepare();
         auto analysis = std::make_unique<Analysis>(host.utils);
-        AnalysisSetup setup = host.Setup(test);
         state.ResumeTiming();
-        analysis->Build(setup);
+        build(*analysis);
         benchmark::DoNotOptimize(analysis->Engine().lpLogLogTPR.size());
         state.PauseTiming();
         analysis.reset();
@@ -149,37 +141,38 @@ void BM_EngineBuild(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_EngineBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The engine's part: from the rows in memory to the log-log plot.
+void BM_EngineBuild(benchmark::State& state) {
+    Host host;
+    MeasuredTest test;
+    std::vector<double> cols[3];
+    ParseNumbers(ReadAll(File(state.range(0)).path), cols);
+    test.file = "bench.csv";
+    test.t = std::move(cols[0]);
+    test.p = std::move(cols[1]);
+    test.q = std::move(cols[2]);
+    test.bHasRate = true;
+    const AnalysisSetup rows = host.Setup(std::move(test));
+    // Build takes the rows: a fresh copy each time, made before the timing starts.
+    AnalysisSetup setup;
+    TimeBuilds(state, host, [&](Analysis& a) { a.Build(setup); }, [&] { setup = rows; });
+}
+BENCHMARK(BM_EngineBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // korva-match's reading of the file and the same build.
 void BM_KorvaMatchReadAndBuild(benchmark::State& state) {
     Host host;
     const UserUnits units(*host.utils, 0);
     const std::string& path = File(state.range(0)).path;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto analysis = std::make_unique<Analysis>(host.utils);
-        state.ResumeTiming();
+    TimeBuilds(state, host, [&](Analysis& a) {
         AnalysisSetup setup = host.Setup(ReadMeasuredTest(path, ColumnChoice{}, units));
-        analysis->Build(setup);
-        benchmark::DoNotOptimize(analysis->Engine().lpLogLogTPR.size());
-        state.PauseTiming();
-        analysis.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+        a.Build(setup);
+    });
 }
-BENCHMARK(BM_KorvaMatchReadAndBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KorvaMatchReadAndBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using korva::bench::RatioReporter;
 
 }  // namespace
 
@@ -187,11 +180,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
+    // the median of the five repetitions of each
     auto at = [&](const std::string& name, long rows) {
-        auto it = rep.seconds.find(name + "/" + std::to_string(rows));
-        return it == rep.seconds.end() ? std::nan("") : it->second;
+        const std::string prefix = name + "/" + std::to_string(rows) + "/";
+        for (const auto& [run, seconds] : rep.seconds)
+            if (run.rfind(prefix, 0) == 0 && run.size() > 7 && run.compare(run.size() - 7, 7, "_median") == 0) return seconds;
+        return std::nan("");
     };
-    std::printf("\nRatios (1,000,000 rows; time / time of the from_chars parse):\n");
+    std::printf("\nRatios (1,000,000 rows; median time / median time of the from_chars parse):\n");
     for (const char* b : {"BM_EngineBuild", "BM_KorvaMatchReadAndBuild"})
         std::printf("  %-28s %6.2f  (goal for reading and building: at most 3)\n", b,
                     at(b, 1'000'000) / at("BM_FromCharsParse", 1'000'000));

@@ -18,6 +18,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "platform/plot/CHeadlessPlot.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -194,16 +195,7 @@ void BM_PlainInterpolationPass(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainInterpolationPass)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using korva::bench::RatioReporter;
 
 void PrintRatio(const RatioReporter& rep, const char* what, const char* num, const char* den) {
     auto a = rep.seconds.find(num), b = rep.seconds.find(den);

@@ -17,6 +17,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "data/paging_file.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -218,15 +219,7 @@ BENCHMARK(BM_RandomRowPagedCached);
 
 // ---------------------------------------------------------------- ratios
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+using korva::bench::RatioReporter;
 
 void PrintRatio(const RatioReporter& rep, const char* what, const char* base, const char* measured) {
     auto b = rep.seconds.find(base), m = rep.seconds.find(measured);

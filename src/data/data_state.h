@@ -11,8 +11,8 @@
 
 namespace korva {
 
-// Rows above which the engine's working tables are paged: more than the block cache of a paged
-// table holds (16 blocks), so paging them saves memory.
+// Rows above which the engine's working tables are paged: sixteen paging blocks, many more than
+// the block cache of a paged table holds, so that paging them saves memory.
 inline constexpr std::int64_t kMaxInMemoryWorkingRows = 16 * 8193;
 
 struct DataStoreState {

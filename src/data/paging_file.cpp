@@ -115,8 +115,9 @@ const std::array<std::size_t, kMaxPagingFields>& FieldNumbers() {
 
 CPagingFile::CPagingFile(int fd, fs::path path, std::size_t fields, std::size_t fieldBytes)
     : fd_(fd), path_(std::move(path)), fields_(fields), fieldBytes_(fieldBytes) {
+    // About 2 MB of cache: a long table paged to keep memory free does not fill it again.
     std::size_t blockBytes = std::max<std::size_t>(1, RowBytes() * kPagingBlockRows);
-    maxBlocks_ = std::clamp<std::size_t>((32u << 20) / blockBytes, 2, 16);
+    maxBlocks_ = std::clamp<std::size_t>((2u << 20) / blockBytes, 2, 16);
 }
 
 std::shared_ptr<CPagingFile> CPagingFile::Create(const fs::path& path, std::size_t fields, std::size_t fieldBytes) {

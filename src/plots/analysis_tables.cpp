@@ -40,11 +40,12 @@ void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const
     if (!bReadTestPeriodColumns(e, tp, options.history)) return;
     const std::size_t origin = e.bLoglogUsePi ? 0 : tp.pivot;
     SetLogLogOrigin(options, tp, e.bLoglogUsePi);
-    const LogLogColumns rows = BuildLogLogColumns(tp, options);
+    const double t0 = tp.time[origin], p0 = tp.pressure[origin];
+    const LogLogColumns rows = BuildLogLogColumns(std::move(tp), options);
     const std::vector<double>* cols[] = {&rows.logTime, &rows.logDp, &rows.source};
     if (!bWriteAnalysisColumns(e, out, cols)) return;
     NameColumns(e, out, szTimeKey, iTimeType);
-    SetPlotConstants(e, tp.time[origin], tp.pressure[origin], options.history);
+    SetPlotConstants(e, t0, p0, options.history);
 }
 
 }  // namespace

@@ -21,11 +21,13 @@ double PressureChange(double p, double pRef, double dqPivot, bool bFromInitialPr
 }
 
 LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOptions& options) {
+    TestPeriodColumns copy = tp;
+    return BuildLogLogColumns(std::move(copy), options);
+}
+
+LogLogColumns BuildLogLogColumns(TestPeriodColumns&& tp, const LogLogOptions& options) {
     LogLogColumns out;
     const std::size_t m = tp.AnalysisRows();
-    out.logTime.assign(m, kMissingValue);
-    out.logDp.assign(m, kMissingValue);
-    out.source.assign(m, kMissingValue);
     if (m == 0) return out;
 
     const std::size_t pivot = tp.pivot;
@@ -57,28 +59,38 @@ LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOption
         }
         dpScale = dqRef != 0.0 ? 1.0 / std::fabs(dqRef) : 0.0;  // no reference change: every row is missing
     }
+    std::vector<double>().swap(tp.rate);
 
+    // Row i of the table from row pivot + 1 + i of the period, written over the period's own
+    // columns (each read before it is written over): a long test's columns are not copied.
+    const std::size_t sources = tp.source.size();
+    if (sources < tp.Rows()) tp.source.resize(tp.Rows());
     for (std::size_t i = 0; i < m; ++i) {
         const std::size_t r = pivot + 1 + i;
         const double t = tp.time[r];
         const double dt = IsMissing(t) || IsMissing(t0) ? kMissingValue : t - t0;
+        double logTime = kMissingValue;
         switch (options.time) {
             case LogLogTime::kDeltaTime:
-                out.logTime[i] = Log10OrMissing(dt);
+                logTime = Log10OrMissing(dt);
                 break;
             case LogLogTime::kAgarwal:
-                out.logTime[i] = IsMissing(dt) || dt <= 0.0 ? kMissingValue
-                                                            : Log10OrMissing(AgarwalTime(dt, options.history.tp));
+                logTime = IsMissing(dt) || dt <= 0.0 ? kMissingValue : Log10OrMissing(AgarwalTime(dt, options.history.tp));
                 break;
             case LogLogTime::kSuperposition:
             case LogLogTime::kSuperpositionTp:
-                out.logTime[i] = superposition[i];  // already the logarithm of the time function
+                logTime = superposition[i];  // already the logarithm of the time function
                 break;
         }
+        tp.time[i] = logTime;
         const double dp = PressureChange(tp.pressure[r], pRef, dqPivot, options.bUseInitialPressure);
-        out.logDp[i] = IsMissing(dp) ? kMissingValue : Log10OrMissing(dp * dpScale);
-        out.source[i] = r < tp.source.size() ? tp.source[r] : static_cast<double>(r);
+        tp.pressure[i] = IsMissing(dp) ? kMissingValue : Log10OrMissing(dp * dpScale);
+        tp.source[i] = r < sources ? tp.source[r] : static_cast<double>(r);
     }
+    for (auto* v : {&tp.time, &tp.pressure, &tp.source}) v->resize(m);
+    out.logTime = std::move(tp.time);
+    out.logDp = std::move(tp.pressure);
+    out.source = std::move(tp.source);
     return out;
 }
 

@@ -60,6 +60,8 @@ struct LogLogColumns {
 double PressureChange(double p, double pRef, double dqPivot, bool bFromInitialPressure);
 
 LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOptions& options);
+// The same, in the storage of the period's columns (`tp` is used up).
+LogLogColumns BuildLogLogColumns(TestPeriodColumns&& tp, const LogLogOptions& options);
 
 // Cartesian rows after the pivot: elapsed time, transformed pressure, source row.
 struct CartesianColumns {

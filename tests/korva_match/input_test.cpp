@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "korva_match/input.h"
 #include "korva_match/match_fixture.h"
+#include "platform/utils/CKorUtils.h"
+#include "support/missing_value.h"
 
 namespace korva::match::test {
 namespace {
@@ -70,6 +73,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "0.401"},
                 "moves along time: give its time match or x shift"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The reader takes plain numbers on a fast path: every form of a number and of a missing value
+// gives what ParseNumber gives it.
+TEST_F(MatchProgramTest, EveryFormOfANumberReadsAsParseNumberReadsIt) {
+    const std::vector<std::string> forms{"3000",   "3.0e3", "3E+3", ".3e4",  "3000.",      "+3000",   " 3000 ",
+                                         "\"3000.5\"", "-0.0",  "1e-300", "2999.9999999999999999", "3e3 "};
+    const std::vector<std::string> missing{"NaN", "na", "-", "", "-3.5e38"};
+    std::string csv = "time_h;pressure_psi;rate_stbd\n";
+    int row = 0;
+    for (const auto& f : forms) {
+        ++row;
+        csv += std::to_string(row) + ";" + f + ";" + (row == 1 ? "500" : "0") + "\n";
+    }
+    for (const auto& f : missing) {
+        ++row;
+        csv += std::to_string(row) + ";" + f + ";0\n";
+    }
+    auto utils = std::make_shared<CKorUtils>();
+    const UserUnits units(*utils, 0);
+    const MeasuredTest m = ReadMeasuredTest(Write("forms.csv", csv), ColumnChoice{}, units);
+    ASSERT_EQ(m.p.size(), forms.size() + missing.size());
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const auto want = ParseNumber(forms[i].front() == '"' ? forms[i].substr(1, forms[i].size() - 2) : forms[i]);
+        ASSERT_TRUE(want) << forms[i];
+        EXPECT_EQ(m.p[i], *want) << forms[i];
+        EXPECT_EQ(std::signbit(m.p[i]), std::signbit(*want)) << forms[i];
+    }
+    for (std::size_t i = forms.size(); i < m.p.size(); ++i) EXPECT_TRUE(IsMissing(m.p[i])) << missing[i - forms.size()];
+}
 
 TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {
     const std::string data = Write("data.csv", kGoodRows);

@@ -97,13 +97,10 @@ MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi) {
     return out;
 }
 
-void Analysis::Build(const AnalysisSetup& s) {
+void Analysis::Build(AnalysisSetup& s) {
     CKorvaGlobalData& e = *engine_;
-    const MeasuredTest& m = s.test;
+    MeasuredTest& m = s.test;
     const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : s.rates;
-    std::vector<double> historyRates;
-    if (!s.rates.empty()) historyRates = RowRatesFromHistory(steps, m.t);
-    const std::vector<double>& rates = s.rates.empty() ? m.q : historyRates;
 
     // The well, its layer and the fluid: the first well and layer of the reservoir tree.
     e.Reservoir.iFluidType = 0;
@@ -119,26 +116,10 @@ void Analysis::Build(const AnalysisSetup& s) {
     e.iCurrentWell = 0;
     e.iCurrentLayer = 0;
 
-    // The measured table: time, pressure, rate, named and typed as an import leaves it.
-    const auto rows = static_cast<std::int64_t>(m.t.size());
-    TPRPtr table;
-    if (!e.bCreateTPR(table, rows, 3, true) || !table) Refuse("the engine could not create the test data table");
-    table->szTPRDescription = m.file;
-    table->lpColData[0]->szDataName = "Time";
-    table->lpColData[1]->szDataName = "Pressure";
-    table->lpColData[2]->szDataName = "Oil rate";
-    table->iPressureColumn = 1;
-    table->iRateColumn = 2;
-    if (m.startDate) table->dStartDate = *m.startDate;
-    for (int c = 0; c < 3; ++c) {
-        const std::vector<double>& v = c == 0 ? m.t : (c == 1 ? m.p : rates);
-        if (!e.bPutRowData(*table, 0, rows - 1, 1, std::span<const int>(&c, 1), v))
-            Refuse("the engine refused the measured rows");
-    }
     // Flow periods from the rate history: each step flows from its time to the next step; its
     // pressure is that of the last measured row at or before its start. The rows' times rise,
     // so each step finds its rows by a binary search.
-    table->lpFlowPeriods.clear();
+    std::vector<FLOW_PERIOD> periods;
     auto after = [&](double t) {  // the first row later than t
         return static_cast<std::size_t>(std::upper_bound(m.t.begin(), m.t.end(), t) - m.t.begin());
     };
@@ -157,8 +138,42 @@ void Analysis::Build(const AnalysisSetup& s) {
                 break;
             }
         fp.iNoOfSteps = static_cast<int>(after(end) - first);
-        table->lpFlowPeriods.push_back(fp);
+        periods.push_back(fp);
     }
+    // Data that start after the first rate period has begun have no reference pressure for it.
+    const bool bNoStartPressure = !m.t.empty() && !steps.empty() && m.t[0] > steps[0].t;
+
+    // The measured table: time, pressure, rate, named and typed as an import leaves it. It takes
+    // the measured rows themselves (a long record is held once); a table too long for memory
+    // gets them written into its paging files.
+    std::vector<double> rates = s.rates.empty() ? std::move(m.q) : RowRatesFromHistory(steps, m.t);
+    const auto rows = static_cast<std::int64_t>(m.t.size());
+    const bool bInMemory = rows <= e.lMaxInMemoryRows;
+    TPRPtr table;
+    if (!e.bCreateTPR(table, bInMemory ? 0 : rows, 3, true) || !table) Refuse("the engine could not create the test data table");
+    table->szTPRDescription = m.file;
+    table->lpColData[0]->szDataName = "Time";
+    table->lpColData[1]->szDataName = "Pressure";
+    table->lpColData[2]->szDataName = "Oil rate";
+    table->iPressureColumn = 1;
+    table->iRateColumn = 2;
+    if (m.startDate) table->dStartDate = *m.startDate;
+    std::vector<double>* columns[] = {&m.t, &m.p, &rates};
+    if (bInMemory) {
+        for (int c = 0; c < 3; ++c) table->lpColData[static_cast<std::size_t>(c)]->lpDataBuffer = std::move(*columns[c]);
+        table->lpFlagBuffer.assign(static_cast<std::size_t>(rows), 0);
+        table->lNoOfDataRows = static_cast<std::int32_t>(rows);
+    } else {
+        for (int c = 0; c < 3; ++c) {
+            if (!e.bPutRowData(*table, 0, rows - 1, 1, std::span<const int>(&c, 1), *columns[c]))
+                Refuse("the engine refused the measured rows");
+            std::vector<double>().swap(*columns[c]);
+        }
+    }
+    m.t.clear();
+    m.p.clear();
+    m.q.clear();
+    table->lpFlowPeriods = std::move(periods);
     table->iNoOfFlowPeriods = static_cast<int>(table->lpFlowPeriods.size());
     well.lpTPR.assign(1, table);
     well.iNoOfTPR = 1;
@@ -167,8 +182,6 @@ void Analysis::Build(const AnalysisSetup& s) {
     // The analysed test period: validated with the engine's own rules, then chosen by number.
     e.iAnalysisTP.fill(0);
     e.iNoAnalysisTP = 0;
-    // Data that start after the first rate period has begun have no reference pressure for it.
-    const bool bNoStartPressure = !m.t.empty() && !steps.empty() && m.t[0] > steps[0].t;
     const std::string startHint =
         bNoStartPressure ? "A drawdown from rest needs the pressure at its start (t = 0): give it with "
                            "--initial-pressure or pi in [layer] of the INI file."

@@ -69,8 +69,9 @@ public:
     CKorUtils& Utils() { return *utils_; }
 
     // Builds the analysis and the log-log plot; throws EngineRefusal with the engine's messages,
-    // InputError for inputs the engine cannot take (a test period that is not in the data).
-    void Build(const AnalysisSetup& setup);
+    // InputError for inputs the engine cannot take (a test period that is not in the data). The
+    // measured rows move into the engine's table: setup.test's t, p and q are empty afterwards.
+    void Build(AnalysisSetup& setup);
 
     int LogLogPlot() const { return iLogLog_; }
 

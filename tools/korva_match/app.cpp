@@ -246,7 +246,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
 
         analysis.Build(setup);
         if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
-        if (auto problem = LogLogPlotProblem(analysis, setup, units, o.match.Requested())) {
+        if (auto problem = LogLogPlotProblem(analysis, units, o.match.Requested())) {
             const std::string what = o.data + ": " + *problem;
             if (o.json) PrintJsonFailure(out, "refused", what);
             err << "korva-match: " << what << '\n';

@@ -85,9 +85,8 @@ std::optional<std::string> MissingMatchValues(const WellData& w) {
     return "the match needs " + missing;
 }
 
-std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const AnalysisSetup& setup, const UserUnits& units,
-                                             bool bMatch) {
-    const std::size_t points = analysis.LogLogRows().size();
+std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const UserUnits& units, bool bMatch) {
+    const auto points = static_cast<std::size_t>(analysis.LogLogPointCount());
     const std::string period =
         "test period " + std::to_string(analysis.TestPeriod()) + " (" + analysis.TestPeriodKind() + ")";
     if (points > 0) {
@@ -114,17 +113,23 @@ std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const AnalysisS
     const double pRef = fps[first].fPressure;
     const std::string pu = units.Unit(kTitlePressure);
     if (IsMissing(pRef)) return why + "no pressure is measured at or before its start at " + Number(start) + " h";
-    const MeasuredTest& m = setup.test;
+    // The measured rows, as the engine's table holds them.
+    std::vector<double> time(static_cast<std::size_t>(std::max<std::int32_t>(table.lNoOfDataRows, 0))), pressure(time.size());
+    TPR_DATA& rowsTable = *well.lpTPR[0];
+    int c0 = 0, cp = rowsTable.iPressureColumn;
+    if (!time.empty() && (!e.bGetRowData(rowsTable, 0, rowsTable.lNoOfDataRows - 1, 1, c0, time) ||
+                          !e.bGetRowData(rowsTable, 0, rowsTable.lNoOfDataRows - 1, 1, cp, pressure)))
+        return why + "the engine's test data cannot be read";
     std::size_t rows = 0, right = 0, none = 0;
     double dtMin = std::numeric_limits<double>::infinity(), dtMax = 0.0;
-    for (std::size_t r = 0; r < m.t.size(); ++r) {
-        if (!(m.t[r] > start && m.t[r] <= end) || IsMissing(m.p[r])) continue;
+    for (std::size_t r = 0; r < time.size(); ++r) {
+        if (!(time[r] > start && time[r] <= end) || IsMissing(pressure[r])) continue;
         ++rows;
-        const double dp = dq < 0.0 ? m.p[r] - pRef : dq > 0.0 ? pRef - m.p[r] : std::fabs(m.p[r] - pRef);
+        const double dp = dq < 0.0 ? pressure[r] - pRef : dq > 0.0 ? pRef - pressure[r] : std::fabs(pressure[r] - pRef);
         if (dp > 0.0) ++right;
         if (dp == 0.0) ++none;
-        dtMin = std::min(dtMin, m.t[r] - start);
-        dtMax = std::max(dtMax, m.t[r] - start);
+        dtMin = std::min(dtMin, time[r] - start);
+        dtMax = std::max(dtMax, time[r] - start);
     }
     const std::string at = Number(units.ToUser(kTitlePressure, pRef)) + " " + pu;
     if (rows == 0) return why + "it has no measured pressure after its start at " + Number(start) + " h";

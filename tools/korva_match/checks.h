@@ -33,8 +33,7 @@ std::optional<std::string> MissingMatchValues(const WellData& well);
 
 // Why the log-log plot of the analysed period cannot be matched (no point, and why; fewer points
 // than a match needs) or nullopt.
-std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const AnalysisSetup& setup, const UserUnits& units,
-                                             bool bMatch);
+std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const UserUnits& units, bool bMatch);
 
 // Why the smoothing leaves the log-log plot without any derivative point, or nullopt.
 std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothing);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "platform/utils/CKorUtils.h"
 #include "support/missing_value.h"
@@ -45,84 +49,124 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// One CSV line split at commas (or semicolons or tabs when the line has no comma), with the
-// 1-based column of each field's first character.
+// std::isspace, without a call for the characters of plain text.
+bool IsSpace(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r') || (u >= 0x80 && std::isspace(u));
+}
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// One field of a CSV line: its text (trimmed, without enclosing quotes) and the 1-based column of
+// its first character; the text points into the line.
 struct Field {
-    std::string text;
+    std::string_view text;
     int column = 1;
 };
-std::vector<Field> Split(const std::string& line) {
+
+// A line split at commas (or semicolons or tabs when the line has no comma) into `out`.
+void Split(std::string_view line, std::vector<Field>& out) {
     char sep = ',';
-    if (line.find(',') == std::string::npos) {
-        if (line.find(';') != std::string::npos) sep = ';';
-        else if (line.find('\t') != std::string::npos) sep = '\t';
+    if (line.find(',') == std::string_view::npos) {
+        if (line.find(';') != std::string_view::npos) sep = ';';
+        else if (line.find('\t') != std::string_view::npos) sep = '\t';
     }
-    std::vector<Field> out;
+    out.clear();
     std::size_t start = 0;
     while (true) {
         const std::size_t end = line.find(sep, start);
-        std::string raw = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string_view raw = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::size_t lead = 0;
-        while (lead < raw.size() && std::isspace(static_cast<unsigned char>(raw[lead]))) ++lead;
-        std::string text = Trim(raw);
+        while (lead < raw.size() && IsSpace(raw[lead])) ++lead;
+        std::string_view text = TrimView(raw);
         if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
         out.push_back({text, static_cast<int>(start + lead) + 1});
-        if (end == std::string::npos) break;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    return out;
 }
 
+// A data line of a CSV file, with its fields.
 struct CsvRow {
     int line = 0;
-    std::vector<Field> fields;
+    std::string text;
+    std::vector<Field> fields;  // into `text`
 };
-struct Csv {
+
+// The data lines of a CSV file, read one at a time, so that a long gauge record is held once, as
+// numbers: '#' lines and blank lines are skipped; the first other line is a header when any of
+// its fields is neither a number nor a date-time. A line that cannot be read (longer than the
+// bound, or a failed read) is a fault at that line.
+class CsvReader {
+public:
+    explicit CsvReader(const std::string& file) : file_(file) {
+        if (in_.Open(file) != FileRead::Read) throw InputError(file, 0, 0, in_.Problem());
+        if (!ReadDataLine(pending_)) return;
+        const bool bHeader = std::any_of(pending_.fields.begin(), pending_.fields.end(), [](const Field& f) {
+            const std::string text(f.text);
+            return !text.empty() && !ParseNumber(text) && !ParseDateTime(text);
+        });
+        if (!bHeader) {
+            bPending_ = true;
+            return;
+        }
+        headerLine = pending_.line;
+        for (const Field& f : pending_.fields) {
+            header.push_back(Lower(std::string(f.text)));
+            headerColumns.push_back(f.column);
+        }
+    }
+    // The next data line; false at the end of the file.
+    bool Next(CsvRow& row) {
+        if (!bPending_) return ReadDataLine(row);
+        bPending_ = false;
+        row.line = pending_.line;
+        row.text = pending_.text;
+        Split(row.text, row.fields);
+        return true;
+    }
+    // The file's size in bytes (0 when it cannot be told).
+    std::uintmax_t Bytes() const {
+        std::error_code ec;
+        const std::uintmax_t n = std::filesystem::file_size(file_, ec);
+        return ec ? 0 : n;
+    }
+
     std::vector<std::string> header;  // lower case; empty without a header line
     std::vector<int> headerColumns;   // 1-based column of each header field
     int headerLine = 0;
-    std::vector<CsvRow> rows;
-};
 
-// Reads the file: '#' lines and blank lines are skipped; the first other line is a header when
-// any of its fields is neither a number nor a date-time.
-Csv ReadCsv(const std::string& file) {
-    CRegularFile in;
-    if (in.Open(file) != FileRead::Read) throw InputError(file, 0, 0, in.Problem());
-    Csv csv;
-    std::string line;
-    int n = 0;
-    bool first = true;
-    while (in.ReadLine(line)) {
-        ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-        const std::string t = Trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        std::vector<Field> fields = Split(line);
-        if (first) {
-            first = false;
-            const bool header = std::any_of(fields.begin(), fields.end(), [](const Field& f) {
-                return !f.text.empty() && !ParseNumber(f.text) && !ParseDateTime(f.text);
-            });
-            if (header) {
-                csv.headerLine = n;
-                for (const Field& f : fields) {
-                    csv.header.push_back(Lower(f.text));
-                    csv.headerColumns.push_back(f.column);
-                }
-                continue;
-            }
+private:
+    bool ReadDataLine(CsvRow& row) {
+        while (in_.ReadLine(row.text)) {
+            ++lines_;
+            std::string& line = row.text;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (lines_ == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+            const std::string_view t = TrimView(line);
+            if (t.empty() || t[0] == '#') continue;
+            row.line = lines_;
+            Split(line, row.fields);
+            return true;
         }
-        csv.rows.push_back({n, std::move(fields)});
+        if (in_.Failed()) throw InputError(file_, lines_ + 1, 0, in_.Problem());
+        return false;
     }
-    if (in.Failed()) throw InputError(file, n + 1, 0, in.Problem());
-    return csv;
-}
+
+    std::string file_;
+    CRegularFile in_;
+    int lines_ = 0;
+    CsvRow pending_;  // the first data line, read while looking for the header
+    bool bPending_ = false;
+};
 
 // The 0-based column of a quantity: by the user's choice (name or 1-based position), else by the
 // first header name that one of `names` starts; -1 when there is none.
-int FindColumn(const Csv& csv, const std::string& file, const std::string& choice,
+int FindColumn(const CsvReader& csv, const std::string& file, const std::string& choice,
                std::initializer_list<const char*> names, int byPosition, const char* what,
                const char* exact = "") {
     if (!choice.empty()) {
@@ -149,13 +193,49 @@ const Field* FieldAt(const CsvRow& row, int column) {
     return &row.fields[static_cast<std::size_t>(column)];
 }
 
-bool IsMissingText(const std::string& t) {
-    if (t.empty()) return true;
-    const std::string l = Lower(t);
-    if (l == "nan" || l == "na" || l == "-") return true;
-    const auto v = ParseNumber(t);
-    return v && IsMissing(*v);
+// A plain decimal number ("-12.5", "3e-4"), as most fields of a gauge file are: read as
+// ParseNumber reads it, without its general parse; false for any other text. (std::from_chars
+// reads the plain numbers of ParseNumber's grammar alike; the first character rules out the
+// infinities and NaNs it also reads.)
+bool PlainNumber(std::string_view t, double& v) {
+    const std::size_t lead = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (t.size() <= lead || !((t[lead] >= '0' && t[lead] <= '9') || t[lead] == '.')) return false;
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return ec == std::errc{} && ptr == t.data() + t.size() && std::isfinite(v);
 }
+
+// A field as a number (ParseNumber's answer).
+std::optional<double> FieldNumber(std::string_view t) {
+    double v = 0.0;
+    if (PlainNumber(t, v)) return v;
+    return ParseNumber(std::string(t));
+}
+
+bool IsMissingText(std::string_view t) {
+    if (t.empty()) return true;
+    double v = 0.0;
+    if (PlainNumber(t, v)) return IsMissing(v);
+    const std::string l = Lower(std::string(t));
+    if (l == "nan" || l == "na" || l == "-") return true;
+    const auto n = ParseNumber(std::string(t));
+    return n && IsMissing(*n);
+}
+
+std::string Shown(std::string_view text) { return Shown(std::string(text)); }
+
+// A value field: false when it holds text that is no number; else `missing`, or its number.
+bool ReadValue(std::string_view t, double& v, bool& missing) {
+    if (PlainNumber(t, v)) {
+        missing = IsMissing(v);
+        return true;
+    }
+    missing = IsMissingText(t);
+    if (missing) return true;
+    const auto n = ParseNumber(std::string(t));
+    if (n) v = *n;
+    return n.has_value();
+}
+
 
 // Times of the rows: hours as they stand, or date-times as hours from the time zero.
 struct TimeReader {
@@ -165,8 +245,8 @@ struct TimeReader {
     double Read(const CsvRow& row, const Field* f) {
         if (!f || f->text.empty())
             throw InputError(file, row.line, f ? f->column : 0, "the time is missing");
-        const auto number = ParseNumber(f->text);
-        const auto date = number ? std::nullopt : ParseDateTime(f->text);
+        const auto number = FieldNumber(f->text);
+        const auto date = number ? std::nullopt : ParseDateTime(std::string(f->text));
         if (!number && !date)
             throw InputError(file, row.line, f->column, "the time '" + Shown(f->text) + "' is not a number of hours or a date-time");
         const bool isDate = date.has_value();
@@ -248,6 +328,25 @@ std::optional<std::string> UserUnits::ToInternalChecked(int id, double value, do
     return std::nullopt;
 }
 
+UserUnits::Checked::Checked(const UserUnits& units, int iTitleID)
+    : units_(units), id_(iTitleID), title_(std::make_shared<sTitleData>()) {
+    units.utils_.bGetTitleData(iTitleID, *title_);
+}
+
+std::optional<std::string> UserUnits::Checked::operator()(double value, double& internal) const {
+    // What ToInternalChecked accepts, without looking the title up again: a finite value whose
+    // internal value is finite and within the title's bounds (when it has any).
+    if (std::isfinite(value)) {
+        internal = units_.utils_.fConvertUserToInternalUnit(*title_, value);
+        const bool bounded = title_->dLower < title_->dUpper;
+        if (std::isfinite(internal) && (!bounded || (internal >= title_->dLower && internal <= title_->dUpper)))
+            return std::nullopt;
+    }
+    return units_.ToInternalChecked(id_, value, internal);  // a refusal and its message
+}
+
+UserUnits::Checked UserUnits::CheckedFor(int iTitleID) const { return Checked(*this, iTitleID); }
+
 std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal) {
     if (auto problem = units.ToInternalChecked(iTitleID, value, internal)) return problem;
     // An absolute pressure, whose title has no range of its own.
@@ -308,7 +407,7 @@ void AddFluidTitles(CKorUtils& utils) {
 
 MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& columns, const UserUnits& units,
                               const std::optional<double>& timeZero) {
-    const Csv csv = ReadCsv(file);
+    CsvReader csv(file);
     const int ct = FindColumn(csv, file, columns.time, {"time", "t_", "t(", "t ", "elapsed", "date"}, 0, "time", "t");
     const int cp = FindColumn(csv, file, columns.pressure, {"pressure", "p_", "p(", "p ", "pw", "bhp"}, 1, "pressure", "p");
     int cq = FindColumn(csv, file, columns.rate, {"rate", "q_", "q(", "q ", "qo"}, 2, "rate", "q");
@@ -318,17 +417,23 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
 
     MeasuredTest m;
     m.file = file;
-    if (csv.rows.empty()) throw InputError(file, 0, 0, "the file has no data rows");
-    if (csv.rows.size() == 1) throw InputError(file, csv.rows[0].line, 0, "the file has one data row; a test needs two or more");
+    CsvRow first, second;
+    if (!csv.Next(first)) throw InputError(file, 0, 0, "the file has no data rows");
+    if (!csv.Next(second)) throw InputError(file, first.line, 0, "the file has one data row; a test needs two or more");
     // Without a header, a third column is the rate only when the rows have one.
-    if (csv.header.empty() && columns.rate.empty() && csv.rows[0].fields.size() < 3) cq = -1;
+    if (csv.header.empty() && columns.rate.empty() && first.fields.size() < 3) cq = -1;
     m.bHasRate = cq >= 0;
+    // Room for the rows, from the file's size and the length of a line (a guess too large takes
+    // address space, not memory; one too small lets the columns grow).
+    const std::size_t guess = static_cast<std::size_t>(csv.Bytes() / (second.text.size() + 1)) + 16;
+    for (auto* v : {&m.t, &m.p, &m.q}) v->reserve(guess + guess / 4);
 
     TimeReader times{file, timeZero, std::nullopt};
+    const UserUnits::Checked pressure = units.CheckedFor(kTitlePressure), rate = units.CheckedFor(kTitleOilRate);
     bool anyPressure = false;
     double last = -std::numeric_limits<double>::infinity();
     int lastLine = 0;
-    for (const CsvRow& row : csv.rows) {
+    auto add = [&](const CsvRow& row) {
         const double t = times.Read(row, FieldAt(row, ct));
         const Field* fp = FieldAt(row, cp);
         if (!(t > last)) {
@@ -338,23 +443,22 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         }
         last = t;
         lastLine = row.line;
-        double p = kMissingValue;
-        if (fp && !IsMissingText(fp->text)) {
-            const auto v = ParseNumber(fp->text);
-            if (!v) throw InputError(file, row.line, fp->column, "the pressure '" + Shown(fp->text) + "' is not a number");
-            if (auto problem = units.ToInternalChecked(kTitlePressure, *v, p))
-                throw InputError(file, row.line, fp->column, "the pressure " + *problem);
+        double p = kMissingValue, v = 0.0;
+        bool missing = true;
+        if (fp && !ReadValue(fp->text, v, missing))
+            throw InputError(file, row.line, fp->column, "the pressure '" + Shown(fp->text) + "' is not a number");
+        if (!missing) {
+            if (auto problem = pressure(v, p)) throw InputError(file, row.line, fp->column, "the pressure " + *problem);
             anyPressure = true;
         }
         double q = 0.0;
         if (m.bHasRate) {
             const Field* fq = FieldAt(row, cq);
-            if (!fq || IsMissingText(fq->text))
-                throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
-            const auto v = ParseNumber(fq->text);
-            if (!v) throw InputError(file, row.line, fq->column, "the rate '" + Shown(fq->text) + "' is not a number");
-            if (auto problem = units.ToInternalChecked(kTitleOilRate, *v, q))
-                throw InputError(file, row.line, fq->column, "the rate " + *problem);
+            missing = true;
+            const bool number = fq && ReadValue(fq->text, v, missing);
+            if (!fq || missing) throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
+            if (!number) throw InputError(file, row.line, fq->column, "the rate '" + Shown(fq->text) + "' is not a number");
+            if (auto problem = rate(v, q)) throw InputError(file, row.line, fq->column, "the rate " + *problem);
             if (m.t.empty()) m.iFirstRateColumn = fq->column;
         }
         if (m.t.empty()) {
@@ -364,10 +468,13 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         m.t.push_back(t);
         m.p.push_back(p);
         m.q.push_back(q);
-    }
+    };
+    add(first);
+    add(second);
+    for (CsvRow& row = second; csv.Next(row);) add(row);
     if (!anyPressure) {
         const bool named = static_cast<std::size_t>(cp) < csv.headerColumns.size();
-        throw InputError(file, named ? csv.headerLine : csv.rows[0].line,
+        throw InputError(file, named ? csv.headerLine : first.line,
                          named ? csv.headerColumns[static_cast<std::size_t>(cp)] : 0, "the pressure column holds no value");
     }
     if (times.dated && *times.dated) m.startDate = times.zero;
@@ -376,20 +483,21 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
 
 std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
                                       const std::optional<double>& timeZero, bool* dated) {
-    const Csv csv = ReadCsv(file);
+    CsvReader csv(file);
     const int ct = FindColumn(csv, file, "", {"time", "t_", "t(", "t ", "date", "start"}, 0, "time", "t");
     const int cq = FindColumn(csv, file, "", {"rate", "q_", "q(", "q ", "qo"}, 1, "rate", "q");
     if (ct < 0 || cq < 0) throw InputError(file, 0, 0, "a rate history needs a time and a rate column");
-    if (csv.rows.empty()) throw InputError(file, 0, 0, "the rate history has no rows");
-    if (!timeZero && ParseDateTime(FieldAt(csv.rows[0], ct) ? FieldAt(csv.rows[0], ct)->text : ""))
-        throw InputError(file, csv.rows[0].line, 0, "a rate history in date-times needs measured times in date-times");
+    CsvRow row;
+    if (!csv.Next(row)) throw InputError(file, 0, 0, "the rate history has no rows");
+    if (!timeZero && ParseDateTime(FieldAt(row, ct) ? std::string(FieldAt(row, ct)->text) : ""))
+        throw InputError(file, row.line, 0, "a rate history in date-times needs measured times in date-times");
     TimeReader times{file, timeZero, std::nullopt};
     std::vector<RateStep> steps;
-    for (const CsvRow& row : csv.rows) {
+    do {
         const double t = times.Read(row, FieldAt(row, ct));
         const Field* fq = FieldAt(row, cq);
         if (!fq || IsMissingText(fq->text)) throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
-        const auto q = ParseNumber(fq->text);
+        const auto q = FieldNumber(fq->text);
         if (!q) throw InputError(file, row.line, fq->column, "the rate '" + Shown(fq->text) + "' is not a number");
         if (!steps.empty() && !(t > steps.back().t))
             throw InputError(file, row.line, FieldAt(row, ct)->column, "the step times do not rise");
@@ -397,7 +505,7 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
         if (auto problem = units.ToInternalChecked(kTitleOilRate, *q, internal))
             throw InputError(file, row.line, fq->column, "the rate " + *problem);
         steps.push_back({t, internal});
-    }
+    } while (csv.Next(row));
     if (dated) *dated = times.dated.value_or(false);
     return steps;
 }

@@ -4,6 +4,7 @@
 // internal (oilfield) units here; every fault names its file, line and column.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 namespace korva {
 class IKorUtils;
 class CKorUtils;
+struct sTitleData;
 }
 
 namespace korva::match {
@@ -48,6 +50,20 @@ public:
     // The internal value of a user value, or why there is none: it is not a finite number, it
     // overflows when converted, or it lies outside the title's range in the units database.
     std::optional<std::string> ToInternalChecked(int iTitleID, double value, double& internal) const;
+    // ToInternalChecked for the many values of one title (a column of a file): the title is read
+    // once, and a refused value's message made as ToInternalChecked makes it.
+    class Checked {
+    public:
+        std::optional<std::string> operator()(double value, double& internal) const;
+
+    private:
+        friend class UserUnits;
+        Checked(const UserUnits& units, int iTitleID);
+        const UserUnits& units_;
+        int id_;
+        std::shared_ptr<sTitleData> title_;
+    };
+    Checked CheckedFor(int iTitleID) const;
     double ToUser(int iTitleID, double value) const;
     double DeltaToUser(int iTitleID, double value) const;
     // Unit name of a title in the user's system ("" when dimensionless).

@@ -66,6 +66,28 @@ Series LogSeries(const std::vector<double>& lx, const std::vector<double>& ly, d
     return s;
 }
 
+// The same of two columns of a table, read a block of rows at a time (a long record's columns
+// are not copied whole first).
+Series LogSeries(CKorvaGlobalData& e, TPR_DATA& t, int cx, int cy, double dx, double dy, double factor) {
+    Series s;
+    const std::int64_t rows = std::max<std::int64_t>(0, t.lNoOfDataRows);
+    if (cx < 0 || cx >= t.iNoOfDataColumns || cy < 0 || cy >= t.iNoOfDataColumns) return s;
+    s.x.reserve(static_cast<std::size_t>(rows));
+    s.y.reserve(static_cast<std::size_t>(rows));
+    constexpr std::int64_t kBlock = 8192;
+    std::vector<double> lx, ly;
+    for (std::int64_t first = 0; first < rows; first += kBlock) {
+        const std::int64_t n = std::min(kBlock, rows - first);
+        lx.resize(static_cast<std::size_t>(n));
+        ly.resize(static_cast<std::size_t>(n));
+        if (!e.bGetRowData(t, first, first + n - 1, 1, cx, lx) || !e.bGetRowData(t, first, first + n - 1, 1, cy, ly)) break;
+        const Series part = LogSeries(lx, ly, dx, dy, factor);
+        s.x.insert(s.x.end(), part.x.begin(), part.x.end());
+        s.y.insert(s.y.end(), part.y.begin(), part.y.end());
+    }
+    return s;
+}
+
 // Whole decades (log10) around the positive values.
 std::pair<double, double> Decades(double lo, double hi) {
     if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi)) return {0.0, 1.0};
@@ -341,9 +363,8 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
         view = analysis.TypeCurveView();
         if (!view) return false;
         TPR_DATA& data = *e.lpTypeCurveTPR[0];
-        const auto lx = TableColumn(e, data, 0);
-        pic.pressure = LogSeries(lx, TableColumn(e, data, 1), 0.0, 0.0, f);
-        pic.derivative = LogSeries(lx, TableColumn(e, data, 4), 0.0, 0.0, f);
+        pic.pressure = LogSeries(e, data, 0, 1, 0.0, 0.0, f);
+        pic.derivative = LogSeries(e, data, 0, 4, 0.0, 0.0, f);
         if (!q.xName.empty()) xTitle = Capitalised(q.xName);
         else if (!graph->arrAXIS[0].szText.empty()) xTitle = graph->arrAXIS[0].szText;
     } else {
