@@ -33,7 +33,7 @@ protected:
         utils->bSetUnitSystem(system);
         units = std::make_unique<UserUnits>(*utils, system);
     }
-    void Run(const AnalysisSetup& setup, const MatchRequest& request, bool bWholeFamily, const std::string& reference) {
+    void Run(AnalysisSetup setup, const MatchRequest& request, bool bWholeFamily, const std::string& reference) {
         analysis = std::make_unique<Analysis>(utils);
         analysis->Build(setup);
         report = RunMatch(*analysis, setup, request, *units);
