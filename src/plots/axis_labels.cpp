@@ -66,24 +66,39 @@ std::string Text(CKorvaGlobalData& e, const std::string& key) {
 
 bool bProductionDataPlot(const CKorvaGlobalData& e, int iPlotType) { return iPlotType == 8 && e.bgDoingPDATypecurves; }
 
+// The Cartesian production-data curves hold dimensionless values: the rate qD against the
+// cumulative QDA, both normalised by the pressure drop and the layer (the log-log ones the
+// material-balance time in days and the rate over the pressure change, in the axis's unit).
+bool bProductionDataCartesian(const CKorvaGlobalData& e, int iPlotType) {
+    return bProductionDataPlot(e, iPlotType) && e.bPDACartesianPlot();
+}
+
 }  // namespace
 
 void CKorvaGlobalData::SetXAxisLabel(int iPlot) {
     auto graph = GraphAt(iPlot);
     if (!graph || !bIsAxisPlot(graph->iPlotType)) return;
-    const int label = bProductionDataPlot(*this, graph->iPlotType) ? kLabelProductionTime
-                                                                      : LabelIndex(graph->iPlotType, graph->iTimeAxis);
-    const std::string* key = LabelKey(*this, graph->iPlotType, label, 0);
-    if (!key || key->empty()) return;
+    std::string label;
+    if (bProductionDataCartesian(*this, graph->iPlotType)) {
+        label = Text(*this, "ST_AXISLABEL_PDACUM");
+    } else {
+        const int index = bProductionDataPlot(*this, graph->iPlotType) ? kLabelProductionTime
+                                                                        : LabelIndex(graph->iPlotType, graph->iTimeAxis);
+        const std::string* key = LabelKey(*this, graph->iPlotType, index, 0);
+        if (!key || key->empty()) return;
+        label = Text(*this, *key);
+    }
     CurrentPlotScope scope(iCurrentPlot, iPlot);
-    TRX_SetAxisLabel(iPlot, 0, Text(*this, *key));
+    TRX_SetAxisLabel(iPlot, 0, label);
 }
 
 void CKorvaGlobalData::SetYAxisLabel(int iPlot) {
     auto graph = GraphAt(iPlot);
     if (!graph || !bIsAxisPlot(graph->iPlotType)) return;
     std::string label;
-    if (bProductionDataPlot(*this, graph->iPlotType)) {
+    if (bProductionDataCartesian(*this, graph->iPlotType)) {
+        label = Text(*this, "ST_AXISLABEL_PDAQD");
+    } else if (bProductionDataPlot(*this, graph->iPlotType)) {
         label = Text(*this, "ST_AXISLABEL_PDARATE");
     } else {
         const std::string* key = LabelKey(*this, graph->iPlotType, LabelIndex(graph->iPlotType, graph->iTimeAxis), 1);

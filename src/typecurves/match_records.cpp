@@ -13,10 +13,18 @@
 #include "typecurves/force_dialogs.h"
 #include "typecurves/match_run_util.h"
 #include "typecurves/overlay.h"
+#include "typecurves/results_calc.h"
 
 namespace korva {
 
 using namespace match_run;
+
+namespace {
+
+constexpr int kTitleSkin = 13;    // result titles of the results box
+constexpr int kTitleLambda = 17;
+
+}  // namespace
 
 bool CKorvaGlobalData::SetMovement(int m, int meth, int s, int p) {
     const int f = iGetMatchType(m, meth, s);
@@ -177,13 +185,27 @@ void CKorvaGlobalData::UpdateTypeCurve() {
     TRX_PurgeResultsFromPlot(GetGraphIndexByType(kPlotTypeTypeCurve));
     if (!bValidSlot(iFirstStage) || StageStatus(*this, iFirstStage) == kNoTCFamily) return;
     std::vector<bool> done(kTCMovementSlots, false);
+    // The dual-porosity transition stage reads lambda = cv e^2S with the listed skin. A run that
+    // starts there reaches the radial stage, which lists the skin of the data, only after it.
+    int transitionBeforeSkin = -1;
     int s = iFirstStage;
     while (bValidSlot(s) && !done[static_cast<std::size_t>(s)] && StageStatus(*this, s) != kNoTCFamily) {
         const TCMOVEMENT& m = TCMovement[static_cast<std::size_t>(s)];
+        const int id = iGetTypeCurveCalculationID(iMethod, s);
+        double skin = 0.0;
+        if ((id == 3021 || id == 3022) && !tc::ListedOnTypeCurvePlot(*this, kTitleSkin, skin)) transitionBeforeSkin = s;
         CalculateTypeCurves(iMethod, s, m.fTotalX, -m.fTotalY, m.dCurveValue, m.dCurveValue1, m.bXFix, m.fOffsetX,
                             m.bYFix, -m.fOffsetY);
         done[static_cast<std::size_t>(s)] = true;
         s = GetNextStage(iModel, iMethod, s);
+    }
+    // Lambda then takes the skin a later stage listed, as it would had that stage come first; the
+    // layer's skin stays only where no stage of the run lists one.
+    double skin = 0.0, lambda = 0.0;
+    if (transitionBeforeSkin >= 0 && tc::ListedOnTypeCurvePlot(*this, kTitleSkin, skin) &&
+        tc::ListedOnTypeCurvePlot(*this, kTitleLambda, lambda)) {
+        lambda = tc::TransitionLambda(TCMovement[static_cast<std::size_t>(transitionBeforeSkin)].dCurveValue, skin);
+        if (std::isfinite(lambda)) TRX_ChangeResultNoPlot(kPlotTypeTypeCurve, kTitleLambda, lambda);
     }
 }
 

@@ -4,6 +4,7 @@
 // boundary and production-data families.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -84,6 +85,12 @@ public:
     // table has no such row.
     double* SkinTableCell(std::vector<double> SKINTABLE::*column);
 };
+
+// The interporosity flow coefficient of a dual-porosity transition curve lambda e^-2S.
+inline double TransitionLambda(double dCurveValue, double S) { return dCurveValue / std::exp(-2.0 * S); }
+
+// True with the listed value when the title is in the results box of the type-curve plot.
+bool ListedOnTypeCurvePlot(CKorvaGlobalData& e, int iTitle, double& v);
 
 // The calculations of each family group; false when the ID is not one of the group's.
 bool RunRadialResults(CResultCalc& c);

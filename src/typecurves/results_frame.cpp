@@ -45,7 +45,7 @@ void OnTypeCurvePlot(CKorvaGlobalData& e, Fn fn) {
 
 }  // namespace
 
-bool CResultCalc::Listed(int iTitle, double& v) {
+bool ListedOnTypeCurvePlot(CKorvaGlobalData& e, int iTitle, double& v) {
     bool found = false;
     OnTypeCurvePlot(e, [&] {
         double value = 0.0;
@@ -56,6 +56,8 @@ bool CResultCalc::Listed(int iTitle, double& v) {
     });
     return found;
 }
+
+bool CResultCalc::Listed(int iTitle, double& v) { return ListedOnTypeCurvePlot(e, iTitle, v); }
 
 void CResultCalc::Post(int iTitle, double v) {
     if (!std::isfinite(v)) return;

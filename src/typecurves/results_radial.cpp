@@ -104,7 +104,7 @@ void DualPorosityTransition(CResultCalc& c) {
         else if (w >= 0 && w < static_cast<int>(c.layer.Completion.fDarcySkin.size()))
             S = c.layer.Completion.fDarcySkin[static_cast<std::size_t>(w)];
     }
-    const double lambda = c.cv / std::exp(-2.0 * S);
+    const double lambda = TransitionLambda(c.cv, S);
     c.Post(11, k);
     c.Post(10, C);
     c.Post(78, CD);

@@ -10,6 +10,7 @@
 
 #include "korva_match/analysis.h"
 #include "korva_match/match_fixture.h"
+#include "korva_match/model_tests.h"
 #include "korva_match/report.h"
 #include "korva_match/synthetic.h"
 #include "platform/plot/CHeadlessPlot.h"
@@ -24,13 +25,26 @@ constexpr double kPsiToKPa = 6.894757293168361;
 // A match run as korva-match runs it, kept open so that the picture's plot can be read.
 class PictureTest : public MatchProgramTest {
 protected:
-    void Match(int system, bool bWholeFamily = false, const std::string& reference = "") {
+    void Units(int system) {
         CKorUtilsOptions o;
         o.szConfigFolder = folder.Path().string();
         utils = std::make_shared<CKorUtils>(o);
         AddFluidTitles(*utils);
         utils->bSetUnitSystem(system);
         units = std::make_unique<UserUnits>(*utils, system);
+    }
+    void Run(AnalysisSetup setup, const MatchRequest& request, bool bWholeFamily, const std::string& reference) {
+        analysis = std::make_unique<Analysis>(utils);
+        analysis->Build(setup);
+        report = RunMatch(*analysis, setup, request, *units);
+        if (!reference.empty()) report.reference = *ParseReference(reference);
+        ASSERT_TRUE(report.matched);
+        ASSERT_TRUE(WritePlotPng(File("match.png").string(), *analysis, report, bWholeFamily));
+        view = analysis->TypeCurveView();
+        ASSERT_NE(view, nullptr);
+    }
+    void Match(int system, bool bWholeFamily = false, const std::string& reference = "") {
+        Units(system);
         // The synthetic build-up in the user's units: pressures and rates converted.
         const double p = system == 1 ? kPsiToKPa : 1.0;
         std::string csv = "t,p,q\n";
@@ -41,18 +55,28 @@ protected:
         setup.test = ReadMeasuredTest(Write("data.csv", csv), {}, *units);
         setup.well.h = well.h, setup.well.phi = well.phi, setup.well.B = well.B, setup.well.mu = well.mu;
         setup.well.ct = well.ct, setup.well.rw = well.rw;
-        analysis = std::make_unique<Analysis>(utils);
-        analysis->Build(setup);
         MatchRequest request;
         request.pressureMatch = well.PressureMatch() / p;
         request.timeMatch = well.TimeMatch();
-        report = RunMatch(*analysis, setup, request, *units);
-        if (!reference.empty()) report.reference = *ParseReference(reference);
-        ASSERT_TRUE(report.matched);
-        ASSERT_TRUE(WritePlotPng(File("match.png").string(), *analysis, report, *units, bWholeFamily));
-        view = analysis->TypeCurveView();
-        ASSERT_NE(view, nullptr);
+        Run(setup, request, bWholeFamily, reference);
     }
+    // The production-data curves of a closed circle produced at constant well pressure.
+    void MatchProductionData(int system) {
+        Units(system);
+        const ClosedCircle circle;
+        AnalysisSetup setup;
+        setup.test = ReadMeasuredTest(Write("data.csv", circle.Data(system == 1)), {}, *units);
+        setup.well.h = circle.r.h, setup.well.phi = circle.r.phi, setup.well.B = circle.r.B, setup.well.mu = circle.r.mu;
+        setup.well.ct = circle.r.ct, setup.well.rw = circle.r.rw;
+        setup.bProductionHistory = true;
+        MatchRequest request;
+        request.productionData = "radial";
+        request.pressureMatch = circle.PressureMatch() * (system == 1 ? Rock::kKiloPascal / Rock::kCubicMetre : 1.0);
+        request.timeMatch = circle.TimeMatch();
+        request.curve = Num(circle.reD);
+        Run(setup, request, false, "");
+    }
+    std::string AxisTitle(bool bX) const { return view->FindAxis(bX ? view->GetXAxisName(0) : view->GetYAxisName(0))->title; }
     const CHeadlessPlot::Channel* Channel(const std::string& prefix) const {
         for (const auto& c : view->Channels())
             if (c.name.rfind(prefix, 0) == 0) return &c;
@@ -147,6 +171,35 @@ TEST_F(PictureTest, ResultsBoxCoversNoDataAndCarriesTheMatch) {
                 const double px = view->GetXPositionToPixel(x, 0), py = view->GetYPositionToPixel(Channel(name)->y[i++], 0);
                 EXPECT_FALSE(px >= box.left && px <= box.left + box.width && py >= box.top && py <= box.top + box.height);
             }
+    }
+}
+
+// The production-data curves: the axes and the legend name the material-balance time in days and
+// the rate over the pressure change in the user's units, and the results box gives the match
+// point in those units. The data have no derivative to draw, and none is named.
+TEST_F(PictureTest, ProductionDataAxesNameWhatTheyHold) {
+    struct Case {
+        int system;
+        const char *y, *pressureMatch;
+    };
+    for (const Case& c : {Case{0, "Rate over pressure change q/dp (STB/d/psi)", " psi/(STB/d) "},
+                          Case{1, "Rate over pressure change q/dp (m3/d/kPa)", " kPa/(m3/d) "}}) {
+        SCOPED_TRACE(c.system == 1 ? "metric" : "oilfield");
+        MatchProductionData(c.system);
+        EXPECT_EQ(AxisTitle(true), "Material-balance time Np/q (day)");
+        EXPECT_EQ(AxisTitle(false), c.y);
+        EXPECT_NE(Channel("rate over pressure change q/dp"), nullptr);
+        ASSERT_EQ(view->ResultsBoxes().size(), 1u);
+        const auto& lines = view->ResultsBoxes()[0].lines;
+        auto has = [&](const std::string& s) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(s) != std::string::npos; });
+        };
+        EXPECT_TRUE(has(" 1/day (tcDA)"));
+        EXPECT_TRUE(has(c.pressureMatch));
+        // The data's q/dp falls: its derivative is not drawn on log axes, and not named.
+        ASSERT_NE(Channel("pressure derivative"), nullptr);
+        EXPECT_TRUE(Channel("pressure derivative")->x.empty());
+        EXPECT_FALSE(Channel("pressure derivative")->bLegend);
     }
 }
 

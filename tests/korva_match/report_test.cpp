@@ -7,6 +7,7 @@
 #include <string>
 
 #include "korva_match/match_fixture.h"
+#include "korva_match/model_tests.h"
 #include "korva_match/synthetic.h"
 
 namespace korva::match::test {
@@ -143,6 +144,77 @@ TEST_F(ReportTest, NoMatchPointSaysHowToGiveOne) {
     const nlohmann::json j = ParseJson(Run(Args(File("bu.csv").string(), {"--json"})).out);
     EXPECT_NEAR(j["hints"]["late_derivative"].get<double>() * w.PressureMatch(), 0.5, 0.05) << j.dump();
     EXPECT_NEAR(j["hints"]["storage_and_skin_match"]["pressure_match"].get<double>() / w.PressureMatch(), 1.0, 0.1);
+}
+
+// A production-data match: the report names the production-data plot's axes with their units,
+// and the log-log plot and its table keep the pressure change, in both unit systems.
+TEST_F(ReportTest, ProductionDataReportNamesWhatEachPlotHolds) {
+    const ClosedCircle circle;  // produced at a constant pressure drop of 1000 psi
+    struct Case {
+        bool bMetric;
+        const char *pressure, *rate;
+        double dp;
+    };
+    for (const Case& c : {Case{false, "psi", "STB/d", 1000.0}, Case{true, "kPa", "m3/d", 1000.0 * Rock::kKiloPascal}}) {
+        SCOPED_TRACE(c.pressure);
+        std::vector<std::string> args = circle.r.Args(c.bMetric);
+        const std::string csv = File("pda.csv").string();
+        args.insert(args.begin(), Write("circle.csv", circle.Data(c.bMetric)));
+        const double pm = circle.PressureMatch() * (c.bMetric ? Rock::kKiloPascal / Rock::kCubicMetre : 1.0);
+        args.insert(args.end(), {"--production-data", "radial", "--pressure-match", Num(pm), "--time-match",
+                                 Num(circle.TimeMatch()), "--curve", Num(circle.reD), "--loglog-csv", csv});
+        const RunResult r = Run(args);
+        ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+        const std::string p = c.pressure, q = c.rate;
+        EXPECT_NE(r.out.find("pressure change and derivative (" + p + ")\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Production-data plot: rate over pressure change q/dp (" + q + "/" + p +
+                             ") against material-balance time Np/q (day)\n"),
+                  std::string::npos)
+            << r.out;
+        const std::string table = Read(csv);
+        EXPECT_EQ(table.substr(0, table.find('\n')),
+                  "Equivalent time (hr),pressure change (" + p + "),derivative (" + p + ")");
+        const auto rows = CsvNumbers(table);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_NEAR(rows.back()[1], c.dp, 1e-6 * c.dp);
+
+        args.push_back("--json");
+        const nlohmann::json j = ParseJson(Run(args).out);
+        EXPECT_EQ(j["plot_x"]["quantity"], "material-balance time Np/q");
+        EXPECT_EQ(j["plot_x"]["unit"], "day");
+        EXPECT_EQ(j["plot_y"]["unit"], q + "/" + p);
+    }
+}
+
+// A double-porosity match of the transition alone reads lambda with the layer's skin, and says
+// so; once the radial stage is matched after it, lambda takes that stage's skin and no note is
+// left.
+TEST_F(ReportTest, TransitionAloneSaysLambdaRestsOnTheLayersSkin) {
+    DoublePorosity dp;  // S = 3
+    dp.CDe2S = std::pow(10.0, 5.15);
+    dp.C = dp.CDe2S / std::exp(6.0) * dp.r.phi * dp.r.ct * dp.r.h * dp.r.rw * dp.r.rw / 0.8936;
+    dp.omega = 0.1;
+    dp.lambda = std::pow(10.0, -8.15) * std::exp(6.0);
+    std::vector<std::string> args = dp.r.Args();
+    args.insert(args.begin(), Write("dp.csv", dp.Data()));
+    args.insert(args.end(), {"--model", "6", "--method", "0", "--pressure-match", Num(dp.r.PressureMatch()),
+                             "--time-match", Num(dp.TimeMatch()), "--curve", "1e-8"});
+    const RunResult alone = Run(args);
+    ASSERT_EQ(alone.code, kExitOk) << alone.err << alone.out;
+    EXPECT_NE(alone.out.find("Note: lambda is read with the layer's skin S = 0, not the skin of the data: match the "
+                             "radial stage after the transition (--next-stage \"\")"),
+              std::string::npos)
+        << alone.out;
+    args.insert(args.end(), {"--next-stage", ""});
+    const RunResult both = Run(args);
+    ASSERT_EQ(both.code, kExitOk) << both.err << both.out;
+    EXPECT_EQ(both.out.find("Note:"), std::string::npos) << both.out;
+    args.push_back("--json");
+    const nlohmann::json j = ParseJson(Run(args).out);
+    EXPECT_FALSE(j.contains("notes"));
+    EXPECT_NEAR(ResultValue(j, "lambda") / dp.lambda, 1.0, 0.01);
+    args.erase(args.end() - 3, args.end() - 1);  // the transition alone again
+    EXPECT_EQ(ParseJson(Run(args).out)["notes"].size(), 1u);
 }
 
 }  // namespace

@@ -229,6 +229,27 @@ std::vector<RoundTrip> Cases() {
         cases.push_back(Single("double-porosity transition", 6, 0, 0, pd, 1e-2, 1e4, kPressureMatch, tdw / CD, 1e-5,
                                {{"k", kRock.k}, {"kh", kKh}, {"C", C}, {"CD", CD}, {"lambda", 1e-5}}));
     }
+    // A damaged double-porosity well, S = 3, matched from the transition, then Next to the radial
+    // stage at the same point. The transition curve lambda e^-2S = 10^-8.15 is read as 10^-8, chosen
+    // where the data cross it (the stage's search window, the early half of the data, holds the
+    // fissures' flow); the radial stage finds the fissures' curve CDe2S/omega = 10^6.15 and the
+    // whole system's CDe2S = 10^5.15 as 10^6 and 10^5. lambda = cv e^2S takes the skin of the
+    // radial stage, matched after it; the half decades read high on the transition and low on
+    // CDe2S cancel in lambda.
+    {
+        DoublePorosity dp;
+        dp.CDe2S = std::pow(10.0, 5.15);
+        const double S = 3.0, CD = dp.CDe2S / std::exp(2.0 * S);
+        dp.C = CD * kRock.phi * kRock.ct * kRock.h * kRock.rw * kRock.rw / 0.8936;
+        dp.omega = 0.1;
+        dp.lambda = std::pow(10.0, -8.15) * std::exp(2.0 * S);
+        std::vector<std::string> args = MatchPoint(kRock.PressureMatch(), dp.TimeMatch());
+        args.insert(args.end(), {"--curve", "1e-8", "--next-stage", ""});
+        cases.push_back({"damaged double porosity, transition then radial stage", 6, 0, {0, 1}, [dp] { return dp.Data(); },
+                         args, {1e-8, 1e6},
+                         {{"k", kRock.k}, {"kh", kKh}, {"C", dp.C}, {"CD", CD}, {"S", 0.5 * std::log(1e5 / CD)},
+                          {"omega", 0.1}, {"lambda", dp.lambda}}});
+    }
     // Double porosity without storage, omega 0.0125 (nearest curve 0.01), lambda 1e-6: x =
     // lambda tD/4. Transient interporosity flow is computed for spheres; the results take the
     // layer's block type, slabs in korva-match, whose lambda is 1.8 times the spheres'.
@@ -367,7 +388,7 @@ TEST_P(RoundTripTest, GivesItsResultsBack) {
     ASSERT_EQ(j["stages"].size(), c.curves.size()) << r.out;
     for (std::size_t s = 0; s < c.curves.size(); ++s) {
         EXPECT_EQ(j["stages"][s]["stage"], c.stages[s]);
-        EXPECT_NEAR(j["stages"][s]["curve"]["value"].get<double>(), c.curves[s], 1e-5 * std::max(1.0, c.curves[s]))
+        EXPECT_NEAR(j["stages"][s]["curve"]["value"].get<double>(), c.curves[s], 1e-5 * std::fabs(c.curves[s]))
             << "stage " << c.stages[s];
     }
     std::set<std::string> expected;

@@ -297,25 +297,30 @@ TEST_F(AnalysisPlotTest, AxisLabelsFromTheKeyTable) {
     Analyse({1});  // a build-up
     struct Case {
         int plotType, timeAxis, transform;
-        bool pda;
+        int pda;  // the production-data curve, 0 none
         const char* x;
         const char* y;
     };
     const Case cases[] = {
-        {7, 0, 0, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_DPDER"},
-        {7, 2, 0, false, "ST_AXISLABEL_AGARWAL", "ST_AXISLABEL_DPDER"},
-        {7, 7, 0, false, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_DPQDER"},
-        {3, 1, 0, false, "ST_AXISLABEL_HORNER", "ST_AXISLABEL_P"},
-        {3, 5, 0, false, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_P"},  // semilog: superposition time, pressure
-        {4, 4, 0, false, "ST_AXISLABEL_SQRTDT", "ST_AXISLABEL_P"},
-        {3, 0, 1, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_P"},
-        {8, 0, 0, true, "ST_AXISLABEL_PRODTIME", "ST_AXISLABEL_PDARATE"},
+        {7, 0, 0, 0, "ST_AXISLABEL_DT", "ST_AXISLABEL_DPDER"},
+        {7, 2, 0, 0, "ST_AXISLABEL_AGARWAL", "ST_AXISLABEL_DPDER"},
+        {7, 7, 0, 0, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_DPQDER"},
+        {3, 1, 0, 0, "ST_AXISLABEL_HORNER", "ST_AXISLABEL_P"},
+        {3, 5, 0, 0, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_P"},  // semilog: superposition time, pressure
+        {4, 4, 0, 0, "ST_AXISLABEL_SQRTDT", "ST_AXISLABEL_P"},
+        {3, 0, 1, 0, "ST_AXISLABEL_DT", "ST_AXISLABEL_P"},
+        // Production data: material-balance time and rate over pressure change on log-log axes,
+        // dimensionless cumulative and rate on the Cartesian ones.
+        {8, 0, 0, 1, "ST_AXISLABEL_PRODTIME", "ST_AXISLABEL_PDARATE"},
+        {8, 0, 0, 2, "ST_AXISLABEL_PDACUM", "ST_AXISLABEL_PDAQD"},
+        {8, 0, 0, 5, "ST_AXISLABEL_PDACUM", "ST_AXISLABEL_PDAQD"},
     };
     for (const Case& c : cases) {
         const int g = NewPlot(c.plotType);
         engine->GraphAt(g)->iTimeAxis = c.timeAxis;
         engine->iPseudoPressureType = c.transform;
-        engine->bgDoingPDATypecurves = c.pda;
+        engine->bgDoingPDATypecurves = c.pda != 0;
+        engine->igPDATC = c.pda;
         engine->iCurrentPlot = 0;  // labels go to the plot named, not the current one
         engine->SetXAxisLabel(g);
         engine->SetYAxisLabel(g);
@@ -331,9 +336,9 @@ TEST_F(AnalysisPlotTest, AxisLabelsFromTheKeyTable) {
     Analyse({0, 1});
     engine->iPseudoPressureType = 0;
     const Case several[] = {
-        {7, 8, 0, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_DPDER"},
-        {7, 3, 0, false, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_DPQDER"},
-        {2, 3, 0, false, "ST_AXISLABEL_DT", "ST_AXISLABEL_P"},
+        {7, 8, 0, 0, "ST_AXISLABEL_DT", "ST_AXISLABEL_DPDER"},
+        {7, 3, 0, 0, "ST_AXISLABEL_SUPER", "ST_AXISLABEL_DPQDER"},
+        {2, 3, 0, 0, "ST_AXISLABEL_DT", "ST_AXISLABEL_P"},
     };
     for (const Case& c : several) {
         const int g = NewPlot(c.plotType);

@@ -4,8 +4,11 @@
 // published storage-and-skin examples.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "typecurves/hand_calculations.h"
 
@@ -199,6 +202,66 @@ TEST_F(RadialResults, DualPorosityOmegaAndSkinSources) {
     engine->TRX_AddResultToPlot(8, 13, 1.5);
     Run(3021, 0.05, 0.02, cv);
     EXPECT_NEAR(*Result(17), cv * std::exp(3.0), 1e-12 * cv * std::exp(3.0));
+}
+
+// The results rebuild of a dual-porosity run (transition, radial stage, fault): lambda takes the
+// skin of the radial stage whichever stage the run starts at, and the layer's skin only where no
+// stage lists one. The box keeps the order in which the stages post.
+TEST_F(RadialResults, DualPorosityRunTakesLambdaWithTheRadialStagesSkin) {
+    constexpr int kNone = 127;
+    const double layerSkin = 2.0, transition = 1.0e-6;
+    Layer().ResModel.iModelType = 6;
+    Layer().Completion.fDarcySkin[0] = layerSkin;
+    engine->iModel = 6;
+    engine->iMethod = 0;
+    // The three stages at one match point (xm 0.05, ym 0.02), the radial stage on the fissure
+    // curve 100 and the total-system curve 10.
+    for (int s = 0; s < 3; ++s) {
+        TCMOVEMENT& m = engine->TCMovement[static_cast<std::size_t>(s)];
+        m.fTotalX = -std::log10(0.05);
+        m.fTotalY = std::log10(0.02 / 500.0);
+    }
+    engine->TCMovement[0].dCurveValue = transition;
+    engine->TCMovement[2].dCurveValue = 1.0;
+    struct Case {
+        const char* name;
+        int first;
+        std::array<int, 3> status;
+        double lateCurve;  // of the radial stage; 0 gives it no skin
+        bool bRadialSkin;
+    };
+    const Case cases[] = {
+        {"from the transition", 0, {2, 3, kNone}, 10.0, true},
+        {"from the radial stage", 1, {2, 3, 2}, 10.0, true},
+        {"from the fault", 2, {2, 3, 2}, 10.0, true},
+        {"transition alone", 0, {2, kNone, kNone}, 10.0, false},
+        {"radial stage without a skin", 0, {2, 3, kNone}, 0.0, false},
+    };
+    std::optional<double> radialSkin;
+    for (const Case& c : cases) {
+        engine->iFirstStage = c.first;
+        for (int s = 0; s < 3; ++s) engine->iStageStatus[static_cast<std::size_t>(s)] = c.status[static_cast<std::size_t>(s)];
+        engine->TCMovement[1].dCurveValue = 100.0;
+        engine->TCMovement[1].dCurveValue1 = c.lateCurve;
+        engine->UpdateTypeCurve();
+        ASSERT_TRUE(Result(17)) << c.name;
+        const std::optional<double> S = Result(13);
+        EXPECT_EQ(S.has_value(), c.bRadialSkin) << c.name;
+        const double expected = transition * std::exp(2.0 * (c.bRadialSkin ? *S : layerSkin));
+        EXPECT_NEAR(*Result(17), expected, 1e-12 * expected) << c.name;
+        if (!c.bRadialSkin) continue;
+        // 0.5 ln(10/CD): not the layer's skin, and the same from every start.
+        EXPECT_GT(std::fabs(*S - layerSkin), 1.0) << c.name;
+        if (radialSkin) {
+            EXPECT_DOUBLE_EQ(*S, *radialSkin) << c.name;
+        }
+        radialSkin = S;
+        if (c.first == 0) {
+            std::vector<int> titles;
+            for (const auto& [id, v] : Box()) titles.push_back(id);
+            EXPECT_EQ(titles, (std::vector<int>{11, 10, 78, 17, 161, 13, 16})) << c.name;
+        }
+    }
 }
 
 TEST_F(RadialResults, BlockTypeFactorsOfTheTransientFamily) {

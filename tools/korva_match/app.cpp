@@ -267,11 +267,11 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         // Files first, all complete or none at all; then what is printed.
         OutputFiles files;
         if (!o.csv.empty() && !files.Add(o.csv, [&](const std::string& tmp) {
-                return WriteLogLogCsv(tmp, analysis.LogLogRows(), report.plotY, TimeAxisName(setup.time));
+                return WriteLogLogCsv(tmp, analysis.LogLogRows(), report.loglogY, TimeAxisName(setup.time));
             }))
             return bad("--loglog-csv " + o.csv + ": cannot be written");
         if (!o.png.empty() && !files.Add(o.png, [&](const std::string& tmp) {
-                return WritePlotPng(tmp, analysis, report, units, o.wholeFamily);
+                return WritePlotPng(tmp, analysis, report, o.wholeFamily);
             }))
             return bad("--png " + o.png + ": cannot be written");
         if (auto failed = files.Commit()) return bad(*failed + ": cannot be put in place");

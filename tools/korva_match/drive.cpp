@@ -33,6 +33,7 @@ constexpr int kMatchWindowWidth = 4000;
 constexpr int kMatchWindowHeight = 3000;
 constexpr int kTitleWellLength = 15;
 constexpr int kMcKinleyEarlyFamily = 2;
+constexpr int kTitleLambda = 17;
 
 // Movement status of a stage: which directions of the overlay are fixed.
 constexpr int kStatusFree = 0;
@@ -112,6 +113,7 @@ private:
     void Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced);
     void Force();
     void SelectMcKinleyPoint();
+    void NoteTransitionSkin();
     [[noreturn]] void Refuse(const std::string& what);
     void ThrowProblem();
 
@@ -470,6 +472,24 @@ void MatchDriver::Run() {
     for (std::size_t i = 0; i < rep_.stages.size() && i < points.size(); ++i)
         rep_.stages[i].bCurveChosen = points[i].curve != "closest";
     rep_.results = ReadResults(analysis_, units_);
+    NoteTransitionSkin();
+}
+
+// Lambda of the dual-porosity transition stage is (lambda e^-2S) e^2S with the listed skin; with
+// no stage of the run listing one it rests on the layer's skin, which korva-match takes as 0.
+void MatchDriver::NoteTransitionSkin() {
+    if (!e_.IsDualPorosity(model_, e_.iMethod)) return;
+    bool bLambda = false, bSkin = false;
+    for (const ResultLine& l : rep_.results) {
+        bLambda = bLambda || l.iTitleID == kTitleLambda;
+        bSkin = bSkin || l.iTitleID == kTitleSkin;
+    }
+    if (!bLambda || bSkin) return;
+    const LAYER& layer = e_.Reservoir.lpLayers[static_cast<std::size_t>(e_.iCurrentLayer)];
+    const auto w = static_cast<std::size_t>(e_.iCurrentWell);
+    const double skin = w < layer.Completion.fDarcySkin.size() ? layer.Completion.fDarcySkin[w] : 0.0;
+    rep_.notes.push_back({"lambda is read with the layer's skin S = " + FormatG(skin, 6) + ", not the skin of the data",
+                          "match the radial stage after the transition (--next-stage \"\") and lambda takes its skin"});
 }
 
 }  // namespace
@@ -515,10 +535,11 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
         r.q0 = units.ToUser(kTitleOilRate, e.fTypeCurveReferenceRate(*g));
     }
     r.given = request;
-    r.plotY = PlotY(units, setup.time, analysis.RateChange(), !request.productionData.empty());
+    r.loglogY = PlotY(units, setup.time, analysis.RateChange());
+    r.plotY = request.productionData.empty() ? r.loglogY : PlotY(units, setup.time, analysis.RateChange(), true);
     r.bFromRest = analysis.FromRest();
     if (!request.Requested()) {
-        r.hints = ReadHints(analysis.LogLogRows(), r.plotY);
+        r.hints = ReadHints(analysis.LogLogRows(), r.loglogY);
         return r;
     }
     std::optional<int> model;

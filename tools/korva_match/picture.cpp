@@ -312,21 +312,27 @@ std::string Format4(double v) { return FormatG(v, 4); }
 
 // The lines of the results box: the model, every matched stage's match point and curve, every
 // result to 4 significant digits with the published value beside it.
-std::vector<std::string> ResultsLines(const Report& r, const UserUnits& units) {
+std::vector<std::string> ResultsLines(const Report& r) {
     std::vector<std::string> lines{r.model};
-    const std::string pu = "1/" + units.Unit(kTitlePressure);
     for (const StageMatch& s : r.stages) {
         lines.push_back("Stage " + std::to_string(s.stage) + ": " + s.name);
-        lines.push_back("  time match " + Format4(s.timeMatch) + " 1/hr (" + s.xGroup + ")");
-        lines.push_back("  pressure match " + Format4(s.pressureMatch) + " " + pu + " (" + s.yGroup + ")");
-        lines.push_back(std::string("  ") + (s.bCurveChosen ? "chosen" : "closest") + " curve " + s.curveLabel);
+        lines.push_back("  time match " + Format4(s.timeMatch) + " " + r.plotY.timeMatchUnit + " (" + s.xGroup + ")");
+        lines.push_back("  pressure match " + Format4(s.pressureMatch) + " " + r.plotY.matchUnit + " (" + s.yGroup + ")");
+        lines.push_back(std::string("  ") + (s.bCurveChosen ? "chosen" : "closest") + " curve " + s.curveLabel +
+                        (s.lateCurveValue != 0.0 ? ", late curve " + Format4(s.lateCurveValue) : std::string()));
     }
     for (const ResultLine& l : r.results) {
         std::string line = l.symbol + " = " + Format4(l.value) + (l.unit.empty() ? "" : " " + l.unit);
         if (auto ref = r.reference.find(l.symbol); ref != r.reference.end()) line += "   (published " + Format4(ref->second) + ")";
         lines.push_back(line);
     }
+    for (const Report::Note& n : r.notes) lines.push_back("Note: " + n.what);
     return lines;
+}
+
+std::string Capitalised(std::string s) {
+    if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    return s;
 }
 
 struct Picture {
@@ -340,23 +346,27 @@ struct Picture {
 
 }  // namespace
 
-bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, const UserUnits& units, bool bWholeFamily) {
+bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, bool bWholeFamily) {
     CKorvaGlobalData& e = analysis.Engine();
-    const double f = r.plotY.factor;
     CHeadlessPlot own;
     CHeadlessPlot* view = &own;
     Picture pic;
     std::string xTitle = r.timeName;
 
     auto graph = analysis.TypeCurvePlot() >= 0 ? e.GraphAt(analysis.TypeCurvePlot()) : nullptr;
-    if (graph && !e.lpTypeCurveTPR.empty() && e.lpTypeCurveTPR[0]) {
+    const bool bTypeCurvePlot = graph && !e.lpTypeCurveTPR.empty() && e.lpTypeCurveTPR[0];
+    // What the axes hold: the type-curve plot's, else the log-log plot's.
+    const PlotQuantity& q = bTypeCurvePlot ? r.plotY : r.loglogY;
+    const double f = q.factor;
+    if (bTypeCurvePlot) {
         // The type-curve plot: its data table (time function, pressure change, derivative).
         view = analysis.TypeCurveView();
         if (!view) return false;
         TPR_DATA& data = *e.lpTypeCurveTPR[0];
         pic.pressure = LogSeries(e, data, 0, 1, 0.0, 0.0, f);
         pic.derivative = LogSeries(e, data, 0, 4, 0.0, 0.0, f);
-        if (!graph->arrAXIS[0].szText.empty()) xTitle = graph->arrAXIS[0].szText;
+        if (!q.xName.empty()) xTitle = Capitalised(q.xName);
+        else if (!graph->arrAXIS[0].szText.empty()) xTitle = graph->arrAXIS[0].szText;
     } else {
         view->AddXAxis("X1", true);
         view->AddYAxis("Y1", true);
@@ -414,9 +424,9 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     view->ClearChannels();
     view->ClearTexts();
     const std::string ax = view->GetXAxisName(0), ay = view->GetYAxisName(0);
-    view->SetAxisTitle(ax, xTitle + " (hr)");
-    view->SetAxisTitle(ay, std::string(r.plotY.bPerRate ? "Pressure change per unit rate" : "Pressure change") +
-                               " and derivative (" + r.plotY.unit + ")");
+    const bool bDerivative = !pic.derivative.x.empty();
+    view->SetAxisTitle(ax, xTitle + " (" + q.xUnit + ")");
+    view->SetAxisTitle(ay, Capitalised(q.name) + (bDerivative ? " and derivative" : "") + " (" + q.unit + ")");
     view->SetTitle(r.well + ", test period " + std::to_string(r.testPeriod) + " (" + r.testKind + "): " +
                    (pic.bMatched ? r.model + ", type-curve match" : "log-log plot"));
     std::pair<int, int> size = SetFrame(*view, frame, 0);
@@ -455,21 +465,21 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
         const double xa = std::pow(10.0, frame.xlo), xb = std::pow(10.0, frame.xhi);
         level = {{xa, xb}, {*r.hints.lateDerivative, *r.hints.lateDerivative}};
         slope = {{xa, xb}, {*r.hints.unitSlope * xa, *r.hints.unitSlope * xb}};
-        view->AddChannel("late derivative level " + Format4(*r.hints.lateDerivative) + " " + r.plotY.unit, level.x, level.y,
+        view->AddChannel("late derivative level " + Format4(*r.hints.lateDerivative) + " " + q.unit, level.x, level.y,
                          ax, ay, Line(kHintLine, 1.2, 1));
         view->AddChannel("unit slope through the earliest points", slope.x, slope.y, ax, ay, Line(kHintLine, 1.2, 2));
     }
     // The data move into their channels (one copy of a long record) and are read there.
-    view->AddChannel(r.plotY.bPerRate ? "pressure change per unit rate" : "pressure change", std::move(pic.pressure.x),
-                     std::move(pic.pressure.y), ax, ay, Markers(kDataPressure, 0));
+    view->AddChannel(q.name, std::move(pic.pressure.x), std::move(pic.pressure.y), ax, ay, Markers(kDataPressure, 0));
     const std::size_t pressureChannel = view->Channels().size() - 1;
     view->AddChannel("pressure derivative", std::move(pic.derivative.x), std::move(pic.derivative.y), ax, ay,
                      Markers(kDataDerivative, 2));
+    if (!bDerivative) view->ShowChannelLegend("pressure derivative", false);
     for (std::size_t k : {pressureChannel, view->Channels().size() - 1})
         owners.push_back({view->Channels()[k].x, view->Channels()[k].y, -1});
 
     // The results box and the legend where they cover nothing drawn, else beside the plot.
-    const std::vector<std::string> lines = pic.bMatched ? ResultsLines(r, units) : std::vector<std::string>{};
+    const std::vector<std::string> lines = pic.bMatched ? ResultsLines(r) : std::vector<std::string>{};
     const CHeadlessPlot::Size box = CHeadlessPlot::MeasureResultsBox(lines);
     const CHeadlessPlot::Size legend = view->MeasureLegend();
     Layout layout(*view);

@@ -26,7 +26,7 @@ struct Suggestion {
 };
 std::optional<Suggestion> Suggest(const Report& r) {
     if (!r.hints.lateDerivative || !r.hints.unitSlope || !(*r.hints.lateDerivative > 0.0)) return std::nullopt;
-    const double perRate = r.plotY.bPerRate ? r.plotY.userRate : 1.0;
+    const double perRate = r.loglogY.bPerRate ? r.loglogY.userRate : 1.0;
     Suggestion s;
     s.pressureMatch = 0.5 / (*r.hints.lateDerivative * perRate);
     s.timeMatch = s.pressureMatch * *r.hints.unitSlope * perRate;
@@ -44,18 +44,21 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
     else
         out << "Producing time tp = " << FormatG(r.tp, 6) << " hr, reference rate q = " << FormatG(r.q0, 6) << ' '
             << units.Unit(kTitleOilRate) << "\n";
-    out << "Log-log plot: " << r.loglogPoints << " points on " << r.timeName << ", " << r.plotY.name
-        << " and derivative (" << r.plotY.unit << ")\n";
+    out << "Log-log plot: " << r.loglogPoints << " points on " << r.timeName << ", " << r.loglogY.name
+        << " and derivative (" << r.loglogY.unit << ")\n";
+    if (!r.plotY.xName.empty())
+        out << "Production-data plot: " << r.plotY.name << " (" << r.plotY.unit << ") against " << r.plotY.xName << " ("
+            << r.plotY.xUnit << ")\n";
     if (!r.matched) {
         if (!r.refusal.empty()) return;
         out << "\nNo match was made: give the match point with --pressure-match (Pd/dp, " << PressureMatchUnit(units)
             << ")\nand --time-match (x/dt, 1/hr), or --x-shift and --y-shift in decades; --list-models gives the\n"
                "x and y of each family.\n";
         if (r.hints.lateDerivative)
-            out << "  Late derivative level: " << FormatG(*r.hints.lateDerivative, 4) << ' ' << r.plotY.unit << "\n";
+            out << "  Late derivative level: " << FormatG(*r.hints.lateDerivative, 4) << ' ' << r.loglogY.unit << "\n";
         if (r.hints.unitSlope)
-            out << "  Unit-slope line of the earliest points: " << r.plotY.name << " / t = " << FormatG(*r.hints.unitSlope, 4)
-                << ' ' << r.plotY.unit << "/hr\n";
+            out << "  Unit-slope line of the earliest points: " << r.loglogY.name << " / t = " << FormatG(*r.hints.unitSlope, 4)
+                << ' ' << r.loglogY.unit << "/hr\n";
         if (const auto s = Suggest(r))
             out << "  For the storage-and-skin family (derivative 0.5 in radial flow, pD = tD/CD on the unit slope):\n"
                 << "    --pressure-match " << FormatG(s->pressureMatch, 3) << " --time-match " << FormatG(s->timeMatch, 3)
@@ -92,6 +95,7 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
         }
         out << line << "\n";
     }
+    for (const Report::Note& n : r.notes) out << "Note: " << n.what << ": " << n.advice << "\n";
 }
 
 void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
@@ -108,6 +112,7 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
     j["rate"] = {{"value", Number(r.q0)}, {"unit", units.Unit(kTitleOilRate)}};
     j["loglog_points"] = r.loglogPoints;
     j["time_function"] = r.timeName;
+    j["plot_x"] = {{"quantity", r.plotY.xName.empty() ? r.timeName : r.plotY.xName}, {"unit", r.plotY.xUnit}};
     j["plot_y"] = {{"quantity", r.plotY.name}, {"unit", r.plotY.unit}};
     const MatchRequest& g = r.given;
     Json given = {{"model", g.model}, {"method", g.method}, {"stage", g.stage}, {"curve", g.curve}};
@@ -141,10 +146,15 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
             results.push_back(e);
         }
         j["results"] = results;
+        if (!r.notes.empty()) {
+            Json notes = Json::array();
+            for (const Report::Note& n : r.notes) notes.push_back(n.what + ": " + n.advice);
+            j["notes"] = notes;
+        }
     } else if (r.refusal.empty()) {
         Json hints = Json::object();
         if (r.hints.lateDerivative) hints["late_derivative"] = Number(*r.hints.lateDerivative);
-        if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.plotY.unit + "/hr"}};
+        if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.loglogY.unit + "/hr"}};
         if (const auto s = Suggest(r))
             hints["storage_and_skin_match"] = {{"pressure_match", Number(s->pressureMatch)}, {"time_match", Number(s->timeMatch)}};
         j["hints"] = hints;

@@ -72,10 +72,13 @@ std::optional<std::string> CheckMatchRequest(const MatchRequest& request);
 // pressure change per unit rate change of the period, or on the production-data curves the rate
 // over the pressure change. `factor` takes an internal value to the user's units; `rate` is the
 // internal rate change the pressure change is divided by (1 when it is not); `matchFactor` takes
-// the pressure match (user units) to the family's y over the internal plot y.
+// the pressure match (user units) to the family's y over the internal plot y. The x is the time
+// function's in hours, or on the production-data curves `xName` in `xUnit`.
 struct PlotQuantity {
     std::string name = "pressure change";
     std::string unit;
+    std::string xName;  // empty: the time function
+    std::string xUnit = "hr";
     double factor = 1.0;
     double rate = 1.0;
     double userRate = 1.0;  // the same rate in the user's units
@@ -122,7 +125,8 @@ struct Report {
     bool bFromRest = false;  // a drawdown with no flow before it
     double q0 = 0.0;  // reference rate of the match, user units
     int loglogPoints = 0;
-    PlotQuantity plotY;  // what the log-log y holds
+    PlotQuantity plotY;    // what the type-curve plot holds
+    PlotQuantity loglogY;  // what the log-log plot holds: plotY but on the production-data curves
     bool matched = false;
     std::string model;
     MatchRequest given;              // the match point and choices of the command line
@@ -131,6 +135,10 @@ struct Report {
     std::map<std::string, double> reference;  // by symbol, user units
     MatchHints hints;                         // without a match point
     std::string refusal;                      // why the match did not run (the run continues)
+    struct Note {
+        std::string what, advice;
+    };
+    std::vector<Note> notes;  // what the reader must know of the results
 };
 
 // The program's version.
@@ -208,7 +216,6 @@ void PrintJsonFailure(std::ostream& out, const std::string& kind, const std::str
 // The plot as PNG: the match report on the type-curve plot when matched (the matched curves and
 // their neighbours, or the whole family), else the log-log plot with the lines a match point is
 // read from.
-bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& report, const UserUnits& units,
-                  bool bWholeFamily = false);
+bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& report, bool bWholeFamily = false);
 
 }  // namespace korva::match

@@ -31,13 +31,16 @@ PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange,
     y.matchFactor = pressure;
     y.matchUnit = "1/" + y.unit;
     if (bProductionData) {
-        // The production-data curves plot the rate over the pressure change.
-        y.name = "rate over pressure change";
+        // The production-data curves plot the rate over the pressure change against the
+        // material-balance time, cumulative over rate, in days in either unit system.
+        y.name = "rate over pressure change q/dp";
         y.unit = units.Unit(kTitleOilRate) + "/" + units.Unit(kTitlePressure);
         y.factor = units.ToUser(kTitleOilRate, 1.0) / pressure;
         y.matchFactor = y.factor;
         y.matchUnit = units.Unit(kTitlePressure) + "/(" + units.Unit(kTitleOilRate) + ")";
-        y.timeMatchUnit = "1/day";  // material-balance time in days
+        y.xName = "material-balance time Np/q";
+        y.xUnit = "day";
+        y.timeMatchUnit = "1/day";
     } else if (time == TimeFunction::kSuperposition && rateChange > 0.0) {
         // On superposition time the pressure change is per unit of the period's rate change.
         y.name = "pressure change per unit rate";
