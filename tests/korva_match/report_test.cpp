@@ -69,6 +69,10 @@ TEST_F(ReportTest, JsonIsValidForEveryKindOfRun) {
     EXPECT_DOUBLE_EQ(j["match_given"]["time_match"]["value"].get<double>(), std::stod(Num(w.TimeMatch())));
     EXPECT_EQ(j["stages"][0]["curve"]["chosen"], true);
     EXPECT_DOUBLE_EQ(j["stages"][0]["curve"]["value"].get<double>(), 1e4);
+    // The stage the run stands at keeps the names of the one-stage output.
+    EXPECT_EQ(j["stage"], 0);
+    EXPECT_DOUBLE_EQ(j["curve_value"].get<double>(), 1e4);
+    EXPECT_EQ(j["closest_curve"], j["stages"][0]["curve"]["label"]);
 }
 
 // The pressure match means Pd/dp on every time function: on superposition time the plot holds dp

@@ -138,6 +138,18 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
                               {"curve", {{"label", s.curveLabel}, {"value", Number(s.curveValue)}, {"chosen", s.bCurveChosen}}},
                               {"late_curve", Number(s.lateCurveValue)}});
         j["stages"] = stages;
+        // The stage the run stands at, under the names the output had before it listed every
+        // stage, for readers of one-stage output.
+        if (!r.stages.empty()) {
+            const StageMatch& s = r.stages.back();
+            j["stage"] = s.stage;
+            j["stage_name"] = s.name;
+            j["family"] = s.name;
+            j["x_shift"] = Number(s.xShift);
+            j["y_shift"] = Number(s.yShift);
+            j["closest_curve"] = s.curveLabel;
+            j["curve_value"] = Number(s.curveValue);
+        }
         Json results = Json::array();
         for (const ResultLine& l : r.results) {
             Json e = {{"id", l.iTitleID}, {"name", l.name}, {"symbol", l.symbol}, {"value", Number(l.value)},
