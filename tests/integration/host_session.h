@@ -14,24 +14,17 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "support/missing_value.h"
+#include "support/oilfield_well.h"
 #include "support/well_table.h"
 
 namespace korva::integration {
 
 // Reservoir, fluid and test in oilfield units.
-struct LineSourceTest {
-    double k = 50.0;     // md
-    double h = 30.0;     // ft
-    double phi = 0.2;
-    double mu = 1.0;     // cp
-    double ct = 1.0e-5;  // 1/psi
-    double rw = 0.3;     // ft
-    double B = 1.2;      // RB/STB
+struct LineSourceTest : test::OilfieldWell {
     double q = 400.0;    // STB/d
     double pi = 5000.0;  // psia
     double tp = 100.0;   // h of drawdown
 
-    double tD(double t) const { return 0.0002637 * k * t / (phi * mu * ct * rw * rw); }
     // pD = E1(1 / (4 tD)) / 2, with E1(x) = -Ei(-x).
     double dp(double t) const {
         if (t <= 0.0) return 0.0;

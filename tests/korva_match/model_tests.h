@@ -13,18 +13,12 @@
 #include <vector>
 
 #include "laplace.h"
+#include "support/oilfield_well.h"
 #include "solutions.h"
 
 namespace korva::match::test {
 
-struct Rock {
-    double k = 50.0;     // md
-    double h = 30.0;     // ft
-    double phi = 0.2;
-    double mu = 1.0;     // cp
-    double ct = 1.0e-5;  // 1/psi
-    double rw = 0.3;     // ft
-    double B = 1.2;      // RB/STB
+struct Rock : korva::test::OilfieldWell {
     double q = 400.0;    // STB/d
     double pi = 5000.0;  // psia
 

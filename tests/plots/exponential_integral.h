@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/oilfield_well.h"
+
 namespace korva::testing {
 
 inline double E1(double x) {
@@ -41,16 +43,7 @@ inline double E1(double x) {
 }
 
 // Line-source drawdown in oilfield units: dp [psi] at time t [h] for rate q [STB/d].
-struct LineSourceWell {
-    double k = 50.0;        // md
-    double h = 30.0;        // ft
-    double phi = 0.2;
-    double mu = 1.0;        // cp
-    double ct = 1.0e-5;     // 1/psi
-    double rw = 0.3;        // ft
-    double B = 1.2;         // RB/STB
-
-    double tD(double t) const { return 0.0002637 * k * t / (phi * mu * ct * rw * rw); }
+struct LineSourceWell : test::OilfieldWell {
     double pressureScale(double q) const { return 141.2 * q * B * mu / (k * h); }
     // pD = -Ei(-1/(4 tD))/2 = E1(1/(4 tD))/2
     double dp(double t, double q) const { return pressureScale(q) * 0.5 * E1(1.0 / (4.0 * tD(t))); }
