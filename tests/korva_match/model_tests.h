@@ -179,7 +179,7 @@ struct ClosedCircle {
 // phi mu ct rw^2 / k is that of the McKinley family; F = 5.6146 C, the formation's curve
 // (kh/mu)/F = tf.
 struct McKinleyBuildUp {
-    Rock r{18.0, 50.0, 0.2, 1.0, tcgen::kMcKinleyDiffusivityGroup * 18.0 / (0.2 * 1.0 * 0.3 * 0.3), 0.3, 1.2, 400.0, 5000.0};
+    Rock r{{18.0, 50.0, 0.2, 1.0, tcgen::kMcKinleyDiffusivityGroup * 18.0 / (0.2 * 1.0 * 0.3 * 0.3), 0.3, 1.2}, 400.0, 5000.0};
     double S = 0.0;
     double tp = 1e5;  // h
     double tf = 2500.0;  // the formation's (kh/mu)/F
