@@ -732,10 +732,12 @@ public:
     // pressure transform.
     double fCorrectXMatchPosition(double fXmatch);
     double fCorrectYMatchPosition(double fYmatch, int iCalculationID);
-    // The rate that scales a match on an elapsed-time axis (and McKinley's): |fQ0| of the plot, the
-    // rate before the period (a build-up's flowing rate); when the working table lpTestTPR, of a
-    // period the plot shows, starts from rest, the magnitude of the period's own first rate (a
-    // drawdown's rate), or |fQ0| when that is 0 or missing. Production-data matches keep |fQ0|.
+    // The rate that scales a match on an elapsed-time axis (and McKinley's): the magnitude of the
+    // rate change that starts the period, read from the working table lpTestTPR when it is of a
+    // period the plot shows (a drawdown's rate from rest, the step of a rate change); |fQ0|, the
+    // rate before the period, for a shut-in (a build-up's flowing rate), on time from the first
+    // row of the table (time axis 8) and when the change is 0 or missing. Production-data axes
+    // are rate-normalised: |fQ0| from rest, 1 after a flowing rate (they carry the change).
     double fTypeCurveReferenceRate(const GRAPH& plot);
     // One result calculation on working copies of the current layer and well, written back at the
     // end whether it finished, stopped at a cancelled prompt or computed nothing.

@@ -143,8 +143,7 @@ double CKorvaGlobalData::fCorrectXMatchPosition(double fXmatch) { return std::po
 
 double CKorvaGlobalData::fTypeCurveReferenceRate(const GRAPH& plot) {
     const double q0 = std::fabs(plot.fQ0);
-    // Production-data axes are rate-normalised already: their matches keep the plot's rate.
-    if (!lpTestTPR || bgDoingPDATypecurves) return q0;
+    if (!lpTestTPR) return q0;
     TPR_DATA& t = *lpTestTPR;
     // The working table speaks for the plot only when it is of one of the plot's test periods.
     const int shown = std::clamp(plot.iNoofTestPeriod, 0, static_cast<int>(plot.arriTestPeriod.size()));
@@ -159,10 +158,17 @@ double CKorvaGlobalData::fTypeCurveReferenceRate(const GRAPH& plot) {
     std::vector<double> q(static_cast<std::size_t>(pivot) + 2);
     int c = col;
     if (!bGetRowData(t, 0, pivot + 1, 1, c, q)) return q0;
-    const double before = IsMissing(q[static_cast<std::size_t>(pivot)]) ? 0.0 : q[static_cast<std::size_t>(pivot)];
-    if (pivot > 0 && before != 0.0) return q0;
-    q[static_cast<std::size_t>(pivot)] = before;
-    const double dq = std::fabs(PivotRateChange(q, static_cast<std::size_t>(pivot)));
+    const auto k = static_cast<std::size_t>(pivot);
+    const double before = pivot == 0 || IsMissing(q[k]) ? 0.0 : q[k];
+    const double after = q[k + 1];
+    // Production-data axes carry the rate (or, after a flowing rate, the rate change) already.
+    if (bgDoingPDATypecurves) return before != 0.0 ? 1.0 : q0;
+    // A shut-in: the rate before it. Time and pressure change from the first row of the table
+    // answer the whole history, not the change at the pivot: the rate before it too.
+    if (before != 0.0 && (after == 0.0 || plot.iTimeAxis == 8)) return q0;
+    // The pressure change of the period answers the rate change that starts it.
+    q[k] = before;
+    const double dq = std::fabs(PivotRateChange(q, k));
     return dq > 0.0 && std::isfinite(dq) ? dq : q0;
 }
 

@@ -185,6 +185,11 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
         graph->fP0 = p0;
         graph->fTp = tp;
     }
+    // The pressure change from the pivot answers the rate change there: after a flowing rate the
+    // axes take the change from that rate (the oil y its magnitude, so that a cut reads like a
+    // rise), from rest or a shut-in the rate itself.
+    const double qBefore = s > 0 ? rate(s) : 0.0;
+    auto change = [&](std::int64_t r) { return rate(r) - qBefore; };
 
     // 2.-5. Gas: average reservoir pressures of the history by material balance, on a copy of
     // the layer that is written back only when the whole transform succeeds.
@@ -235,7 +240,7 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
         }
         CloseProgressBar(true);
         bInCalculation = false;
-        for (std::int64_t r = s; r < rows; ++r) rates[static_cast<std::size_t>(r - s)] = rate(r);
+        for (std::int64_t r = s; r < rows; ++r) rates[static_cast<std::size_t>(r - s)] = change(r);
         mp0 = fTransformPressure(p0);
     }
 
@@ -244,7 +249,7 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
     std::int64_t written = 0;
     std::vector<double> row(static_cast<std::size_t>(std::max(lpTPR.iNoOfDataColumns, 0)), kMissingValue);
     for (std::int64_t r = s + 1; r < rows; ++r) {
-        const double t = cell(r, 0), p = cell(r, 1), q = rate(r);
+        const double t = cell(r, 0), p = cell(r, 1), q = change(r);
         double x = kMissingValue, y = kMissingValue;
         if (!bOil) {
             // The pseudo time at this row covers the history up to this row's time, zero-rate
@@ -260,7 +265,7 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
             cumulative += (t - previous) * q / 24.0;
             const double dp = p0 - p;
             if (!bCalculateOilXAxis(dp, q, cumulative, x)) x = kMissingValue;
-            if (!bCalculateOilYAxis(dp, q, y)) y = kMissingValue;
+            if (!bCalculateOilYAxis(dp, qBefore != 0.0 ? std::fabs(q) : q, y)) y = kMissingValue;
             previous = t;
         } else {
             double ta = accumulator * fMaterialBalancePseudoTimeNormalisingFactor(q);

@@ -152,8 +152,9 @@ TEST_F(CalculationIDs, MatchValuesFromOffsets) {
     }
 }
 
-// The reference rate: the plot's rate before the period unless the working table of the plot's
-// test period starts from rest; then the period's own rate, by magnitude.
+// The reference rate: the rate change that starts the working table's period (by magnitude) when
+// the table is of the plot's test period; the plot's rate before the period for a shut-in, on time
+// from the first row, and without a change.
 TEST_F(CalculationIDs, ReferenceRateFromTheWorkingTable) {
     const double m = kMissingValue;
     struct Case {
@@ -161,11 +162,18 @@ TEST_F(CalculationIDs, ReferenceRateFromTheWorkingTable) {
         std::vector<double> rates;  // the working table's, row after row
         int pivot, period;
         double fQ0, expected;
+        int iTimeAxis = 0;
     };
     const Case cases[] = {
         {"build-up after a flowing rate", {0.0, 400.0, 400.0, 0.0}, 2, 0, 400.0, 400.0},
         {"build-up after an injection", {0.0, -250.0, 0.0}, 1, 0, -250.0, 250.0},
-        {"rate step: the rate before it", {0.0, 100.0, 300.0}, 1, 0, 100.0, 100.0},
+        {"build-up, shut-in rate missing", {0.0, 400.0, m}, 1, 0, 400.0, 400.0},
+        {"rate raised: the step", {0.0, 100.0, 300.0}, 1, 0, 100.0, 200.0},
+        {"rate cut: the step", {0.0, 300.0, 100.0}, 1, 0, 300.0, 200.0},
+        {"injection raised: the step", {0.0, -100.0, -400.0}, 1, 0, -100.0, 300.0},
+        {"rate step on Agarwal time", {0.0, 100.0, 300.0}, 1, 0, 100.0, 200.0, 2},
+        {"rate step from the first row: the rate before", {0.0, 100.0, 300.0}, 1, 0, 100.0, 100.0, 8},
+        {"rate unchanged at the pivot", {0.0, 100.0, 100.0}, 1, 0, 100.0, 100.0},
         {"drawdown from rest", {0.0, 0.0, 0.0, 250.0, 250.0}, 2, 0, 1.0, 250.0},
         {"drawdown from the first row", {0.0, 250.0}, 0, 0, 1.0, 250.0},
         {"injection from rest, no rate at the pivot", {0.0, m, -250.0}, 1, 0, 1.0, 250.0},
@@ -180,14 +188,21 @@ TEST_F(CalculationIDs, ReferenceRateFromTheWorkingTable) {
         SCOPED_TRACE(c.what);
         WorkingTable(c.rates, c.pivot, c.period);
         Plot().fQ0 = c.fQ0;
+        Plot().iTimeAxis = c.iTimeAxis;
         EXPECT_EQ(engine->fTypeCurveReferenceRate(Plot()), c.expected);
         EXPECT_DOUBLE_EQ(engine->fCorrectYMatchPosition(0.0, 3001), c.expected);
     }
-    // Production-data axes are rate-normalised: a production from rest keeps the plot's rate.
-    WorkingTable({0.0, 0.0, 250.0}, 1);
-    Plot().fQ0 = 1.0;
+    // Production-data axes are rate-normalised: a production from rest keeps the plot's rate,
+    // one after a flowing rate carries the rate change on its axes and takes none.
+    Plot().iTimeAxis = 0;
     engine->bgDoingPDATypecurves = true;
     engine->igPDATC = 1;
+    WorkingTable({0.0, 0.0, 250.0}, 1);
+    Plot().fQ0 = 1.0;
+    EXPECT_EQ(engine->fTypeCurveReferenceRate(Plot()), 1.0);
+    EXPECT_DOUBLE_EQ(engine->fCorrectYMatchPosition(0.0, 3046), 1.0);
+    WorkingTable({0.0, 100.0, 300.0}, 1);
+    Plot().fQ0 = 100.0;
     EXPECT_EQ(engine->fTypeCurveReferenceRate(Plot()), 1.0);
     EXPECT_DOUBLE_EQ(engine->fCorrectYMatchPosition(0.0, 3046), 1.0);
 }

@@ -97,17 +97,52 @@ TEST_F(PDAAxes, OilLogLogFromTheFirstRowAndFromThePivot) {
     }
     EXPECT_EQ(Col(2), (std::vector<double>{11, 13, 14, 15}));
 
-    engine->bLoglogUsePi = false;  // from the pivot, row 1: t0 24 h, p0 2900
+    // From the pivot, row 1: t0 24 h, p0 2900, after a flowing 100: the rates are changes from
+    // it. The shut-in row is a cut of 100; the cumulative change is 0 at row 3 (no material-
+    // balance time); the row at 100 again gives no output; the cut to 50 counts from it.
+    engine->bLoglogUsePi = false;
     ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
     ASSERT_EQ(out->lNoOfDataRows, 3);
-    EXPECT_NEAR(Col(0)[0], 0.0, 1e-12);                       // Np 200 / 200
-    EXPECT_NEAR(Col(1)[0], std::log10(200.0 / 100.0), 1e-12);  // dp 100
-    EXPECT_NEAR(Col(0)[1], std::log10(300.0 / 100.0), 1e-12);
-    EXPECT_NEAR(Col(1)[1], std::log10(100.0 / 200.0), 1e-12);  // |dp| of a pressure above p0
+    EXPECT_NEAR(Col(0)[0], 0.0, 1e-12);                        // -100 / -100
+    EXPECT_NEAR(Col(1)[0], std::log10(100.0 / 50.0), 1e-12);   // |dq| 100, dp 50
+    EXPECT_TRUE(IsMissing(Col(0)[1]));                         // 0 / 100
+    EXPECT_NEAR(Col(1)[1], 0.0, 1e-12);                        // 100 / 100
+    EXPECT_NEAR(Col(0)[2], 0.0, 1e-12);                        // -50 / -50
+    EXPECT_NEAR(Col(1)[2], std::log10(50.0 / 100.0), 1e-12);   // |dp| of a pressure above p0
+    EXPECT_EQ(Col(2), (std::vector<double>{12, 13, 15}));
     const auto g = engine->GraphAt(graph);
     EXPECT_DOUBLE_EQ(g->fP0, 2900.0);
     EXPECT_DOUBLE_EQ(g->fQ0, 100.0);
     EXPECT_DOUBLE_EQ(g->fTp, 24.0);
+}
+
+// A rate raised or cut after a flowing rate: the pressure change from the pivot answers the
+// change, so the axes take it (te = cumulative change / change, y = |dq| / |dp|); the same
+// period from rest keeps the rate itself.
+TEST_F(PDAAxes, RateStepAfterAFlowingRateTakesTheRateChange) {
+    OilLayer();
+    engine->bLoglogUsePi = false;
+    struct Case {
+        const char* what;
+        double before, after, dp1, dp2;  // rates; pressure changes from the pivot at 24 and 48 h
+        double dq;                       // what the axes take
+    };
+    const Case cases[] = {
+        {"rate raised", 100.0, 300.0, 50.0, 100.0, 200.0},
+        {"rate cut", 300.0, 100.0, -50.0, -100.0, -200.0},
+        {"from rest", 0.0, 300.0, 50.0, 100.0, 300.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTestTable({{0, 3000, 0, 0}, {24, 2900, c.before, 0}, {48, 2900 - c.dp1, c.after, 0}, {72, 2900 - c.dp2, c.after, 0}},
+                     1);
+        ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+        ASSERT_EQ(out->lNoOfDataRows, 2);
+        EXPECT_NEAR(Col(0)[0], std::log10(1.0), 1e-12);  // a day of the change over the change
+        EXPECT_NEAR(Col(0)[1], std::log10(2.0), 1e-12);
+        EXPECT_NEAR(Col(1)[0], std::log10(std::fabs(c.dq) / std::fabs(c.dp1)), 1e-12);
+        EXPECT_NEAR(Col(1)[1], std::log10(std::fabs(c.dq) / std::fabs(c.dp2)), 1e-12);
+    }
 }
 
 // Oil, Cartesian: x = Np / dp 0.89362656 Bo / (ct Vp), y = q / |dp| 141.2 Bo mu / (k h); without
@@ -195,6 +230,27 @@ TEST_F(PDAGas, LogLogPseudoTimeAgreesWithADirectIntegration) {
     // ta lies below the plain time while mu ct falls with the pressure
     EXPECT_LT(std::pow(10.0, x.back()), 60.0);
     EXPECT_DOUBLE_EQ(layer().GasPVT.fInitZFactor, 1.0);  // the layer copy is written back
+}
+
+// A rate step after a flowing rate on the gas axes: with a flat mu ct the pseudo time is the
+// elapsed time of the change in days (the first interval a trapezoid from no change at the pivot)
+// and y = dq / dm, signed, so that a cut reads like a rise.
+TEST_F(PDAGas, RateStepAfterAFlowingRateTakesTheRateChange) {
+    layer().UCtTable.lpUCtVals = {{1000.0, 0.02, 5e-4}, {5000.0, 0.02, 5e-4}};
+    engine->bLoglogUsePi = false;
+    for (const double after : {3.0, 1.0}) {
+        SCOPED_TRACE(after);
+        const double dq = after - kQ, dm = after > kQ ? 10.0 : -10.0;
+        SetTestTable({{0, kPi, kQ, 0}, {24, kPi - 10.0, kQ, 0}, {48, kPi - 10.0 - dm, after, 0},
+                      {72, kPi - 10.0 - 2.0 * dm, after, 0}},
+                     1);
+        ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+        ASSERT_EQ(out->lNoOfDataRows, 2);
+        EXPECT_NEAR(Col(0)[0], std::log10(0.5), 1e-12);
+        EXPECT_NEAR(Col(0)[1], std::log10(1.5), 1e-12);
+        EXPECT_NEAR(Col(1)[0], std::log10(dq / dm), 1e-12);
+        EXPECT_NEAR(Col(1)[1], std::log10(dq / (2.0 * dm)), 1e-12);
+    }
 }
 
 TEST_F(PDAGas, CartesianAxes) {

@@ -207,6 +207,7 @@ void Analysis::Build(AnalysisSetup& s) {
         const double before = s0 > 0 ? table->lpFlowPeriods[static_cast<std::size_t>(s0) - 1].fRate : 0.0;
         dRateChange_ = std::fabs(q - before);
         bFromRest_ = q != 0.0;
+        bRateStep_ = q != 0.0 && before != 0.0;
         for (int f = 0; f < s0; ++f) bFromRest_ = bFromRest_ && table->lpFlowPeriods[static_cast<std::size_t>(f)].fRate == 0.0;
     }
 

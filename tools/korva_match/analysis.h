@@ -86,10 +86,12 @@ public:
     // The analysed test period, 1-based, and its kind ("build-up", "drawdown", ...).
     int TestPeriod() const { return iTestPeriod_; }
     std::string TestPeriodKind() const;
-    // The rate change at the start of the analysed period (internal units; 0 when none), and
-    // whether the period is a drawdown with no flow before it.
+    // The rate change at the start of the analysed period (internal units; 0 when none), whether
+    // the period is a drawdown with no flow before it, and whether it steps from one flowing rate
+    // to another.
     double RateChange() const { return dRateChange_; }
     bool FromRest() const { return bFromRest_; }
+    bool ChangesFlowingRate() const { return bRateStep_; }
     std::vector<LogLogRow> LogLogRows();
     // How many rows LogLogRows gives, without making them.
     int LogLogPointCount();
@@ -114,6 +116,7 @@ private:
     int iTestType_ = -1;
     double dRateChange_ = 0.0;
     bool bFromRest_ = false;
+    bool bRateStep_ = false;
 };
 
 // A producing test period k widened over the run of producing flow periods that holds it (one

@@ -538,6 +538,7 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     r.loglogY = PlotY(units, setup.time, analysis.RateChange());
     r.plotY = request.productionData.empty() ? r.loglogY : PlotY(units, setup.time, analysis.RateChange(), true);
     r.bFromRest = analysis.FromRest();
+    r.bRateStep = analysis.ChangesFlowingRate();
     if (!request.Requested()) {
         r.hints = ReadHints(analysis.LogLogRows(), r.loglogY);
         return r;

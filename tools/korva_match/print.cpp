@@ -42,8 +42,8 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
     if (r.bFromRest)
         out << "Drawdown from rest at q = " << FormatG(r.q0, 6) << ' ' << units.Unit(kTitleOilRate) << "\n";
     else
-        out << "Producing time tp = " << FormatG(r.tp, 6) << " hr, reference rate q = " << FormatG(r.q0, 6) << ' '
-            << units.Unit(kTitleOilRate) << "\n";
+        out << "Producing time tp = " << FormatG(r.tp, 6) << " hr, reference rate " << (r.bRateStep ? "change dq" : "q")
+            << " = " << FormatG(r.q0, 6) << ' ' << units.Unit(kTitleOilRate) << "\n";
     out << "Log-log plot: " << r.loglogPoints << " points on " << r.timeName << ", " << r.loglogY.name
         << " and derivative (" << r.loglogY.unit << ")\n";
     if (!r.plotY.xName.empty())
@@ -110,6 +110,7 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
     j["unit_system"] = units.System() == 1 ? "metric" : "oilfield";
     j["tp_hr"] = Number(r.tp);
     j["rate"] = {{"value", Number(r.q0)}, {"unit", units.Unit(kTitleOilRate)}};
+    if (r.bRateStep) j["rate"]["quantity"] = "rate change dq";
     j["loglog_points"] = r.loglogPoints;
     j["time_function"] = r.timeName;
     j["plot_x"] = {{"quantity", r.plotY.xName.empty() ? r.timeName : r.plotY.xName}, {"unit", r.plotY.xUnit}};

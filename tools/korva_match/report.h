@@ -123,6 +123,7 @@ struct Report {
     int testPeriod = 0;
     double tp = 0.0;  // hr
     bool bFromRest = false;  // a drawdown with no flow before it
+    bool bRateStep = false;  // a change from one flowing rate to another: q0 is that change
     double q0 = 0.0;  // reference rate of the match, user units
     int loglogPoints = 0;
     PlotQuantity plotY;    // what the type-curve plot holds
