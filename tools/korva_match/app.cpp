@@ -426,6 +426,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         for (auto* rows : {&setup.test.t, &setup.test.p, &setup.test.q}) std::vector<double>().swap(*rows);
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
+        if (report.matched) {
+            CKorvaGlobalData& e = analysis.Engine();
+            const bool bTransposed = e.IsMcKinley(e.iModel, e.iMethod);  // pressure on x, time on y
+            report.pixelTime = bTransposed ? e.fyScale : e.fxScale;
+            report.pixelPressure = bTransposed ? e.fxScale : e.fyScale;
+        }
 
         if (!report.refusal.empty()) {
             // No output file of a run that did not do what was asked.
