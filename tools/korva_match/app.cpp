@@ -207,7 +207,8 @@ int BadInput(std::ostream& err, const std::string& what) {
 
 // Why what was printed on `out` did not reach it (flushed now), or nullopt.
 std::optional<std::string> PrintProblem(std::ostream& out) {
-    errno = 0;
+    // A stream that failed already keeps the errno of its failed write (nothing was tried since).
+    if (out) errno = 0;
     out.flush();
     if (out) return std::nullopt;
     const int e = errno;
