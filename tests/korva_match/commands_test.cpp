@@ -22,6 +22,13 @@ std::string Num(double v) {
     return b;
 }
 
+// As the report echoes a value asked for: 6 significant digits.
+std::string FormatSix(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
 // Title IDs of the results box.
 constexpr int kC = 10, kK = 11, kKv = 12, kS = 13, kZwd = 14, kLw = 15, kOmega = 16, kArea = 92, kPstar = 98, kSkinDrop = 104,
               kDistance = 109, kEfficiency = 118, kKNear = 132, kKFormation = 141, kKh = 161;
@@ -233,6 +240,74 @@ TEST_F(MatchProgramTest, SmoothingEnteredInItsDialogReachesTheDerivative) {
             largest = std::max(largest, std::fabs(smoothed[i][2] / raw[i][2] - 1.0));
     }
     EXPECT_GT(largest, 0.01);
+}
+
+// The report of a two-stage match: the JSON names every stage's curve as the family labels it,
+// gives a late curve only to a stage that has one and no stage that was not asked for; the text
+// gives the results to 4 significant digits of the JSON's full values, and says once that the
+// match point was placed to the nearest pixel of the match window.
+TEST_F(MatchProgramTest, ReportNamesEveryStagesCurveAndPrintsFourDigits) {
+    const std::string data = Write("test.csv", kFaulted.Data());
+    const std::vector<std::string> args =
+        Join({data}, Join(kFaulted.r.Args(), {"--time-function", "elapsed", "--pressure-match", Num(kFaulted.r.PressureMatch()),
+                                              "--time-match", Num(kFaulted.TimeMatch()), "--next-stage",
+                                              "time-match=" + Num(kFaulted.FaultTimeMatch())}));
+    const RunResult text = Run(args);
+    const RunResult json = Run(Join(args, {"--json"}));
+    ASSERT_EQ(text.code, kExitOk) << text.err;
+    ASSERT_EQ(json.code, kExitOk) << json.err;
+    const nlohmann::json j = ParseJson(json.out);
+    EXPECT_FALSE(j["match_given"].contains("stage")) << j["match_given"];
+    ASSERT_EQ(j["stages"].size(), 2u);
+    for (const auto& stage : j["stages"]) {
+        const std::string label = stage["curve"]["label"];
+        const auto eq = label.rfind('=');
+        ASSERT_NE(eq, std::string::npos) << label;
+        EXPECT_NEAR(std::stod(label.substr(eq + 1)) / stage["curve"]["value"].get<double>(), 1.0, 1e-5) << label;
+        EXPECT_FALSE(stage.contains("late_curve")) << stage;
+    }
+    EXPECT_EQ(j["stages"][0]["curve"]["label"].get<std::string>().rfind("CDe2S=", 0), 0u) << j["stages"];
+
+    std::size_t checked = 0;
+    for (const auto& result : j["results"]) {
+        const std::string shown = " " + result["symbol"].get<std::string>() + " = ";
+        const auto at = text.out.find(shown);
+        ASSERT_NE(at, std::string::npos) << shown << text.out;
+        const std::string number = text.out.substr(at + shown.size(), text.out.find_first_of(" \n", at + shown.size()) - at - shown.size());
+        std::size_t digits = 0;
+        bool bLeading = true;
+        for (char c : number.substr(0, number.find('e'))) {
+            if (c >= '1' && c <= '9') bLeading = false;
+            if (std::isdigit(static_cast<unsigned char>(c)) && !bLeading) ++digits;
+        }
+        EXPECT_LE(digits, 4u) << number;
+        const double full = result["value"].get<double>();
+        EXPECT_NEAR(std::stod(number), full, 5e-4 * std::fabs(full)) << number;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4u);
+    const std::string note = "Note: the match point is placed to the nearest pixel of the match window";
+    ASSERT_NE(text.out.find(note), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find(note), text.out.rfind(note));
+    EXPECT_NE(text.out.find("time match " + FormatSix(kFaulted.TimeMatch()) + " became "), std::string::npos) << text.out;
+    const double pixel = j["match_window_pixel"]["time_decades"].get<double>();
+    EXPECT_GT(pixel, 0.0);
+    EXPECT_LE(std::fabs(std::log10(j["stages"][0]["time_match"]["value"].get<double>() / kFaulted.TimeMatch())), pixel);
+}
+
+// The double-porosity radial stage has a late curve; the stage asked for is given back.
+TEST_F(MatchProgramTest, LateCurveOnlyWhereTheStageHasOne) {
+    const std::string data = Write("test.csv", kDual.Data());
+    const RunResult r = Run(Join({data}, Join(Join(kDual.r.Args(), {"--time-function", "elapsed"}),
+                                              {"--model", "6", "--method", "0", "--stage", "1", "--pressure-match",
+                                               Num(kDual.r.PressureMatch()), "--time-match", Num(kDual.TimeMatch()),
+                                               "--curve", Num(kDual.CDe2S / kDual.omega), "--late-curve",
+                                               Num(kDual.CDe2S), "--json"})));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const nlohmann::json j = ParseJson(r.out);
+    EXPECT_EQ(j["match_given"]["stage"], 1);
+    ASSERT_EQ(j["stages"].size(), 1u);
+    EXPECT_NEAR(j["stages"][0]["late_curve"].get<double>() / kDual.CDe2S, 1.0, 1e-5) << j["stages"];
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandsTest, ::testing::ValuesIn(Cases()),
