@@ -157,9 +157,9 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
     for (const StageMatch& s : r.stages) {
         out << "Stage " << s.stage << " " << s.name;
         if (!s.xGroup.empty()) out << ": x = " << s.xGroup << ", y = " << s.yGroup;
-        out << "\n  shifts x " << Sig4(s.xShift) << ", y " << Sig4(s.yShift) << " decades; time match " << Sig4(s.timeMatch)
-            << ' ' << r.plotY.timeMatchUnit << ", pressure match " << Sig4(s.pressureMatch) << ' ' << r.plotY.matchUnit
-            << "; " << CurveWord(s) << ' ' << s.curveLabel
+        out << "\n  time match " << Sig4(s.timeMatch) << ' ' << r.plotY.timeMatchUnit << ", pressure match "
+            << Sig4(s.pressureMatch) << ' ' << r.plotY.matchUnit << " (shifts x " << Sig4(s.xShift) << ", y "
+            << Sig4(s.yShift) << " decades)\n  " << CurveWord(s) << ' ' << s.curveLabel
             << (s.lateCurveValue != 0.0 ? ", late curve " + Sig4(s.lateCurveValue) : std::string()) << "\n";
     }
     out << "\nResults\n";
