@@ -310,6 +310,60 @@ TEST_F(MatchProgramTest, LateCurveOnlyWhereTheStageHasOne) {
     EXPECT_NEAR(j["stages"][0]["late_curve"].get<double>() / kDual.CDe2S, 1.0, 1e-5) << j["stages"];
 }
 
+// The help: the usage first, the options by group within 100 columns, every option listed, and
+// examples at the end that run as they stand (from the source folder, the outputs elsewhere).
+TEST_F(MatchProgramTest, HelpReadsAndItsExamplesRun) {
+    const RunResult help = Run({"--help"});
+    ASSERT_EQ(help.code, kExitOk);
+    std::istringstream in(help.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("Usage: korva-match DATA [OPTIONS]", 0), 0u) << lines[0];
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
+    std::size_t at = 0;
+    for (const char* group : {"Data and columns:", "Well and fluid:", "Time function and smoothing:", "Match point:",
+                              "Stages and dialogs:", "Outputs:", "Listings:", "Examples"}) {
+        const auto found = help.out.find(std::string("\n") + group, at);
+        ASSERT_NE(found, std::string::npos) << group << " (in this order)\n" << help.out;
+        at = found;
+    }
+    for (const char* option : {"--ini", "--rates", "--units", "--time-zero", "--period", "--initial-pressure", "--smoothing",
+                               "--model", "--move", "--curve", "--force-k", "--production-data", "--next-stage", "--back",
+                               "--zwd", "--pext", "--selected-point", "--png", "--loglog-csv", "--json", "--reference",
+                               "--list-models", "--list-curves", "--version"})
+        EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+
+    // The examples, continuation lines joined, run from the source folder.
+    std::vector<std::vector<std::string>> examples;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string command = lines[i];
+        if (command.find("    korva-match ") != 0) continue;
+        while (!command.empty() && command.back() == '\\' && i + 1 < lines.size()) command = command.substr(0, command.size() - 1) + lines[++i];
+        std::vector<std::string> args;
+        std::istringstream words(command);
+        for (std::string w; words >> w;) {
+            if (w.front() == '"') {  // a quoted argument
+                std::string rest;
+                while (w.back() != '"' && words >> rest) w += " " + rest;
+                w = w.substr(1, w.size() - 2);
+            } else if (w.rfind("examples/", 0) == 0) {
+                w = Example(w.substr(9));
+            } else if (w.size() > 4 && (w.ends_with(".png") || w.ends_with(".csv"))) {
+                w = File(w).string();
+            }
+            args.push_back(w);
+        }
+        examples.push_back({args.begin() + 1, args.end()});
+    }
+    ASSERT_GE(examples.size(), 2u) << help.out;
+    for (const auto& args : examples) {
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, CommandsTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<CommandCase>& i) { return std::string(i.param.name); });
 

@@ -71,7 +71,7 @@ constexpr std::size_t kHelpColumn = 30;   // where an option's description start
 
 const char* kUsage =
     "Usage: korva-match DATA [OPTIONS]\n"
-    "       korva-match --list-models | --list-curves [--model M --method N --stage S]  [--json]\n"
+    "       korva-match --list-models | --list-curves [--model M --method N --stage S] [--json]\n"
     "       korva-match --help | --version\n";
 
 // Paragraphs, wrapped to the help's width; a line that starts with spaces is kept as it stands.
