@@ -22,6 +22,13 @@ std::string Num(double v) {
     return b;
 }
 
+// As the report echoes a value asked for: 6 significant digits.
+std::string FormatSix(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
 // Title IDs of the results box.
 constexpr int kC = 10, kK = 11, kKv = 12, kS = 13, kZwd = 14, kLw = 15, kOmega = 16, kArea = 92, kPstar = 98, kSkinDrop = 104,
               kDistance = 109, kEfficiency = 118, kKNear = 132, kKFormation = 141, kKh = 161;
@@ -233,6 +240,128 @@ TEST_F(MatchProgramTest, SmoothingEnteredInItsDialogReachesTheDerivative) {
             largest = std::max(largest, std::fabs(smoothed[i][2] / raw[i][2] - 1.0));
     }
     EXPECT_GT(largest, 0.01);
+}
+
+// The report of a two-stage match: the JSON names every stage's curve as the family labels it,
+// gives a late curve only to a stage that has one and no stage that was not asked for; the text
+// gives the results to 4 significant digits of the JSON's full values, and says once that the
+// match point was placed to the nearest pixel of the match window.
+TEST_F(MatchProgramTest, ReportNamesEveryStagesCurveAndPrintsFourDigits) {
+    const std::string data = Write("test.csv", kFaulted.Data());
+    const std::vector<std::string> args =
+        Join({data}, Join(kFaulted.r.Args(), {"--time-function", "elapsed", "--pressure-match", Num(kFaulted.r.PressureMatch()),
+                                              "--time-match", Num(kFaulted.TimeMatch()), "--next-stage",
+                                              "time-match=" + Num(kFaulted.FaultTimeMatch())}));
+    const RunResult text = Run(args);
+    const RunResult json = Run(Join(args, {"--json"}));
+    ASSERT_EQ(text.code, kExitOk) << text.err;
+    ASSERT_EQ(json.code, kExitOk) << json.err;
+    const nlohmann::json j = ParseJson(json.out);
+    EXPECT_FALSE(j["match_given"].contains("stage")) << j["match_given"];
+    ASSERT_EQ(j["stages"].size(), 2u);
+    for (const auto& stage : j["stages"]) {
+        const std::string label = stage["curve"]["label"];
+        const auto eq = label.rfind('=');
+        ASSERT_NE(eq, std::string::npos) << label;
+        EXPECT_NEAR(std::stod(label.substr(eq + 1)) / stage["curve"]["value"].get<double>(), 1.0, 1e-5) << label;
+        EXPECT_FALSE(stage.contains("late_curve")) << stage;
+    }
+    EXPECT_EQ(j["stages"][0]["curve"]["label"].get<std::string>().rfind("CDe2S=", 0), 0u) << j["stages"];
+
+    std::size_t checked = 0;
+    for (const auto& result : j["results"]) {
+        const std::string shown = " " + result["symbol"].get<std::string>() + " = ";
+        const auto at = text.out.find(shown);
+        ASSERT_NE(at, std::string::npos) << shown << text.out;
+        const std::string number = text.out.substr(at + shown.size(), text.out.find_first_of(" \n", at + shown.size()) - at - shown.size());
+        std::size_t digits = 0;
+        bool bLeading = true;
+        for (char c : number.substr(0, number.find('e'))) {
+            if (c >= '1' && c <= '9') bLeading = false;
+            if (std::isdigit(static_cast<unsigned char>(c)) && !bLeading) ++digits;
+        }
+        EXPECT_LE(digits, 4u) << number;
+        const double full = result["value"].get<double>();
+        EXPECT_NEAR(std::stod(number), full, 5e-4 * std::fabs(full)) << number;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4u);
+    const std::string note = "Note: the match point is placed to the nearest pixel of the match window";
+    ASSERT_NE(text.out.find(note), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find(note), text.out.rfind(note));
+    EXPECT_NE(text.out.find("time match " + FormatSix(kFaulted.TimeMatch()) + " became "), std::string::npos) << text.out;
+    const double pixel = j["match_window_pixel"]["time_decades"].get<double>();
+    EXPECT_GT(pixel, 0.0);
+    EXPECT_LE(std::fabs(std::log10(j["stages"][0]["time_match"]["value"].get<double>() / kFaulted.TimeMatch())), pixel);
+}
+
+// The double-porosity radial stage has a late curve; the stage asked for is given back.
+TEST_F(MatchProgramTest, LateCurveOnlyWhereTheStageHasOne) {
+    const std::string data = Write("test.csv", kDual.Data());
+    const RunResult r = Run(Join({data}, Join(Join(kDual.r.Args(), {"--time-function", "elapsed"}),
+                                              {"--model", "6", "--method", "0", "--stage", "1", "--pressure-match",
+                                               Num(kDual.r.PressureMatch()), "--time-match", Num(kDual.TimeMatch()),
+                                               "--curve", Num(kDual.CDe2S / kDual.omega), "--late-curve",
+                                               Num(kDual.CDe2S), "--json"})));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const nlohmann::json j = ParseJson(r.out);
+    EXPECT_EQ(j["match_given"]["stage"], 1);
+    ASSERT_EQ(j["stages"].size(), 1u);
+    EXPECT_NEAR(j["stages"][0]["late_curve"].get<double>() / kDual.CDe2S, 1.0, 1e-5) << j["stages"];
+}
+
+// The help: the usage first, the options by group within 100 columns, every option listed, and
+// examples at the end that run as they stand (from the source folder, the outputs elsewhere).
+TEST_F(MatchProgramTest, HelpReadsAndItsExamplesRun) {
+    const RunResult help = Run({"--help"});
+    ASSERT_EQ(help.code, kExitOk);
+    std::istringstream in(help.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("Usage: korva-match DATA [OPTIONS]", 0), 0u) << lines[0];
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
+    std::size_t at = 0;
+    for (const char* group : {"Data and columns:", "Well and fluid:", "Time function and smoothing:", "Match point:",
+                              "Stages and dialogs:", "Outputs:", "Listings:", "Examples"}) {
+        const auto found = help.out.find(std::string("\n") + group, at);
+        ASSERT_NE(found, std::string::npos) << group << " (in this order)\n" << help.out;
+        at = found;
+    }
+    for (const char* option : {"--ini", "--rates", "--units", "--time-zero", "--period", "--initial-pressure", "--smoothing",
+                               "--model", "--move", "--curve", "--force-k", "--production-data", "--next-stage", "--back",
+                               "--zwd", "--pext", "--selected-point", "--png", "--loglog-csv", "--json", "--reference",
+                               "--list-models", "--list-curves", "--version"})
+        EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+
+    // The examples, continuation lines joined, run from the source folder.
+    std::vector<std::vector<std::string>> examples;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string command = lines[i];
+        if (command.find("    korva-match ") != 0) continue;
+        while (!command.empty() && command.back() == '\\' && i + 1 < lines.size()) command = command.substr(0, command.size() - 1) + lines[++i];
+        std::vector<std::string> args;
+        std::istringstream words(command);
+        for (std::string w; words >> w;) {
+            if (w.front() == '"') {  // a quoted argument
+                std::string rest;
+                while (w.back() != '"' && words >> rest) w += " " + rest;
+                w = w.substr(1, w.size() - 2);
+            } else if (w.rfind("examples/", 0) == 0) {
+                w = Example(w.substr(9));
+            } else if (w.size() > 4 && (w.ends_with(".png") || w.ends_with(".csv"))) {
+                w = File(w).string();
+            }
+            args.push_back(w);
+        }
+        examples.push_back({args.begin() + 1, args.end()});
+    }
+    ASSERT_GE(examples.size(), 2u) << help.out;
+    for (const auto& args : examples) {
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandsTest, ::testing::ValuesIn(Cases()),

@@ -1,15 +1,19 @@
 // korva-match as a process, where the process is what is tested: a TMPDIR that cannot hold its
 // scratch folder is an error, a file-size limit fails the write instead of ending the program,
-// and a program stopped by a signal leaves neither output, temporary file nor scratch folder.
+// a program stopped by a signal leaves neither output, temporary file nor scratch folder, what a
+// killed run left goes with the next run, and results that cannot reach standard output (or
+// outputs that would replace it) fail the run.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -32,44 +36,83 @@ struct ProcessRun {
     Clock::duration took{};
 };
 
-// Runs the program with TMPDIR set, an optional file-size limit (bytes), and a signal sent once
-// `trigger` holds. Ends it after ten seconds.
-ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& tmpdir, rlim_t fileSize,
-                      const std::function<bool()>& trigger, int sig, const fs::path& errFile) {
-    std::vector<std::string> env{"TMPDIR=" + tmpdir};
+// Where the program's standard output goes.
+enum class Stdout {
+    kNull,         // /dev/null
+    kFull,         // /dev/full: every write fails
+    kClosed,       // not open at all
+    kPipeClosed,   // a pipe whose reader has gone, SIGPIPE at its default
+    kPipeIgnored,  // the same with SIGPIPE ignored
+    kFile,         // the file `outFile`
+};
+
+struct Launch {
+    Launch(std::vector<std::string> a, std::string t, fs::path e, Stdout o = Stdout::kNull, fs::path f = {})
+        : args(std::move(a)), tmpdir(std::move(t)), errFile(std::move(e)), out(o), outFile(std::move(f)) {}
+    std::vector<std::string> args;
+    std::string tmpdir;
+    fs::path errFile;            // the program's standard error
+    Stdout out = Stdout::kNull;
+    fs::path outFile;            // with Stdout::kFile
+    rlim_t fileSize = 0;         // a file-size limit (bytes), 0 none
+    std::function<bool()> trigger;  // when it holds, `sig` is sent once
+    int sig = 0;
+    std::chrono::seconds limit{10};  // then the program is ended
+};
+
+// Runs the program as launched; ends it after the time limit.
+ProcessRun RunProgram(const Launch& l) {
+    std::vector<std::string> env{"TMPDIR=" + l.tmpdir};
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.emplace_back(*e);
     std::vector<char*> envp, argv;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> all{KORVA_MATCH_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), l.args.begin(), l.args.end());
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    int pipeFds[2] = {-1, -1};
+    if (l.out == Stdout::kPipeClosed || l.out == Stdout::kPipeIgnored) {
+        if (::pipe(pipeFds) != 0) return {};
+        ::close(pipeFds[0]);  // the reader has gone before the program writes
+    }
     ProcessRun run;
     const auto start = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int out = ::open("/dev/null", O_WRONLY), err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
+        const int err = ::open(l.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(err, 2);
-        if (fileSize > 0) {
-            const rlimit limit{fileSize, fileSize};
+        int out = -1;
+        switch (l.out) {
+            case Stdout::kNull: out = ::open("/dev/null", O_WRONLY); break;
+            case Stdout::kFull: out = ::open("/dev/full", O_WRONLY); break;
+            case Stdout::kClosed: break;
+            case Stdout::kPipeClosed:
+            case Stdout::kPipeIgnored: out = pipeFds[1]; break;
+            case Stdout::kFile: out = ::open(l.outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600); break;
+        }
+        if (out >= 0) ::dup2(out, 1);
+        else ::close(1);
+        ::signal(SIGPIPE, l.out == Stdout::kPipeIgnored ? SIG_IGN : SIG_DFL);
+        if (l.fileSize > 0) {
+            const rlimit limit{l.fileSize, l.fileSize};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    if (pipeFds[1] >= 0) ::close(pipeFds[1]);
     int status = 0;
-    while (Clock::now() - start < std::chrono::seconds(10)) {
+    while (Clock::now() - start < l.limit) {
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             run.finished = true;
             break;
         }
-        if (sig && !run.triggered && trigger && trigger()) {
+        if (l.sig && !run.triggered && l.trigger && l.trigger()) {
             run.triggered = true;
-            ::kill(pid, sig);
+            ::kill(pid, l.sig);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -80,7 +123,7 @@ ProcessRun RunProgram(const std::vector<std::string>& args, const std::string& t
     }
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    std::ifstream in(errFile);
+    std::ifstream in(l.errFile);
     run.err.assign(std::istreambuf_iterator<char>(in), {});
     return run;
 }
@@ -93,6 +136,29 @@ bool HasEntryStarting(const fs::path& folder, const std::string& prefix) {
 }
 
 bool IsEmpty(const fs::path& folder) { return fs::is_empty(folder); }
+
+// The entries under a folder with their contents, for "left as it was" checks.
+std::vector<std::string> Snapshot(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        std::string entry = fs::relative(e.path(), folder).string();
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            entry += ": " + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        out.push_back(entry);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The id of a process that has ended (a child that was waited for).
+pid_t EndedPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
 
 class ProcessTest : public MatchProgramTest {
 protected:
@@ -111,9 +177,9 @@ protected:
 TEST_F(ProcessTest, TmpdirThatIsNoFolderIsAnError) {
     Write("a-file", "x");
     // Within a second of what the program takes to start and end (much more under a sanitizer).
-    const Clock::duration start = RunProgram({"--version"}, File("tmp").string(), 0, {}, 0, logs.Path() / "err.txt").took;
+    const Clock::duration start = RunProgram(Launch({"--version"}, File("tmp").string(), logs.Path() / "err.txt")).took;
     for (const fs::path& tmpdir : {File("none"), File("a-file")}) {
-        const ProcessRun r = RunProgram(MatchArgs(), tmpdir.string(), 0, {}, 0, logs.Path() / "err.txt");
+        const ProcessRun r = RunProgram(Launch(MatchArgs(), tmpdir.string(), logs.Path() / "err.txt"));
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.code, kExitBadInput) << r.err;
         EXPECT_NE(r.err.find("TMPDIR: '" + tmpdir.string() + "' is not a folder"), std::string::npos) << r.err;
@@ -124,7 +190,9 @@ TEST_F(ProcessTest, TmpdirThatIsNoFolderIsAnError) {
 
 // A write past the file-size limit fails that output; the program says so and ends normally.
 TEST_F(ProcessTest, FileSizeLimitFailsTheWriteNotTheProgram) {
-    const ProcessRun r = RunProgram(MatchArgs(), File("tmp").string(), 40 * 1024, {}, 0, logs.Path() / "err.txt");
+    Launch l{MatchArgs(), File("tmp").string(), logs.Path() / "err.txt"};
+    l.fileSize = 40 * 1024;
+    const ProcessRun r = RunProgram(l);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.code, kExitBadInput) << r.err;
@@ -145,6 +213,7 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
         {SIGTERM, [&] { return HasEntryStarting(out, ".match.png.tmp-"); }},
         {SIGINT, [&] { return HasEntryStarting(tmp, "korva-match-"); }},
         {SIGHUP, [&] { return HasEntryStarting(tmp, "korva-match-"); }},
+        {SIGPIPE, [&] { return HasEntryStarting(out, ".match.csv.tmp-"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.sig));
@@ -154,7 +223,10 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
         for (int attempt = 0; attempt < 5 && !(r.triggered && r.signal); ++attempt) {
             fs::remove_all(out);
             fs::create_directory(out);
-            r = RunProgram(MatchArgs(), tmp.string(), 0, c.when, c.sig, logs.Path() / "err.txt");
+            Launch l{MatchArgs(), tmp.string(), logs.Path() / "err.txt"};
+            l.trigger = c.when;
+            l.sig = c.sig;
+            r = RunProgram(l);
         }
         ASSERT_TRUE(r.triggered) << "the moment to stop the program was never seen";
         ASSERT_TRUE(r.finished);
@@ -166,6 +238,165 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
         for (const fs::path& f : {tmp, out})
             for (const auto& e : fs::recursive_directory_iterator(f)) ADD_FAILURE() << "left: " << e.path();
     }
+}
+
+// Where the results go: a result that cannot be printed fails the run and writes no output; an
+// output that is standard output (or would replace the file it goes to) is refused; a closed
+// pipe under the default SIGPIPE ends the program by that signal, silently and cleanly.
+struct WhereCase {
+    const char* name;
+    std::vector<std::string> args;  // "%match": the demo's match with both outputs in out/
+    Stdout out;
+    int code;        // exit code, or -1 when the program ends by SIGPIPE
+    std::string message;  // part of standard error; "" when the program may print nothing there
+    bool bOutputs = false;  // both outputs written
+};
+
+void PrintTo(const WhereCase& c, std::ostream* os) { *os << c.name; }
+
+class WhereResultsGoTest : public ProcessTest, public ::testing::WithParamInterface<WhereCase> {};
+
+TEST_P(WhereResultsGoTest, FailsWithItsMessageOrWritesEverything) {
+    const WhereCase& c = GetParam();
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) {
+        if (a == "%match") {
+            const auto m = MatchArgs();
+            args.insert(args.end(), m.begin(), m.end());
+        } else {
+            args.push_back(a == "%data" ? Example("Bourdet_1983_2.csv") : a == "%ini" ? Example("Bourdet_1983_2.ini") : a);
+        }
+    }
+    Write("out/printed.txt", "kept\n");  // standard output with Stdout::kFile
+    const auto before = Snapshot(File("out"));
+    Launch l{args, File("tmp").string(), logs.Path() / "err.txt", c.out, File("out/printed.txt")};
+    const ProcessRun r = RunProgram(l);
+    ASSERT_TRUE(r.finished);
+    if (c.code < 0) {
+        EXPECT_EQ(r.signal, SIGPIPE) << r.err;
+    } else {
+        EXPECT_EQ(r.signal, 0) << r.err;
+        EXPECT_EQ(r.code, c.code) << r.err;
+    }
+    if (c.message.empty()) EXPECT_EQ(r.err.find("korva-match"), std::string::npos) << r.err;  // (a sanitizer may report)
+    else EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.bOutputs) {
+        EXPECT_TRUE(fs::exists(File("out/match.png")) && fs::exists(File("out/match.csv")));
+    } else {
+        EXPECT_EQ(Snapshot(File("out")), before) << "an output was written or a file changed";
+    }
+    EXPECT_FALSE(fs::exists("-")) << "a file named '-' was written";
+    EXPECT_TRUE(IsEmpty(File("tmp")));
+}
+
+const std::string kUnprinted = "korva-match: the results cannot be printed on standard output: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Where, WhereResultsGoTest,
+    ::testing::Values(
+        WhereCase{"StdoutOnAFullDevice", {"%match"}, Stdout::kFull, kExitBadInput, kUnprinted + "No space left on device"},
+        WhereCase{"StdoutClosed", {"%match"}, Stdout::kClosed, kExitBadInput, kUnprinted + "Bad file descriptor"},
+        WhereCase{"ClosedPipeWithSigpipeIgnored", {"%match"}, Stdout::kPipeIgnored, kExitBadInput, kUnprinted + "Broken pipe"},
+        WhereCase{"ClosedPipeEndsBySigpipe", {"%match"}, Stdout::kPipeClosed, -1, ""},
+        WhereCase{"ListingIntoAClosedPipe", {"--list-models", "--json"}, Stdout::kPipeClosed, -1, ""},
+        WhereCase{"HelpOnAFullDevice", {"--help"}, Stdout::kFull, kExitBadInput, kUnprinted + "No space left on device"},
+        WhereCase{"PngDashIsNoFile", {"%data", "--ini", "%ini", "--png", "-"}, Stdout::kNull, kExitBadInput,
+                  "--png -: korva-match writes its outputs to files, not to standard output"},
+        WhereCase{"LogLogCsvDashIsNoFile", {"%data", "--ini", "%ini", "--loglog-csv", "-"}, Stdout::kNull, kExitBadInput,
+                  "--loglog-csv -: korva-match writes its outputs to files"},
+        WhereCase{"OutputOnTheFileStdoutGoesTo", {"%data", "--ini", "%ini", "--loglog-csv", "/dev/stdout"}, Stdout::kFile,
+                  kExitBadInput, "--loglog-csv /dev/stdout: the file the program's standard output goes to"},
+        WhereCase{"OutputOnTheFileStderrGoesTo", {"%data", "--ini", "%ini", "--png", "/dev/stderr"}, Stdout::kNull,
+                  kExitBadInput, "--png /dev/stderr: the file the program's standard error goes to"},
+        // A repeatable option takes one value each time: the file after it is the data.
+        WhereCase{"MoveBeforeTheDataTakesOneValue", {"--move", "0.1,0", "%match"}, Stdout::kNull, kExitOk, "", true},
+        WhereCase{"UnexpectedArgumentPointsToHelp", {"%data", "extra", "--ini", "%ini"}, Stdout::kNull, kExitBadInput,
+                  "The following argument was not expected: extra (see korva-match --help)"},
+        WhereCase{"UnconvertibleValuePointsToHelp", {"%data", "--smoothing", "abc"}, Stdout::kNull, kExitBadInput,
+                  "Could not convert: --smoothing = abc (see korva-match --help)"},
+        WhereCase{"PrintedResultsPutTheOutputsInPlace", {"%match"}, Stdout::kNull, kExitOk, "", true}),
+    [](const ::testing::TestParamInfo<WhereCase>& i) { return std::string(i.param.name); });
+
+// A run killed mid-write leaves its temporaries and scratch folder; the next run removes them,
+// and nothing else: not what a live process holds, not another name, not a locked temporary.
+TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
+    const fs::path tmp = File("tmp"), out = File("out");
+    ProcessRun killed;
+    for (int attempt = 0; attempt < 20 && !(killed.triggered && killed.signal == SIGKILL); ++attempt) {
+        fs::remove_all(out);
+        fs::create_directory(out);
+        Launch l{MatchArgs(), tmp.string(), logs.Path() / "err.txt"};
+        l.trigger = [&] { return HasEntryStarting(out, ".match.png.tmp-"); };
+        l.sig = SIGKILL;
+        killed = RunProgram(l);
+    }
+    ASSERT_TRUE(killed.triggered && killed.signal == SIGKILL) << "the moment to kill the program was never seen";
+    ASSERT_TRUE(HasEntryStarting(out, ".match.png.tmp-"));
+    ASSERT_TRUE(HasEntryStarting(tmp, "korva-match-"));
+
+    // What is not the leftover of an ended run.
+    const std::string live = std::to_string(::getpid()), ended = std::to_string(EndedPid());
+    const std::vector<fs::path> kept{out / (".other.png.tmp-" + live + "-1"),  // a live process's
+                                     out / ("other.png.tmp-" + ended + "-1"),  // not a temporary's name
+                                     out / (".held.png.tmp-" + ended + "-1"),  // its lock is held
+                                     tmp / ("korva-match-" + ended + "-abcdef"),  // a folder without its lock
+                                     tmp / "korva-match-folder"};
+    for (const fs::path& k : kept) {
+        if (k.parent_path() == tmp) fs::create_directory(k);
+        else std::ofstream(k) << "x";
+    }
+    const int held = ::open((out / (".held.png.tmp-" + ended + "-1")).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const fs::path ours = out / (".match.csv.tmp-" + ended + "-7");  // an ended run's, lock free
+    std::ofstream(ours) << "x";
+
+    const ProcessRun next = RunProgram(Launch(MatchArgs(), tmp.string(), logs.Path() / "err.txt"));
+    ::close(held);
+    ASSERT_TRUE(next.finished);
+    EXPECT_EQ(next.code, kExitOk) << next.err;
+    EXPECT_TRUE(fs::exists(out / "match.png") && fs::exists(out / "match.csv"));
+    EXPECT_FALSE(fs::exists(ours));
+    for (const fs::path& k : kept) EXPECT_TRUE(fs::exists(k)) << k;
+    std::size_t left = 0;
+    for (const fs::path& f : {out, tmp})
+        for (const auto& e : fs::directory_iterator(f))
+            if (std::find(kept.begin(), kept.end(), e.path()) == kept.end() && e.path().filename() != "match.png" &&
+                e.path().filename() != "match.csv")
+                ADD_FAILURE() << "left: " << e.path() << " (" << ++left << ")";
+}
+
+// A record longer than the engine analyses is refused with what korva-match can do about it,
+// not with the hint of a drawdown from rest.
+TEST_F(ProcessTest, RecordBeyondTheEnginesRowsSaysWhatToDo) {
+    const fs::path data = logs.Path() / "long.csv";
+    {
+        std::FILE* f = std::fopen(data.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("time_h,pressure_psi,rate_stbd\n", f);
+        const long rows = 10'000'000;
+        for (long i = 1; i <= rows; ++i) {
+            const double t = static_cast<double>(i) * 1e-3;  // hours: 10 h of flow, then the build-up
+            std::fprintf(f, "%.3f,%.1f,%d\n", t, t <= 10.0 ? 4000.0 - 10.0 * t : 3900.0 + (t - 10.0) * 1e-4, t <= 10.0 ? 1000 : 0);
+        }
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    const auto before = Snapshot(File("out"));
+    Launch l{{data.string(), "--rw", "0.3", "--h", "50", "--phi", "0.2", "--B", "1.2", "--mu", "1", "--ct", "1e-5", "--png",
+              File("out/long.png").string()},
+             File("tmp").string(), logs.Path() / "err.txt"};
+    l.limit = std::chrono::seconds(300);
+    const ProcessRun r = RunProgram(l);
+    fs::remove(data);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, kExitRefused) << r.err;
+    EXPECT_NE(r.err.find("Compress (reduce) its data first"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("long.csv has 10000000 rows; the engine analyses at most 7864200. korva-match does not "
+                         "reduce data: give it a CSV of fewer rows (one row in every 2"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("drawdown from rest"), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(File("out")), before);
+    EXPECT_TRUE(IsEmpty(File("tmp")));
 }
 
 }  // namespace

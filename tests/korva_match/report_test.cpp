@@ -146,7 +146,8 @@ TEST_F(ReportTest, NoMatchPointSaysHowToGiveOne) {
     EXPECT_NE(r.out.find("--pressure-match"), std::string::npos) << r.out;
     // The late derivative of radial flow lies at 0.5/(Pd/dp); the hint reads the match point back.
     const nlohmann::json j = ParseJson(Run(Args(File("bu.csv").string(), {"--json"})).out);
-    EXPECT_NEAR(j["hints"]["late_derivative"].get<double>() * w.PressureMatch(), 0.5, 0.05) << j.dump();
+    EXPECT_NEAR(j["hints"]["late_derivative"]["value"].get<double>() * w.PressureMatch(), 0.5, 0.05) << j.dump();
+    EXPECT_EQ(j["hints"]["late_derivative"]["unit"], "psi") << j.dump();
     EXPECT_NEAR(j["hints"]["storage_and_skin_match"]["pressure_match"].get<double>() / w.PressureMatch(), 1.0, 0.1);
 }
 
@@ -212,7 +213,7 @@ TEST_F(ReportTest, TransitionAloneSaysLambdaRestsOnTheLayersSkin) {
     args.insert(args.end(), {"--next-stage", ""});
     const RunResult both = Run(args);
     ASSERT_EQ(both.code, kExitOk) << both.err << both.out;
-    EXPECT_EQ(both.out.find("Note:"), std::string::npos) << both.out;
+    EXPECT_EQ(both.out.find("Note: lambda"), std::string::npos) << both.out;
     args.push_back("--json");
     const nlohmann::json j = ParseJson(Run(args).out);
     EXPECT_FALSE(j.contains("notes"));

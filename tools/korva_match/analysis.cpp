@@ -182,10 +182,17 @@ void Analysis::Build(AnalysisSetup& s) {
     // The analysed test period: validated with the engine's own rules, then chosen by number.
     e.iAnalysisTP.fill(0);
     e.iNoAnalysisTP = 0;
+    // The hint follows the cause: a table beyond what the engine analyses, else a drawdown
+    // from rest without its start pressure.
     const std::string startHint =
-        bNoStartPressure ? "A drawdown from rest needs the pressure at its start (t = 0): give it with "
-                           "--initial-pressure or pi in [layer] of the INI file."
-                         : "";
+        !bInMemory ? m.file + " has " + std::to_string(rows) + " rows; the engine analyses at most " +
+                         std::to_string(e.lMaxInMemoryRows) +
+                         ". korva-match does not reduce data: give it a CSV of fewer rows (one row in every " +
+                         std::to_string((rows + e.lMaxInMemoryRows - 1) / e.lMaxInMemoryRows) +
+                         ", or only the rows of the test period to analyse)."
+        : bNoStartPressure ? "A drawdown from rest needs the pressure at its start (t = 0): give it with "
+                             "--initial-pressure or pi in [layer] of the INI file."
+                           : "";
     if (!e.bValidateTPRforAnalysis(true)) Refuse("the engine refused the test data", startHint);
     const int k = ChooseTestPeriod(*table, s.iTestPeriod);
     if (k < 0)

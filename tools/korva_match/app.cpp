@@ -36,7 +36,8 @@ public:
         std::error_code ec;
         if (!std::filesystem::is_directory(base, ec))
             throw InputError(where, 0, 0, "'" + base + "' is not a folder; korva-match keeps its scratch configuration there");
-        path_ = CreateRegisteredFolder((std::filesystem::path(base) / "korva-match-XXXXXX").string());
+        PurgeEndedRuns(base);  // what runs killed before their cleanup left here
+        path_ = CreateRegisteredFolder(ScratchFolderPattern(base));
         if (path_.empty())
             throw InputError(where, 0, 0, "no scratch folder can be made in '" + base + "': " + std::strerror(errno));
     }
@@ -65,78 +66,248 @@ struct Options {
     std::string reference;
 };
 
+constexpr std::size_t kHelpWidth = 92;    // columns of the help text
+constexpr std::size_t kHelpColumn = 30;   // where an option's description starts
+
+const char* kUsage =
+    "Usage: korva-match DATA [OPTIONS]\n"
+    "       korva-match --list-models | --list-curves [--model M --method N --stage S] [--json]\n"
+    "       korva-match --help | --version\n";
+
+// Paragraphs, wrapped to the help's width; a line that starts with spaces is kept as it stands.
 const char* kDescription =
-    "Matches a measured well test on the type-curve plot of the korva engine.\n\n"
-    "DATA is a CSV file of the measured test: a time column (hours since the start of the first\n"
-    "rate period, or date-times such as 2024-03-01 06:30:00), a pressure column (bottom-hole\n"
-    "pressure) and, unless --rates or the INI file gives the rate history, a rate column whose\n"
-    "value on a row is the rate that flowed over the interval ending at that row (the interval\n"
-    "before the first row starts at t = 0; 0 during a shut-in). Date-times do not say when the\n"
-    "first rate began: give it with --time-zero, unless the first row's rate is 0 or a rate\n"
-    "history in date-times starts it. Lines starting with '#' are comments. Columns are found\n"
-    "by their header names (time..., pressure..., rate...) or chosen with --time-column etc. by\n"
-    "name or position (1 = first).\n\n"
-    "Values are in the unit system of --units: oilfield (psi, STB/d, ft, cp, 1/psi) or metric\n"
+    "Matches a measured well test on the type-curve plot of the korva engine and prints the "
+    "results (to 4 significant digits; --json gives them in full).\n\n"
+    "DATA is a CSV file of the measured test: a time column (hours since the start of the first "
+    "rate period, or date-times such as 2024-03-01 06:30:00), a pressure column (bottom-hole "
+    "pressure) and, unless --rates or the INI file gives the rate history, a rate column whose "
+    "value on a row is the rate that flowed over the interval ending at that row (the interval "
+    "before the first row starts at t = 0; 0 during a shut-in). Date-times do not say when the "
+    "first rate began: give it with --time-zero, unless the first row's rate is 0 or a rate "
+    "history in date-times starts it. Lines starting with '#' are comments. Columns are found by "
+    "their header names (time..., pressure..., rate...) or chosen with --time-column etc. by name "
+    "or position (1 = first).\n\n"
+    "Values are in the unit system of --units: oilfield (psi, STB/d, ft, cp, 1/psi) or metric "
     "(kPa, m3/d, m, mPa.s, 1/kPa); times are in hours in both.\n\n"
     "Well, layer and fluid data come from an INI file (--ini) and the options below, which win:\n"
     "  [well]   name = ..., rw = wellbore radius\n"
     "  [layer]  h = net thickness, phi = porosity (fraction), pi = initial pressure\n"
     "  [fluid]  B = formation volume factor, mu = viscosity, ct = total compressibility\n"
     "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n"
-    "A match needs all six values; each must lie in its physical range. Unknown sections and\n"
+    "A match needs all six values; each must lie in its physical range. Unknown sections and "
     "names are errors.\n\n"
-    "Outputs replace only a regular file (or take a new name) in a folder that exists, never an\n"
-    "input, and are written only when the whole run succeeds.\n\n"
-    "Exit codes: 0 done, 1 the engine refused the analysis (its message is printed),\n"
-    "2 bad command line or input (file, line and column, or the option, are printed).";
+    "Without a match point korva-match prints what the data show to read one from. The match "
+    "point is placed to the nearest pixel of the engine's match window; the results say so when "
+    "that moves it.\n\n"
+    "Outputs replace only a regular file (or take a new name) in a folder that exists, never an "
+    "input nor the file the program prints to, and are written only when the whole run succeeds "
+    "and its results are printed. '-' is not standard output: outputs are files.\n\n"
+    "Exit codes: 0 done; 1 the engine refused the analysis (its message is printed); 2 bad "
+    "command line or input (file, line and column, or the option, are printed), or the results "
+    "could not be printed.";
+
+const char* kExamples =
+    "Examples (from the source folder):\n"
+    "  Look at the data first: the log-log plot, and the late derivative level and unit-slope\n"
+    "  line a match point is read from:\n"
+    "    korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \\\n"
+    "      --png loglog.png\n"
+    "  Match radial flow with storage and skin at a match point, beside the published answer:\n"
+    "    korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \\\n"
+    "      --pressure-match 0.0114 --time-match 12 --png match.png \\\n"
+    "      --reference \"k=21.5226 C=0.0770847 S=-3.47859\"\n"
+    "  The same as JSON, the curve chosen, the log-log table written as CSV:\n"
+    "    korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \\\n"
+    "      --pressure-match 0.0114 --time-match 12 --curve 3.16228 --json --loglog-csv loglog.csv\n";
+
+// `text` wrapped to `width` columns, every line after the first indented by `indent`; the first
+// line starts at column `first`. Explicit line ends are kept, and a line starting with spaces is
+// not joined.
+std::string Wrapped(const std::string& text, std::size_t first, std::size_t indent, std::size_t width = kHelpWidth) {
+    std::string out;
+    std::size_t column = first;
+    std::istringstream lines(text);
+    std::string line;
+    bool bFirstLine = true;
+    while (std::getline(lines, line)) {
+        if (!bFirstLine) {
+            out += '\n';
+            column = 0;
+        }
+        bFirstLine = false;
+        if (!line.empty() && line[0] == ' ') {
+            out += std::string(column == 0 ? indent : 0, ' ') + line;
+            continue;
+        }
+        std::istringstream words(line);
+        std::string word;
+        bool bLineStart = true;
+        while (words >> word) {
+            if (column == 0) {
+                out += std::string(indent, ' ');
+                column = indent;
+            } else if (!bLineStart && column + 1 + word.size() > width) {
+                out += '\n' + std::string(indent, ' ');
+                column = indent;
+                bLineStart = true;
+            }
+            if (!bLineStart) {
+                out += ' ';
+                ++column;
+            }
+            out += word;
+            column += word.size();
+            bLineStart = false;
+        }
+    }
+    return out;
+}
+
+// The help: the usage first, the description, the options by group with their descriptions
+// wrapped beside them, and the examples.
+class HelpFormatter : public CLI::Formatter {
+public:
+    explicit HelpFormatter(std::vector<std::string> groups) : groups_(std::move(groups)) {}
+
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+        std::string out = std::string(kUsage) + "\n" + Wrapped(app->get_description(), 0, 0) + "\n";
+        for (const std::string& group : groups_) {
+            const auto opts = app->get_options([&](const CLI::Option* o) { return o->get_group() == group; });
+            if (opts.empty()) continue;
+            out += "\n" + group + ":\n";
+            for (const CLI::Option* o : opts) {
+                const std::string name = "  " + (o->get_positional() ? o->get_name(true, false) : o->get_name(false, true)) +
+                                         (o->get_positional() ? "" : make_option_opts(o));
+                std::string desc = o->get_description();
+                if (!o->get_default_str().empty()) desc += " (default: " + o->get_default_str() + ")";
+                if (name.size() + 1 > kHelpColumn) out += name + "\n" + std::string(kHelpColumn, ' ');
+                else out += name + std::string(kHelpColumn - name.size(), ' ');
+                out += Wrapped(desc, kHelpColumn, kHelpColumn) + "\n";
+            }
+        }
+        return out + "\n" + app->get_footer();
+    }
+
+    // The value's name only: the choices and the default are in the description.
+    std::string make_option_opts(const CLI::Option* o) const override {
+        if (o->get_type_size() == 0) return {};
+        std::string type = o->get_type_name();
+        type = type.substr(0, type.find(':'));
+        return type.empty() ? std::string() : " " + type;
+    }
+
+private:
+    std::vector<std::string> groups_;
+};
 
 int BadInput(std::ostream& err, const std::string& what) {
     err << "korva-match: " << what << '\n';
     return kExitBadInput;
 }
 
-}  // namespace
+// Why what was printed on `out` did not reach it (flushed now), or nullopt.
+std::optional<std::string> PrintProblem(std::ostream& out) {
+    // A stream that failed already keeps the errno of its failed write (nothing was tried since).
+    if (out) errno = 0;
+    out.flush();
+    if (out) return std::nullopt;
+    const int e = errno;
+    return std::string("the results cannot be printed on standard output") + (e ? std::string(": ") + std::strerror(e) : "");
+}
 
-int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Report* reportOut) {
+// A run whose results did not reach standard output fails; when its pipe was closed under the
+// default SIGPIPE the program is to end by that signal, as a pipeline expects, without a word.
+int Unprinted(std::ostream& err, const std::string& problem) {
+    if (BrokenPipe()) return kExitBadInput;
+    return BadInput(err, problem);
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Report* reportOut) {
     Options o;
     CLI::App app(kDescription, "korva-match");
-    app.get_formatter()->column_width(34);
-    app.add_option("DATA", o.data, "measured test (CSV)");
-    app.add_option("--ini", o.ini, "well, layer, fluid and rate data (INI)");
-    app.add_option("--rates", o.rates, "rate history CSV: time, rate from that time on");
-    app.add_option("--units", o.units, "unit system of every input and output value")
+    const std::string kData = "Data and columns", kWell = "Well and fluid", kTime = "Time function and smoothing",
+                      kPoint = "Match point", kStages = "Stages and dialogs", kOutputs = "Outputs", kListings = "Listings";
+    app.formatter(std::make_shared<HelpFormatter>(
+        std::vector<std::string>{kData, kWell, kTime, kPoint, kStages, kOutputs, kListings}));
+    app.footer(kExamples);
+    app.set_help_flag("-h,--help", "print this help");
+    app.add_option("DATA", o.data, "measured test (CSV)")->group(kData);
+    app.add_option("--rates", o.rates, "rate history CSV: time, rate from that time on")->type_name("FILE")->group(kData);
+    app.add_option("--units", o.units, "unit system of every input and output value: oilfield or metric")
         ->check(CLI::IsMember({"oilfield", "metric"}, CLI::ignore_case))
-        ->capture_default_str();
-    app.add_option("--time-column", o.columns.time, "time column: header name or position");
-    app.add_option("--pressure-column", o.columns.pressure, "pressure column: header name or position");
-    app.add_option("--rate-column", o.columns.rate, "rate column: header name or position");
+        ->capture_default_str()
+        ->type_name("SYSTEM")
+        ->group(kData);
+    app.add_option("--time-column", o.columns.time, "time column: header name or position")->type_name("COL")->group(kData);
+    app.add_option("--pressure-column", o.columns.pressure, "pressure column: header name or position")
+        ->type_name("COL")
+        ->group(kData);
+    app.add_option("--rate-column", o.columns.rate, "rate column: header name or position")->type_name("COL")->group(kData);
     app.add_option("--time-zero", o.timeZero,
-                   "date-time of t = 0, the start of the first rate period, when times are date-times");
-    app.add_option("--well-name", o.wellName, "well name for the title");
-    app.add_option("--rw", o.rw, "wellbore radius");
-    app.add_option("--h", o.h, "net formation thickness");
-    app.add_option("--phi", o.phi, "porosity, fraction");
-    app.add_option("--B", o.B, "oil formation volume factor, RB/STB");
-    app.add_option("--mu", o.mu, "oil viscosity");
-    app.add_option("--ct", o.ct, "total compressibility");
+                   "date-time of t = 0, the start of the first rate period, when times are date-times")
+        ->type_name("DATETIME")
+        ->group(kData);
+    app.add_option("--period", o.period, "test period to analyse, 1 = first (default: the last build-up)")
+        ->type_name("N")
+        ->group(kData);
+    app.add_option("--ini", o.ini, "well, layer, fluid and rate data (INI)")->type_name("FILE")->group(kWell);
+    app.add_option("--well-name", o.wellName, "well name for the title")->type_name("NAME")->group(kWell);
+    app.add_option("--rw", o.rw, "wellbore radius")->type_name("X")->group(kWell);
+    app.add_option("--h", o.h, "net formation thickness")->type_name("X")->group(kWell);
+    app.add_option("--phi", o.phi, "porosity, fraction")->type_name("X")->group(kWell);
+    app.add_option("--B", o.B, "oil formation volume factor, RB/STB")->type_name("X")->group(kWell);
+    app.add_option("--mu", o.mu, "oil viscosity")->type_name("X")->group(kWell);
+    app.add_option("--ct", o.ct, "total compressibility")->type_name("X")->group(kWell);
     app.add_option("--initial-pressure", o.pi,
-                   "pressure at t = 0, for a drawdown from rest whose data have no row there");
-    app.add_option("--period", o.period, "test period to analyse, 1 = first (default: the last build-up)");
-    app.add_option("--time-function", o.timeFunction, "time of the log-log and type-curve plots")
+                   "pressure at t = 0, for a drawdown from rest whose data have no row there")
+        ->type_name("P")
+        ->group(kWell);
+    app.add_option("--time-function", o.timeFunction,
+                   "time of the log-log and type-curve plots: agarwal, superposition or elapsed")
         ->check(CLI::IsMember({"agarwal", "superposition", "elapsed"}, CLI::ignore_case))
-        ->capture_default_str();
-    app.add_option("--smoothing", o.smoothing, "derivative smoothing distance L (ln time)")->capture_default_str();
+        ->capture_default_str()
+        ->type_name("NAME")
+        ->group(kTime);
+    app.add_option("--smoothing", o.smoothing, "derivative smoothing distance L (ln time); 0: none")
+        ->capture_default_str()
+        ->type_name("L")
+        ->group(kTime);
     AddMatchOptions(app, o.match);
-    app.add_option("--png", o.png, "write the plot as PNG to this file");
+    app.add_option("--png", o.png, "write the plot as PNG to this file")->type_name("FILE")->group(kOutputs);
     app.add_flag("--all-curves", o.wholeFamily,
-                 "draw every curve of the family in the PNG (default: the matched curve and two on each side)");
-    app.add_option("--loglog-csv", o.csv, "write the log-log table (time, pressure change, derivative) as CSV");
-    app.add_flag("--json", o.json, "print the results as JSON");
-    app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched");
-    app.add_flag("--list-curves", o.listCurves, "list the curves (label values) of the family of --model, --method, --stage");
-    app.add_flag("--version", o.version, "print the program's version");
+                 "draw every curve of the family in the PNG (default: the matched curve and two on each side)")
+        ->group(kOutputs);
+    app.add_option("--loglog-csv", o.csv, "write the log-log table (time, pressure change, derivative) as CSV")
+        ->type_name("FILE")
+        ->group(kOutputs);
+    app.add_flag("--json", o.json, "print the results as JSON")->group(kOutputs);
     app.add_option("--reference", o.reference,
-                   "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)");
+                   "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)")
+        ->type_name("\"NAME=VALUE ...\"")
+        ->group(kOutputs);
+    app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched")->group(kListings);
+    app.add_flag("--list-curves", o.listCurves, "list the curves (label values) of the family of --model, --method, --stage")
+        ->group(kListings);
+    app.add_flag("--version", o.version, "print the program's version")->group(kListings);
+    app.get_help_ptr()->group(kListings);
+    // The match options by group; a repeatable option takes one value each time it is given.
+    for (const auto& [group, names] :
+         {std::pair{kPoint, std::vector<std::string>{"--model", "--method", "--stage", "--pressure-match", "--time-match",
+                                                     "--x-shift", "--y-shift", "--move", "--curve", "--late-curve",
+                                                     "--force-k", "--lw", "--production-data"}},
+          std::pair{kStages, std::vector<std::string>{"--next-stage", "--back", "--zwd", "--pext", "--selected-point"}}})
+        for (const std::string& name : names)
+            if (CLI::Option* opt = app.get_option_no_throw(name)) opt->group(group);
+    for (const auto& [name, value] : {std::pair{"--model", "NAME"}, std::pair{"--method", "N"}, std::pair{"--stage", "N"},
+                                      std::pair{"--pressure-match", "X"}, std::pair{"--time-match", "X"},
+                                      std::pair{"--x-shift", "DECADES"}, std::pair{"--y-shift", "DECADES"},
+                                      std::pair{"--move", "DX,DY"}, std::pair{"--curve", "LABEL"},
+                                      std::pair{"--late-curve", "LABEL"}, std::pair{"--force-k", "K"}, std::pair{"--lw", "L"},
+                                      std::pair{"--production-data", "KIND"}, std::pair{"--next-stage", "POINT"},
+                                      std::pair{"--back", "N"}, std::pair{"--zwd", "Z"}, std::pair{"--pext", "P"},
+                                      std::pair{"--selected-point", "HOURS"}})
+        if (CLI::Option* opt = app.get_option_no_throw(name)) opt->type_name(value);
+    for (CLI::Option* opt : app.get_options()) opt->allow_extra_args(false);
 
     std::vector<std::string> rev(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
     try {
@@ -145,7 +316,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         out << app.help();
         return kExitOk;
     } catch (const CLI::ParseError& e) {
-        return BadInput(err, e.what());
+        return BadInput(err, std::string(e.what()) + " (see korva-match --help)");
     }
 
     if (o.version) {
@@ -256,6 +427,12 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         for (auto* rows : {&setup.test.t, &setup.test.p, &setup.test.q}) std::vector<double>().swap(*rows);
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
+        if (report.matched) {
+            CKorvaGlobalData& e = analysis.Engine();
+            const bool bTransposed = e.IsMcKinley(e.iModel, e.iMethod);  // pressure on x, time on y
+            report.pixelTime = bTransposed ? e.fyScale : e.fxScale;
+            report.pixelPressure = bTransposed ? e.fxScale : e.fyScale;
+        }
 
         if (!report.refusal.empty()) {
             // No output file of a run that did not do what was asked.
@@ -264,7 +441,8 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
             err << "korva-match: " << report.refusal << '\n';
             return kExitRefused;
         }
-        // Files first, all complete or none at all; then what is printed.
+        // The files first, all complete or none at all; then what is printed, and only when that
+        // reached its reader are the files put in place.
         OutputFiles files;
         if (!o.csv.empty() && !files.Add(o.csv, [&](const std::string& tmp) {
                 return WriteLogLogCsv(tmp, analysis.LogLogRows(), report.loglogY, TimeAxisName(setup.time));
@@ -274,9 +452,10 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
                 return WritePlotPng(tmp, analysis, report, o.wholeFamily);
             }))
             return bad("--png " + o.png + ": cannot be written");
-        if (auto failed = files.Commit()) return bad(*failed + ": cannot be put in place");
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
+        if (auto problem = PrintProblem(out)) return Unprinted(err, *problem);
+        if (auto failed = files.Commit()) return BadInput(err, *failed + ": cannot be put in place");
         if (reportOut) *reportOut = report;
         return kExitOk;
     } catch (const InputError& e) {
@@ -290,6 +469,16 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         err << "korva-match: " << e.what() << '\n';
         return kExitRefused;
     }
+}
+
+}  // namespace
+
+int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Report* reportOut) {
+    const int code = Run(args, out, err, reportOut);
+    if (code != kExitOk) return code;
+    // The help, the version and the listings are results too.
+    if (auto problem = PrintProblem(out)) return Unprinted(err, *problem);
+    return code;
 }
 
 }  // namespace korva::match

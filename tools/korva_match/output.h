@@ -13,15 +13,14 @@
 namespace korva::match {
 
 // Why `path` cannot take an output, or nullopt: its folder must exist, and what is there must be
-// a regular file (it is replaced) or nothing (a device or FIFO is never replaced or written).
+// a regular file (it is replaced) or nothing (a device or FIFO is never replaced or written),
+// and not the file the program's standard output or error goes to. "-" is refused: outputs
+// are files.
 std::optional<std::string> OutputPathProblem(const std::string& path);
 
-// Writes through `write` (given the temporary path) and renames onto `path`; false, with the
-// temporary file removed, when the path cannot take an output, `write` fails or the rename does.
-bool WriteAtomically(const std::string& path, const std::function<bool(const std::string& tmp)>& write);
-
 // The outputs of a run: each written to its temporary file by Add, all renamed into place by
-// Commit; whatever is not committed is removed with the object.
+// Commit; whatever is not committed is removed with the object. Add first removes from the
+// output's folder the temporaries that ended runs left there.
 class OutputFiles {
 public:
     OutputFiles() = default;
@@ -40,7 +39,7 @@ private:
     std::vector<Pending> pending_;
 };
 
-// The log-log table as CSV in the user's units: elapsed or equivalent time, the plot's y (the
+// The log-log table written to `path` (the output's temporary file) as CSV in the user's units: elapsed or equivalent time, the plot's y (the
 // pressure change, or per unit rate on superposition time) and its derivative (empty where there
 // is none); the header names each column's unit.
 struct PlotQuantity;

@@ -525,7 +525,7 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     if (legendPlace && *legendPlace != PlotBoxPlace::Beside) taken.push_back(layout.Corner(*legendPlace, legend));
     PlaceLabels(*view, layout, labels, obs, taken);
 
-    return WriteAtomically(path, [&](const std::string& tmp) { return view->RenderToPng(tmp, size.first, size.second); });
+    return view->RenderToPng(path, size.first, size.second);
 }
 
 }  // namespace korva::match

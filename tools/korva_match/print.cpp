@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "support/net_format.h"
 
@@ -35,10 +37,91 @@ std::optional<Suggestion> Suggest(const Report& r) {
 
 std::string CurveWord(const StageMatch& s) { return s.bCurveChosen ? "chosen curve" : "closest curve"; }
 
+// A result as an engineer writes it: 4 significant digits, in plain notation from 1e-4 to 1e6
+// (25840, 0.07714, -3.305), else as 2.584e+07.
+std::string Sig4(double v) {
+    if (!std::isfinite(v)) return FormatG(v, 4);
+    if (v == 0.0) return "0";
+    char b[48];
+    std::snprintf(b, sizeof b, "%.3e", v);
+    const double rounded = std::strtod(b, nullptr);
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
+    if (exponent < -4 || exponent >= 6) return b;
+    std::snprintf(b, sizeof b, "%.*f", std::max(0, 3 - exponent), rounded);
+    std::string text = b;
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+// Where the command line asked a stage to stand and where the overlay stands: the differences
+// along time and pressure, in decades (0 where the stage was not placed along that direction,
+// or was placed by a forced parameter).
+struct Placement {
+    double time = 0.0, pressure = 0.0;
+    std::string asked;  // "time match 12 became 11.99"
+};
+Placement PlacementOf(const StagePoint& p, const std::vector<std::string>& moves, const StageMatch& s, const PlotQuantity& y) {
+    double dx = 0.0, dy = 0.0;
+    for (const std::string& m : moves) {
+        const auto comma = m.find(',');
+        dx += std::strtod(m.substr(0, comma).c_str(), nullptr);
+        if (comma != std::string::npos) dy += std::strtod(m.substr(comma + 1).c_str(), nullptr);
+    }
+    Placement out;
+    auto became = [&](const std::string& what, double asked, double placed, const std::string& unit) {
+        out.asked += (out.asked.empty() ? "" : ", ") + what + " " + FormatG(asked, 6) + " became " + FormatG(placed, 6) +
+                     (unit.empty() ? "" : " " + unit);
+    };
+    if (!s.bForcedX && p.timeMatch) {
+        const double asked = *p.timeMatch * std::pow(10.0, -dx);
+        out.time = std::log10(asked / s.timeMatch);
+        if (out.time != 0.0) became("time match", asked, s.timeMatch, y.timeMatchUnit);
+    } else if (!s.bForcedX && p.xShift) {
+        out.time = *p.xShift + dx - s.xShift;
+        if (out.time != 0.0) became("x shift", *p.xShift + dx, s.xShift, "decades");
+    }
+    if (!s.bForcedY && p.pressureMatch) {
+        const double asked = *p.pressureMatch * std::pow(10.0, -dy);
+        out.pressure = std::log10(asked / s.pressureMatch);
+        if (out.pressure != 0.0) became("pressure match", asked, s.pressureMatch, y.matchUnit);
+    } else if (!s.bForcedY && p.yShift) {
+        out.pressure = *p.yShift + dy - s.yShift;
+        if (out.pressure != 0.0) became("y shift", *p.yShift + dy, s.yShift, "decades");
+    }
+    return out;
+}
+
+// The note that the match point was placed to the nearest pixel of the match window, when
+// that moved a stage off the point asked (by no more than a pixel); empty otherwise.
+std::string PixelNote(const Report& r) {
+    if (!(r.pixelTime > 0.0) || !(r.pixelPressure > 0.0) || r.stages.empty()) return {};
+    std::vector<StagePoint> points{r.given.FirstStage()};
+    for (const std::string& text : r.given.nextStages) {
+        std::string problem;
+        points.push_back(ParseStagePoint(text, problem).value_or(StagePoint{}));
+    }
+    std::string moved;
+    const double kTiny = 1e-9;  // decades: the same point
+    for (std::size_t i = 0; i < points.size() && i < r.stages.size(); ++i) {
+        const Placement p = PlacementOf(points[i], i == 0 ? r.given.moves : std::vector<std::string>{}, r.stages[i], r.plotY);
+        const bool bTime = std::fabs(p.time) > kTiny, bPressure = std::fabs(p.pressure) > kTiny;
+        // More than a pixel off is not the pixel's doing (a carried-over or forced position).
+        if ((!bTime && !bPressure) || std::fabs(p.time) > 1.01 * r.pixelTime || std::fabs(p.pressure) > 1.01 * r.pixelPressure)
+            continue;
+        moved += "\n  " + (points.size() > 1 ? "stage " + std::to_string(r.stages[i].stage) + " " : "") + p.asked;
+    }
+    if (moved.empty()) return {};
+    return "the match point is placed to the nearest pixel of the match window\n  (a pixel is " + Sig4(r.pixelTime) +
+           " decades of time, " + Sig4(r.pixelPressure) + " of pressure):" + moved;
+}
+
 }  // namespace
 
 void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
-    out << "Well " << r.well << ", test period " << r.testPeriod << " (" << r.testKind << ") of " << r.dataFile << "\n";
+    out << "Well: " << r.well << "\nData: test period " << r.testPeriod << " (" << r.testKind << ") of " << r.dataFile << "\n";
     if (r.bFromRest)
         out << "Drawdown from rest at q = " << FormatG(r.q0, 6) << ' ' << units.Unit(kTitleOilRate) << "\n";
     else
@@ -74,27 +157,29 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
     for (const StageMatch& s : r.stages) {
         out << "Stage " << s.stage << " " << s.name;
         if (!s.xGroup.empty()) out << ": x = " << s.xGroup << ", y = " << s.yGroup;
-        out << "\n  shifts x " << FormatG(s.xShift, 6) << ", y " << FormatG(s.yShift, 6)
-            << " decades; time match " << FormatG(s.timeMatch, 6) << ' ' << r.plotY.timeMatchUnit << ", pressure match "
-            << FormatG(s.pressureMatch, 6) << ' ' << r.plotY.matchUnit << "; " << CurveWord(s) << ' ' << s.curveLabel
-            << (s.lateCurveValue != 0.0 ? ", late curve " + FormatG(s.lateCurveValue, 6) : std::string()) << "\n";
+        out << "\n  time match " << Sig4(s.timeMatch) << ' ' << r.plotY.timeMatchUnit << ", pressure match "
+            << Sig4(s.pressureMatch) << ' ' << r.plotY.matchUnit << " (shifts x " << Sig4(s.xShift) << ", y "
+            << Sig4(s.yShift) << " decades)\n  " << CurveWord(s) << ' ' << s.curveLabel
+            << (s.lateCurveValue != 0.0 ? ", late curve " + Sig4(s.lateCurveValue) : std::string()) << "\n";
     }
     out << "\nResults\n";
-    std::size_t wn = 0, ws = 0;
+    std::size_t wn = 0;
+    for (const ResultLine& l : r.results) wn = std::max(wn, l.name.size());
+    std::vector<std::string> lines;
+    std::size_t wl = 0;
     for (const ResultLine& l : r.results) {
-        wn = std::max(wn, l.name.size());
-        ws = std::max(ws, l.text.size());
+        lines.push_back("  " + l.name + std::string(wn - l.name.size(), ' ') + "  " + l.symbol + " = " + Sig4(l.value) +
+                        (l.unit.empty() ? "" : " " + l.unit));
+        wl = std::max(wl, lines.back().size());
     }
-    for (const ResultLine& l : r.results) {
-        std::string line = "  " + l.name + std::string(wn - l.name.size(), ' ') + "  " + l.symbol + " = " + l.text;
-        if (!l.unit.empty()) line += " " + l.unit;
-        auto ref = r.reference.find(l.symbol);
-        if (ref != r.reference.end()) {
-            line += std::string(std::max<std::size_t>(2, ws + 12 - l.text.size() - l.unit.size()), ' ');
-            line += "published " + FormatG(ref->second, 6) + (l.unit.empty() ? "" : " " + l.unit);
-        }
+    for (std::size_t i = 0; i < r.results.size(); ++i) {
+        const ResultLine& l = r.results[i];
+        std::string line = lines[i];
+        if (auto ref = r.reference.find(l.symbol); ref != r.reference.end())
+            line += std::string(wl + 4 - line.size(), ' ') + "published " + Sig4(ref->second) + (l.unit.empty() ? "" : " " + l.unit);
         out << line << "\n";
     }
+    if (const std::string pixel = PixelNote(r); !pixel.empty()) out << "Note: " << pixel << "\n";
     for (const Report::Note& n : r.notes) out << "Note: " << n.what << ": " << n.advice << "\n";
 }
 
@@ -116,7 +201,9 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
     j["plot_x"] = {{"quantity", r.plotY.xName.empty() ? r.timeName : r.plotY.xName}, {"unit", r.plotY.xUnit}};
     j["plot_y"] = {{"quantity", r.plotY.name}, {"unit", r.plotY.unit}};
     const MatchRequest& g = r.given;
-    Json given = {{"model", g.model}, {"method", g.method}, {"stage", g.stage}, {"curve", g.curve}};
+    Json given = {{"model", g.model}, {"method", g.method}};
+    if (g.stage >= 0) given["stage"] = g.stage;  // else the model's first
+    given["curve"] = g.curve;
     if (g.pressureMatch) given["pressure_match"] = {{"value", Number(*g.pressureMatch)}, {"unit", r.plotY.matchUnit}};
     if (g.timeMatch) given["time_match"] = {{"value", Number(*g.timeMatch)}, {"unit", r.plotY.timeMatchUnit}};
     if (g.xShift) given["x_shift"] = Number(*g.xShift);
@@ -136,8 +223,10 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
                               {"time_match", {{"value", Number(s.timeMatch)}, {"unit", r.plotY.timeMatchUnit}}},
                               {"pressure_match", {{"value", Number(s.pressureMatch)}, {"unit", r.plotY.matchUnit}}},
                               {"forced", {{"x", s.bForcedX}, {"y", s.bForcedY}}},
-                              {"curve", {{"label", s.curveLabel}, {"value", Number(s.curveValue)}, {"chosen", s.bCurveChosen}}},
-                              {"late_curve", Number(s.lateCurveValue)}});
+                              {"curve", {{"label", s.curveLabel}, {"value", Number(s.curveValue)}, {"chosen", s.bCurveChosen}}}});
+        // The total-system curve only of the stage that has one.
+        for (std::size_t i = 0; i < r.stages.size(); ++i)
+            if (r.stages[i].lateCurveValue != 0.0) stages[i]["late_curve"] = Number(r.stages[i].lateCurveValue);
         j["stages"] = stages;
         // The stage the run stands at, under the names the output had before it listed every
         // stage, for readers of one-stage output.
@@ -159,6 +248,7 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
             results.push_back(e);
         }
         j["results"] = results;
+        j["match_window_pixel"] = {{"time_decades", Number(r.pixelTime)}, {"pressure_decades", Number(r.pixelPressure)}};
         if (!r.notes.empty()) {
             Json notes = Json::array();
             for (const Report::Note& n : r.notes) notes.push_back(n.what + ": " + n.advice);
@@ -166,7 +256,8 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
         }
     } else if (r.refusal.empty()) {
         Json hints = Json::object();
-        if (r.hints.lateDerivative) hints["late_derivative"] = Number(*r.hints.lateDerivative);
+        if (r.hints.lateDerivative)
+            hints["late_derivative"] = {{"value", Number(*r.hints.lateDerivative)}, {"unit", r.loglogY.unit}};
         if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.loglogY.unit + "/hr"}};
         if (const auto s = Suggest(r))
             hints["storage_and_skin_match"] = {{"pressure_match", Number(s->pressureMatch)}, {"time_match", Number(s->timeMatch)}};

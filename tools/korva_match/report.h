@@ -140,6 +140,9 @@ struct Report {
         std::string what, advice;
     };
     std::vector<Note> notes;  // what the reader must know of the results
+    // One pixel of the match window in decades along time and along pressure: the overlay is
+    // placed to the nearest pixel (0 without a match).
+    double pixelTime = 0.0, pixelPressure = 0.0;
 };
 
 // The program's version.

@@ -19,6 +19,21 @@ namespace {
 
 constexpr int kNoFamily = 127;  // stage status of a stage that is not set up
 
+// The label of a stage's curve as the loaded family writes it ("CDe2S=316228", "M=10, F=0.1"),
+// from the family's label names and the stage's curve values.
+std::string CurveLabel(const std::string& names, double value, double value1) {
+    if (names.empty()) return FormatG(value, 6);
+    std::string label;
+    std::size_t from = 0;
+    for (const double v : {value, value1}) {
+        const std::size_t comma = names.find(", ", from);
+        label += (label.empty() ? "" : ", ") + names.substr(from, comma - from) + "=" + FormatG(v, 6);
+        if (comma == std::string::npos) break;
+        from = comma + 2;
+    }
+    return label;
+}
+
 }  // namespace
 
 std::string ProgramVersion() { return KORVA_MATCH_VERSION; }
@@ -100,7 +115,7 @@ std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnit
         if (e.IsDualPorosity(model, e.iMethod) && e.iGetMatchType(model, e.iMethod, s) == 1)
             st.lateCurveValue = m.dCurveValue1;  // the total-system curve of the radial stage
         if (e.lpTCFamilyTPR && s == e.iStage && e.iClosestCurve >= 0) e.ConvertColumnToText(e.iClosestCurve + 1, st.curveLabel, 40);
-        else st.curveLabel = FormatG(m.dCurveValue, 6);
+        else st.curveLabel = CurveLabel(info.curves, m.dCurveValue, m.dCurveValue1);
         out.push_back(st);
     }
     return out;
