@@ -15,6 +15,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "korva_match/engineer_format.h"
 #include "korva_match/output.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "support/missing_value.h"
@@ -308,7 +309,7 @@ std::pair<int, int> SetFrame(CHeadlessPlot& view, const Frame& f, int panel) {
     return {width, height};
 }
 
-std::string Format4(double v) { return FormatG(v, 4); }
+std::string Format4(double v) { return EngineerNumber(v, 4); }
 
 // The lines of the results box: the model, every matched stage's match point and curve, every
 // result to 4 significant digits with the published value beside it.
@@ -459,14 +460,21 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
         owners.push_back({pic.matchedPd.x, pic.matchedPd.y, e.iClosestCurve});
         owners.push_back({pic.matchedDerivative.x, pic.matchedDerivative.y, e.iClosestCurve});
     }
-    // Without a match: the two lines a match point is read from.
+    // Without a match: what a match point is read from, radial flow over its stretch and the
+    // unit slope.
     Series level, slope;
-    if (!pic.bMatched && r.hints.lateDerivative && r.hints.unitSlope) {
+    std::optional<std::string> radialText;
+    if (!pic.bMatched && r.hints.radial) {
+        const RadialStretch& rf = *r.hints.radial;
+        level = {{rf.tFrom, rf.tTo}, {rf.level, rf.level}};
+        radialText = "radial flow " + EngineerNumber(rf.level, 3) + " " + q.unit;
+        view->AddChannel(*radialText + ", " + EngineerNumber(rf.tFrom, 3) + " to " + EngineerNumber(rf.tTo, 3) + " " + q.xUnit,
+                         level.x, level.y, ax, ay, Line(kHintLine, 2.4));
+        owners.push_back({level.x, level.y, -3});
+    }
+    if (!pic.bMatched && r.hints.unitSlope) {
         const double xa = std::pow(10.0, frame.xlo), xb = std::pow(10.0, frame.xhi);
-        level = {{xa, xb}, {*r.hints.lateDerivative, *r.hints.lateDerivative}};
         slope = {{xa, xb}, {*r.hints.unitSlope * xa, *r.hints.unitSlope * xb}};
-        view->AddChannel("late derivative level " + Format4(*r.hints.lateDerivative) + " " + q.unit, level.x, level.y,
-                         ax, ay, Line(kHintLine, 1.2, 1));
         view->AddChannel("unit slope through the earliest points", slope.x, slope.y, ax, ay, Line(kHintLine, 1.2, 2));
     }
     // The data move into their channels (one copy of a long record) and are read there.
@@ -519,6 +527,11 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
                           onPd ? pd : d, c});
     };
     if (pic.bMatched) label(e.iClosestCurve, pic.matchedPd, pic.matchedDerivative, true);
+    if (radialText) {
+        // Under the middle of the segment, clear of the derivative on it.
+        const CHeadlessPlot::Size text = CHeadlessPlot::MeasureText(*radialText);
+        view->AddText(*radialText, std::sqrt(level.x[0] * level.x[1]), level.y[0], kHintLine, -text.width / 2, text.height);
+    }
     for (std::size_t i = 0; i < pic.curves.size(); ++i) label(pic.curves[i], pic.familyPd[i], pic.familyDerivative[i], false);
     std::vector<Rect> taken;
     if (boxRect) taken.push_back(*boxRect);
