@@ -11,21 +11,31 @@
 
 namespace korva::match {
 
-std::string EngineerNumber(double v, int digits) {
+namespace {
+
+std::string WithoutTrailingZeros(std::string text) {
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+// Fixed notation from 1e-3 up to `fixedBelow`, with thousands separated from 10,000.
+std::string Written(double v, int digits, double fixedBelow) {
     if (!std::isfinite(v)) return FormatG(v, digits);
     if (v == 0.0) return "0";
-    const double a = std::fabs(v);
+    digits = std::clamp(digits, 1, 17);
+    // Rounded to the significant digits first, so that 25,843 to 4 digits is 25,840.
+    const int e0 = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    const double scale = std::pow(10.0, digits - 1 - e0);
+    const double a = std::fabs(std::round(v * scale) / scale);
     const int exponent = static_cast<int>(std::floor(std::log10(a)));
     char b[64];
     std::string text;
-    if (a >= 1e-3 && a < 1e5) {
+    if (a >= 1e-3 && a < fixedBelow) {
         std::snprintf(b, sizeof b, "%.*f", std::max(0, digits - 1 - exponent), a);
-        text = b;
-        // Rounding may carry to a new digit (9.996 -> 10.00): keep the significant digits.
-        if (text.find('.') != std::string::npos) {
-            text.erase(text.find_last_not_of('0') + 1);
-            if (text.back() == '.') text.pop_back();
-        }
+        text = WithoutTrailingZeros(b);
         const std::size_t point = std::min(text.find('.'), text.size());
         if (point > 4)
             for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(point) - 3; at > 0; at -= 3)
@@ -34,15 +44,14 @@ std::string EngineerNumber(double v, int digits) {
         std::snprintf(b, sizeof b, "%.*e", digits - 1, a);
         text = b;
         const std::size_t e = text.find('e');
-        std::string mantissa = text.substr(0, e);
-        if (mantissa.find('.') != std::string::npos) {
-            mantissa.erase(mantissa.find_last_not_of('0') + 1);
-            if (mantissa.back() == '.') mantissa.pop_back();
-        }
-        text = mantissa + "e" + std::to_string(std::stoi(text.substr(e + 1)));
+        text = WithoutTrailingZeros(text.substr(0, e)) + "e" + std::to_string(std::stoi(text.substr(e + 1)));
     }
     return (v < 0.0 ? "-" : "") + text;
 }
+
+}  // namespace
+
+std::string EngineerNumber(double v, int digits) { return Written(v, digits, 1e5); }
 
 std::string EngineerLabel(const std::string& label, int digits) {
     std::string out;
@@ -57,7 +66,7 @@ std::string EngineerLabel(const std::string& label, int digits) {
             std::size_t used = 0;
             try {
                 const double v = std::stod(label.substr(at), &used);
-                out += EngineerNumber(v, digits);
+                out += Written(v, digits, 1e4);
                 at += used;
                 continue;
             } catch (const std::exception&) {

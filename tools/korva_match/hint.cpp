@@ -119,7 +119,7 @@ std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> poi
 
     // Radial flow is the lowest of them: before it the storage hump's decline lies above it,
     // after it boundaries raise the derivative. Its level is the median of the run's flattest
-    // window; the stretch that window and the points beside it within its own scatter.
+    // window; the stretch that window and the points beside it within 12 % of the level.
     std::optional<double> level;
     std::size_t from = 0, to = 0;
     for (const Run& r : runs) {
@@ -127,10 +127,8 @@ std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> poi
         if (!level || m < *level) level = m, from = r.from, to = r.to;
     }
     if (!level) return std::nullopt;
-    double band = 0.0;
-    for (std::size_t k = from; k < to; ++k) band = std::max(band, std::fabs(y[k] - *level));
-    while (from > start && std::fabs(y[from - 1] - *level) <= band) --from;
-    while (to < n && std::fabs(y[to] - *level) <= band) ++to;
+    while (from > start && std::fabs(y[from - 1] - *level) <= kMaxDeviation) --from;
+    while (to < n && std::fabs(y[to] - *level) <= kMaxDeviation) ++to;
     RadialStretch s;
     s.tFrom = std::pow(10.0, x[from]);
     s.tTo = std::pow(10.0, x[to - 1]);
