@@ -170,5 +170,17 @@ TEST_F(HintTest, NoRadialFlowIsSaid) {
     EXPECT_TRUE(j["hints"].contains("unit_slope"));
 }
 
+// The suggested match point is the storage-and-skin family's: none for the production-data
+// curves, whose match point has other units.
+TEST_F(HintTest, NoStorageAndSkinPointForTheProductionDataCurves) {
+    const ClosedCircle circle;
+    std::vector<std::string> args = circle.r.Args();
+    args.insert(args.begin(), Write("circle.csv", circle.Data()));
+    args.insert(args.end(), {"--production-data", "radial", "--json"});
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_FALSE(ParseJson(r.out)["hints"].contains("storage_and_skin_match")) << r.out;
+}
+
 }  // namespace
 }  // namespace korva::match::test

@@ -8,6 +8,7 @@
 #include "korva_match/curve_answer.h"
 #include "korva_match/engineer_format.h"
 #include "korva_match/match_fixture.h"
+#include "korva_match/model_tests.h"
 #include "korva_match/synthetic.h"
 
 namespace korva::match::test {
@@ -121,6 +122,18 @@ TEST_F(CurveOptionTest, TakesTheLabelAsPrinted) {
     EXPECT_NE(r.err.find("CDe2S=3162.28"), std::string::npos) << r.err;
     std::istringstream in(r.err);
     for (std::string line; std::getline(in, line);) EXPECT_LE(line.size(), 100u) << line;
+
+    // The double-porosity radial stage's two curves, each by its printed label.
+    const DoublePorosity dual;
+    std::vector<std::string> d{Write("dual.csv", dual.Data()), "--time-function", "elapsed", "--model", "6", "--stage", "1",
+                               "--pressure-match", Num(dual.r.PressureMatch()), "--time-match", Num(dual.TimeMatch()),
+                               "--curve", "CDe2S=100", "--late-curve", "CDe2S=1", "--json"};
+    for (const auto& x : dual.r.Args()) d.push_back(x);
+    const RunResult rd = Run(d);
+    ASSERT_EQ(rd.code, kExitOk) << rd.err << rd.out;
+    const nlohmann::json j = ParseJson(rd.out);
+    EXPECT_DOUBLE_EQ(j["stages"].back()["curve"]["value"].get<double>(), 100.0) << rd.out;
+    EXPECT_DOUBLE_EQ(j["stages"].back()["late_curve"].get<double>(), 1.0) << rd.out;
 }
 
 // Numbers as an engineer writes them on the plot: significant digits without trailing zeros,

@@ -26,6 +26,7 @@ struct Suggestion {
 };
 std::optional<Suggestion> Suggest(const Report& r) {
     if (!r.hints.radial || !r.hints.unitSlope || !(r.hints.radial->level > 0.0)) return std::nullopt;
+    if (!r.plotY.xName.empty()) return std::nullopt;  // the production-data curves have other axes
     const double perRate = r.loglogY.bPerRate ? r.loglogY.userRate : 1.0;
     Suggestion s;
     s.pressureMatch = 0.5 / (r.hints.radial->level * perRate);
