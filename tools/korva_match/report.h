@@ -116,7 +116,7 @@ struct StageMatch {
 // from. Nullopt where the data have none.
 struct MatchHints {
     std::optional<RadialStretch> radial;  // radial flow on the derivative, its level in plot y unit
-    std::optional<double> unitSlope;       // dp/t of the earliest points, plot y unit per hr
+    std::optional<double> unitSlope;      // dp/t of the earliest points, plot y unit per hr
 };
 
 struct Report {
