@@ -9,6 +9,7 @@
 #include <string>
 
 #include "korva_match/analysis.h"
+#include "korva_match/engineer_format.h"
 #include "korva_match/match_fixture.h"
 #include "korva_match/model_tests.h"
 #include "korva_match/report.h"
@@ -142,7 +143,7 @@ TEST_F(PictureTest, NeighboursByDefaultTheWholeFamilyOnRequest) {
     std::set<std::string> texts;
     for (const auto& t : view->Texts()) EXPECT_TRUE(texts.insert(t.text).second) << t.text;
     EXPECT_LE(texts.size(), 5u);
-    EXPECT_EQ(texts.count(report.stages.back().curveLabel), 1u) << report.stages.back().curveLabel;
+    EXPECT_EQ(texts.count(EngineerLabel(report.stages.back().curveLabel)), 1u) << report.stages.back().curveLabel;
 
     Match(0, true);
     EXPECT_EQ(Count("family curves"), analysis->Engine().iTCFamilyCurveCount() - 1);
@@ -162,7 +163,7 @@ TEST_F(PictureTest, ResultsBoxCoversNoDataAndCarriesTheMatch) {
     EXPECT_TRUE(has("(published 50)"));
     for (const auto& r : report.results)
         if (r.symbol == "k") {
-            EXPECT_TRUE(has("k = " + FormatG(r.value, 4) + " md")) << FormatG(r.value, 4);
+            EXPECT_TRUE(has("k = " + EngineerNumber(r.value, 4) + " md")) << EngineerNumber(r.value, 4);
         }
     if (view->ResultsPlace() != PlotBoxPlace::Beside) {
         const auto box = view->BoxAt(view->ResultsPlace(), CHeadlessPlot::MeasureResultsBox(lines));
@@ -172,6 +173,43 @@ TEST_F(PictureTest, ResultsBoxCoversNoDataAndCarriesTheMatch) {
                 EXPECT_FALSE(px >= box.left && px <= box.left + box.width && py >= box.top && py <= box.top + box.height);
             }
     }
+}
+
+// Radial flow, then the sealing fault: every drawn curve named once by stage and label, pressure
+// and derivative apart, and the earlier stage's curves drawn over the data.
+TEST_F(PictureTest, EveryStagesCurvesNamedByStageAndLabel) {
+    Units(0);
+    const StorageSkinFault fault{Rock{}, 0.01, 1.0e4, 500.0};
+    AnalysisSetup setup;
+    setup.test = ReadMeasuredTest(Write("fault.csv", fault.Data()), {}, *units);
+    setup.well.h = fault.r.h, setup.well.phi = fault.r.phi, setup.well.B = fault.r.B, setup.well.mu = fault.r.mu;
+    setup.well.ct = fault.r.ct, setup.well.rw = fault.r.rw;
+    setup.time = TimeFunction::kElapsed;
+    MatchRequest request;
+    request.pressureMatch = fault.r.PressureMatch();
+    request.timeMatch = fault.TimeMatch();
+    request.curve = "1e4";
+    request.nextStages = {"time-match=" + Num(fault.FaultTimeMatch())};
+    Run(setup, request, false, "");
+    ASSERT_EQ(report.stages.size(), 2u);
+    std::set<std::string> named;
+    for (const auto& c : view->Channels())
+        if (c.bLegend) {
+            EXPECT_TRUE(named.insert(c.name).second) << "twice: " << c.name;
+        }
+    for (const char* name : {"stage 0 curve CDe2S=1e4", "stage 0 derivative CDe2S=1e4", "stage 1 derivative Faults=1"}) {
+        const auto* c = Channel(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->bLegend) << name;
+        EXPECT_FALSE(c->x.empty()) << name;
+    }
+    EXPECT_EQ(Count("matched earlier"), 0);
+    // Drawn after the data: channels are drawn in order.
+    auto index = [&](const std::string& name) { return Channel(name) - view->Channels().data(); };
+    EXPECT_GT(index("stage 0 curve"), index("pressure derivative"));
+    // The results box names the earlier stage's curve with its label's name.
+    const auto& lines = view->ResultsBoxes().at(0).lines;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("curve CDe2S=1e4") != std::string::npos; }));
 }
 
 // The production-data curves: the axes and the legend name the material-balance time in days and

@@ -144,10 +144,12 @@ TEST_F(ReportTest, NoMatchPointSaysHowToGiveOne) {
     ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_NE(r.out.find("No match was made"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--pressure-match"), std::string::npos) << r.out;
-    // The late derivative of radial flow lies at 0.5/(Pd/dp); the hint reads the match point back.
+    EXPECT_NE(r.out.find("Radial flow: the derivative lies flat at "), std::string::npos) << r.out;
+    // The derivative of radial flow lies at 0.5/(Pd/dp); the hint reads the match point back.
     const nlohmann::json j = ParseJson(Run(Args(File("bu.csv").string(), {"--json"})).out);
-    EXPECT_NEAR(j["hints"]["late_derivative"]["value"].get<double>() * w.PressureMatch(), 0.5, 0.05) << j.dump();
-    EXPECT_EQ(j["hints"]["late_derivative"]["unit"], "psi") << j.dump();
+    EXPECT_NEAR(j["hints"]["radial_flow"]["level"]["value"].get<double>() * w.PressureMatch(), 0.5, 0.05) << j.dump();
+    EXPECT_EQ(j["hints"]["radial_flow"]["level"]["unit"], "psi");
+    EXPECT_LT(j["hints"]["radial_flow"]["from_hr"].get<double>(), j["hints"]["radial_flow"]["to_hr"].get<double>());
     EXPECT_NEAR(j["hints"]["storage_and_skin_match"]["pressure_match"].get<double>() / w.PressureMatch(), 1.0, 0.1);
 }
 

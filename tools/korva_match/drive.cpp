@@ -10,6 +10,7 @@
 
 #include "core/host_constants.h"
 #include "korva_match/checks.h"
+#include "korva_match/curve_answer.h"
 #include "core/records_plot.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialog_presenter.h"
@@ -204,21 +205,24 @@ std::optional<int> MatchDriver::SpinValue(const std::string& answer, const std::
         }
         return *n;
     }
-    const auto comma = answer.find(',');
-    const double want = TryParseDouble(answer.substr(0, comma)).value_or(0.0);
-    const std::optional<double> want1 =
-        comma == std::string::npos ? std::nullopt : TryParseDouble(answer.substr(comma + 1));
-    auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)); };
+    // The shown curves by label, as the answer names them.
+    std::vector<OfferedCurve> offered;
     int shown = 0;
     e_.TCEnumDisplayedCurves(shown);
     for (int d = 0; d < shown; ++d) {
+        const int raw = e_.TCDisplayNumToRawCurveNum(d);
+        OfferedCurve c;
+        e_.ConvertColumnToText(raw + 1, c.label, 40);
+        c.values = LabelValues(c.label);
         double v = 0.0, v1 = 0.0;
-        e_.ConvertColumnToDcurveValues(e_.TCDisplayNumToRawCurveNum(d) + 1, v, v1);
-        if (same(v, want) && (!want1 || same(v1, *want1))) return d + 1;
+        e_.ConvertColumnToDcurveValues(raw + 1, v, v1);
+        if (!c.values.empty()) c.values[0] = v;
+        if (c.values.size() > 1) c.values[1] = v1;
+        offered.push_back(c);
     }
-    std::string text = answer + ": no curve of the family has that label value; the curves are";
-    for (const CurveEntry& c : FamilyCurves(e_)) text += " " + c.label;
-    SetProblem(option, text);
+    std::string problem;
+    if (const auto found = FindCurve(answer, offered, problem)) return static_cast<int>(*found) + 1;
+    SetProblem(option, problem);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "korva_match/engineer_format.h"
 #include "korva_match/output.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "support/missing_value.h"
@@ -32,7 +33,8 @@ constexpr std::uint32_t kMatchPressure = 0xFF0A2A66u;
 constexpr std::uint32_t kMatchDerivative = 0xFF7A1508u;
 constexpr std::uint32_t kFamilyPressure = 0xFF9FB6DCu;
 constexpr std::uint32_t kFamilyDerivative = 0xFFE6AAA2u;
-constexpr std::uint32_t kFixedCurve = 0xFF404040u;
+constexpr std::uint32_t kFixedPressure = 0xFF3C78B4u;
+constexpr std::uint32_t kFixedDerivative = 0xFFB4503Cu;
 constexpr std::uint32_t kHintLine = 0xFF2E8B57u;
 constexpr int kNeighbours = 2;  // curves drawn on each side of the matched one
 
@@ -308,17 +310,28 @@ std::pair<int, int> SetFrame(CHeadlessPlot& view, const Frame& f, int panel) {
     return {width, height};
 }
 
-std::string Format4(double v) { return FormatG(v, 4); }
+std::string Format4(double v) { return EngineerNumber(v, 4); }
+
+// A stage's curve label with its name (an earlier stage's holds the value alone), numbers to 3
+// significant digits.
+std::string StageCurveLabel(CKorvaGlobalData& e, const StageMatch& s) {
+    std::string label = s.curveLabel;
+    if (label.find('=') == std::string::npos) {
+        const FamilyInfo info = FamilyOf(e.iGetMatchType(e.iModel, e.iMethod, s.stage));
+        if (!info.curves.empty() && info.curves.find(',') == std::string::npos) label = info.curves + "=" + label;
+    }
+    return EngineerLabel(label);
+}
 
 // The lines of the results box: the model, every matched stage's match point and curve, every
 // result to 4 significant digits with the published value beside it.
-std::vector<std::string> ResultsLines(const Report& r) {
+std::vector<std::string> ResultsLines(CKorvaGlobalData& e, const Report& r) {
     std::vector<std::string> lines{r.model};
     for (const StageMatch& s : r.stages) {
         lines.push_back("Stage " + std::to_string(s.stage) + ": " + s.name);
         lines.push_back("  time match " + Format4(s.timeMatch) + " " + r.plotY.timeMatchUnit + " (" + s.xGroup + ")");
         lines.push_back("  pressure match " + Format4(s.pressureMatch) + " " + r.plotY.matchUnit + " (" + s.yGroup + ")");
-        lines.push_back(std::string("  ") + (s.bCurveChosen ? "chosen" : "closest") + " curve " + s.curveLabel +
+        lines.push_back(std::string("  ") + (s.bCurveChosen ? "chosen" : "closest") + " curve " + StageCurveLabel(e, s) +
                         (s.lateCurveValue != 0.0 ? ", late curve " + Format4(s.lateCurveValue) : std::string()));
     }
     for (const ResultLine& l : r.results) {
@@ -337,7 +350,12 @@ std::string Capitalised(std::string s) {
 
 struct Picture {
     Series pressure, derivative;
-    std::vector<std::pair<std::string, Series>> fixed;  // matched curves of earlier stages
+    struct Fixed {
+        int stage = 0;
+        bool bDerivative = false;
+        Series curve;
+    };
+    std::vector<Fixed> fixed;  // matched curves of earlier stages
     std::vector<Series> familyPd, familyDerivative;     // with the curve number in `curves`
     std::vector<int> curves;
     Series matchedPd, matchedDerivative;
@@ -405,20 +423,26 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
             pic.familyPd.push_back(pd ? curve(c, false) : Series{});
             pic.familyDerivative.push_back(derivative ? curve(c, true) : Series{});
         }
-        // Earlier stages keep their matched curve as the engine fixed it, moved to its match.
+        // Earlier stages keep their matched curve as the engine fixed it, moved to its match: the
+        // tables of the fixed stages in the order of the matched stages.
+        std::size_t earlier = 0;
         for (std::size_t s = 0; s < e.lpDupTCTPR.size(); ++s) {
             if (!e.lpDupTCTPR[s]) continue;
+            const int stage = earlier + 1 < r.stages.size() ? r.stages[earlier].stage : static_cast<int>(s);
+            ++earlier;
             TPR_DATA& t = *e.lpDupTCTPR[s];
             const auto tx = TableColumn(e, t, 0);
+            // The table holds the family's curves, then their derivatives.
+            const int half = t.iNoOfDataColumns / 2;
             for (int c = 1; c < t.iNoOfDataColumns && c < static_cast<int>(t.lpColData.size()); ++c)
                 if (t.lpColData[static_cast<std::size_t>(c)] && (t.lpColData[static_cast<std::size_t>(c)]->iPlotData & 0x8000))
-                    pic.fixed.emplace_back(t.lpColData[static_cast<std::size_t>(c)]->szDataName, LogSeries(tx, TableColumn(e, t, c), 0.0, 0.0, f));
+                    pic.fixed.push_back({stage, c > half, LogSeries(tx, TableColumn(e, t, c), 0.0, 0.0, f)});
         }
     }
 
     // Axes over the data and the matched curves.
     std::vector<const Series*> fit{&pic.matchedPd, &pic.matchedDerivative};
-    for (const auto& [name, s] : pic.fixed) fit.push_back(&s);
+    for (const auto& fixed : pic.fixed) fit.push_back(&fixed.curve);
     const Frame frame = FitFrame({&pic.pressure, &pic.derivative}, fit);
     view->ClearOverlay();
     view->ClearChannels();
@@ -446,27 +470,35 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
         owners.push_back({pic.familyPd[i].x, pic.familyPd[i].y, c});
         owners.push_back({pic.familyDerivative[i].x, pic.familyDerivative[i].y, c});
     }
-    for (auto& [name, s] : pic.fixed) {
-        view->AddChannel("matched earlier: " + name, s.x, s.y, ax, ay, Line(kFixedCurve, 2.0, 1));
-        owners.push_back({s.x, s.y, -2});
-    }
-    const std::string curveText = r.stages.empty() ? std::string() : r.stages.back().curveLabel;
+    const std::string curveText = r.stages.empty() ? std::string() : StageCurveLabel(e, r.stages.back());
+    // One stage: "matched curve CDe2S=3160" and "its derivative"; more: each by stage and label.
+    const bool bStages = !pic.fixed.empty();
+    const std::string current = r.stages.empty() ? std::string() : "stage " + std::to_string(r.stages.back().stage) + " ";
     if (pic.bMatched) {
         if (!pic.matchedPd.x.empty())
-            view->AddChannel("matched curve " + curveText, pic.matchedPd.x, pic.matchedPd.y, ax, ay, Line(kMatchPressure, 2.6));
+            view->AddChannel((bStages ? current + "curve " : "matched curve ") + curveText, pic.matchedPd.x, pic.matchedPd.y,
+                             ax, ay, Line(kMatchPressure, 2.6));
         if (!pic.matchedDerivative.x.empty())
-            view->AddChannel("its derivative", pic.matchedDerivative.x, pic.matchedDerivative.y, ax, ay, Line(kMatchDerivative, 2.6));
+            view->AddChannel(bStages ? current + "derivative " + curveText : std::string("its derivative"), pic.matchedDerivative.x,
+                             pic.matchedDerivative.y, ax, ay, Line(kMatchDerivative, 2.6));
         owners.push_back({pic.matchedPd.x, pic.matchedPd.y, e.iClosestCurve});
         owners.push_back({pic.matchedDerivative.x, pic.matchedDerivative.y, e.iClosestCurve});
     }
-    // Without a match: the two lines a match point is read from.
+    // Without a match: what a match point is read from, radial flow over its stretch and the
+    // unit slope.
     Series level, slope;
-    if (!pic.bMatched && r.hints.lateDerivative && r.hints.unitSlope) {
+    std::optional<std::string> radialText;
+    if (!pic.bMatched && r.hints.radial) {
+        const RadialStretch& rf = *r.hints.radial;
+        level = {{rf.tFrom, rf.tTo}, {rf.level, rf.level}};
+        radialText = "radial flow " + EngineerNumber(rf.level, 3) + " " + q.unit;
+        view->AddChannel(*radialText + ", " + EngineerNumber(rf.tFrom, 3) + " to " + EngineerNumber(rf.tTo, 3) + " " + q.xUnit,
+                         level.x, level.y, ax, ay, Line(kHintLine, 2.4));
+        owners.push_back({level.x, level.y, -3});
+    }
+    if (!pic.bMatched && r.hints.unitSlope) {
         const double xa = std::pow(10.0, frame.xlo), xb = std::pow(10.0, frame.xhi);
-        level = {{xa, xb}, {*r.hints.lateDerivative, *r.hints.lateDerivative}};
         slope = {{xa, xb}, {*r.hints.unitSlope * xa, *r.hints.unitSlope * xb}};
-        view->AddChannel("late derivative level " + Format4(*r.hints.lateDerivative) + " " + q.unit, level.x, level.y,
-                         ax, ay, Line(kHintLine, 1.2, 1));
         view->AddChannel("unit slope through the earliest points", slope.x, slope.y, ax, ay, Line(kHintLine, 1.2, 2));
     }
     // The data move into their channels (one copy of a long record) and are read there.
@@ -475,11 +507,20 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     view->AddChannel("pressure derivative", std::move(pic.derivative.x), std::move(pic.derivative.y), ax, ay,
                      Markers(kDataDerivative, 2));
     if (!bDerivative) view->ShowChannelLegend("pressure derivative", false);
+    // Earlier stages' curves over the data, dashed, so that they show where the data lie on them.
+    for (const auto& fixed : pic.fixed) {
+        std::string name = "stage " + std::to_string(fixed.stage) + (fixed.bDerivative ? " derivative " : " curve ");
+        for (const StageMatch& st : r.stages)
+            if (st.stage == fixed.stage) name += StageCurveLabel(e, st);
+        view->AddChannel(name, fixed.curve.x, fixed.curve.y, ax, ay,
+                         Line(fixed.bDerivative ? kFixedDerivative : kFixedPressure, 1.8, 1));
+        owners.push_back({fixed.curve.x, fixed.curve.y, -2});
+    }
     for (std::size_t k : {pressureChannel, view->Channels().size() - 1})
         owners.push_back({view->Channels()[k].x, view->Channels()[k].y, -1});
 
     // The results box and the legend where they cover nothing drawn, else beside the plot.
-    const std::vector<std::string> lines = pic.bMatched ? ResultsLines(r) : std::vector<std::string>{};
+    const std::vector<std::string> lines = pic.bMatched ? ResultsLines(e, r) : std::vector<std::string>{};
     const CHeadlessPlot::Size box = CHeadlessPlot::MeasureResultsBox(lines);
     const CHeadlessPlot::Size legend = view->MeasureLegend();
     Layout layout(*view);
@@ -512,13 +553,18 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     auto label = [&](int c, const Series& pd, const Series& d, bool bMatchedCurve) {
         std::string text;
         if (bMatchedCurve) text = curveText;
-        else e.ConvertColumnToAbbrevText(c + 1, text, 40);
+        else e.ConvertColumnToAbbrevText(c + 1, text, 40), text = EngineerLabel(text);
         if (text.empty()) return;
         const bool onPd = !pd.x.empty();
         labels.push_back({text, bMatchedCurve ? (onPd ? kMatchPressure : kMatchDerivative) : (onPd ? 0xFF4A6FA8u : 0xFFB05A50u),
                           onPd ? pd : d, c});
     };
     if (pic.bMatched) label(e.iClosestCurve, pic.matchedPd, pic.matchedDerivative, true);
+    if (radialText) {
+        // Under the middle of the segment, clear of the derivative on it.
+        const CHeadlessPlot::Size text = CHeadlessPlot::MeasureText(*radialText);
+        view->AddText(*radialText, std::sqrt(level.x[0] * level.x[1]), level.y[0], kHintLine, -text.width / 2, text.height);
+    }
     for (std::size_t i = 0; i < pic.curves.size(); ++i) label(pic.curves[i], pic.familyPd[i], pic.familyDerivative[i], false);
     std::vector<Rect> taken;
     if (boxRect) taken.push_back(*boxRect);

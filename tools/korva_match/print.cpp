@@ -27,11 +27,17 @@ struct Suggestion {
     double pressureMatch = 0.0, timeMatch = 0.0;
 };
 std::optional<Suggestion> Suggest(const Report& r) {
-    if (!r.hints.lateDerivative || !r.hints.unitSlope || !(*r.hints.lateDerivative > 0.0)) return std::nullopt;
+    if (!r.hints.radial || !r.hints.unitSlope || !(r.hints.radial->level > 0.0)) return std::nullopt;
+    if (!r.plotY.xName.empty()) return std::nullopt;  // the production-data curves have other axes
     const double perRate = r.loglogY.bPerRate ? r.loglogY.userRate : 1.0;
     Suggestion s;
-    s.pressureMatch = 0.5 / (*r.hints.lateDerivative * perRate);
+    s.pressureMatch = 0.5 / (r.hints.radial->level * perRate);
     s.timeMatch = s.pressureMatch * *r.hints.unitSlope * perRate;
+    return s;
+}
+
+std::string Lowercase(std::string s) {
+    if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
     return s;
 }
 
@@ -137,8 +143,13 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
         out << "\nNo match was made: give the match point with --pressure-match (Pd/dp, " << PressureMatchUnit(units)
             << ")\nand --time-match (x/dt, 1/hr), or --x-shift and --y-shift in decades; --list-models gives the\n"
                "x and y of each family.\n";
-        if (r.hints.lateDerivative)
-            out << "  Late derivative level: " << FormatG(*r.hints.lateDerivative, 4) << ' ' << r.loglogY.unit << "\n";
+        if (const auto& rf = r.hints.radial)
+            out << "  Radial flow: the derivative lies flat at " << FormatG(rf->level, 4) << ' ' << r.loglogY.unit << " from "
+                << FormatG(rf->tFrom, 4) << " to " << FormatG(rf->tTo, 4) << " hr of " << Lowercase(r.timeName) << " ("
+                << rf->points << " points)\n";
+        else
+            out << "  Radial flow: the derivative lies flat over no half log cycle after the storage hump; read the\n"
+                   "  match point off the --png or --loglog-csv\n";
         if (r.hints.unitSlope)
             out << "  Unit-slope line of the earliest points: " << r.loglogY.name << " / t = " << FormatG(*r.hints.unitSlope, 4)
                 << ' ' << r.loglogY.unit << "/hr\n";
@@ -256,8 +267,11 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
         }
     } else if (r.refusal.empty()) {
         Json hints = Json::object();
-        if (r.hints.lateDerivative)
-            hints["late_derivative"] = {{"value", Number(*r.hints.lateDerivative)}, {"unit", r.loglogY.unit}};
+        if (const auto& rf = r.hints.radial)
+            hints["radial_flow"] = {{"from_hr", Number(rf->tFrom)},
+                                    {"to_hr", Number(rf->tTo)},
+                                    {"points", rf->points},
+                                    {"level", {{"value", Number(rf->level)}, {"unit", r.loglogY.unit}}}};
         if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.loglogY.unit + "/hr"}};
         if (const auto s = Suggest(r))
             hints["storage_and_skin_match"] = {{"pressure_match", Number(s->pressureMatch)}, {"time_match", Number(s->timeMatch)}};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korva_match/analysis.h"
+#include "korva_match/hint.h"
 
 namespace CLI {
 class App;
@@ -114,8 +115,8 @@ struct StageMatch {
 // What a run without a match point shows of the data: the two things a match point is read
 // from. Nullopt where the data have none.
 struct MatchHints {
-    std::optional<double> lateDerivative;  // level of the last derivative points, plot y unit
-    std::optional<double> unitSlope;       // dp/t of the earliest points, plot y unit per hr
+    std::optional<RadialStretch> radial;  // radial flow on the derivative, its level in plot y unit
+    std::optional<double> unitSlope;      // dp/t of the earliest points, plot y unit per hr
 };
 
 struct Report {
@@ -164,7 +165,7 @@ struct FamilyInfo {
 // By family index (0-23); empty for any other.
 FamilyInfo FamilyOf(int iFamily);
 
-// The late derivative level and the unit-slope line of the log-log rows, in the plot's y unit.
+// Radial flow on the derivative and the unit-slope line of the log-log rows, in the plot's y unit.
 MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y);
 
 // The matched stages of the run as the engine holds them, from the first stage on.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "korva_match/curve_answer.h"
 #include "support/net_parse.h"
 
 namespace korva::match {
@@ -24,9 +25,7 @@ constexpr const char* kStageHelp =
 bool bCurveAnswer(const std::string& text) {
     if (text == "closest") return true;
     if (text.rfind("number:", 0) == 0) return TryParseInt(text.substr(7)).has_value();
-    const auto comma = text.find(',');
-    if (comma == std::string::npos) return TryParseDouble(text).has_value();
-    return TryParseDouble(text.substr(0, comma)) && TryParseDouble(text.substr(comma + 1));
+    return ParseCurveAnswer(text).has_value();
 }
 
 std::optional<std::string> CheckPoint(const StagePoint& p, const std::string& where) {
@@ -39,8 +38,8 @@ std::optional<std::string> CheckPoint(const StagePoint& p, const std::string& wh
     if (!finite(p.xShift)) return where + ": the x shift must be a finite number of decades";
     if (!finite(p.yShift)) return where + ": the y shift must be a finite number of decades";
     if (!bCurveAnswer(p.curve) || !bCurveAnswer(p.lateCurve))
-        return where + ": a curve answer is closest, number:N (the Nth shown curve), a label value, or two label "
-                       "values joined by a comma";
+        return where + ": a curve answer is closest, number:N (the Nth shown curve), or the curve's label as "
+                       "printed, with or without its names (CDe2S=3162.28, 3162.28, 3162; M=0.01, F=0.1)";
     return std::nullopt;
 }
 

@@ -123,16 +123,11 @@ std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnit
 
 MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y) {
     MatchHints h;
-    // The late derivative level: the median of the last fifth of the derivative points (at least 3).
-    std::vector<double> d;
-    for (const LogLogRow& r : rows)
-        if (std::isfinite(r.derivative) && r.derivative > 0.0) d.push_back(r.derivative);
-    if (d.size() >= 3) {
-        const std::size_t n = std::max<std::size_t>(3, d.size() / 5);
-        std::vector<double> late(d.end() - static_cast<std::ptrdiff_t>(n), d.end());
-        std::nth_element(late.begin(), late.begin() + static_cast<std::ptrdiff_t>(n / 2), late.end());
-        h.lateDerivative = late[n / 2] * y.factor;
-    }
+    std::vector<DerivativePoint> d;
+    d.reserve(rows.size());
+    for (const LogLogRow& r : rows) d.push_back({r.te, r.derivative});
+    h.radial = FindRadialFlow(d);
+    if (h.radial) h.radial->level *= y.factor;
     // The unit-slope line through the earliest points: their median dp/t.
     std::vector<double> early;
     for (const LogLogRow& r : rows)

@@ -1,0 +1,186 @@
+// The hint of a run without a match point: radial flow found on the derivative, and the match
+// point it suggests giving the permeability of the published tests and of synthetic wells.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "korva_match/hint.h"
+#include "korva_match/match_fixture.h"
+#include "korva_match/model_tests.h"
+#include "korva_match/synthetic.h"
+
+namespace korva::match::test {
+namespace {
+
+std::vector<DerivativePoint> Points(double a, double b, int perDecade, const std::function<double(double)>& f) {
+    std::vector<DerivativePoint> out;
+    for (double t : LogTimes(a, b, perDecade)) out.push_back({t, f(t)});
+    return out;
+}
+
+// A storage hump: unit slope early, a peak `peak` times the level at tEnd / 8, then a fall onto the
+// level, within 5 % of it from 10 tEnd on.
+double Hump(double t, double level, double peak, double tEnd) {
+    const double z = t / tEnd;
+    return level * (1.0 + 2.0 * (peak - 1.0) * 8.0 * z / (1.0 + 64.0 * z * z)) * t / (t + 0.002 * tEnd);
+}
+
+// Shapes of the derivative and where radial flow lies on them (level 0: nowhere).
+TEST(RadialFlowTest, FindsTheFlatStretchAfterTheHumpAsAnEngineerDoes) {
+    struct Case {
+        const char* what;
+        std::vector<DerivativePoint> points;
+        double level, from, to;  // expected; from and to within a tenth of a log cycle
+    };
+    const std::vector<Case> cases = {
+        {"noisy flat, no hump", Points(0.0, 2.0, 20, [](double t) { return 30.0 * (1.0 + 0.05 * std::sin(7.0 * std::log(t + 1.0) * 10.0)); }),
+         30.0, 1.0, 100.0},
+        {"hump then radial flow", Points(-3.0, 2.0, 15, [](double t) { return Hump(t, 40.0, 3.0, 1.0); }), 40.0, 10.0, 100.0},
+        // A channel: the derivative climbs at half slope after radial flow.
+        {"hump, radial flow, channel",
+         Points(-4.0, 2.0, 15, [](double t) { return Hump(t, 40.0, 3.0, 0.01) * std::sqrt(1.0 + t / 30.0); }), 40.0, 0.1, 8.0},
+        // A sealing fault doubles the level: the first, lower, flat stretch is radial flow.
+        {"radial flow, then the fault's double level",
+         Points(-1.0, 4.0, 15, [](double t) { return 25.0 * (1.0 + 1.0 / (1.0 + std::pow(100.0 / t, 2.0))); }), 25.0, 0.1,
+         25.0},
+        // Still falling off the hump at the end: no radial flow, nor is the flat top of the hump one.
+        {"hump without its end", Points(-3.0, 0.18, 20, [](double t) { return Hump(t, 40.0, 1.6, 1.0); }), 0.0, 0.0, 0.0},
+        {"unit slope only", Points(-3.0, 0.0, 20, [](double t) { return 100.0 * t; }), 0.0, 0.0, 0.0},
+        {"flat over less than half a cycle", Points(0.0, 0.4, 30, [](double) { return 10.0; }), 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = FindRadialFlow(c.points);
+        if (c.level == 0.0) {
+            EXPECT_FALSE(r) << r->level << " from " << r->tFrom << " to " << r->tTo;
+            continue;
+        }
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(r->level / c.level, 1.0, 0.03);
+        EXPECT_GE(std::log10(r->tTo / r->tFrom), kRadialMinCycles - 1e-9);
+        EXPECT_NEAR(std::log10(r->tFrom), std::log10(c.from), 0.6) << r->tFrom;
+        EXPECT_NEAR(std::log10(r->tTo), std::log10(c.to), 0.6) << r->tTo;
+    }
+}
+
+// Points that are not above 0 or not finite are not read.
+TEST(RadialFlowTest, SkipsPointsWithoutADerivative) {
+    std::vector<DerivativePoint> points = Points(0.0, 1.0, 20, [](double) { return 12.0; });
+    points.insert(points.begin() + 5, {points[5].t * 1.01, std::nan("")});
+    points.insert(points.begin() + 9, {points[9].t * 1.01, -3.0});
+    points.insert(points.begin() + 12, {points[12].t * 1.01, 0.0});
+    const auto r = FindRadialFlow(points);
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->level, 12.0);
+    EXPECT_EQ(r->points, 21);
+    EXPECT_FALSE(FindRadialFlow(std::vector<DerivativePoint>{}));
+}
+
+// Gringarten et al. (1979), field example: drawdown at 800 STB/d to 22.45 h, then the build-up.
+constexpr const char* kGringarten1979 =
+    "time_h,pressure_psi,rate_stbd\n0.75,3198,800\n1.41666666666667,3180,800\n3.2,3154,800\n4.95,3141,800\n"
+    "6.95,3130,800\n10.9,3116,800\n16.3833333333333,3106,800\n22.45,3097,800\n22.5,3105,0\n22.5333333333333,3108,0\n"
+    "22.6,3115,0\n22.7166666666667,3125,0\n22.95,3139,0\n23.1166666666667,3146,0\n23.55,3159,0\n24.1166666666667,3171,0\n"
+    "24.75,3180,0\n26.65,3195,0\n28.0166666666667,3203,0\n29.5,3208,0\n32.0166666666667,3216,0\n35.4333333333333,3222,0\n"
+    "40.65,3228,0\n50.35,3234,0\n58.8833333333333,3238,0\n67.1666666666667,3242,0\n82.7,3246,0\n93.8,3246,0\n";
+
+class HintTest : public MatchProgramTest {
+protected:
+    static std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+};
+
+// The hint's match point gives the permeability of each test: the published tests against
+// their answers, the synthetic wells against the rock they were made from, on every time
+// function (on superposition time the plot holds dp per unit rate).
+TEST_F(HintTest, SuggestedMatchPointGivesThePermeability) {
+    const StorageSkinWell buildUp;
+    const StorageSkinFault faulted{Rock{}, 0.01, 1.0e4, 500.0};
+    const DoublePorosity dual{};
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // data and well
+        double k, tolerance;
+    };
+    const std::vector<std::string> buildUpArgs = Join({Write("bu.csv", buildUp.Csv())}, buildUp.Args());
+    const std::vector<Case> cases = {
+        {"Bourdet 1983", {Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini")}, 21.5226, 0.10},
+        // A channel: the faults are felt before radial flow is fully set, and the derivative's
+        // trough (40 psi) lies 12 % above the level of the published answer (36 psi): no flat
+        // stretch of the data comes closer.
+        {"Horne 1995",
+         {Example("Horne_1995_2.csv"), "--h", "100", "--phi", "0.2", "--B", "1", "--mu", "3", "--ct", "5e-6", "--rw", "0.5"},
+         293.939, 0.16},
+        // No answer published: the k of the flat 30 psi the derivative holds from 1 to 10 h,
+        // 70.6 q B mu / (h dp').
+        {"Gringarten 1979",
+         {Write("g.csv", kGringarten1979), "--h", "30", "--phi", "0.15", "--B", "1.25", "--mu", "1", "--ct", "1e-5", "--rw",
+          "0.3"},
+         70.6 * 800 * 1.25 * 1.0 / (30.0 * 30.0), 0.10},
+        {"synthetic build-up, equivalent time", buildUpArgs, buildUp.k, 0.10},
+        {"synthetic build-up, superposition time", Join(buildUpArgs, {"--time-function", "superposition"}), buildUp.k, 0.10},
+        {"synthetic build-up, elapsed time", Join(buildUpArgs, {"--time-function", "elapsed"}), buildUp.k, 0.10},
+        {"synthetic drawdown to a sealing fault",
+         Join(Join({Write("fault.csv", faulted.Data())}, faulted.r.Args()), {"--time-function", "elapsed"}), faulted.r.k, 0.10},
+        {"synthetic double porosity",
+         Join(Join({Write("dual.csv", dual.Data())}, dual.r.Args()), {"--time-function", "elapsed"}), dual.r.k, 0.10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult hint = Run(Join(c.args, {"--json"}));
+        ASSERT_EQ(hint.code, kExitOk) << hint.err;
+        const nlohmann::json h = ParseJson(hint.out)["hints"];
+        ASSERT_TRUE(h.contains("radial_flow")) << hint.out;
+        ASSERT_TRUE(h.contains("storage_and_skin_match")) << hint.out;
+        // The match point as the text prints it.
+        const RunResult text = Run(c.args);
+        const auto at = text.out.rfind("--pressure-match ");
+        ASSERT_NE(at, std::string::npos) << text.out;
+        std::istringstream line(text.out.substr(at));
+        std::string pmOption, pm, tmOption, tm;
+        line >> pmOption >> pm >> tmOption >> tm;
+        EXPECT_NEAR(std::stod(pm) / h["storage_and_skin_match"]["pressure_match"].get<double>(), 1.0, 5e-3);
+        const RunResult match = Run(Join(c.args, {"--pressure-match", pm, "--time-match", tm, "--json"}));
+        ASSERT_EQ(match.code, kExitOk) << match.err;
+        const double k = ResultValue(match.out, "k");
+        EXPECT_NEAR(k / c.k, 1.0, c.tolerance) << "k " << k << " md against " << c.k;
+        std::printf("[ hint     ] %-42s k %8.4g md, expected %8.4g md (%+.1f %%)\n", c.what, k, c.k, 100.0 * (k / c.k - 1.0));
+    }
+}
+
+// Data that end on the storage hump's decline: the hint says radial flow is not there, and
+// suggests no pressure match.
+TEST_F(HintTest, NoRadialFlowIsSaid) {
+    const StorageSkinFault well{Rock{}, 0.01, 1.0e4, 0.0};
+    const std::string data = Write("early.csv", Drawdown(well.r, LogTimes(-3.0, -0.5, 15), [&](double t) {
+                                       return well.pD(t) / well.r.PressureMatch();
+                                   }));
+    const std::vector<std::string> args = Join(Join({data}, well.r.Args()), {"--time-function", "elapsed"});
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("lies flat over no half log cycle"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("--pressure-match 0"), std::string::npos) << r.out;
+    const nlohmann::json j = ParseJson(Run(Join(args, {"--json"})).out);
+    EXPECT_FALSE(j["hints"].contains("radial_flow"));
+    EXPECT_TRUE(j["hints"].contains("unit_slope"));
+}
+
+// The suggested match point is the storage-and-skin family's: none for the production-data
+// curves, whose match point has other units.
+TEST_F(HintTest, NoStorageAndSkinPointForTheProductionDataCurves) {
+    const ClosedCircle circle;
+    std::vector<std::string> args = circle.r.Args();
+    args.insert(args.begin(), Write("circle.csv", circle.Data()));
+    args.insert(args.end(), {"--production-data", "radial", "--json"});
+    const RunResult r = Run(args);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_FALSE(ParseJson(r.out)["hints"].contains("storage_and_skin_match")) << r.out;
+}
+
+}  // namespace
+}  // namespace korva::match::test
