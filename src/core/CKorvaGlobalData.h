@@ -380,10 +380,10 @@ public:
     bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
                      std::span<const int> iCols, std::span<double> values);
     // One column over the rows.
-    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, const int& iCol,
                      std::span<double> values);
     // One cell (lStartRow == lEndRow, one column).
-    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, const int& iCol,
                      double& value);
     // Writes in the layout of bGetRowData; the row count becomes at least lEndRow + 1 (a table
     // that grows above lMaxInMemoryRows moves to disk first). All or nothing: false means every
