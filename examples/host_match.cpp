@@ -213,8 +213,9 @@ int main(int argc, char** argv) {
         forms::TextBox value("value");
         forms::Label unit("unit");
         utils->DisplayParameterValues(id, value, unit, box.fResult[static_cast<std::size_t>(i)]);
-        std::printf("%s %s = %s %s\n", title.szTitleName.c_str(), title.szTitleSymbol.c_str(), value.GetText().c_str(),
-                    unit.GetText().c_str());
+        std::string line = title.szTitleName + ": " + title.szTitleSymbol + " = " + value.GetText();
+        if (!unit.GetText().empty()) line += " " + unit.GetText();
+        std::puts(line.c_str());
     }
     engine.DeRegisterSomeEvents();
     return 0;
