@@ -28,8 +28,14 @@ struct Rows {
     std::vector<double> t, p, q;  // h, psia, STB/d
 };
 
-// The rows of the file, each rate moved to the row it flows from (see host_guide.cpp).
+// The rows of the file, each rate moved to the row it flows from (see host_guide.cpp); false when
+// a row is not three numbers (an empty pressure is a row without one).
 bool ReadCsv(const std::string& path, Rows& r) {
+    auto number = [](const std::string& f, double& v) {
+        char* end = nullptr;
+        v = std::strtod(f.c_str(), &end);
+        return end != f.c_str() && std::isfinite(v);
+    };
     std::ifstream in(path);
     std::string line;
     bool header = true;
@@ -38,11 +44,12 @@ bool ReadCsv(const std::string& path, Rows& r) {
         std::istringstream fields(line);
         std::string f[3];
         for (auto& s : f) std::getline(fields, s, ',');
-        char* end = nullptr;
-        r.t.push_back(std::strtod(f[0].c_str(), &end));
-        if (end == f[0].c_str()) return false;
-        r.p.push_back(f[1].find_first_not_of(" \t\r") == std::string::npos ? korva::kMissingValue : std::stod(f[1]));
-        r.q.push_back(std::stod(f[2]));
+        double t = 0.0, p = korva::kMissingValue, q = 0.0;
+        const bool noPressure = f[1].find_first_not_of(" \t\r") == std::string::npos;
+        if (!number(f[0], t) || !(noPressure || number(f[1], p)) || !number(f[2], q)) return false;
+        r.t.push_back(t);
+        r.p.push_back(p);
+        r.q.push_back(q);
     }
     if (r.t.empty()) return false;
     const double first = r.q.front();
@@ -106,7 +113,7 @@ int main(int argc, char** argv) {
     engine.iAnalysisTP[0] = buildUp;
     engine.iNoAnalysisTP = 1;
 
-    // 2. The well, layer and fluid the results are computed from (internal oilfield units), and
+    //    The well, layer and fluid the results are computed from (internal oilfield units), and
     //    the reservoir model whose families are offered: 1, radial homogeneous.
     engine.Reservoir.iFluidType = 0;  // oil
     well.fWellboreRadius = v[2];
@@ -119,7 +126,7 @@ int main(int argc, char** argv) {
     layer.ResModel.iModelType = 1;
     engine.iCurrentLayer = 0;
 
-    // 3. The log-log plot first (as the user sees it before matching), on Agarwal equivalent time.
+    // 2. The log-log plot first (as the user sees it before matching), on Agarwal equivalent time.
     engine.fSmoothingConsts[1] = 0.1;
     const int loglog = engine.AddNewGraph(kPlotTypeLogLog, 0);
     engine.iCurrentPlot = loglog;
@@ -127,15 +134,20 @@ int main(int argc, char** argv) {
     engine.InitialiseAnalysisPlot(kPlotTypeLogLog);
     if (engine.lpLogLogTPR.empty()) return Refused(*utils, "no log-log plot");
 
-    // 4. The type-curve plot: its test periods, its time function, and the plot window with its
-    //    plot component (log axes X1 and Y1, as the plot record names them). The engine measures
-    //    the match in the window's pixels: a large window reads it finely.
+    // 3. The type-curve plot: its test periods (the engine finds the plot by them), its time
+    //    function, x on that time function (start-up sets bgDeltaTimeDerivative: elapsed time).
     const int plot = engine.AddNewGraph(kPlotTypeTypeCurve, 0);
     engine.iCurrentPlot = plot;
     auto graph = engine.GraphAt(plot);
     graph->arriTestPeriod = engine.iAnalysisTP;
     graph->iNoofTestPeriod = engine.iNoAnalysisTP;
     graph->iTimeAxis = kTimeAgarwal;
+    engine.bgDeltaTimeDerivative = false;
+    engine.bResetScales = true;
+
+    // 4. Its plot window with the plot component: log axes, their names in the plot record, the
+    //    client size. The engine measures the match in the window's pixels: a large window reads
+    //    it finely. Then the plot's data, axes and datasets.
     auto view = std::make_shared<CHeadlessPlot>();
     view->AddXAxis("X1", true);
     view->AddYAxis("Y1", true);
@@ -149,8 +161,6 @@ int main(int argc, char** argv) {
     graph->CobjFrmChildTemplate = window;
     graph->arrAXIS[0].axisNameID = "X1";
     graph->arrAXIS[1].axisNameID = "Y1";
-    engine.bgDeltaTimeDerivative = false;  // x is the plot's time function, not elapsed time
-    engine.bResetScales = true;
     engine.DrawMainTypeCurvePlot(false);
     if (engine.lpTypeCurveTPR.empty() || graph->iNoOfDataSets < 1) return Refused(*utils, "no type-curve plot");
 

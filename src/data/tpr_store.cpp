@@ -407,13 +407,13 @@ bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
 }
 
 bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
-                                   const int& iCol, std::span<double> values) {
+                                   int& iCol, std::span<double> values) {
     if (iNoOfCols != 1) return false;
     return bGetRowData(tpr, lStartRow, lEndRow, 1, std::span<const int>(&iCol, 1), values);
 }
 
 bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
-                                   const int& iCol, double& value) {
+                                   int& iCol, double& value) {
     if (iNoOfCols != 1 || lStartRow != lEndRow) return false;
     return bGetRowData(tpr, lStartRow, lEndRow, 1, std::span<const int>(&iCol, 1), std::span<double>(&value, 1));
 }

@@ -281,7 +281,7 @@ TEST(HostMatch, ReportsBadInputAndTheEnginesRefusals) {
         {"a drawdown only", "time,p,q\n0,5000,100\n1,4990,100\n2,4985,100\n", {"0.01", "3"}, 1, "the test has no build-up"},
         {"a match point that is not a number", "time,p,q\n1,5000,100\n", {"x", "3"}, 2, "bad number: x"},
         {"too few arguments", "time,p,q\n1,5000,100\n", {"0.01"}, 2, "usage: host_match"},
-        {"a file that is not a CSV test", "time,p,q\nnot,a,row\n", {"0.01", "3"}, 2, "not a CSV test"},
+        {"a row that is not three numbers", "time,p,q\n1,x,100\n", {"0.01", "3"}, 2, "not a CSV test"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
