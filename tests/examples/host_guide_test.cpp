@@ -121,6 +121,10 @@ TEST(HostGuide, ColumnConstantsPassToTheRowReader) {
     double derivative = 0.0;
     ASSERT_TRUE(engine.bGetRowData(*table, 1, 1, 1, kLogLogDerivativeColumn, derivative));
     EXPECT_EQ(derivative, 20000.0);
+    // An empty column list still reads every column.
+    std::vector<double> all(rows.size());
+    ASSERT_TRUE(engine.bGetRowData(*table, 0, 1, -1, {}, all));
+    EXPECT_EQ(all, rows);
 }
 
 TEST(HostGuide, ExampleLoadsTheCsvTestAndRendersItsLogLogPlot) {
