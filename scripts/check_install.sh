@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks the installed package as a host developer meets it. Installs a built tree (stripped, as
 # the README's install line does) into a temporary prefix; compiles every installed header on its
-# own with only <prefix>/include on the include path; builds the host guide's example against the
-# package through find_package(korva) and through the README's pkg-config line (with its rpath);
-# then runs both without LD_LIBRARY_PATH and with the source tree's resources out of reach, so the
-# installed library must find its own. Usage: check_install.sh <build-dir>
+# own with only <prefix>/include on the include path; builds the host guide's two examples against
+# the package through find_package(korva) and through the README's pkg-config line (with its
+# rpath); then runs them without LD_LIBRARY_PATH and with the source tree's resources out of reach,
+# so the installed library must find its own. Usage: check_install.sh <build-dir>
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
@@ -35,6 +35,7 @@ nheaders="$(printf '%s\n' "$headers" | wc -l)"
 
 mkdir -p "$work/host"
 cp "$here/examples/host_guide.cpp" "$work/host/host.cpp"
+cp "$here/examples/host_match.cpp" "$work/host/match.cpp"
 
 # With CMake.
 cat > "$work/host/CMakeLists.txt" <<'CMAKE'
@@ -44,6 +45,8 @@ set(CMAKE_CXX_STANDARD 20)
 find_package(korva REQUIRED)
 add_executable(korva_host host.cpp)
 target_link_libraries(korva_host PRIVATE korva::korva)
+add_executable(korva_host_match match.cpp)
+target_link_libraries(korva_host_match PRIVATE korva::korva)
 CMAKE
 cmake -S "$work/host" -B "$work/host/build" -DCMAKE_PREFIX_PATH="$prefix" > /dev/null
 cmake --build "$work/host/build" > /dev/null
@@ -64,6 +67,7 @@ for doc in README.md docs/host-guide.md; do
   grep -qF -- "$line" "$here/$doc" || fail "$doc does not give the pkg-config line: $line"
 done
 (cd "$work/host" && eval "${line/g++/"${CXX:-g++}"} -o korva_host_pc")
+(cd "$work/host" && eval "${line/g++ -std=c++20 host.cpp/"${CXX:-g++}" -std=c++20 match.cpp} -o korva_host_match_pc")
 
 # Run both: no LD_LIBRARY_PATH, no KORVA_RESOURCE_DIR, the source resources hidden where the
 # machine allows it (a private mount namespace).
@@ -87,6 +91,19 @@ for exe in "$work/host/build/korva_host" "$work/host/korva_host_pc"; do
     *) fail "$(basename "$exe") failed: $out" ;;
   esac
 done
+# The matching example on the demo's build-up at its match point: the results with their units.
+for exe in "$work/host/build/korva_host_match" "$work/host/korva_host_match_pc"; do
+  if [ $hidden -eq 1 ]; then
+    out="$(run unshare -rm sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+             "$work/empty" "$here/resources" "$exe" "$csv" 0.0114 12.0 0.401 73 0.25 1.3 0.5 1e-5 2>&1)" || true
+  else
+    out="$(run "$exe" "$csv" 0.0114 12.0 0.401 73 0.25 1.3 0.5 1e-5 2>&1)" || true
+  fi
+  case "$out" in
+    *"Permeability: k = "*" md"*"Skin: S = "*) ;;
+    *) fail "$(basename "$exe") failed: $out" ;;
+  esac
+done
 [ $hidden -eq 1 ] && how="source resources hidden" || how="source resources not hidden (no mount namespace)"
 echo "installed package works: $nheaders headers compile alone (${compilers[*]}); stripped library;" \
-  "CMake and pkg-config hosts built with <prefix>/include only and run without LD_LIBRARY_PATH, $how"
+  "CMake and pkg-config hosts (log-log and matching examples) built with <prefix>/include only and run without LD_LIBRARY_PATH, $how"

@@ -33,11 +33,22 @@
 #include "core/records_model.h"
 #include "core/records_reservoir.h"
 #include "core/records_startup.h"
+#include "core/CFrmGetParam1.h"
 #include "deliverability/forecast_defaults.h"
 #include "lines/rules_tables.h"
 #include "models/customer_models.h"
 #include "typecurves/tc_tables.h"
 // (end engine and records)
+
+
+// ---- type-curve matching: the overlay and the dialogs a match shows
+#include "typecurves/curve_filter_dialog.h"
+#include "typecurves/display_dialogs.h"
+#include "typecurves/force_dialogs.h"
+#include "typecurves/nearest_curve_dialogs.h"
+#include "typecurves/overlay.h"
+#include "typecurves/selection_dialogs.h"
+// (end type-curve matching)
 
 
 // ---- plot records

@@ -2,6 +2,7 @@
 // user command and subscribes to the events of KorvaneEvent.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -385,6 +386,20 @@ public:
     // One cell (lStartRow == lEndRow, one column).
     bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, int& iCol,
                      double& value);
+    // The same two with the column as a constant (kLogLogDerivativeColumn ...). Templates, so that
+    // an empty column list `{}` still means the column-list form above.
+    template <std::same_as<int> Column>
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, const Column& iCol,
+                     std::span<double> values) {
+        int column = iCol;
+        return bGetRowData(tpr, lStartRow, lEndRow, iNoOfCols, column, values);
+    }
+    template <std::same_as<int> Column>
+    bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols, const Column& iCol,
+                     double& value) {
+        int column = iCol;
+        return bGetRowData(tpr, lStartRow, lEndRow, iNoOfCols, column, value);
+    }
     // Writes in the layout of bGetRowData; the row count becomes at least lEndRow + 1 (a table
     // that grows above lMaxInMemoryRows moves to disk first). All or nothing: false means every
     // row holds what it held and the row count is as it was (refused arguments, no memory, a

@@ -2,6 +2,7 @@
 // lines, regimes, rules state, axes and the plot that the interpretation belongs to.
 #include <algorithm>
 #include <array>
+#include <thread>
 
 #include "core/CKorvaGlobalData.h"
 #include "core/KorvaneEvent.h"
@@ -232,9 +233,11 @@ void CKorvaGlobalData::CopyCurrentDataToInterpretation(const WELL& lpWell, const
                                                        GRSTRUCT& plots, const std::vector<FLOW_REGIME>& lpRegimes,
                                                        int iNoOfFlowRegimes, const RULES_TABLE2& lpAnalysisMethodList,
                                                        RULES_DATA& lpRulesData, INTERPRETATION& pInterp) {
-    // The regression worker saves through here too: the copy runs on the user-interface thread so
-    // that it never meets a paint of the records it reads.
-    forms::Invoke([&] {
+    // The regression worker saves through here too: its copy runs on the user-interface thread,
+    // through the presenter, so that it never meets a paint of the records it reads. On that
+    // thread the copy runs directly: a host whose Invoke posts to its own queue and waits would
+    // wait for itself.
+    const auto copy = [&] {
         CopyWellParamsToInterpretation(lpWell, pInterp);
         CopyLayerParamsToInterpretation(lpLayer, pInterp);
         CopyLinesAndRegimesToInterpretation(plots, lpRegimes, iNoOfFlowRegimes, lpRulesData, pInterp);
@@ -248,7 +251,11 @@ void CKorvaGlobalData::CopyCurrentDataToInterpretation(const WELL& lpWell, const
         pInterp.iNoAnalysisTP = iNoAnalysisTP;
         pInterp.iGenBoundType = iGenBoundType;
         if (lpLayer.ResModel.iModelType > 0) bListDefined = true;
-    });
+    };
+    if (std::this_thread::get_id() == idUserInterfaceThread)
+        copy();
+    else
+        forms::Invoke(copy);
 }
 
 void CKorvaGlobalData::CopyInterpretationToCurrentData(WELL& lpWell, LAYER& lpLayer, GRSTRUCT& plots,

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "core/KorvaneEvent.h"
 #include "core/interp_fixture.h"
@@ -304,20 +309,72 @@ TEST_F(SaveLoad, DualModeReplacesTheDSTPlotInPlace) {
         }
 }
 
-// Saving runs on the user-interface thread through the presenter.
-TEST_F(SaveLoad, SaveRunsThroughThePresentersInvoke) {
-    struct Counting : forms::CScriptedDialogPresenter {
-        void Invoke(const std::function<void()>& call) override {
-            ++calls;
-            CScriptedDialogPresenter::Invoke(call);
+// A host's presenter whose Invoke posts the call to the queue of its user-interface thread (the
+// engine's) and waits for it, up to a time-out that stands for a host blocked for good.
+class QueuedPresenter : public forms::CScriptedDialogPresenter {
+public:
+    void Invoke(const std::function<void()>& call) override {
+        auto done = std::make_shared<std::promise<void>>();
+        auto ran = done->get_future();
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back([call, done] {
+                call();
+                done->set_value();
+            });
         }
-        std::atomic<int> calls{0};
-    };
-    auto counting = std::make_shared<Counting>();
-    forms::SetDialogPresenter(counting);
+        ++posted;
+        if (ran.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            std::lock_guard lock(mutex_);
+            queue_.clear();  // never run: the caller's references go with it
+            blocked = true;
+        }
+    }
+    // Runs the posted calls on the calling thread (the host's message loop); the thread of the last.
+    void Pump() {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex_);
+            calls.swap(queue_);
+        }
+        for (auto& c : calls) {
+            c();
+            ranOn = std::this_thread::get_id();
+        }
+    }
+    std::atomic<int> posted{0};
+    std::atomic<bool> blocked{false};
+    std::thread::id ranOn;
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> queue_;
+};
+
+// On the user-interface thread the save runs directly; from a worker it runs on the
+// user-interface thread through the presenter while the worker waits.
+TEST_F(SaveLoad, SaveRunsOnTheUserInterfaceThreadWithAQueuingPresenter) {
+    auto queued = std::make_shared<QueuedPresenter>();
+    forms::SetDialogPresenter(queued);
     Save(Interp(0));
-    EXPECT_EQ(counting->calls, 1);
+    EXPECT_FALSE(queued->blocked);
+    EXPECT_EQ(queued->posted, 0);
     EXPECT_EQ(Interp(0).iNoOfLinesArray[static_cast<std::size_t>(loglog)], 2);
+
+    std::atomic<bool> saved{false};
+    std::thread worker([&] {
+        Save(Interp(1));
+        saved = true;
+    });
+    while (!saved && !queued->blocked) {
+        queued->Pump();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_FALSE(queued->blocked);
+    EXPECT_EQ(queued->posted, 1);
+    EXPECT_EQ(queued->ranOn, std::this_thread::get_id());
+    EXPECT_EQ(Interp(1).iNoOfLinesArray[static_cast<std::size_t>(loglog)], 2);
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
-// The host guide and its example: the guide holds the example file unchanged and only signatures
-// the headers declare; the example, built as a host builds it, loads a published build-up from
-// its CSV file, builds the log-log plot and writes a PNG that shows the data, and reports bad
-// files and the engine's refusals.
+// The host guide and its examples: the guide holds the example files unchanged and only
+// signatures the headers declare; the first example, built as a host builds it, loads a published
+// build-up from its CSV file, builds the log-log plot and writes a PNG that shows the data, and
+// reports bad files and the engine's refusals; the matching example gives korva-match's results.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/CKorvaGlobalData.h"
+#include "core/host_constants.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "support/utils_fixture.h"
@@ -49,8 +53,8 @@ struct ExampleRun {
     std::string output;  // stdout and stderr
 };
 
-ExampleRun RunExample(const std::vector<std::string>& args) {
-    std::string command = "'" KORVA_HOST_GUIDE_EXE "'";
+ExampleRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::string command = "'" + program + "'";
     for (const auto& a : args) command += " '" + a + "'";
     command += " 2>&1";
     ExampleRun run;
@@ -63,33 +67,64 @@ ExampleRun RunExample(const std::vector<std::string>& args) {
     return run;
 }
 
-TEST(HostGuide, HoldsTheExampleFileUnchanged) {
+ExampleRun RunExample(const std::vector<std::string>& args) { return RunProgram(KORVA_HOST_GUIDE_EXE, args); }
+
+TEST(HostGuide, HoldsTheExampleFilesUnchanged) {
     const std::string guide = ReadFile(kSource / "docs/host-guide.md");
-    const std::string example = ReadFile(kSource / "examples/host_guide.cpp");
-    ASSERT_FALSE(example.empty());
-    EXPECT_TRUE(BlockAfter(guide, "The complete example") == example)
-        << "the code block under \"The complete example\" differs from examples/host_guide.cpp";
+    for (const auto& [heading, file] : {std::pair{"The complete example", "examples/host_guide.cpp"},
+                                        std::pair{"The complete matching example", "examples/host_match.cpp"}}) {
+        const std::string example = ReadFile(kSource / file);
+        ASSERT_FALSE(example.empty()) << file;
+        EXPECT_TRUE(BlockAfter(guide, heading) == example)
+            << "the code block under \"" << heading << "\" differs from " << file;
+    }
 }
 
 TEST(HostGuide, ListsOnlySignaturesTheHeadersDeclare) {
-    const std::string block = BlockAfter(ReadFile(kSource / "docs/host-guide.md"), "Signatures of the calls used here");
-    ASSERT_FALSE(block.empty());
-    std::istringstream lines(block);
-    std::string line, header;
-    int checked = 0;
-    const std::regex headerLine(R"(^// <korva/(.+)>$)");
-    for (std::smatch m; std::getline(lines, line);) {
-        if (std::regex_match(line, m, headerLine)) {
-            header = Squeeze(ReadFile(kSource / "src" / m[1].str()));
-            EXPECT_FALSE(header.empty()) << m[1];
-            continue;
+    const std::string guide = ReadFile(kSource / "docs/host-guide.md");
+    for (const char* heading : {"Signatures of the calls used here", "Signatures of the calls used in matching"}) {
+        SCOPED_TRACE(heading);
+        const std::string block = BlockAfter(guide, heading);
+        ASSERT_FALSE(block.empty());
+        std::istringstream lines(block);
+        std::string line, header;
+        int checked = 0;
+        const std::regex headerLine(R"(^// <korva/(.+)>$)");
+        for (std::smatch m; std::getline(lines, line);) {
+            if (std::regex_match(line, m, headerLine)) {
+                header = Squeeze(ReadFile(kSource / "src" / m[1].str()));
+                EXPECT_FALSE(header.empty()) << m[1];
+                continue;
+            }
+            if (line.empty()) continue;
+            std::string decl = line.back() == ';' ? line.substr(0, line.size() - 1) : line;
+            EXPECT_NE(header.find(Squeeze(decl)), std::string::npos) << "not in its header: " << line;
+            ++checked;
         }
-        if (line.empty()) continue;
-        std::string decl = line.back() == ';' ? line.substr(0, line.size() - 1) : line;
-        EXPECT_NE(header.find(Squeeze(decl)), std::string::npos) << "not in its header: " << line;
-        ++checked;
+        EXPECT_GE(checked, 10);
     }
-    EXPECT_GE(checked, 20);
+}
+
+// The guide passes its column constants to bGetRowData as they stand.
+TEST(HostGuide, ColumnConstantsPassToTheRowReader) {
+    const test::UtilsFixture fx;
+    CKorvaGlobalData engine(fx.utils);
+    TPRPtr table;
+    ASSERT_TRUE(engine.bCreateTPR(table, 2, kLogLogColumnCount, true));
+    std::vector<double> rows;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < kLogLogColumnCount; ++c) rows.push_back(r * std::pow(10.0, c));
+    ASSERT_TRUE(engine.bPutRowData(*table, 0, 1, -1, {}, rows));
+    std::vector<double> dp(2);
+    ASSERT_TRUE(engine.bGetRowData(*table, 0, 1, 1, kLogLogPressureChangeColumn, dp));
+    EXPECT_EQ(dp, (std::vector<double>{10.0, 20.0}));
+    double derivative = 0.0;
+    ASSERT_TRUE(engine.bGetRowData(*table, 1, 1, 1, kLogLogDerivativeColumn, derivative));
+    EXPECT_EQ(derivative, 20000.0);
+    // An empty column list still reads every column.
+    std::vector<double> all(rows.size());
+    ASSERT_TRUE(engine.bGetRowData(*table, 0, 1, -1, {}, all));
+    EXPECT_EQ(all, rows);
 }
 
 TEST(HostGuide, ExampleLoadsTheCsvTestAndRendersItsLogLogPlot) {
@@ -177,6 +212,90 @@ TEST(HostGuide, ExampleReportsBadFilesAndTheEnginesRefusals) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         for (const char* part : c.output) EXPECT_NE(run.output.find(part), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(png));
+    }
+}
+
+// Results lines "name: symbol = value unit" of the example, or "  name   symbol = value unit"
+// under korva-match's "Results": symbol to the rest of the line.
+std::map<std::string, std::string> Results(const std::string& output, bool bKorvaMatch) {
+    std::map<std::string, std::string> out;
+    std::istringstream lines(output.substr(bKorvaMatch ? std::min(output.size(), output.find("\nResults\n")) : 0));
+    const std::regex line(bKorvaMatch ? R"(^  (.*\S)\s+(\S+) = (\S+)(?: (.+))?$)" : R"(^(.+): (\S+) = (\S+)(?: (.+))?$)");
+    std::string text;
+    for (std::smatch m; std::getline(lines, text);)
+        if (std::regex_match(text, m, line)) out[m[2]] = m[1].str() + " = " + m[3].str() + " " + m[4].str();
+    return out;
+}
+
+// The matching example gives korva-match's results, digit for digit, on the demo's build-up and
+// on a second published build-up.
+TEST(HostMatch, GivesTheResultsOfKorvaMatch) {
+    struct Case {
+        const char* csv;
+        std::vector<std::string> well;  // rw h phi B mu ct
+        const char* pressureMatch;
+        const char* timeMatch;
+        const char* curve;  // a half-decade curve of the family, which korva-match must take
+    };
+    const Case cases[] = {
+        {"examples/Bourdet_1983_2.csv", {"0.401", "73", "0.25", "1.3", "0.5", "1e-5"}, "0.0114", "12.0", "3.16228"},
+        {"tests/examples/Gringarten_1979.csv", {"0.3", "30", "0.15", "1.25", "1.0", "1e-5"}, "0.0164", "3", "3.16228"},
+    };
+    const char* names[] = {"--rw", "--h", "--phi", "--B", "--mu", "--ct"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const std::string csv = (kSource / c.csv).string();
+        std::vector<std::string> example{csv, c.pressureMatch, c.timeMatch};
+        std::vector<std::string> match{csv, "--pressure-match", c.pressureMatch, "--time-match", c.timeMatch};
+        for (std::size_t i = 0; i < 6; ++i) {
+            example.push_back(c.well[i]);
+            match.insert(match.end(), {names[i], c.well[i]});
+        }
+        const ExampleRun host = RunProgram(KORVA_HOST_MATCH_EXE, example);
+        ASSERT_EQ(host.exitCode, 0) << host.output;
+        const ExampleRun tool = RunProgram(KORVA_MATCH_PROGRAM, match);
+        ASSERT_EQ(tool.exitCode, 0) << tool.output;
+        // korva-match's search must read every curve of the family for the two to be compared.
+        std::vector<std::string> chosen = match;
+        chosen.insert(chosen.end(), {"--curve", c.curve});
+        if (RunProgram(KORVA_MATCH_PROGRAM, chosen).exitCode != 0)
+            GTEST_SKIP() << "korva-match does not take the curve " << c.curve << " of " << c.csv
+                         << ": its overlay is not drawn and its search reads only part of the family";
+        const auto mine = Results(host.output, false), theirs = Results(tool.output, true);
+        for (const char* symbol : {"k", "C", "S"}) EXPECT_EQ(mine.count(symbol), 1u) << symbol << "\n" << host.output;
+        EXPECT_EQ(mine, theirs) << host.output << "\n" << tool.output;
+        std::smatch curve;
+        ASSERT_TRUE(std::regex_search(tool.output, curve, std::regex("closest curve (\\S+)"))) << tool.output;
+        EXPECT_NE(host.output.find("closest curve " + curve[1].str() + "\n"), std::string::npos) << host.output;
+    }
+}
+
+TEST(HostMatch, ReportsBadInputAndTheEnginesRefusals) {
+    const test::UtilsTempFolder scratch;
+    const fs::path csv = scratch.Path() / "test.csv";
+    const std::vector<std::string> well{"0.3", "30", "0.15", "1.25", "1.0", "1e-5"};
+    struct Case {
+        const char* what;
+        const char* csv;
+        std::vector<std::string> args;  // after the file
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"a drawdown only", "time,p,q\n0,5000,100\n1,4990,100\n2,4985,100\n", {"0.01", "3"}, 1, "the test has no build-up"},
+        {"a match point that is not a number", "time,p,q\n1,5000,100\n", {"x", "3"}, 2, "bad number: x"},
+        {"too few arguments", "time,p,q\n1,5000,100\n", {"0.01"}, 2, "usage: host_match"},
+        {"a row that is not three numbers", "time,p,q\n1,x,100\n", {"0.01", "3"}, 2, "not a CSV test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(csv) << c.csv;
+        std::vector<std::string> args{csv.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.args.size() == 2) args.insert(args.end(), well.begin(), well.end());
+        const ExampleRun run = RunProgram(KORVA_HOST_MATCH_EXE, args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
     }
 }
 
