@@ -20,6 +20,7 @@
 #include "typecurves/display_dialogs.h"
 #include "typecurves/force_dialogs.h"
 #include "typecurves/nearest_curve_dialogs.h"
+#include "typecurves/overlay.h"
 #include "typecurves/selection_dialogs.h"
 #include "typecurves/tc_tables.h"
 
@@ -28,9 +29,13 @@ namespace korva::match {
 namespace {
 
 // The plot window of the match: large, so that a pixel of the overlay is a small fraction of a
-// decade (the engine reads the match from the overlay's pixel position).
+// decade (the engine reads the match from the overlay's pixel position). A family that would
+// need a larger overlay than the engine draws at this size gets a smaller window (FitOverlay).
 constexpr int kMatchWindowWidth = 4000;
 constexpr int kMatchWindowHeight = 3000;
+// The share of the engine's largest overlay that a fitted overlay may take: room for the rounding
+// of its size to whole pixels.
+constexpr double kOverlayFill = 0.95;
 constexpr int kTitleWellLength = 15;
 constexpr int kMcKinleyEarlyFamily = 2;
 constexpr int kTitleLambda = 17;
@@ -108,6 +113,9 @@ private:
     int Status() const;
     std::string StageName(int stage) const;
     void DragTo(const Target& t);
+    // The overlay of the family just loaded: when the window makes it too large to draw, the
+    // window shrinks until it fits and the overlay is built again where it stands.
+    void FitOverlay();
     // A move of the current stage: started, dragged to the point, finished (with the nearest-curve
     // dialog and the stage's results).
     void Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced);
@@ -129,6 +137,8 @@ private:
     std::string problemOption_;          // the option it belongs to
     bool bForced_ = false;
     bool bPextTaken_ = false;
+    int width_ = kMatchWindowWidth;  // the type-curve window's client size
+    int height_ = kMatchWindowHeight;
 };
 
 std::shared_ptr<forms::CScriptedDialogPresenter> MatchDriver::Dialogs() {
@@ -318,11 +328,29 @@ void MatchDriver::DragTo(const Target& t) {
     }
 }
 
+void MatchDriver::FitOverlay() {
+    CHeadlessPlot* view = analysis_.TypeCurveView();
+    for (int pass = 0; pass < 4 && view && e_.lpTCFamilyTPR && !e_.TCBmp; ++pass) {
+        // The size it would have: its family's extent over the window's pixels per decade.
+        const double pixels = (e_.rcTCRect.right - e_.rcTCRect.left) * (e_.rcTCRect.bottom - e_.rcTCRect.top);
+        if (!std::isfinite(pixels) || pixels <= static_cast<double>(kMaxOverlayPixels)) return;
+        // The plot area, and with it the overlay's sides, shrink by the same factor.
+        const double shrink = std::sqrt(kOverlayFill * static_cast<double>(kMaxOverlayPixels) / pixels);
+        width_ -= static_cast<int>(std::ceil(view->GetPlotWidth() * (1.0 - shrink)));
+        height_ -= static_cast<int>(std::ceil(view->GetPlotHeight() * (1.0 - shrink)));
+        analysis_.ResizeTypeCurveWindow(width_, height_);
+        e_.CreateTypeCurves(e_.CurrentGraph(), e_.lpTCFamilyTPR, true, 0);
+    }
+}
+
 void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced) {
     const std::string key = "korva-match";
     point_ = &p;
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not start the move of the type curves");
     ThrowProblem();
+    // Every curve of the family is read, whatever its size at this window: the filter shows them
+    // only on a drawn overlay.
+    FitOverlay();
     e_.ChangeTCFilter();
 
     // What the stage may move: the carried-over or forced directions are fixed.
