@@ -88,6 +88,8 @@ public:
         : analysis_(analysis), e_(analysis.Engine()), r_(r), model_(model), units_(units), rep_(rep) {}
 
     void Run();
+    // The family of the start of the match, loaded as Move loads it, with no plot to draw on.
+    void LoadFamily();
 
 private:
     // --- dialog answers
@@ -503,6 +505,20 @@ void MatchDriver::Run() {
     NoteTransitionSkin();
 }
 
+void MatchDriver::LoadFamily() {
+    PresenterScope scope(Dialogs());
+    e_.Reservoir.lpLayers[0].ResModel.iModelType = model_;
+    const int kind = ProductionDataKind(r_.productionData);
+    e_.bgDoingPDATypecurves = kind != 0;
+    e_.igPDATC = kind;
+    if (e_.bgDoingPDATypecurves) e_.iStage = std::max(r_.stage, 0);
+    // The engine's own import of a match's first stage; what it does after the family is read
+    // (the overlay, its placement) needs the plot and the data, which the list has not.
+    e_.DoTCImport();
+    ThrowProblem();
+    if (!e_.lpTCFamilyTPR) Refuse("the engine did not read the family");
+}
+
 // Lambda of the dual-porosity transition stage is (lambda e^-2S) e^2S with the listed skin; with
 // no stage of the run listing one it rests on the layer's skin, which korva-match takes as 0.
 void MatchDriver::NoteTransitionSkin() {
@@ -524,6 +540,21 @@ void MatchDriver::NoteTransitionSkin() {
 
 void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const UserUnits& units, Report& rep) {
     MatchDriver(analysis, r, model, units, rep).Run();
+}
+
+std::optional<int> MatchModel(CKorvaGlobalData& e, const MatchRequest& request) {
+    switch (ProductionDataKind(request.productionData)) {
+        case 1: return 1;  // the closed circle
+        case 4: return 2;  // the fracture in a closed square
+        case 8: return 4;  // the finite-conductivity fracture in a closed square
+        default: return ResolveModel(e, request.model);
+    }
+}
+
+void LoadMatchFamily(Analysis& analysis, const MatchRequest& r, int model) {
+    const UserUnits units(analysis.Utils(), analysis.Utils().iGetUnitSystem());
+    Report rep;
+    MatchDriver(analysis, r, model, units, rep).LoadFamily();
 }
 
 std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units) {
@@ -570,13 +601,7 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
         r.hints = ReadHints(analysis.LogLogRows(), r.loglogY);
         return r;
     }
-    std::optional<int> model;
-    switch (ProductionDataKind(request.productionData)) {
-        case 1: model = 1; break;  // the closed circle
-        case 4: model = 2; break;  // the fracture in a closed square
-        case 8: model = 4; break;  // the finite-conductivity fracture in a closed square
-        default: model = ResolveModel(e, request.model); break;
-    }
+    const std::optional<int> model = MatchModel(e, request);
     if (!model) throw InputError("--model", 0, 0, "no model named '" + request.model + "' (see --list-models)");
     e.Reservoir.lpLayers[0].ResModel.iModelType = *model;
     for (const ModelPlan& p : ModelPlans(e))
