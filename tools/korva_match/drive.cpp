@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -565,6 +566,11 @@ std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units) 
     for (int i = 0; i < box.iNoOfResults && i < kMaxPlotResults; ++i) {
         ResultLine l;
         l.iTitleID = box.iResultID[static_cast<std::size_t>(i)];
+        // A result is shown with its name and in its unit, or not at all.
+        if (!analysis.Utils().bTitleComplete(l.iTitleID))
+            throw InputError((std::filesystem::path(analysis.Utils().szGetResourceFolder()) / "units").string(), 0, 0,
+                             "the units database has no name, symbol and unit for result title " +
+                                 std::to_string(l.iTitleID));
         const double internal = box.fResult[static_cast<std::size_t>(i)];
         // Shown as the utility library shows a parameter: its format, its unit.
         forms::TextBox text("txtValue");
