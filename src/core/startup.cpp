@@ -20,12 +20,12 @@ StartUpFaults& GetStartUpFaults() {
 namespace {
 
 const char* kConversionHandler = "dMultiphaseConversionWrapper";
+const char* kShiftHandler = "dMultiphaseShiftWrapper";
 
 // The message of unreadable data files, and its text for when the string table is what is missing.
 const char* kDataFilesErrorKey = "ST_DATA_ERROR1";
 const char* kDataFilesErrorText =
     "The units database or the string tables cannot be read. Check the installation of the data files.";
-const char* kShiftHandler = "dMultiphaseShiftWrapper";
 
 template <class T>
 std::vector<T> Zeros(std::size_t n) {

@@ -69,8 +69,8 @@ public:
     double fConvertUserToInternalUnit(const sTitleData& title, double value) override;
     double fConvertInternalToUserDelta(const sTitleData& title, double value) override;
     double fConvertUserToInternalDelta(const sTitleData& title, double value) override;
-    // The units database as read from resources/units/ at construction, then the string tables
-    // "BRMKorUtils.Korvane40" and "BRMKorUtils.KorvanePath".
+    // The string tables "BRMKorUtils.Korvane40" and "BRMKorUtils.KorvanePath", then the units
+    // database as read from resources/units/ at construction.
     std::string szDataFilesProblem() override;
     // The title has a name, a symbol and a quantity the database knows: a value of it can be shown
     // with its name and converted to its unit.
