@@ -22,6 +22,11 @@ namespace {
 const char* kConversionHandler = "dMultiphaseConversionWrapper";
 const char* kShiftHandler = "dMultiphaseShiftWrapper";
 
+// The message of unreadable data files, and its text for when the string table is what is missing.
+const char* kDataFilesErrorKey = "ST_DATA_ERROR1";
+const char* kDataFilesErrorText =
+    "The units database or the string tables cannot be read. Check the installation of the data files.";
+
 template <class T>
 std::vector<T> Zeros(std::size_t n) {
     return std::vector<T>(n, T{});
@@ -277,7 +282,14 @@ void CKorvaGlobalData::RunStartUp(std::shared_ptr<IKorUtils> utils) {
     InitialiseCustomerModels();
     InitialiseProdForecasting(ProdForeData);
 
-    // 22.
+    // 22. The engine's data files: the units database and the string tables of the utility
+    // object, then the rules tables. A host's utility object without such files has none to check.
+    if (const std::string problem = objKorUtils ? objKorUtils->szDataFilesProblem() : std::string{}; !problem.empty()) {
+        ShowStartUpMessage(kDataFilesErrorKey, true);
+        szStartUpMessage += " (" + problem + ")";
+        iStartUpState = kStartUpRulesError;
+        return;
+    }
     int rules = iInitialiseRulesTables();
     if (rules < 0) {
         ShowStartUpMessage(rules == -1 ? "ST_RULES_ERROR5" : "ST_RULES_ERROR6", true);
@@ -376,7 +388,9 @@ void CKorvaGlobalData::RunStartUp(std::shared_ptr<IKorUtils> utils) {
 
 void CKorvaGlobalData::ShowStartUpMessage(const std::string& textKey, bool bRulesBox) {
     std::string text = objKorUtils ? objKorUtils->szLoadString(textKey, kKorvaStringTable) : textKey;
-    if (text.empty()) text = textKey;  // no string tables: the key still says which message it was
+    // No string tables: the key still says which message it was; the message about them has its
+    // own text.
+    if (text.empty()) text = textKey == kDataFilesErrorKey ? kDataFilesErrorText : textKey;
     std::string caption;
     if (bRulesBox && objKorUtils) caption = objKorUtils->szLoadString("ST_GENERAL_STRING2", kKorvaStringTable);
     szStartUpMessage = text;

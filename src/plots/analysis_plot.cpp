@@ -118,8 +118,9 @@ bool bFillSemilogTable(CKorvaGlobalData& e, TPR_DATA& table, int iTimeAxis) {
     return true;
 }
 
-// An axis range over whole decades (log axes) or with a margin of 5 % (linear axes).
-void SetRange(CKorvaGlobalData& e, int iPlot, int iAxis, double lo, double hi, bool bLog) {
+// An axis range over whole decades (log axes) or with a margin of 5 % (linear axes). The plot
+// argument is the plot type, never 0 here, so the window is scaled whatever the graph's index.
+void SetRange(CKorvaGlobalData& e, int iPlotType, int iAxis, double lo, double hi, bool bLog) {
     if (lo > hi) return;  // no data
     if (bLog) {
         lo = std::floor(lo + 1e-9);  // a value on a decade keeps that decade
@@ -130,7 +131,7 @@ void SetRange(CKorvaGlobalData& e, int iPlot, int iAxis, double lo, double hi, b
         lo -= pad;
         hi += pad;
     }
-    e.TRX_SetAxisRange(iPlot, iAxis, lo, hi, -1);
+    e.TRX_SetAxisRange(iPlotType, iAxis, lo, hi, -1);
 }
 
 }  // namespace
@@ -260,8 +261,8 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
     const bool yLog = iPlotType == kPlotTypeLogLog;
     graph->arrAXIS[0].iflags = xLog ? (graph->arrAXIS[0].iflags | kLogBits) : (graph->arrAXIS[0].iflags & ~kLogBits);
     graph->arrAXIS[1].iflags = yLog ? (graph->arrAXIS[1].iflags | kLogBits) : (graph->arrAXIS[1].iflags & ~kLogBits);
-    SetRange(*this, iPlot, 0, xLo, xHi, xLog);
-    SetRange(*this, iPlot, 1, yLo, yHi, yLog);
+    SetRange(*this, iPlotType, 0, xLo, xHi, xLog);
+    SetRange(*this, iPlotType, 1, yLo, yHi, yLog);
 }
 
 }  // namespace korva

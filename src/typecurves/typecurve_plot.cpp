@@ -233,12 +233,13 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         x.iflags |= kAxisLog | kAxisLogValues;
     }
 
-    // With no value in range the ranges stay as they were.
+    // With no value in range the ranges stay as they were. The plot argument is the plot type, so
+    // that the window is scaled also when the plot is graph 0.
     if (bResetScales) {
         if (bCartesian)
-            TRX_SetAxisRange(iCurrentPlot, 0, 0.0, 0.2, -1);
+            TRX_SetAxisRange(kPlotTypeTypeCurve, 0, 0.0, 0.2, -1);
         else if (xLo <= xHi)
-            TRX_SetAxisRange(iCurrentPlot, 0, xLo - 1.0, xHi + 1.0, -1);
+            TRX_SetAxisRange(kPlotTypeTypeCurve, 0, xLo - 1.0, xHi + 1.0, -1);
     }
     if (!bCartesian && yLo > 0.0 && yLo < 0.1) yLo = -std::pow(10.0, yLo);
     if (bResetScales) {
@@ -247,9 +248,9 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
             y.fMax = y.fNormalMax = 1.0;
             y.iUnitID1 = y.iUnitID2 = kNoUnit;
         } else if (bCartesian) {
-            TRX_SetAxisRange(iCurrentPlot, 1, 0.0, 1.0, -1);
+            TRX_SetAxisRange(kPlotTypeTypeCurve, 1, 0.0, 1.0, -1);
         } else if (yLo <= yHi) {
-            TRX_SetAxisRange(iCurrentPlot, 1, yLo - 1.0, yHi + 1.0, -1);
+            TRX_SetAxisRange(kPlotTypeTypeCurve, 1, yLo - 1.0, yHi + 1.0, -1);
         }
     }
     if (bgDoingPDATypecurves) {

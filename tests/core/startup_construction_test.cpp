@@ -276,6 +276,79 @@ TEST_F(StartUpTest, RulesFileThatCannotBeUsedIsNamedWithItsFault) {
     }
 }
 
+// A units database or string table that is missing, empty or no regular file stops start-up at
+// step 22 as a bad rules file does, and the host's account names the file. With the engine's
+// string table gone the message keeps its own text.
+TEST_F(StartUpTest, DataFilesMissingOrEmptyStopAtStep22WithTheFileNamed) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(KORVA_SOURCE_DIR) / "resources";
+    const fs::path res = configDir / "resources";
+    const std::string text = "The units database or the string tables cannot be read. Check the installation of the data files.";
+    const fs::path korvane = res / "strings" / "BRMKorUtils.Korvane40";
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        std::string problem;  // empty: none
+        bool bCaption = true;
+    };
+    const std::vector<Case> cases{
+        {"complete", [] {}, ""},
+        {"no units folder", [&] { fs::remove_all(res / "units"); },
+         "units database " + (res / "units").string() + ": no such folder"},
+        {"empty titles", [&] { fs::remove(res / "units" / "titles.tsv"), std::ofstream(res / "units" / "titles.tsv"); },
+         "units database " + (res / "units" / "titles.tsv").string() + ": no records"},
+        {"titles of another header only",
+         [&] { fs::remove(res / "units" / "titles.tsv"), std::ofstream(res / "units" / "titles.tsv") << "# none\nID\tName\n"; },
+         "units database " + (res / "units" / "titles.tsv").string() + ": no records"},
+        {"quantities a FIFO", [&] { fs::remove(res / "units" / "quantities.tsv"); },
+         "units database " + (res / "units" / "quantities.tsv").string() + ": a FIFO, not a regular file"},
+        {"string table file without texts",
+         [&] { fs::remove(korvane / "utils.txt"), std::ofstream(korvane / "utils.txt") << "# nothing here\n"; },
+         "string table " + (korvane / "utils.txt").string() + ": no texts"},
+        {"no string table", [&] { fs::remove_all(korvane); },
+         "string table " + (res / "strings" / "BRMKorUtils.Korvane40.txt").string() +
+             ": no such file, and no folder BRMKorUtils.Korvane40 of table files",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(res);
+        for (const auto& e : fs::recursive_directory_iterator(source)) {
+            const fs::path to = res / fs::relative(e.path(), source);
+            if (e.is_directory()) fs::create_directories(to);
+            else fs::create_symlink(e.path(), to);
+        }
+        c.fault();
+        std::optional<FifoGuard> guard;  // releases a reader that waits on the FIFO
+        if (std::string(c.name) == "quantities a FIFO") guard.emplace(res / "units" / "quantities.tsv");
+        CKorUtilsOptions o;
+        o.szConfigFolder = configDir.string();
+        o.szResourceFolder = res.string();
+        auto utils = std::make_shared<CKorUtils>(o);
+        const std::size_t before = presenter->Messages().size();
+        auto e = MakeEngine(utils);
+        if (guard) {
+            EXPECT_FALSE(guard->HadToUnblock());
+        }
+        EXPECT_EQ(utils->szDataFilesProblem(), c.problem);
+        if (c.problem.empty()) {
+            EXPECT_EQ(e->iStartUpState, kStartUpComplete);
+            EXPECT_EQ(presenter->Messages().size(), before);
+            continue;
+        }
+        EXPECT_EQ(e->iStartUpState, kStartUpRulesError);
+        EXPECT_EQ(e->szStartUpMessage, text + " (" + c.problem + ")");
+        const auto messages = presenter->Messages();
+        ASSERT_EQ(messages.size(), before + 1);
+        EXPECT_EQ(messages.back().text, text);
+        EXPECT_EQ(messages.back().caption, c.bCaption ? std::string("Error") : std::string());
+        EXPECT_EQ(messages.back().kind, kMsgError);
+        // Nothing after the stop ran.
+        EXPECT_TRUE(e->PMRegData.szConf.empty());
+        EXPECT_EQ(utils->MultiphaseConversionEvent.Count(), 0u);
+    }
+}
+
 TEST_F(StartUpTest, ShippedRulesFilesMatchTheWriter) {
     auto shipped = std::filesystem::path(KORVA_SOURCE_DIR) / "resources" / "rules";
     for (auto [name, words] : {std::pair{"korva_rules1.bin", RulesFileWords(DefaultInnerRules())},

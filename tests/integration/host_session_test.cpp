@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "integration/session_fixture.h"
+#include "core/host_constants.h"
+#include "platform/plot/CFrmMDIChildTemplate.h"
+#include "platform/plot/CHeadlessPlot.h"
 #include "support/net_format.h"
 
 namespace korva::integration {
@@ -137,6 +140,66 @@ TEST_F(SessionTest, UnorderedTableRefusedWithItsMessage) {
     ASSERT_EQ(shown.size(), 1u);
     // the message names the first row out of order (as the user counts rows)
     EXPECT_EQ(shown[0].text, FormatArgs(utils->szLoadString("ST_ANALYSISTPR_TIMEORDER"), {"12"}));
+}
+
+// The host's plots in its own order: the log-log plot or the type-curve plot as graph 0 gets its
+// window scaled exactly as the same plot does as graph 1, in powers of ten over the stored decades.
+TEST_F(SessionTest, FirstPlotWindowScaledLikeAnyOther) {
+    struct Window {
+        double xMin, xSpan, yMin, ySpan;
+        std::vector<double> record;
+    };
+    auto build = [&](int iPlotType, bool bFirst) {
+        Window w{};
+        engine->DeRegisterSomeEvents();
+        engine = std::make_unique<CKorvaGlobalData>(utils);
+        BuildAnalysis();
+        if (!bFirst) {
+            EXPECT_EQ(engine->AddNewGraph(kPlotTypeCartesian, well), 0);
+        }
+        const int g = engine->AddNewGraph(iPlotType, well);
+        EXPECT_EQ(g, bFirst ? 0 : 1);
+        auto graph = engine->GraphAt(g);
+        if (!graph) return w;
+        auto plot = std::make_shared<CHeadlessPlot>();
+        plot->AddXAxis("X1", true);
+        plot->AddYAxis("Y1", true);
+        graph->CobjFrmChildTemplate = std::make_shared<CFrmMDIChildTemplate>(plot);
+        graph->arrAXIS[0].axisNameID = "X1";
+        graph->arrAXIS[1].axisNameID = "Y1";
+        graph->iTimeAxis = 2;  // Agarwal equivalent time
+        engine->iCurrentPlot = g;
+        if (iPlotType == kPlotTypeTypeCurve) {
+            graph->arriTestPeriod = engine->iAnalysisTP;
+            graph->iNoofTestPeriod = engine->iNoAnalysisTP;
+            engine->bgDeltaTimeDerivative = false;
+            engine->bResetScales = true;
+            engine->DrawMainTypeCurvePlot(false);
+        } else {
+            engine->InitialiseAnalysisPlot(iPlotType);
+        }
+        EXPECT_EQ(graph->iNoOfDataSets, 1);
+        const auto* x = plot->FindAxis("X1");
+        const auto* y = plot->FindAxis("Y1");
+        if (!x || !y) return w;
+        w = {x->min, x->span, y->min, y->span, Snapshot(*engine, g).axes};
+        return w;
+    };
+    for (int type : {kPlotTypeLogLog, kPlotTypeTypeCurve}) {
+        SCOPED_TRACE(type);
+        const Window first = build(type, true), second = build(type, false);
+        ASSERT_EQ(first.record.size(), 4u);
+        EXPECT_EQ(first.record, second.record);
+        EXPECT_LT(first.record[0], first.record[1]);
+        EXPECT_NEAR(first.xMin, std::pow(10.0, first.record[0]), 1e-12 * first.xMin);
+        EXPECT_NEAR(first.xSpan, std::pow(10.0, first.record[1]) - first.xMin, 1e-9 * first.xSpan);
+        EXPECT_NEAR(first.yMin, std::pow(10.0, first.record[2]), 1e-12 * first.yMin);
+        EXPECT_NEAR(first.ySpan, std::pow(10.0, first.record[3]) - first.yMin, 1e-9 * first.ySpan);
+        EXPECT_EQ(first.xMin, second.xMin);
+        EXPECT_EQ(first.xSpan, second.xSpan);
+        EXPECT_EQ(first.yMin, second.yMin);
+        EXPECT_EQ(first.ySpan, second.ySpan);
+    }
 }
 
 }  // namespace

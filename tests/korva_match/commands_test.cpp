@@ -3,6 +3,7 @@
 // made from, and bad answers to the engine's dialogs are refused as the dialogs refuse them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -361,6 +362,44 @@ TEST_F(MatchProgramTest, HelpReadsAndItsExamplesRun) {
         const RunResult r = Run(args);
         EXPECT_EQ(r.code, kExitOk) << r.err;
         EXPECT_TRUE(r.err.empty()) << r.err;
+
+// --list-curves lists the family that the match of the same options reads: the closest curve of
+// a match is one of them, and the last curve the nearest-curve dialog numbers is the last listed.
+TEST_F(MatchProgramTest, ListedCurvesAreThoseTheMatchReads) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> data;
+        std::vector<std::string> well, family, point;  // well data, family options, match point
+    } cases[] = {
+        {"ProductionDataRadial", [] { return kCircle.Data(); }, kCircle.r.Args(), {"--production-data", "radial"},
+         {"--pressure-match", Num(kCircle.PressureMatch()), "--time-match", Num(kCircle.TimeMatch())}},
+        {"HorizontalZwdList", [] { return kHorizontalL.Data(); }, Join(kHorizontalL.r.Args(), {"--time-function", "elapsed"}),
+         {"--model", "1001", "--method", "1", "--zwd", "0.3"},
+         {"--pressure-match", Num(kHorizontalL.PressureMatch()), "--time-match", Num(kHorizontalL.TimeMatch())}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult list = Run(Join({"--list-curves", "--json"}, c.family));
+        EXPECT_EQ(list.code, kExitOk) << list.err;
+        std::vector<std::string> labels;
+        const nlohmann::json listed = ParseJson(list.out);
+        if (listed.is_object() && listed.contains("curves"))
+            for (const auto& curve : listed["curves"]) labels.push_back(curve["label"].get<std::string>());
+        EXPECT_GT(labels.size(), 1u) << list.out;
+        if (labels.size() <= 1) continue;
+
+        const std::string data = Write("test.csv", c.data());
+        const std::vector<std::string> match = Join(Join(Join({data, "--json"}, c.well), c.family), c.point);
+        for (const std::string& curve : {std::string("closest"), "number:" + std::to_string(labels.size())}) {
+            const RunResult r = Run(Join(match, {"--curve", curve}));
+            EXPECT_EQ(r.code, kExitOk) << r.err << r.out;
+            if (r.code != kExitOk) continue;
+            const std::string label = ParseJson(r.out)["stages"].back()["curve"]["label"].get<std::string>();
+            if (curve == "closest")
+                EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label << "\n" << list.out;
+            else
+                EXPECT_EQ(label, labels.back()) << list.out;
+        }
     }
 }
 

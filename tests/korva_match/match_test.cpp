@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -79,6 +80,33 @@ TEST_F(MatchRunTest, CurveChoiceTakesAnyCurveOfTheFamily) {
     ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
     EXPECT_NEAR(CurveValue(ParseJson(b.out)), std::sqrt(10.0) * well.CDe2S, 1e-3 * well.CDe2S);
     EXPECT_NEAR(ResultValue(b.out, "S") - ResultValue(a.out, "S"), 0.25 * std::log(10.0), 1e-4);
+}
+
+// Gringarten's test spans few decades: at the 4000 x 3000 window its storage-and-skin overlay
+// would be larger than the engine draws. The search still reads every half decade of CDe2S, and
+// the nearest-curve answer takes every label the family lists; the skin is that of the curve.
+TEST_F(MatchRunTest, FamilyLargerThanTheWindowStillOffersEveryCurve) {
+    const std::string data = (std::filesystem::path(KORVA_SOURCE_DIR) / "tests" / "korva_match" / "data" /
+                              "Gringarten_1979.csv").string();
+    struct Case {
+        const char *pressureMatch, *timeMatch, *curve;
+        double value;  // the curve matched
+    } cases[] = {
+        {"0.0164", "3", "3.16228", 3.16228},
+        {"0.0164", "3", "0.316228", 0.316228},
+        {"0.02", "3", "closest", 3.16228},
+        {"0.0164", "8", "closest", 0.316228},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pressureMatch) + " " + c.timeMatch + " " + c.curve);
+        const RunResult r = Run({data, "--json", "--pressure-match", c.pressureMatch, "--time-match", c.timeMatch, "--curve",
+                                 c.curve, "--h", "30", "--phi", "0.15", "--B", "1.25", "--mu", "1", "--ct", "1e-5", "--rw",
+                                 "0.3"});
+        ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+        const nlohmann::json j = ParseJson(r.out);
+        EXPECT_NEAR(CurveValue(j), c.value, 1e-5 * c.value) << r.out;
+        EXPECT_NEAR(ResultValue(j, "S"), 0.5 * std::log(c.value / ResultValue(j, "CD")), 1e-3) << r.out;
+    }
 }
 
 // Published tests at the match point of their published answers (k, C, S of a regression on the

@@ -98,6 +98,15 @@ std::string IniWith(const std::string& from, const std::string& to) {
     return text;
 }
 
+// The shipped titles of the units database without the title of one ID.
+std::string TitlesWithout(int id) {
+    std::ifstream in(fs::path(KORVA_SOURCE_DIR) / "resources" / "units" / "titles.tsv");
+    std::string text, line;
+    while (std::getline(in, line))
+        if (line.rfind(std::to_string(id) + "\t", 0) != 0) text += line + "\n";
+    return text;
+}
+
 class RefusalTest : public MatchProgramTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
@@ -289,8 +298,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Messages that say what failed and where.
         Case{"FamilyFileIsAFolder", {}, Match({}), 1,
              "The type curve file could not be opened. (family file ", {"typecurves/radhomog.tch", kFolder}},
-        Case{"NoResources", {}, Match({}), 1, "no-resources): ST_RULES_ERROR6 (no file name ST_RULES_TABLE1 in the string tables of ",
+        // Missing or empty data files: exit 2, the file named, no result printed.
+        Case{"NoResources", {}, Match({}), 2,
+             "no-resources): The units database or the string tables cannot be read. Check the installation of the data "
+             "files. (string table ",
              {"*", ""}},
+        Case{"EmptyTitles", {}, Match({"--units", "metric"}), 2, "units/titles.tsv: no records)", {"units/titles.tsv", ""}},
+        Case{"TitlesAsAFifo", {}, Match({"--ct", "5", "--phi", "25"}), 2, "units/titles.tsv: a FIFO, not a regular file)",
+             {"units/titles.tsv", kFifo}, true},
+        Case{"ResultWithoutItsTitle", {}, Match({}), 2, "units: the units database has no name, symbol and unit for result title 13",
+             {"units/titles.tsv", TitlesWithout(13)}},
+        Case{"EmptyStringTableFile", {}, Match({}), 2, "BRMKorUtils.Korvane40/utils.txt: no texts)",
+             {"strings/BRMKorUtils.Korvane40/utils.txt", "# nothing\n"}},
         Case{"GarbageRulesFile", {}, Match({}), 1,
              "The analysis rules tables cannot be read. Check the installation of the data files. (",
              {"rules/korva_rules1.bin", std::string(100, '\xff')}},

@@ -54,8 +54,10 @@ Analysis::Analysis(std::shared_ptr<CKorUtils> utils)
     if (!engine_->bStartUpComplete() || !engine_->lpAnalysisPlots || engine_->Reservoir.lpWells.empty() ||
         engine_->Reservoir.lpLayers.empty()) {
         TakeMessages();  // the start-up message is the engine's account below
-        Refuse("the engine did not start (resources in " + utils_->szGetResourceFolder() + ")" +
-               (engine_->szStartUpMessage.empty() ? "" : ": " + engine_->szStartUpMessage));
+        const std::string what = "the engine did not start (resources in " + utils_->szGetResourceFolder() + ")";
+        // Data files that are missing or empty are the installation's fault, not the engine's.
+        if (!utils_->szDataFilesProblem().empty()) throw InputError(what, 0, 0, engine_->szStartUpMessage);
+        Refuse(what + (engine_->szStartUpMessage.empty() ? "" : ": " + engine_->szStartUpMessage));
     }
 }
 

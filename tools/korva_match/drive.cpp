@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -21,6 +22,7 @@
 #include "typecurves/display_dialogs.h"
 #include "typecurves/force_dialogs.h"
 #include "typecurves/nearest_curve_dialogs.h"
+#include "typecurves/overlay.h"
 #include "typecurves/selection_dialogs.h"
 #include "typecurves/tc_tables.h"
 
@@ -29,9 +31,13 @@ namespace korva::match {
 namespace {
 
 // The plot window of the match: large, so that a pixel of the overlay is a small fraction of a
-// decade (the engine reads the match from the overlay's pixel position).
+// decade (the engine reads the match from the overlay's pixel position). A family that would
+// need a larger overlay than the engine draws at this size gets a smaller window (FitOverlay).
 constexpr int kMatchWindowWidth = 4000;
 constexpr int kMatchWindowHeight = 3000;
+// The share of the engine's largest overlay that a fitted overlay may take: room for the rounding
+// of its size to whole pixels.
+constexpr double kOverlayFill = 0.95;
 constexpr int kTitleWellLength = 15;
 constexpr int kMcKinleyEarlyFamily = 2;
 constexpr int kTitleLambda = 17;
@@ -84,6 +90,8 @@ public:
         : analysis_(analysis), e_(analysis.Engine()), r_(r), model_(model), units_(units), rep_(rep) {}
 
     void Run();
+    // The family of the start of the match, loaded as Move loads it, with no plot to draw on.
+    void LoadFamily();
 
 private:
     // --- dialog answers
@@ -109,6 +117,9 @@ private:
     int Status() const;
     std::string StageName(int stage) const;
     void DragTo(const Target& t);
+    // The overlay of the family just loaded: when the window makes it too large to draw, the
+    // window shrinks until it fits and the overlay is built again where it stands.
+    void FitOverlay();
     // A move of the current stage: started, dragged to the point, finished (with the nearest-curve
     // dialog and the stage's results).
     void Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced);
@@ -130,6 +141,8 @@ private:
     std::string problemOption_;          // the option it belongs to
     bool bForced_ = false;
     bool bPextTaken_ = false;
+    int width_ = kMatchWindowWidth;  // the type-curve window's client size
+    int height_ = kMatchWindowHeight;
 };
 
 std::shared_ptr<forms::CScriptedDialogPresenter> MatchDriver::Dialogs() {
@@ -322,11 +335,29 @@ void MatchDriver::DragTo(const Target& t) {
     }
 }
 
+void MatchDriver::FitOverlay() {
+    CHeadlessPlot* view = analysis_.TypeCurveView();
+    for (int pass = 0; pass < 4 && view && e_.lpTCFamilyTPR && !e_.TCBmp; ++pass) {
+        // The size it would have: its family's extent over the window's pixels per decade.
+        const double pixels = (e_.rcTCRect.right - e_.rcTCRect.left) * (e_.rcTCRect.bottom - e_.rcTCRect.top);
+        if (!std::isfinite(pixels) || pixels <= static_cast<double>(kMaxOverlayPixels)) return;
+        // The plot area, and with it the overlay's sides, shrink by the same factor.
+        const double shrink = std::sqrt(kOverlayFill * static_cast<double>(kMaxOverlayPixels) / pixels);
+        width_ -= static_cast<int>(std::ceil(view->GetPlotWidth() * (1.0 - shrink)));
+        height_ -= static_cast<int>(std::ceil(view->GetPlotHeight() * (1.0 - shrink)));
+        analysis_.ResizeTypeCurveWindow(width_, height_);
+        e_.CreateTypeCurves(e_.CurrentGraph(), e_.lpTCFamilyTPR, true, 0);
+    }
+}
+
 void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced) {
     const std::string key = "korva-match";
     point_ = &p;
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not start the move of the type curves");
     ThrowProblem();
+    // Every curve of the family is read, whatever its size at this window: the filter shows them
+    // only on a drawn overlay.
+    FitOverlay();
     e_.ChangeTCFilter();
 
     // What the stage may move: the carried-over or forced directions are fixed.
@@ -479,6 +510,20 @@ void MatchDriver::Run() {
     NoteTransitionSkin();
 }
 
+void MatchDriver::LoadFamily() {
+    PresenterScope scope(Dialogs());
+    e_.Reservoir.lpLayers[0].ResModel.iModelType = model_;
+    const int kind = ProductionDataKind(r_.productionData);
+    e_.bgDoingPDATypecurves = kind != 0;
+    e_.igPDATC = kind;
+    if (e_.bgDoingPDATypecurves) e_.iStage = std::max(r_.stage, 0);
+    // The engine's own import of a match's first stage; what it does after the family is read
+    // (the overlay, its placement) needs the plot and the data, which the list has not.
+    e_.DoTCImport();
+    ThrowProblem();
+    if (!e_.lpTCFamilyTPR) Refuse("the engine did not read the family");
+}
+
 // Lambda of the dual-porosity transition stage is (lambda e^-2S) e^2S with the listed skin; with
 // no stage of the run listing one it rests on the layer's skin, which korva-match takes as 0.
 void MatchDriver::NoteTransitionSkin() {
@@ -502,6 +547,21 @@ void DriveMatch(Analysis& analysis, const MatchRequest& r, int model, const User
     MatchDriver(analysis, r, model, units, rep).Run();
 }
 
+std::optional<int> MatchModel(CKorvaGlobalData& e, const MatchRequest& request) {
+    switch (ProductionDataKind(request.productionData)) {
+        case 1: return 1;  // the closed circle
+        case 4: return 2;  // the fracture in a closed square
+        case 8: return 4;  // the finite-conductivity fracture in a closed square
+        default: return ResolveModel(e, request.model);
+    }
+}
+
+void LoadMatchFamily(Analysis& analysis, const MatchRequest& r, int model) {
+    const UserUnits units(analysis.Utils(), analysis.Utils().iGetUnitSystem());
+    Report rep;
+    MatchDriver(analysis, r, model, units, rep).LoadFamily();
+}
+
 std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units) {
     std::vector<ResultLine> out;
     auto graph = analysis.Engine().GraphAt(analysis.TypeCurvePlot());
@@ -510,6 +570,11 @@ std::vector<ResultLine> ReadResults(Analysis& analysis, const UserUnits& units) 
     for (int i = 0; i < box.iNoOfResults && i < kMaxPlotResults; ++i) {
         ResultLine l;
         l.iTitleID = box.iResultID[static_cast<std::size_t>(i)];
+        // A result is shown with its name and in its unit, or not at all.
+        if (!analysis.Utils().bTitleComplete(l.iTitleID))
+            throw InputError((std::filesystem::path(analysis.Utils().szGetResourceFolder()) / "units").string(), 0, 0,
+                             "the units database has no name, symbol and unit for result title " +
+                                 std::to_string(l.iTitleID));
         const double internal = box.fResult[static_cast<std::size_t>(i)];
         // Shown as the utility library shows a parameter: its format, its unit.
         forms::TextBox text("txtValue");
@@ -547,13 +612,7 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
         r.hints = ReadHints(analysis.LogLogRows(), r.loglogY);
         return r;
     }
-    std::optional<int> model;
-    switch (ProductionDataKind(request.productionData)) {
-        case 1: model = 1; break;  // the closed circle
-        case 4: model = 2; break;  // the fracture in a closed square
-        case 8: model = 4; break;  // the finite-conductivity fracture in a closed square
-        default: model = ResolveModel(e, request.model); break;
-    }
+    const std::optional<int> model = MatchModel(e, request);
     if (!model) throw InputError("--model", 0, 0, "no model named '" + request.model + "' (see --list-models)");
     e.Reservoir.lpLayers[0].ResModel.iModelType = *model;
     for (const ModelPlan& p : ModelPlans(e))

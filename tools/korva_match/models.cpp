@@ -143,25 +143,13 @@ std::vector<CurveEntry> FamilyCurves(CKorvaGlobalData& e) {
 
 int ListCurves(Analysis& analysis, const MatchRequest& r, std::ostream& out, bool json) {
     CKorvaGlobalData& e = analysis.Engine();
-    const auto model = ResolveModel(e, r.model);
+    const auto model = MatchModel(e, r);
     if (!model) throw InputError("--model", 0, 0, "no model named '" + r.model + "' (see --list-models)");
-    const int stage = std::max(r.stage, 0);
-    const int family = e.iGetMatchType(*model, r.method, stage);
-    if (family < 0 || family >= static_cast<int>(e.TCData.size()))
-        throw InputError("--model", 0, 0,
-                         "model " + std::to_string(*model) + " has no method " + std::to_string(r.method) + " stage " +
-                             std::to_string(stage) + " (see --list-models)");
-    // The stage's default family file in the type-curve folder, read as the family selection reads it.
-    e.iModel = *model;
-    e.iMethod = r.method;
-    e.iStage = stage;
-    std::string name;
-    e.LoadFileName(name, *model, r.method, stage);
-    std::string path = JoinPath(e.objKorUtils ? e.objKorUtils->Registry_GetString("Configuration", "Korva-TypeCurve") : "", name);
-    if (!e.bFindTCFamilyFile(path)) throw EngineRefusal("the family file " + path + " is not there");
-    e.FileInfo1.szFilename = path;
-    if (const std::string key = e.iTCImport(true); !key.empty())
-        throw EngineRefusal("the family file " + path + " could not be read: " + analysis.Utils().szLoadString(key));
+    // The family that the match of the same options reads: its stage, its Zwd file, its
+    // production-data curves. The stage is the one the family selection took (a McKinley match
+    // starts at its early stage); on the production-data curves the requested one names the file.
+    LoadMatchFamily(analysis, r, *model);
+    const int stage = e.bgDoingPDATypecurves ? std::max(r.stage, 0) : e.iStage;
     const auto curves = FamilyCurves(e);
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();

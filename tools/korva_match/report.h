@@ -200,6 +200,12 @@ std::vector<ModelPlan> ModelPlans(CKorvaGlobalData& engine);
 inline constexpr const char* kMcKinleyMethodName = "McKinley";
 // A model given by code or by name (case-insensitive); nullopt for an unknown name.
 std::optional<int> ResolveModel(CKorvaGlobalData& engine, const std::string& text);
+// The model a request matches: that of its production-data curves, else --model resolved.
+std::optional<int> MatchModel(CKorvaGlobalData& engine, const MatchRequest& request);
+// Loads the family that the start of the request's match reads (stage, Zwd, production-data
+// curves), through the family selection answered as the match answers it, without a plot.
+// Throws as DriveMatch does.
+void LoadMatchFamily(Analysis& analysis, const MatchRequest& request, int model);
 
 // The curves of the loaded family: each one's label text and first label value.
 struct CurveEntry {

@@ -41,6 +41,7 @@ CKorUtils::CKorUtils(CKorUtilsOptions options)
     const fs::path config = options.szConfigFolder.empty() ? DefaultConfigFolder() : fs::path(options.szConfigFolder);
     store_.SetFile(config / kKorvaIniFile);
     units_.LoadFolder(resourceFolder_ / "units");
+    unitsProblem_ = units_.Problem();
     ReadUnitSystem();
 }
 
@@ -193,6 +194,20 @@ bool CKorUtils::bGetTitleData(int iTitleID, sTitleData& title) {
     // An unknown title (and -1, -999: no unit) converts by identity and has no names.
     title = found.value_or(sTitleData{});
     return found.has_value();
+}
+
+std::string CKorUtils::szDataFilesProblem() {
+    // The string tables first: without them no message has its text.
+    for (const char* table : {kKorvaStringTable, kKorvaPathTable})
+        if (std::string problem = strings_.Problem(table); !problem.empty()) return "string table " + problem;
+    if (!unitsProblem_.empty()) return "units database " + unitsProblem_;
+    return {};
+}
+
+bool CKorUtils::bTitleComplete(int iTitleID) const {
+    std::shared_lock lock(unitsMutex_);
+    const CUnitsDatabase::Title* t = units_.FindTitle(iTitleID);
+    return t && !t->name.empty() && !t->symbol.empty() && units_.FindQuantity(t->quantity);
 }
 
 void CKorUtils::SetTitleData(int iTitleID, const CUnitsDatabase::Title& title) {

@@ -69,6 +69,12 @@ public:
     double fConvertUserToInternalUnit(const sTitleData& title, double value) override;
     double fConvertInternalToUserDelta(const sTitleData& title, double value) override;
     double fConvertUserToInternalDelta(const sTitleData& title, double value) override;
+    // The string tables "BRMKorUtils.Korvane40" and "BRMKorUtils.KorvanePath", then the units
+    // database as read from resources/units/ at construction.
+    std::string szDataFilesProblem() override;
+    // The title has a name, a symbol and a quantity the database knows: a value of it can be shown
+    // with its name and converted to its unit.
+    bool bTitleComplete(int iTitleID) const;
     // Replaces or adds one title (tests and hosts with titles of their own).
     void SetTitleData(int iTitleID, const CUnitsDatabase::Title& title);
     void SetQuantity(const std::string& name, const CUnitsDatabase::Quantity& quantity);
@@ -108,6 +114,7 @@ private:
 
     mutable std::shared_mutex unitsMutex_;
     CUnitsDatabase units_;
+    std::string unitsProblem_;  // of the units database read at construction
     std::atomic<int> unitSystem_{0};
 
     std::atomic<bool> progressClosed_{false};

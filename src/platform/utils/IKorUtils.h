@@ -105,6 +105,10 @@ public:
         return MultiphaseShiftEvent.Raise(this, iTitleData).value_or(0.0);
     }
 
+    // Why the units database or the engine's string tables cannot serve, naming the file or folder
+    // at fault; empty when they can (and for an implementation without such files).
+    virtual std::string szDataFilesProblem() { return {}; }
+
     // Folders and the user unit system. An implementation that cannot change them ignores the
     // setters (their result says whether the change was made).
     virtual bool SetConfigFolder(const std::string& /*folder*/) { return false; }

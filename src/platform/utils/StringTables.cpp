@@ -42,6 +42,7 @@ void CStringTables::SetFolder(fs::path folder) {
     std::lock_guard lock(mutex_);
     folder_ = std::move(folder);
     tables_.clear();
+    problems_.clear();
 }
 
 bool CStringTables::ReadFile(const fs::path& file, std::map<std::string, std::string>& into) {
@@ -72,17 +73,41 @@ const std::map<std::string, std::string>& CStringTables::Load(const std::string&
     auto it = tables_.find(table);
     if (it != tables_.end()) return it->second;
     std::map<std::string, std::string> texts;
+    std::string problem;
+    auto note = [&](const fs::path& where, const std::string& what) {
+        if (problem.empty()) problem = where.string() + ": " + what;
+    };
+    // Each file of the table: read, or why it gives no text.
+    bool bFiles = false;
+    auto read = [&](const fs::path& file, bool bMayBeAbsent) {
+        std::string text;
+        const FileRead state = ReadRegularFile(file, text);
+        if (state == FileRead::Absent && bMayBeAbsent) return;
+        bFiles = true;
+        if (state != FileRead::Read) {
+            const CRegularFile probe(file);
+            return note(file, probe.Problem().empty() ? "cannot be read" : probe.Problem());
+        }
+        std::map<std::string, std::string> own;
+        ReadText(text, own);
+        if (own.empty()) note(file, "no texts");
+        texts.insert(own.begin(), own.end());  // keys already there keep their text
+    };
     // A table name is a file stem, never a path.
     if (!table.empty() && table.find('/') == std::string::npos && table != "." && table != "..") {
         std::error_code ec;
-        fs::path single = folder_ / (table + ".txt");
-        ReadFile(single, texts);
+        read(folder_ / (table + ".txt"), true);
         std::vector<fs::path> files;
         for (fs::directory_iterator d(folder_ / table, ec), end; !ec && d != end; d.increment(ec))
-            if (d->path().extension() == ".txt") files.push_back(d->path());  // ReadFile skips what is no file
+            if (d->path().extension() == ".txt") files.push_back(d->path());
         std::sort(files.begin(), files.end());
-        for (const auto& f : files) ReadFile(f, texts);
+        for (const auto& f : files) read(f, false);
+        if (!bFiles) note(folder_ / (table + ".txt"), "no such file, and no folder " + table + " of table files");
+        if (texts.empty()) note(folder_ / table, "no texts");
+    } else {
+        note(folder_, "'" + table + "' is no table name");
     }
+    problems_[table] = problem;
     return tables_.emplace(table, std::move(texts)).first->second;
 }
 
@@ -97,6 +122,12 @@ std::optional<std::string> CStringTables::Find(const std::string& table, const s
 std::map<std::string, std::string> CStringTables::Table(const std::string& table) {
     std::lock_guard lock(mutex_);
     return Load(table);
+}
+
+std::string CStringTables::Problem(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    Load(table);
+    return problems_[table];
 }
 
 std::vector<std::string> CStringTables::TableNames() const {

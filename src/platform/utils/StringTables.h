@@ -26,6 +26,9 @@ public:
 
     // Every key of a table with its text (for checks).
     std::map<std::string, std::string> Table(const std::string& table);
+    // Why the table cannot give its texts, naming its file or folder: it has neither, one of its
+    // files cannot be read or holds no text. Empty when every file of it was read and gave texts.
+    std::string Problem(const std::string& table);
     // The names of every table found in the folder.
     std::vector<std::string> TableNames() const;
 
@@ -41,6 +44,7 @@ private:
     std::filesystem::path folder_;
     std::mutex mutex_;
     std::map<std::string, std::map<std::string, std::string>> tables_;
+    std::map<std::string, std::string> problems_;  // of each table read, as Problem() says
 };
 
 }  // namespace korva

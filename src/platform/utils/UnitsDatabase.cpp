@@ -27,13 +27,30 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }  // namespace
 
 int CUnitsDatabase::LoadFolder(const fs::path& folder) {
+    problem_.clear();
+    auto note = [&](const fs::path& where, const std::string& what) {
+        if (problem_.empty()) problem_ = where.string() + ": " + what;
+    };
     std::error_code ec;
+    if (!fs::is_directory(folder, ec)) note(folder, "no such folder");
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".tsv") files.push_back(it->path());
     std::sort(files.begin(), files.end());
+    if (files.empty()) note(folder, "no units database file (*.tsv)");
     int rows = 0;
-    for (const auto& f : files) rows += std::max(0, LoadFile(f));
+    for (const auto& f : files) {
+        const int n = LoadFile(f);
+        if (n < 0) {
+            const CRegularFile probe(f);
+            note(f, probe.Problem().empty() ? "cannot be read" : probe.Problem());
+        } else if (n == 0) {
+            note(f, "no records");
+        }
+        rows += std::max(0, n);
+    }
+    if (titles_.empty()) note(folder, "no title records");
+    if (quantities_.empty()) note(folder, "no quantity records");
     return rows;
 }
 

@@ -45,8 +45,13 @@ public:
         int reserved2 = 0;
     };
 
-    // Reads every *.tsv of the folder; returns the number of rows read.
+    // Reads every *.tsv of the folder; returns the number of rows read. Problem() then says why
+    // the folder gave no complete database, if it did not.
     int LoadFolder(const std::filesystem::path& folder);
+    // Why the last LoadFolder gave no complete database, naming the folder or the file: no such
+    // folder, no *.tsv file in it, a file that cannot be read or holds no record, no title or no
+    // quantity at all. Empty when every file was read and titles and quantities are there.
+    const std::string& Problem() const { return problem_; }
     // Reads one file; returns the number of rows read, -1 when it is absent or unreadable (only a
     // regular file is read, so a FIFO of that name is never waited on).
     int LoadFile(const std::filesystem::path& file);
@@ -66,6 +71,7 @@ public:
 private:
     std::map<int, Title> titles_;
     std::map<std::string, Quantity> quantities_;
+    std::string problem_;
 };
 
 }  // namespace korva
