@@ -362,6 +362,8 @@ TEST_F(MatchProgramTest, HelpReadsAndItsExamplesRun) {
         const RunResult r = Run(args);
         EXPECT_EQ(r.code, kExitOk) << r.err;
         EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+}
 
 // --list-curves lists the family that the match of the same options reads: the closest curve of
 // a match is one of them, and the last curve the nearest-curve dialog numbers is the last listed.
