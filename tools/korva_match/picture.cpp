@@ -211,9 +211,10 @@ public:
     // record puts thousands of points on one pixel), added to `out`.
     void AddDistinctPixels(const Points& s, std::vector<Pixel>& out) const {
         const Rect a = Area();
+        const CHeadlessPlot::PixelScale toX = view_.XPixelScale(0), toY = view_.YPixelScale(0);
         std::unordered_map<std::uint64_t, std::size_t> at;  // pixel -> its entry in `out`
         for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
-            const int px = view_.GetXPositionToPixel(s.x[i], 0), py = view_.GetYPositionToPixel(s.y[i], 0);
+            const int px = toX(s.x[i]), py = toY(s.y[i]);
             if (!a.Contains(px, py)) continue;
             const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) | static_cast<std::uint32_t>(py);
             const auto [it, added] = at.try_emplace(key, out.size());
