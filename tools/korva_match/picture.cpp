@@ -211,7 +211,7 @@ public:
     // record puts thousands of points on one pixel), added to `out`.
     void AddDistinctPixels(const Points& s, std::vector<Pixel>& out) const {
         const Rect a = Area();
-        const CHeadlessPlot::PixelScale toX = view_.XPixelScale(0), toY = view_.YPixelScale(0);
+        CHeadlessPlot::PixelScale toX = view_.XPixelScale(0), toY = view_.YPixelScale(0);
         std::unordered_map<std::uint64_t, std::size_t> at;  // pixel -> its entry in `out`
         for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
             const int px = toX(s.x[i]), py = toY(s.y[i]);

@@ -282,14 +282,20 @@ CHeadlessPlot::PixelScale CHeadlessPlot::ScaleOf(const Axis* axis) const {
     s.range = ShownRange(*axis);
     s.origin = axis->bX ? GetPlotLeft() : GetPlotTop();
     s.extent = axis->bX ? GetPlotWidth() : GetPlotHeight();
+    if (s.bLog) s.cells.emplace(s.range.lo, s.range.hi, s.origin, s.extent, !s.bX, true);
     return s;
 }
 
 CHeadlessPlot::PixelScale CHeadlessPlot::XPixelScale(int axis) const { return ScaleOf(AxisAt(true, axis)); }
 CHeadlessPlot::PixelScale CHeadlessPlot::YPixelScale(int axis) const { return ScaleOf(AxisAt(false, axis)); }
 
-int CHeadlessPlot::PixelScale::operator()(double value) const {
-    return ToPixel(bValid ? PixelAt(bX, bLog, range, origin, extent, value) : 0.0);
+int CHeadlessPlot::PixelScale::operator()(double value) {
+    if (!bValid) return ToPixel(0.0);
+    if (cells)
+        if (const auto k = cells->Cell(value)) return static_cast<int>(*k);
+    const int p = ToPixel(PixelAt(bX, bLog, range, origin, extent, value));
+    if (cells) cells->Placed(value, p);
+    return p;
 }
 
 int CHeadlessPlot::GetXPositionToPixel(double value, int axis) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PlotClass.h"
+#include "log_axis_cells.h"
 
 namespace korva {
 
@@ -199,13 +200,14 @@ public:
     // axis or the window size changes.
     class PixelScale {
     public:
-        int operator()(double value) const;
+        int operator()(double value);
 
     private:
         friend class CHeadlessPlot;
         bool bValid = false, bX = true, bLog = false;
         Range range;
         double origin = 0.0, extent = 0.0;  // plot area start and size along the axis
+        std::optional<LogAxisCells> cells;  // log axes: the pixel of the value before
     };
     PixelScale XPixelScale(int axis) const;
     PixelScale YPixelScale(int axis) const;
