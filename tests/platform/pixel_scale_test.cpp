@@ -34,8 +34,10 @@ struct Axis {
         const double frac = ((v > 0 ? std::log10(v) : -std::numeric_limits<double>::infinity()) - lo) / (hi - lo);
         return bFlipped ? origin + (1.0 - frac) * extent : origin + frac * extent;
     }
+    // Far outside (or no position): a cell no value is placed on.
     long Cell(double v) const {
         const double p = Position(v);
+        if (!(std::fabs(p) < 1e6)) return std::numeric_limits<long>::max();
         return static_cast<long>(bNearest ? std::lround(p) : std::floor(p));
     }
     // Pairs of neighbouring doubles in different cells, by bisection on each edge.
@@ -77,7 +79,7 @@ TEST(LogAxisCells, CellsTakenWithoutTheLogarithmAreTheExactOnes) {
                 continue;
             }
             const long k = a.Cell(v);
-            if (std::fabs(static_cast<double>(k)) < 1e6) cells.Placed(v, k);
+            if (k != std::numeric_limits<long>::max()) cells.Placed(v, k);
         }
         EXPECT_EQ(wrong, 0u);
         // A dense record mostly stays on the pixel of the point before.
