@@ -117,16 +117,23 @@ void BM_MemcpyTable(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyTable);
 
+// A new file each time, removed untimed: truncating a file just written makes some file systems
+// write its pages back first, which the store's writes never wait for.
 void BM_SequentialWriteFile(benchmark::State& state) {
-    std::string path = T().paged->szTPRFileName + ".bench";
+    const std::string stem = T().paged->szTPRFileName + ".bench";
     std::vector<char> buf(1 << 20, 1);
+    long n = 0;
     for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        for (std::size_t done = 0; done < std::size_t{kRows} * kCols * 8; done += buf.size())
+        const std::string path = stem + std::to_string(n++);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) state.SkipWithError("cannot create the file");
+        for (std::size_t done = 0; fd >= 0 && done < std::size_t{kRows} * kCols * 8; done += buf.size())
             if (::write(fd, buf.data(), buf.size()) < 0) state.SkipWithError("write failed");
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
+        state.PauseTiming();
+        ::unlink(path.c_str());
+        state.ResumeTiming();
     }
-    ::unlink(path.c_str());
 }
 BENCHMARK(BM_SequentialWriteFile);
 

@@ -294,21 +294,27 @@ std::string Analysis::TestPeriodKind() const {
     }
 }
 
-std::vector<LogLogRow> Analysis::LogLogRows() {
+std::vector<LogLogRow> Analysis::LogLogRows(bool bLogarithms) {
     std::vector<LogLogRow> out;
     if (engine_->lpLogLogTPR.empty()) return out;
     TPR_DATA& t = *engine_->lpLogLogTPR.back();
-    // Filled a column at a time, then the rows without time or pressure change left out: one
-    // column in hand beside the rows.
+    // Filled with the table's logarithms a column at a time (one column in hand beside the
+    // rows), the rows without time or pressure change left out, then the values of those kept.
     out.resize(static_cast<std::size_t>(std::max<std::int32_t>(t.lNoOfDataRows, 0)));
     for (int c : {0, 1, kLogLogDerivativeColumn}) {
         const std::vector<double> v = ReadColumn(*engine_, t, c);
         for (std::size_t i = 0; i < out.size() && i < v.size(); ++i) {
             double& to = c == 0 ? out[i].te : c == 1 ? out[i].dp : out[i].derivative;
-            to = IsMissing(v[i]) ? std::numeric_limits<double>::quiet_NaN() : std::pow(10.0, v[i]);
+            to = IsMissing(v[i]) ? std::numeric_limits<double>::quiet_NaN() : v[i];
         }
     }
     std::erase_if(out, [](const LogLogRow& r) { return std::isnan(r.te) || std::isnan(r.dp); });
+    if (!bLogarithms)
+        for (LogLogRow& r : out) {
+            r.te = std::pow(10.0, r.te);
+            r.dp = std::pow(10.0, r.dp);
+            if (!std::isnan(r.derivative)) r.derivative = std::pow(10.0, r.derivative);
+        }
     return out;
 }
 

@@ -92,7 +92,10 @@ public:
     double RateChange() const { return dRateChange_; }
     bool FromRest() const { return bFromRest_; }
     bool ChangesFlowingRate() const { return bRateStep_; }
-    std::vector<LogLogRow> LogLogRows();
+    // The rows of the log-log table with a time and a pressure change; with bLogarithms their
+    // base-10 logarithms as the table holds them (NaN where missing), for questions that need
+    // no values.
+    std::vector<LogLogRow> LogLogRows(bool bLogarithms = false);
     // How many rows LogLogRows gives, without making them.
     int LogLogPointCount();
 

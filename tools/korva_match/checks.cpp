@@ -145,7 +145,7 @@ std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const UserUnits
 }
 
 std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothing) {
-    const auto rows = analysis.LogLogRows();
+    const auto rows = analysis.LogLogRows(true);  // logarithms: the rows' values are not needed
     if (rows.size() < kFewestMatchPoints) return std::nullopt;
     if (std::any_of(rows.begin(), rows.end(), [](const LogLogRow& r) { return !std::isnan(r.derivative); }))
         return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothin
         lo = std::min(lo, r.te);
         hi = std::max(hi, r.te);
     }
-    const double span = std::log(hi / lo);
+    const double span = std::log(std::pow(10.0, hi) / std::pow(10.0, lo));
     if (!(fSmoothing >= span)) return std::nullopt;
     return "--smoothing " + Number(fSmoothing) + ": no point of the log-log plot gets a derivative; the smoothing " +
            "distance must be below the span of its times, " + Number(span) + " in ln time";

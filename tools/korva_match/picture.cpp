@@ -68,26 +68,38 @@ Series LogSeries(const std::vector<double>& lx, const std::vector<double>& ly, d
     return s;
 }
 
-// The same of two columns of a table, read a block of rows at a time (a long record's columns
-// are not copied whole first).
-Series LogSeries(CKorvaGlobalData& e, TPR_DATA& t, int cx, int cy, double dx, double dy, double factor) {
-    Series s;
+// The pressure change (column cy) and its derivative (cd) of a table of logarithms over column
+// cx, in user units, each row's time converted once for both.
+std::pair<Series, Series> LogSeriesPair(CKorvaGlobalData& e, TPR_DATA& t, int cx, int cy, int cd, double factor) {
+    Series p, d;
     const std::int64_t rows = std::max<std::int64_t>(0, t.lNoOfDataRows);
-    if (cx < 0 || cx >= t.iNoOfDataColumns || cy < 0 || cy >= t.iNoOfDataColumns) return s;
-    s.x.reserve(static_cast<std::size_t>(rows));
-    s.y.reserve(static_cast<std::size_t>(rows));
+    auto valid = [&](int c) { return c >= 0 && c < t.iNoOfDataColumns; };
+    const bool bPressure = valid(cy), bDerivative = valid(cd);
+    if (!valid(cx)) return {p, d};
+    for (Series* s : {&p, &d}) {
+        s->x.reserve(static_cast<std::size_t>(rows));
+        s->y.reserve(static_cast<std::size_t>(rows));
+    }
+    // A block of rows at a time: a long record's columns are not copied whole first.
     constexpr std::int64_t kBlock = 8192;
-    std::vector<double> lx, ly;
+    std::vector<double> lx, ly, ld;
     for (std::int64_t first = 0; first < rows; first += kBlock) {
         const std::int64_t n = std::min(kBlock, rows - first);
         lx.resize(static_cast<std::size_t>(n));
-        ly.resize(static_cast<std::size_t>(n));
-        if (!e.bGetRowData(t, first, first + n - 1, 1, cx, lx) || !e.bGetRowData(t, first, first + n - 1, 1, cy, ly)) break;
-        const Series part = LogSeries(lx, ly, dx, dy, factor);
-        s.x.insert(s.x.end(), part.x.begin(), part.x.end());
-        s.y.insert(s.y.end(), part.y.begin(), part.y.end());
+        ly.assign(static_cast<std::size_t>(n), kMissingValue);
+        ld.assign(static_cast<std::size_t>(n), kMissingValue);
+        if (!e.bGetRowData(t, first, first + n - 1, 1, cx, lx) ||
+            (bPressure && !e.bGetRowData(t, first, first + n - 1, 1, cy, ly)) ||
+            (bDerivative && !e.bGetRowData(t, first, first + n - 1, 1, cd, ld)))
+            break;
+        for (std::size_t i = 0; i < lx.size(); ++i) {
+            if (IsMissing(lx[i]) || (IsMissing(ly[i]) && IsMissing(ld[i]))) continue;
+            const double x = std::pow(10.0, lx[i]);
+            if (!IsMissing(ly[i])) p.x.push_back(x), p.y.push_back(std::pow(10.0, ly[i]) * factor);
+            if (!IsMissing(ld[i])) d.x.push_back(x), d.y.push_back(std::pow(10.0, ld[i]) * factor);
+        }
     }
-    return s;
+    return {std::move(p), std::move(d)};
 }
 
 // Whole decades (log10) around the positive values.
@@ -213,9 +225,10 @@ public:
     // record puts thousands of points on one pixel), added to `out`.
     void AddDistinctPixels(const Points& s, std::vector<Pixel>& out) const {
         const Rect a = Area();
+        CHeadlessPlot::PixelScale toX = view_.XPixelScale(0), toY = view_.YPixelScale(0);
         std::unordered_map<std::uint64_t, std::size_t> at;  // pixel -> its entry in `out`
         for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
-            const int px = view_.GetXPositionToPixel(s.x[i], 0), py = view_.GetYPositionToPixel(s.y[i], 0);
+            const int px = toX(s.x[i]), py = toY(s.y[i]);
             if (!a.Contains(px, py)) continue;
             const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) | static_cast<std::uint32_t>(py);
             const auto [it, added] = at.try_emplace(key, out.size());
@@ -381,8 +394,7 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
         view = analysis.TypeCurveView();
         if (!view) return false;
         TPR_DATA& data = *e.lpTypeCurveTPR[0];
-        pic.pressure = LogSeries(e, data, 0, 1, 0.0, 0.0, f);
-        pic.derivative = LogSeries(e, data, 0, 4, 0.0, 0.0, f);
+        std::tie(pic.pressure, pic.derivative) = LogSeriesPair(e, data, 0, 1, 4, f);
         if (!q.xName.empty()) xTitle = Capitalised(q.xName);
         else if (!graph->arrAXIS[0].szText.empty()) xTitle = graph->arrAXIS[0].szText;
     } else {

@@ -258,14 +258,44 @@ double CHeadlessPlot::GetScaleMaxY(int axis) const {
     return a ? ShownRange(*a).hi : 0.0;
 }
 
+double CHeadlessPlot::PixelAt(bool bX, bool bLog, const Range& r, double origin, double extent, double value) {
+    double c = value;
+    if (bLog) c = value > 0 ? std::log10(value) : -std::numeric_limits<double>::infinity();
+    const double frac = (c - r.lo) / (r.hi - r.lo);
+    if (bX) return origin + frac * extent;
+    return origin + (1.0 - frac) * extent;
+}
+
 std::optional<double> CHeadlessPlot::PixelOf(const Axis& axis, double value) const {
     if (!HasChart()) return std::nullopt;
-    const Range r = ShownRange(axis);
-    double c = value;
-    if (axis.bLog) c = value > 0 ? std::log10(value) : -std::numeric_limits<double>::infinity();
-    const double frac = (c - r.lo) / (r.hi - r.lo);
-    if (axis.bX) return GetPlotLeft() + frac * GetPlotWidth();
-    return GetPlotTop() + (1.0 - frac) * GetPlotHeight();
+    if (axis.bX) return PixelAt(true, axis.bLog, ShownRange(axis), GetPlotLeft(), GetPlotWidth(), value);
+    return PixelAt(false, axis.bLog, ShownRange(axis), GetPlotTop(), GetPlotHeight(), value);
+}
+
+CHeadlessPlot::PixelScale CHeadlessPlot::ScaleOf(const Axis* axis) const {
+    PixelScale s;
+    if (!axis) return s;  // no axis: pixel 0
+    s.bValid = HasChart();
+    s.bX = axis->bX;
+    s.bLog = axis->bLog;
+    if (!s.bValid) return s;  // no chart: pixel 0
+    s.range = ShownRange(*axis);
+    s.origin = axis->bX ? GetPlotLeft() : GetPlotTop();
+    s.extent = axis->bX ? GetPlotWidth() : GetPlotHeight();
+    if (s.bLog) s.cells.emplace(s.range.lo, s.range.hi, s.origin, s.extent, !s.bX, true);
+    return s;
+}
+
+CHeadlessPlot::PixelScale CHeadlessPlot::XPixelScale(int axis) const { return ScaleOf(AxisAt(true, axis)); }
+CHeadlessPlot::PixelScale CHeadlessPlot::YPixelScale(int axis) const { return ScaleOf(AxisAt(false, axis)); }
+
+int CHeadlessPlot::PixelScale::operator()(double value) {
+    if (!bValid) return ToPixel(0.0);
+    if (cells)
+        if (const auto k = cells->Cell(value)) return static_cast<int>(*k);
+    const int p = ToPixel(PixelAt(bX, bLog, range, origin, extent, value));
+    if (cells) cells->Placed(value, p);
+    return p;
 }
 
 int CHeadlessPlot::GetXPositionToPixel(double value, int axis) const {

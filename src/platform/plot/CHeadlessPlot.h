@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PlotClass.h"
+#include "log_axis_cells.h"
 
 namespace korva {
 
@@ -194,6 +195,23 @@ public:
     };
     static Range ShownRange(const Axis& axis);
 
+    // Whole pixels of values on one axis as GetXPositionToPixel and GetYPositionToPixel give
+    // them, with the axis range and the plot area taken once: for many points. Valid until the
+    // axis or the window size changes.
+    class PixelScale {
+    public:
+        int operator()(double value);
+
+    private:
+        friend class CHeadlessPlot;
+        bool bValid = false, bX = true, bLog = false;
+        Range range;
+        double origin = 0.0, extent = 0.0;  // plot area start and size along the axis
+        std::optional<LogAxisCells> cells;  // log axes: the pixel of the value before
+    };
+    PixelScale XPixelScale(int axis) const;
+    PixelScale YPixelScale(int axis) const;
+
 private:
     Axis* AxisNamed(const std::string& name, bool bX);
     const Axis* AxisAt(bool bX, int index) const;
@@ -203,6 +221,9 @@ private:
     std::pair<const Axis*, const Axis*> ChannelAxes(const Channel& channel) const;
     // Fractional pixel of a value on an axis; nullopt when it has no pixel (no chart, no axis).
     std::optional<double> PixelOf(const Axis& axis, double value) const;
+    PixelScale ScaleOf(const Axis* axis) const;
+    // Fractional pixel of a value over a shown range and the plot area's start and size.
+    static double PixelAt(bool bX, bool bLog, const Range& r, double origin, double extent, double value);
 
     std::vector<Axis> axes_;
     std::vector<Channel> channels_;

@@ -93,12 +93,24 @@ public:
     // outside the area that no marker of it shows.
     bool bFirst(double x, double y) {
         if (!(std::isfinite(x) && std::isfinite(y))) return false;
-        const double px = std::floor(x) - static_cast<double>(x0_), py = std::floor(y) - static_cast<double>(y0_);
+        return bFirstOnPixel(std::floor(x), std::floor(y));
+    }
+    // The same for a point on pixel (px, py), the whole pixels its position lies in.
+    bool bFirstOnPixel(double px, double py) {
+        px -= static_cast<double>(x0_);
+        py -= static_cast<double>(y0_);
         if (px < 0 || py < 0 || px >= static_cast<double>(w_) || py >= static_cast<double>(h_)) return false;
         const std::size_t k = static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px);
         if (marked_[k]) return false;
         marked_[k] = true;
         return true;
+    }
+    // Whether a point on pixel (px, py) gets no marker: one is there already, or it lies outside.
+    bool bTaken(double px, double py) const {
+        px -= static_cast<double>(x0_);
+        py -= static_cast<double>(y0_);
+        if (px < 0 || py < 0 || px >= static_cast<double>(w_) || py >= static_cast<double>(h_)) return true;
+        return marked_[static_cast<std::size_t>(py) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(px)];
     }
 
 private:
@@ -374,9 +386,22 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
             // A gauge recording every second puts thousands of points on one pixel of a long
             // test's plot: the marker of a pixel is drawn once, at the first point on it.
             MarkedPixels marked(area, size);
+            // On a log axis the pixel of most points is that of the point before, known without
+            // the logarithm: a point on a pixel marked already is passed over.
+            std::optional<LogAxisCells> cellsX, cellsY;
+            if (cx->bLog) cellsX.emplace(rx.lo, rx.hi, area.left, area.width, false, false);
+            if (cy->bLog) cellsY.emplace(ry.lo, ry.hi, area.top, area.height, true, false);
             for (std::size_t i = 0; i < n; ++i) {
+                const auto kx = cellsX && !IsMissing(c.x[i]) ? cellsX->Cell(c.x[i]) : std::nullopt;
+                const auto ky = cellsY && !IsMissing(c.y[i]) ? cellsY->Cell(c.y[i]) : std::nullopt;
+                if (kx && ky && marked.bTaken(static_cast<double>(*kx), static_cast<double>(*ky))) continue;
                 double x = 0.0, y = 0.0;
-                if (position(i, x, y) && marked.bFirst(x, y)) Marker(cr, p.iMarkerStyle, x, y, size);
+                if (!position(i, x, y)) continue;
+                if (!std::isfinite(x) || !std::isfinite(y)) continue;
+                const double px = std::floor(x), py = std::floor(y);
+                if (cellsX && std::fabs(px) < 1e6) cellsX->Placed(c.x[i], static_cast<long>(px));
+                if (cellsY && std::fabs(py) < 1e6) cellsY->Placed(c.y[i], static_cast<long>(py));
+                if (marked.bFirstOnPixel(px, py)) Marker(cr, p.iMarkerStyle, x, y, size);
             }
         }
     }
