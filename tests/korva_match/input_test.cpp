@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OneRow", "time_h,pressure_psi,rate_stbd\n1,3000,500\n", {}, "data.csv:2: the file has one data row"},
         BadCase{"MissingRate", "time_h,pressure_psi,rate_stbd\n1,3000,500\n2,3005,\n3,3010,0\n", {},
                 "data.csv:3:8: the rate is missing"},
-        BadCase{"PressuresAllMissing", "time_h,pressure_psi,rate_stbd\n1,,500\n2,NaN,0\n3,,0\n", {},
+        BadCase{"PressuresAllMissing", "time_h,pressure_psi,rate_stbd\n1,,500\n2, ,0\n3,\"\",0\n", {},
                 "data.csv:1:8: the pressure column holds no value"},
         BadCase{"NoRateAnywhere", "time_h,pressure_psi\n1,3000\n2,3005\n3,3010\n", {}, "no rate column and no rate history"},
         BadCase{"DateAfterHours", "time_h,pressure_psi,rate_stbd\n1,3000,500\n2024-01-01 00:00,3005,0\n", {},
@@ -74,33 +74,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "moves along time: give its time match or x shift"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The reader takes plain numbers on a fast path: every form of a number and of a missing value
-// gives what ParseNumber gives it.
+// The reader takes plain numbers on a fast path: every form of a number gives what ParseNumber
+// gives it (in the rate column, which takes any sign); an empty pressure cell is a missing value.
 TEST_F(MatchProgramTest, EveryFormOfANumberReadsAsParseNumberReadsIt) {
     const std::vector<std::string> forms{"3000",   "3.0e3", "3E+3", ".3e4",  "3000.",      "+3000",   " 3000 ",
                                          "\"3000.5\"", "-0.0",  "1e-300", "2999.9999999999999999", "3e3 "};
-    const std::vector<std::string> missing{"NaN", "na", "-", "", "-3.5e38"};
     std::string csv = "time_h;pressure_psi;rate_stbd\n";
     int row = 0;
     for (const auto& f : forms) {
         ++row;
-        csv += std::to_string(row) + ";" + f + ";" + (row == 1 ? "500" : "0") + "\n";
-    }
-    for (const auto& f : missing) {
-        ++row;
-        csv += std::to_string(row) + ";" + f + ";0\n";
+        csv += std::to_string(row) + ";" + (row == 3 ? "" : "3000") + ";" + f + "\n";
     }
     auto utils = std::make_shared<CKorUtils>();
     const UserUnits units(*utils, 0);
     const MeasuredTest m = ReadMeasuredTest(Write("forms.csv", csv), ColumnChoice{}, units);
-    ASSERT_EQ(m.p.size(), forms.size() + missing.size());
+    ASSERT_EQ(m.q.size(), forms.size());
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const auto want = ParseNumber(forms[i].front() == '"' ? forms[i].substr(1, forms[i].size() - 2) : forms[i]);
         ASSERT_TRUE(want) << forms[i];
-        EXPECT_EQ(m.p[i], *want) << forms[i];
-        EXPECT_EQ(std::signbit(m.p[i]), std::signbit(*want)) << forms[i];
+        EXPECT_EQ(m.q[i], *want) << forms[i];
+        EXPECT_EQ(std::signbit(m.q[i]), std::signbit(*want)) << forms[i];
+        EXPECT_EQ(IsMissing(m.p[i]), i == 2) << i;
     }
-    for (std::size_t i = forms.size(); i < m.p.size(); ++i) EXPECT_TRUE(IsMissing(m.p[i])) << missing[i - forms.size()];
+    ASSERT_EQ(m.warnings.size(), 1u);
+    EXPECT_NE(m.warnings[0].find("forms.csv: 1 row has no pressure (an empty cell), line 4"), std::string::npos)
+        << m.warnings[0];
 }
 
 TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {

@@ -223,6 +223,7 @@ int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::
         }
         if (!o.wellName.empty()) setup.well.szWellName = o.wellName;
         setup.test = ReadMeasuredTest(o.data, o.columns, units, zero);
+        for (const std::string& w : setup.test.warnings) err << "korva-match: warning: " << w << '\n';
         const std::optional<double> origin = zero ? zero : setup.test.startDate;
         bool stepsDated = false;
         if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, origin, &stepsDated);

@@ -15,6 +15,7 @@
 namespace korva {
 class IKorUtils;
 class CKorUtils;
+class CUnitsDatabase;
 struct sTitleData;
 }
 
@@ -64,6 +65,17 @@ public:
         std::shared_ptr<sTitleData> title_;
     };
     Checked CheckedFor(int iTitleID) const;
+    // The title in the user's system.
+    sTitleData Title(int iTitleID) const;
+    // The title in the unit whose key (lower case, without spaces, dots and slashes: "stbd",
+    // "kpa") is the title's unit in one of the unit systems of the units database; nullopt when
+    // neither system's unit is that one.
+    std::optional<sTitleData> TitleInUnit(int iTitleID, const std::string& unitKey) const;
+    // The units of a title in the units database ("psi or kPa").
+    std::string UnitNames(int iTitleID) const;
+    // A value in the unit of `title` to internal units, and back.
+    double ToInternal(const sTitleData& title, double value) const;
+    double FromInternal(const sTitleData& title, double value) const;
     double ToUser(int iTitleID, double value) const;
     double DeltaToUser(int iTitleID, double value) const;
     // Unit name of a title in the user's system ("" when dimensionless).
@@ -73,8 +85,10 @@ public:
     int System() const { return system_; }
 
 private:
+    const CUnitsDatabase& Database() const;
     IKorUtils& utils_;
     int system_;
+    mutable std::shared_ptr<const CUnitsDatabase> database_;  // read when a header gives a unit
 };
 
 // A well, layer or fluid value in internal units, or why it cannot be one: as ToInternalChecked,
@@ -116,6 +130,8 @@ struct MeasuredTest {
     std::optional<double> startDate;
     // Where the first row is: its line, and the columns of its time and rate (0 without).
     int iFirstLine = 0, iFirstTimeColumn = 0, iFirstRateColumn = 0;
+    // What the reading let pass and the user should know (rows without a pressure).
+    std::vector<std::string> warnings;
 };
 
 // Well, layer and fluid data in internal units; NaN when not given.
