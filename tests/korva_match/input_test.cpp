@@ -300,6 +300,36 @@ TEST_F(MatchProgramTest, EveryFormOfANumberReadsAsParseNumberReadsIt) {
         << m.warnings[0];
 }
 
+// An INI file is read alike with LF, CRLF and lone CR line ends; a fault names its own line.
+TEST_F(MatchProgramTest, IniLineEndsOfEverySystemReadAlike) {
+    auto utils = std::make_shared<CKorUtils>();
+    AddFluidTitles(*utils);
+    const UserUnits units(*utils, 0);
+    const std::string lines[] = {"[well]", "rw = 0.401", "; a comment", "[layer]", "h = 73", "phi = 0.25",
+                                 "[rates]", "step1 = 0, 500", "step2 = 10, 0"};
+    auto joined = [&](const std::string& end) {
+        std::string t;
+        for (const auto& l : lines) t += l + end;
+        return t;
+    };
+    const IniInput lf = ReadIniFile(Write("lf.ini", joined("\n")), units);
+    for (const std::string end : {"\r\n", "\r"}) {
+        const IniInput other = ReadIniFile(Write("other.ini", joined(end)), units);
+        EXPECT_EQ(other.well.rw, lf.well.rw);
+        EXPECT_EQ(other.well.h, lf.well.h);
+        EXPECT_EQ(other.well.phi, lf.well.phi);
+        ASSERT_EQ(other.rates.size(), 2u);
+        EXPECT_EQ(other.rates[1].t, 10.0);
+    }
+    EXPECT_EQ(lf.well.rw, 0.401);
+    try {
+        ReadIniFile(Write("bad.ini", "[well]\rrw = 0.401\r[layer]\rh = x\r"), units);
+        ADD_FAILURE() << "a bad value was read";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.ini:4:5: [layer] h = 'x' is not a number"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {
     const std::string data = Write("data.csv", kGoodRows);
     const std::string ini = Write("well.ini", "[well]\nrw = 0.3\n[layer]\nh = 50\nphi =  0.2x\n");
