@@ -259,6 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"CommentsBlankLinesAndEmptyRows", GoodRowsWith(5, "# gauge moved\n\n10.1,3050.0,0\n,,") + ",,\n", {}, ""},
         Variant{"UnitsInParentheses", GoodRowsUnder("Time (hr),Pressure (psia),Rate (STB/d)"), {}, ""},
         Variant{"UnitsInBrackets", GoodRowsUnder("T [h],P [psi],Q [bbl/d]"), {}, ""},
+        Variant{"UnitsInNestedParentheses", GoodRowsUnder("Time (h),Pressure (psi(a)),Rate (bbl/day)"), {}, ""},
         Variant{"NoUnitsInTheHeader", GoodRowsUnder("Time,Pressure,Rate"), {}, ""},
         // The header's unit over --units: psi and STB/d read as such under metric (the table in kPa).
         Variant{"OilfieldHeadersUnderMetric", kGoodRows, {"--units", "metric"}, "", kKPa},

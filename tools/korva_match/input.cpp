@@ -428,6 +428,7 @@ const std::pair<const char*, const char*> kUnitSpellings[] = {
     {"h", "hr"},         {"hrs", "hr"},       {"hour", "hr"},     {"hours", "hr"},    {"psia", "psi"},
     {"kpaa", "kpa"},     {"stbday", "stbd"},  {"stbpd", "stbd"},  {"bbld", "stbd"},   {"bblday", "stbd"},
     {"bpd", "stbd"},     {"bopd", "stbd"},    {"m3day", "m3d"},   {"sm3d", "m3d"},    {"sm3day", "m3d"},
+    {"psi(a)", "psi"},   {"kpa(a)", "kpa"},   {"m\xC2\xB3" "d", "m3d"}, {"sm\xC2\xB3" "d", "m3d"}, {"m\xC2\xB3" "day", "m3d"},
 };
 // Units a header may give that the units database does not have for the columns' quantities,
 // with the quantity they measure: recognised, to say so.
@@ -436,7 +437,8 @@ const std::pair<const char*, const char*> kOtherUnits[] = {
     {"min", "time"},       {"mins", "time"},      {"minute", "time"},   {"minutes", "time"}, {"d", "time"},
     {"day", "time"},       {"days", "time"},      {"ms", "time"},       {"bar", "pressure"}, {"bara", "pressure"},
     {"barg", "pressure"},  {"mpa", "pressure"},   {"pa", "pressure"},   {"atm", "pressure"}, {"psig", "pressure"},
-    {"kpag", "pressure"},  {"kgcm2", "pressure"}, {"kgfcm2", "pressure"}, {"mscfd", ""},     {"mmscfd", ""},
+    {"kpag", "pressure"},  {"psi(g)", "pressure"}, {"kpa(g)", "pressure"}, {"bar(a)", "pressure"},
+    {"bar(g)", "pressure"}, {"kgcm2", "pressure"}, {"kgfcm2", "pressure"}, {"mscfd", ""},     {"mmscfd", ""},
     {"scfd", ""},          {"mcfd", ""},          {"m3h", "rate"},      {"bblh", "rate"},    {"stbh", "rate"},
     {"ft", ""},            {"m", ""},             {"md", ""},           {"cp", ""},          {"degf", ""},
     {"degc", ""},          {"stb", ""},           {"bbl", ""},          {"m3", ""},
@@ -469,8 +471,16 @@ HeaderParts SplitHeader(const std::string& header) {
     HeaderParts p;
     const std::string h = Trim(header);
     if (!h.empty() && (h.back() == ')' || h.back() == ']')) {
-        const char open = h.back() == ')' ? '(' : '[';
-        const auto at = h.rfind(open);
+        // the opening bracket of the last one, over brackets inside it ("psi(a)")
+        const char close = h.back(), open = close == ')' ? '(' : '[';
+        std::size_t at = std::string::npos;
+        for (std::size_t i = h.size(), depth = 0; i-- > 0;) {
+            if (h[i] == close) ++depth;
+            else if (h[i] == open && --depth == 0) {
+                at = i;
+                break;
+            }
+        }
         if (at != std::string::npos) {
             p.name = Lower(Trim(h.substr(0, at)));
             p.unit = Trim(h.substr(at + 1, h.size() - at - 2));
