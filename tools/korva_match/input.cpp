@@ -170,7 +170,6 @@ class CsvReader {
 public:
     explicit CsvReader(const std::string& file) : file_(file), lines_(in_) {
         if (in_.Open(file) != FileRead::Read) throw InputError(file, 0, 0, in_.Problem());
-        if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
         if (!ReadRow(first_)) return;
         fieldCount_ = first_.fields.size();
         const bool bHeader = std::any_of(first_.fields.begin(), first_.fields.end(), [](std::string_view f) {
@@ -188,7 +187,6 @@ public:
             header.push_back(Trim(h));
         }
     }
-    ~CsvReader() { csv_free(&parser_); }
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
 
@@ -291,8 +289,8 @@ private:
             }
             delimiter_ = semicolon > comma && semicolon >= tab ? ';' : tab > comma && tab > semicolon ? '\t' : ',';
         }
-        csv_set_delim(&parser_, static_cast<unsigned char>(delimiter_));
-        if (delimiter_ == '\t') csv_set_space_func(&parser_, CsvBlank);  // else libcsv's own: space and tab
+        csv_set_delim(&parser_.p, static_cast<unsigned char>(delimiter_));
+        if (delimiter_ == '\t') csv_set_space_func(&parser_.p, CsvBlank);  // else libcsv's own: space and tab
     }
 
     // The fields of a row without quotes, trimmed of the spaces libcsv trims.
@@ -365,7 +363,7 @@ private:
                 throw InputError(file_, row.line, 0,
                                  "a row longer than " + std::to_string(kMaxTextLineLength) +
                                      " characters (a quoted field that is not closed?)");
-            const std::size_t used = csv_parse(&parser_, withEnd.data(), withEnd.size(), OnField, OnRowEnd, this);
+            const std::size_t used = csv_parse(&parser_.p, withEnd.data(), withEnd.size(), OnField, OnRowEnd, this);
             if (used < withEnd.size()) {
                 throw InputError(file_, lineNumber_, static_cast<int>(used) + 1,
                                  "a quote in the middle of a field, or text after a closing quote: a field with a "
@@ -374,12 +372,12 @@ private:
             if (bTooMany_) throw InputError(file_, row.line, 0, "a row of more than " + std::to_string(kMostFields) + " fields");
             if (!bEnded_ && withEnd.size() == text.size()) {
                 // the last line, without an end
-                if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0) Unclosed(row);
+                if (csv_fini(&parser_.p, OnField, OnRowEnd, this) != 0) Unclosed(row);
             }
         }
         if (lines_.Failed()) throw InputError(file_, lineNumber_ + 1, 0, lines_.Problem());
         if (started && !bEnded_) {
-            if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0 || !bEnded_) Unclosed(row);
+            if (csv_fini(&parser_.p, OnField, OnRowEnd, this) != 0 || !bEnded_) Unclosed(row);
         }
         if (!started) return false;
         if (bTooMany_) throw InputError(file_, row.line, 0, "a row of more than " + std::to_string(kMostFields) + " fields");
@@ -388,10 +386,21 @@ private:
         return true;
     }
 
+    // libcsv's parser, freed however the reader ends (a constructor that throws included).
+    struct Parser {
+        Parser() {
+            if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
+        }
+        ~Parser() { csv_free(&p); }
+        Parser(const Parser&) = delete;
+        Parser& operator=(const Parser&) = delete;
+        csv_parser p{};
+    };
+
     std::string file_;
     CRegularFile in_;
     LineSource lines_;
-    csv_parser parser_{};
+    Parser parser_;
     char delimiter_ = 0;
     bool bSepLine_ = false;
     int lineNumber_ = 0, firstLine_ = 0;
@@ -798,24 +807,6 @@ std::optional<std::string> UserUnits::ToInternalChecked(int id, double value, do
     return std::nullopt;
 }
 
-UserUnits::Checked::Checked(const UserUnits& units, int iTitleID)
-    : units_(units), id_(iTitleID), title_(std::make_shared<sTitleData>()) {
-    units.utils_.bGetTitleData(iTitleID, *title_);
-}
-
-std::optional<std::string> UserUnits::Checked::operator()(double value, double& internal) const {
-    // What ToInternalChecked accepts, without looking the title up again: a finite value whose
-    // internal value is finite and within the title's bounds (when it has any).
-    if (std::isfinite(value)) {
-        internal = units_.utils_.fConvertUserToInternalUnit(*title_, value);
-        const bool bounded = title_->dLower < title_->dUpper;
-        if (std::isfinite(internal) && (!bounded || (internal >= title_->dLower && internal <= title_->dUpper)))
-            return std::nullopt;
-    }
-    return units_.ToInternalChecked(id_, value, internal);  // a refusal and its message
-}
-
-UserUnits::Checked UserUnits::CheckedFor(int iTitleID) const { return Checked(*this, iTitleID); }
 
 sTitleData UserUnits::Title(int id) const {
     sTitleData t;

@@ -41,23 +41,23 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The lines of the file, ended by LF, CRLF or a lone CR (a '\r' of a CRLF line stays on it).
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;  // CRLF
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+// The line end of the file: LF (a CRLF line keeps its '\r'), or CR in a file of lone CRs.
+char LineEnd(const std::string& text) {
+    return text.find('\n') == std::string::npos && text.find('\r') != std::string::npos ? '\r' : '\n';
 }
 
-// The line end a rewrite keeps: a lone CR for a file that has no LF but CRs, else LF.
-const char* LineEnd(const std::string& text) {
-    return text.find('\n') == std::string::npos && text.find('\r') != std::string::npos ? "\r" : "\n";
+// The lines of the file, as they stand.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    const char end = LineEnd(text);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t at = text.find(end, start);
+        if (at == std::string::npos) at = text.size();
+        lines.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    return lines;
 }
 
 enum class LineKind { Other, Header, BrokenHeader, Value };
@@ -241,7 +241,7 @@ bool CIniStore::Set(const std::string& section, const std::string& name, const s
         lines.push_back(key + '=' + val);
     }
     std::string out;
-    const char* end = LineEnd(text);
+    const char end = LineEnd(text);
     for (const auto& l : lines) out += l + end;
 
     static std::atomic<unsigned> counter{0};
