@@ -161,7 +161,8 @@ bool AllEmpty(const CsvRow& row) {
 
 // The fields of a CSV file, a row at a time, so that a long gauge record is held once, as numbers.
 // The fields are split by libcsv in its strict mode: quoted fields with doubled quotes inside; a
-// quote elsewhere in a field is a fault at its place. The delimiter is the file's: a first line
+// quote elsewhere in a field is a fault at its place (a line without quotes is split at its
+// delimiters here, which gives the same fields faster). The delimiter is the file's: a first line
 // "sep=;" names it, else the one of ',', ';' and tab that the first row has most of (outside
 // quotes). '#' lines and blank lines between rows are skipped, and so are rows of empty fields; the
 // first other row is a header when any of its fields is neither a number nor a date-time. Every
@@ -170,7 +171,12 @@ class CsvReader {
 public:
     explicit CsvReader(const std::string& file) : file_(file), lines_(in_) {
         if (in_.Open(file) != FileRead::Read) throw InputError(file, 0, 0, in_.Problem());
-        if (!ReadRow(first_)) return;
+        bool any = false;
+        while ((any = ReadRow(first_)) && AllEmpty(first_)) {
+        }
+        if (!any) return;
+        headerRow_ = first_;
+        firstLine_ = first_.line;
         fieldCount_ = first_.fields.size();
         const bool bHeader = std::any_of(first_.fields.begin(), first_.fields.end(), [](std::string_view f) {
             const std::string text(TrimView(f));
@@ -346,7 +352,6 @@ private:
                     throw InputError(file_, lineNumber_, 0, "a NUL character: this is not a text file in UTF-8 (or ASCII)");
                 started = true;
                 row.line = lineNumber_;
-                if (!firstLine_) firstLine_ = lineNumber_;
                 if (text.find('"') == std::string_view::npos) {
                     // Without a quote, the fields of RFC 4180 are the texts between the
                     // delimiters, as libcsv gives them: split here, at memchr's speed.
@@ -382,7 +387,6 @@ private:
         if (!started) return false;
         if (bTooMany_) throw InputError(file_, row.line, 0, "a row of more than " + std::to_string(kMostFields) + " fields");
         for (const auto& [at, n] : row.spans) row.fields.push_back(std::string_view(row.values).substr(at, n));
-        if (headerRow_.line == 0) headerRow_ = row;
         return true;
     }
 
