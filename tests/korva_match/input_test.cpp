@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "data.csv:4:7: the pressure '2,321.0697' is not a number (a decimal comma or a thousands separator?"},
         BadCase{"DecimalCommaInASemicolonFile", "t;p;q\n1;3000;500\n2;3010,5;0\n3;3020;0\n", {},
                 "data.csv:3:3: the pressure '3010,5' is not a number (a decimal comma"},
+        BadCase{"DecimalCommaInATime", "t;p;q\n1;3000;500\n2,5;3010;0\n3;3020;0\n", {},
+                "data.csv:3:1: the time '2,5' is not a number of hours or a date-time (a decimal comma"},
         BadCase{"QuoteInsideAField", GoodRowsWith(4, "10.01,30\"10,0"), {}, "data.csv:4:9: a quote in the middle of a field"},
         BadCase{"TextAfterAClosingQuote", GoodRowsWith(4, "10.01,\"3010\"x,0"), {}, "data.csv:4:13: a quote in the middle of a field"},
         BadCase{"QuoteNeverClosed", GoodRowsWith(4, "10.01,\"3010,0"), {},

@@ -635,13 +635,15 @@ bool IsMissingMark(std::string_view t) {
 
 std::string Shown(std::string_view text) { return Shown(std::string(text)); }
 
+const char* const kSeparatorHint =
+    " (a decimal comma or a thousands separator? write numbers with a decimal point and no separators)";
+
 // Why a cell that is no number is not one, for the message: a missing-value mark, a decimal comma.
 std::string NotANumber(const char* what, std::string_view text) {
     std::string m = std::string("the ") + what + " '" + Shown(text) + "' ";
     if (IsMissingMark(text)) return m + "marks a missing value";
     m += "is not a number";
-    if (text.find(',') != std::string_view::npos)
-        m += " (a decimal comma or a thousands separator? write numbers with a decimal point and no separators)";
+    if (text.find(',') != std::string_view::npos) m += kSeparatorHint;
     return m;
 }
 
@@ -665,7 +667,8 @@ struct TimeReader {
                   "numbers are not read: format the column as dates, or give hours in a time column)");
         if (!number && !date) {
             if (IsMissingMark(f)) fault("the time '" + Shown(f) + "' marks a missing value");
-            fault("the time '" + Shown(f) + "' is not a number of hours or a date-time");
+            fault("the time '" + Shown(f) + "' is not a number of hours or a date-time" +
+                  (f.find(',') != std::string_view::npos ? kSeparatorHint : ""));
         }
         const bool isDate = date.has_value();
         if (dated && *dated != isDate) fault("times mix hours and date-times");
