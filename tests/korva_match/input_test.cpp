@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TimeBackwards", "time_h,pressure_psi,rate_stbd\n1,3000,500\n2,3005,0\n1.5,3010,0\n", {},
                 "data.csv:4:1: time 1.5 h does not rise after 2 h on line 3"},
         BadCase{"Empty", "# only comments\ntime_h,pressure_psi,rate_stbd\n", {}, "data.csv: the file has no data rows"},
+        BadCase{"NothingButBlankLines", "\n \r\n# a comment\n", {}, "data.csv: the file has no data rows"},
         BadCase{"OneRow", "time_h,pressure_psi,rate_stbd\n1,3000,500\n", {}, "data.csv:2: the file has one data row"},
         BadCase{"MissingRate", "time_h,pressure_psi,rate_stbd\n1,3000,500\n2,3005,\n3,3010,0\n", {},
                 "data.csv:3:8: the rate is missing"},

@@ -228,7 +228,7 @@ public:
         const std::uintmax_t n = std::filesystem::file_size(file_, ec);
         return ec ? 0 : n;
     }
-    std::size_t FieldCount() const { return fieldCount_; }
+    std::size_t FieldCount() const { return fieldCount_; }  // 0: the file has no row at all
     // The line and 1-based column where a field of a row starts.
     std::pair<int, int> Place(const CsvRow& row, std::size_t field) const {
         const std::string& s = row.text;
@@ -921,6 +921,7 @@ void AddFluidTitles(CKorUtils& utils) {
 MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& columns, const UserUnits& units,
                               const std::optional<double>& timeZero) {
     CsvReader csv(file);
+    if (csv.FieldCount() == 0) throw InputError(file, 0, 0, "the file has no data rows");
     // The columns the user chose come first, so that the others are found among the rest.
     std::vector<int> chosen;
     auto find = [&](const std::string& choice, const Role& role, int position) {
@@ -1016,6 +1017,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
 std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
                                       const std::optional<double>& timeZero, bool* dated) {
     CsvReader csv(file);
+    if (csv.FieldCount() == 0) throw InputError(file, 0, 0, "the rate history has no rows");
     const int ct = FindColumn(csv, file, "", kStepTimeRole, 0, {});
     const int cq = FindColumn(csv, file, "", kStepRateRole, 1, {ct});
     if (ct < 0 || cq < 0) throw InputError(file, 0, 0, "a rate history needs a time and a rate column");
