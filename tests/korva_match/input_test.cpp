@@ -278,8 +278,38 @@ INSTANTIATE_TEST_SUITE_P(
         // the user is told (the pressure of this row is the one the table does not need).
         Variant{"EmptyPressureCell", GoodRowsWith(3, "10.0,3000.0,500") + "15.0,,0\n", {},
                 "data.csv: 1 row has no pressure (an empty cell), line 9: its time and rate count, "
-                "its pressure is left out"}),
+                "its pressure is left out"},
+        Variant{"ManyEmptyPressureCells", std::string(kGoodRows) + "15,,0\n16,,0\n17,,0\n18,,0\n19,,0\n20,,0\n21,,0\n22,,0\n", {},
+                "data.csv: 8 rows have no pressure (an empty cell), lines 9, 10, 11, 12, 13 and 3 more: their times and "
+                "rates count, their pressures are left out"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The file is read in blocks: a CRLF split between two of them is one line end, and the lines
+// are counted as an editor counts them.
+TEST_F(MatchProgramTest, CrLfAcrossTheReadBlocksIsOneLineEnd) {
+    constexpr std::size_t kBlock = std::size_t{1} << 18;  // the reader's
+    const std::string header = "time_h,pressure_psi,rate_stbd\r\n";
+    auto row = [](int n) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%08d,%09.3f,0\r\n", n + 1, 3000.0 + n * 0.001);  // 22 characters
+        return std::string(b);
+    };
+    // a comment long enough that the CR of a row is the last character of the first block
+    const std::size_t width = row(0).size(), lead = 2 + header.size() + 2;  // "# " ... "\r\n"
+    std::size_t pad = 0;
+    while ((lead + pad + width - 2) % width != (kBlock - 1) % width) ++pad;
+    std::string csv = "# " + std::string(pad, '.') + "\r\n" + header;
+    int rows = 0;
+    while (csv.size() < 2 * kBlock) csv += row(rows++);
+    ASSERT_EQ(csv[kBlock - 1], '\r');
+    ASSERT_EQ(csv[kBlock], '\n');
+    csv += "99999999,-1,0\r\n";
+    const RunResult r = Run({Write("data.csv", csv)});
+    EXPECT_EQ(r.code, kExitBadInput);
+    EXPECT_NE(r.err.find("data.csv:" + std::to_string(rows + 3) + ":10: the pressure -1 psi is not above 0"),
+              std::string::npos)
+        << r.err;
+}
 
 // The reader takes plain numbers on a fast path: every form of a number gives what ParseNumber
 // gives it (in the rate column, which takes any sign); an empty pressure cell is a missing value.
