@@ -62,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 CheckRises(t.t);
                 bool anyPressure = false;
                 for (std::size_t i = 0; i < t.t.size(); ++i) {
-                    Check(std::isfinite(t.q[i]));
-                    Check(std::isfinite(t.p[i]) || korva::IsMissing(t.p[i]));
+                    Check(std::isfinite(t.q[i]) && std::fabs(t.q[i]) <= 1e6);
+                    // a pressure above 0 and below any reservoir's, or none (an empty cell)
+                    Check(korva::IsMissing(t.p[i]) || (t.p[i] > 0.0 && t.p[i] <= 1e6));
                     anyPressure |= !korva::IsMissing(t.p[i]);
                 }
                 Check(anyPressure);

@@ -11,6 +11,7 @@ packages=(
   libfontconfig-dev
   fonts-liberation
   libcli11-dev
+  libcsv-dev
   nlohmann-json3-dev
 )
 if [ "${1:-}" != "demo" ]; then

@@ -23,9 +23,9 @@ std::string ExampleFile(const std::string& name) { return (fs::path(KORVA_SOURCE
 
 // The rows of the published build-up (time h, pressure psi, rate STB/d) rewritten one by one.
 std::string BourdetRows(const std::function<std::string(double t, double p, double q)>& row,
-                        std::size_t most = std::string::npos) {
+                        std::size_t most = std::string::npos, const std::string& header = "time_h,pressure_psi,rate_stbd") {
     std::ifstream in(ExampleFile("Bourdet_1983_2.csv"));
-    std::string line, out = "time_h,pressure_psi,rate_stbd\n";
+    std::string line, out = header + "\n";
     std::size_t n = 0;
     while (std::getline(in, line) && n < most) {
         double t = 0, p = 0, q = 0;
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ConstantPressure", {{"data.csv", BourdetRows([](double t, double, double q) { return Row(t, 3000, q); })}},
              MatchRows(), 1, "puts no point on the log-log plot: the pressure stays at the 3000 psi of its start"},
         Case{"NegativePressures", {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, -p, q); })}},
-             MatchRows(), 1, "no pressure change of the right sign: after a fall of the rate the pressure must rise above"},
+             MatchRows(), 2, "data.csv:2:7: the pressure -2235.2797 psi is not above 0 psi"},
         Case{"PressureFallingInBuildUp",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, 5000 - p, q); })}}, MatchRows(), 1,
              "test period 2 (build-up) puts no point on the log-log plot: no pressure change of the right sign"},
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
              1, "its times, pressure changes or rates lie beyond what the plot can hold"},
         Case{"RateOf1e308",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, p, q > 0 ? 1e308 : 0); })}},
-             MatchRows(), 1, "rate change -1E+308 STB/d"},
+             MatchRows(), 2, "data.csv:2:17: the rate 1e+308 STB/d lies beyond any well's (at most 1000000 STB/d"},
         Case{"TwoRows", {{"data.csv", BourdetRows(Row, 2)}}, MatchRows(), 1,
              "test period 2 (build-up) gives 1 point on the log-log plot; a match needs 3 or more"},
         // Well, layer and fluid values in their physical range, named where they are read.
@@ -244,9 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MetricValueThatOverflows", {}, Match({"--units", "metric", "--ct", "1e308"}), 2,
              "--ct 1E+308: 1E+308 1/kPa is beyond the range of numbers once converted to the engine's units"},
         Case{"MetricRateThatOverflows",
-             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, p * 6.894757, q > 0 ? 1e308 : 0); })}},
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, p * 6.894757, q > 0 ? 1e308 : 0); },
+                                       std::string::npos, "time_h,pressure_kpa,rate_m3d")}},
              {"@data.csv", "--units", "metric"}, 2,
-             "data.csv:2:19: the rate 1E+308 m3/d is beyond the range of numbers once converted"},
+             "data.csv:2:19: the rate 1e+308 m3/d is beyond the range of numbers once converted"},
         // A value the match needs and does not have; a typo of the INI file.
         Case{"NoIni", {}, Match({}, "%data", ""), 2,
              "the match needs the wellbore radius rw (rw in [well] of the INI file, or --rw); the net thickness h"},

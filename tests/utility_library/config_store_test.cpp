@@ -154,6 +154,17 @@ TEST(UtilsConfigStore, MalformedFileIsReadAroundItsBadLines) {
     EXPECT_EQ(fx.utils->Registry_GetString("Description", "prompt1"), "Well");
 }
 
+// A file with lone CR line ends (an old Mac editor's) is read line by line, and a write keeps them.
+TEST(UtilsConfigStore, CrLineEndsAreLineEnds) {
+    test::UtilsFixture fx;
+    const fs::path file = fx.configFolder.Path() / "Korva2011.ini";
+    std::ofstream(file, std::ios::binary) << "[Configuration]\rHLLC_K_L = 7\r[Description]\rprompt1=Well\r";
+    EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 7);
+    EXPECT_EQ(fx.utils->Registry_GetString("Description", "prompt1"), "Well");
+    EXPECT_TRUE(fx.utils->Registry_WriteString("Description", "prompt2", "Field"));
+    EXPECT_EQ(ReadAll(file), "[Configuration]\rHLLC_K_L = 7\r[Description]\rprompt1=Well\rprompt2=Field\r");
+}
+
 TEST(UtilsConfigStore, UnreadableFileGivesDefaults) {
     test::UtilsFixture fx;
     fs::create_directory(fx.configFolder.Path() / "Korva2011.ini");  // a folder where the file should be

@@ -88,7 +88,9 @@ const char* kDescription =
     "their header names (time..., pressure..., rate...) or chosen with --time-column etc. by name "
     "or position (1 = first).\n\n"
     "Values are in the unit system of --units: oilfield (psi, STB/d, ft, cp, 1/psi) or metric "
-    "(kPa, m3/d, m, mPa.s, 1/kPa); times are in hours in both.\n\n"
+    "(kPa, m3/d, m, mPa.s, 1/kPa); times are in hours in both. A unit in a column's header "
+    "(Time (h), Pressure [kPa], rate_stbd) is read in place of --units. An empty pressure cell "
+    "leaves that row's pressure out (with a warning); NaN, NULL, -999.25 and the like are errors.\n\n"
     "Well, layer and fluid data come from an INI file (--ini) and the options below, which win:\n"
     "  [well]   name = ..., rw = wellbore radius\n"
     "  [layer]  h = net thickness, phi = porosity (fraction), pi = initial pressure\n"
@@ -394,6 +396,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (!o.wellName.empty()) setup.well.szWellName = o.wellName;
         setup.test = ReadMeasuredTest(o.data, o.columns, units, zero);
+        for (const std::string& w : setup.test.warnings) err << "korva-match: warning: " << w << '\n';
         const std::optional<double> origin = zero ? zero : setup.test.startDate;
         bool stepsDated = false;
         if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, origin, &stepsDated);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -11,7 +12,10 @@
 #include <sstream>
 #include <string_view>
 
+#include <csv.h>
+
 #include "platform/utils/CKorUtils.h"
+#include "platform/utils/UnitsDatabase.h"
 #include "support/missing_value.h"
 #include "support/net_format.h"
 #include "support/net_parse.h"
@@ -61,73 +65,162 @@ std::string_view TrimView(std::string_view s) {
     return s;
 }
 
-// One field of a CSV line: its text (trimmed, without enclosing quotes) and the 1-based column of
-// its first character; the text points into the line.
-struct Field {
-    std::string_view text;
-    int column = 1;
+// ---------------------------------------------------------------- lines and CSV rows
+
+// The lines of a text file, each ended by LF, CRLF or a lone CR (or the end of the file), read in
+// blocks. A line longer than the bound stops the reading as a fault of the file.
+class LineSource {
+public:
+    explicit LineSource(CRegularFile& in) : in_(in) {}
+    // The next line without its end, and with it; both are valid until the next call. False at
+    // the end of the file, and false with Failed() when a line is too long or a read fails.
+    bool Next(std::string_view& text, std::string_view& withEnd) {
+        for (;;) {
+            const std::size_t e = std::min(Find('\n', lf_), Find('\r', cr_));
+            if (e < buf_.size()) {
+                if (buf_[e] == '\r' && e + 1 == buf_.size() && !end_) {
+                    if (!Fill()) return false;
+                    continue;  // an LF may follow
+                }
+                if (e - pos_ > kMaxTextLineLength) return Fail();
+                const std::size_t endLength = buf_[e] == '\r' && e + 1 < buf_.size() && buf_[e + 1] == '\n' ? 2 : 1;
+                text = std::string_view(buf_).substr(pos_, e - pos_);
+                withEnd = std::string_view(buf_).substr(pos_, e - pos_ + endLength);
+                pos_ = e + endLength;
+                return true;
+            }
+            if (buf_.size() - pos_ > kMaxTextLineLength) return Fail();
+            if (end_) {
+                if (pos_ == buf_.size()) return false;
+                text = withEnd = std::string_view(buf_).substr(pos_);
+                pos_ = buf_.size();
+                return true;
+            }
+            if (!Fill()) return false;
+        }
+    }
+    bool Failed() const { return failed_; }
+    std::string Problem() const { return problem_.empty() ? in_.Problem() : problem_; }
+
+private:
+    static constexpr std::size_t kUnknown = std::string::npos;
+    static constexpr std::size_t kBlock = std::size_t{1} << 18;
+
+    // The next `c` at or after pos_, or the end of the buffer; found once for each block.
+    std::size_t Find(char c, std::size_t& cached) {
+        if (cached == kUnknown || cached < pos_) {
+            const void* at = std::memchr(buf_.data() + pos_, c, buf_.size() - pos_);
+            cached = at ? static_cast<std::size_t>(static_cast<const char*>(at) - buf_.data()) : buf_.size();
+        }
+        return cached;
+    }
+    bool Fill() {
+        buf_.erase(0, pos_);
+        pos_ = 0;
+        lf_ = cr_ = kUnknown;
+        const std::size_t at = buf_.size();
+        buf_.resize(at + kBlock);
+        const std::ptrdiff_t n = in_.Read(buf_.data() + at, kBlock);
+        buf_.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n < 0) {
+            failed_ = true;
+            return false;
+        }
+        if (n == 0) end_ = true;
+        return true;
+    }
+    bool Fail() {
+        failed_ = true;
+        problem_ = "a line longer than " + std::to_string(kMaxTextLineLength) + " characters";
+        return false;
+    }
+
+    CRegularFile& in_;
+    std::string buf_;
+    std::size_t pos_ = 0, lf_ = kUnknown, cr_ = kUnknown;
+    bool end_ = false, failed_ = false;
+    std::string problem_;
 };
 
-// A line split at commas (or semicolons or tabs when the line has no comma) into `out`.
-void Split(std::string_view line, std::vector<Field>& out) {
-    char sep = ',';
-    if (line.find(',') == std::string_view::npos) {
-        if (line.find(';') != std::string_view::npos) sep = ';';
-        else if (line.find('\t') != std::string_view::npos) sep = '\t';
-    }
-    out.clear();
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = line.find(sep, start);
-        const std::string_view raw = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        std::size_t lead = 0;
-        while (lead < raw.size() && IsSpace(raw[lead])) ++lead;
-        std::string_view text = TrimView(raw);
-        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-        out.push_back({text, static_cast<int>(start + lead) + 1});
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
+// The most fields a row may have: a gauge export has tens of columns, never thousands.
+constexpr std::size_t kMostFields = 1000;
+
+// A row of a CSV file: its fields (the texts of RFC 4180 fields: quotes removed, doubled quotes
+// made single, spaces around a field trimmed) and where it stands.
+struct CsvRow {
+    int line = 0;                        // the line it starts on
+    std::string text;                    // as in the file, its lines joined by '\n'
+    std::vector<std::string_view> fields;  // into `values`
+    std::string values;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // of each field in `values`
+};
+
+bool AllEmpty(const CsvRow& row) {
+    return std::all_of(row.fields.begin(), row.fields.end(), [](std::string_view f) { return TrimView(f).empty(); });
 }
 
-// A data line of a CSV file, with its fields.
-struct CsvRow {
-    int line = 0;
-    std::string text;
-    std::vector<Field> fields;  // into `text`
-};
-
-// The data lines of a CSV file, read one at a time, so that a long gauge record is held once, as
-// numbers: '#' lines and blank lines are skipped; the first other line is a header when any of
-// its fields is neither a number nor a date-time. A line that cannot be read (longer than the
-// bound, or a failed read) is a fault at that line.
+// The fields of a CSV file, a row at a time, so that a long gauge record is held once, as numbers.
+// The fields are split by libcsv in its strict mode: quoted fields with doubled quotes inside; a
+// quote elsewhere in a field is a fault at its place (a line without quotes is split at its
+// delimiters here, which gives the same fields faster). The delimiter is the file's: a first line
+// "sep=;" names it, else the one of ',', ';' and tab that the first row has most of (outside
+// quotes). '#' lines and blank lines between rows are skipped, and so are rows of empty fields; the
+// first other row is a header when any of its fields is neither a number nor a date-time. Every
+// row has as many fields as the header (or the first row).
 class CsvReader {
 public:
-    explicit CsvReader(const std::string& file) : file_(file) {
+    explicit CsvReader(const std::string& file) : file_(file), lines_(in_) {
         if (in_.Open(file) != FileRead::Read) throw InputError(file, 0, 0, in_.Problem());
-        if (!ReadDataLine(pending_)) return;
-        const bool bHeader = std::any_of(pending_.fields.begin(), pending_.fields.end(), [](const Field& f) {
-            const std::string text(f.text);
+        bool any = false;
+        while ((any = ReadRow(first_)) && AllEmpty(first_)) {
+        }
+        if (!any) return;
+        headerRow_ = first_;
+        firstLine_ = first_.line;
+        fieldCount_ = first_.fields.size();
+        const bool bHeader = std::any_of(first_.fields.begin(), first_.fields.end(), [](std::string_view f) {
+            const std::string text(TrimView(f));
             return !text.empty() && !ParseNumber(text) && !ParseDateTime(text);
         });
         if (!bHeader) {
             bPending_ = true;
             return;
         }
-        headerLine = pending_.line;
-        for (const Field& f : pending_.fields) {
-            header.push_back(Lower(std::string(f.text)));
-            headerColumns.push_back(f.column);
+        headerLine = first_.line;
+        for (std::string_view f : first_.fields) {
+            std::string h(f);
+            std::replace_if(h.begin(), h.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+            header.push_back(Trim(h));
         }
     }
-    // The next data line; false at the end of the file.
+    CsvReader(const CsvReader&) = delete;
+    CsvReader& operator=(const CsvReader&) = delete;
+
+    // The next data row; false at the end of the file.
     bool Next(CsvRow& row) {
-        if (!bPending_) return ReadDataLine(row);
-        bPending_ = false;
-        row.line = pending_.line;
-        row.text = pending_.text;
-        Split(row.text, row.fields);
-        return true;
+        if (bPending_) {
+            bPending_ = false;
+            row = first_;
+            row.fields.clear();
+            for (const auto& [at, n] : row.spans) row.fields.push_back(std::string_view(row.values).substr(at, n));
+            return true;
+        }
+        while (ReadRow(row)) {
+            if (AllEmpty(row)) continue;
+            if (row.fields.size() != fieldCount_) {
+                std::string what = "the row has " + std::to_string(row.fields.size()) + " fields, " +
+                                   (header.empty() ? "the first row" : "the header") + " (line " +
+                                   std::to_string(headerLine ? headerLine : firstLine_) + ") has " +
+                                   std::to_string(fieldCount_);
+                if (row.fields.size() > fieldCount_ && delimiter_ == ',')
+                    what += " (a comma inside a number, as a decimal comma or a thousands separator writes it, "
+                            "splits the number: write numbers with a decimal point and no separators, or quote "
+                            "a field that holds a comma)";
+                throw InputError(file_, row.line, 0, what);
+            }
+            return true;
+        }
+        return false;
     }
     // The file's size in bytes (0 when it cannot be told).
     std::uintmax_t Bytes() const {
@@ -135,63 +228,380 @@ public:
         const std::uintmax_t n = std::filesystem::file_size(file_, ec);
         return ec ? 0 : n;
     }
+    std::size_t FieldCount() const { return fieldCount_; }  // 0: the file has no row at all
+    // The line and 1-based column where a field of a row starts.
+    std::pair<int, int> Place(const CsvRow& row, std::size_t field) const {
+        const std::string& s = row.text;
+        int line = row.line;
+        std::size_t i = 0, lineStart = 0;
+        for (std::size_t f = 0;; ++f) {
+            while (i < s.size() && (s[i] == ' ' || (s[i] == '\t' && delimiter_ != '\t'))) ++i;
+            if (f == field) break;
+            bool quoted = false;
+            for (; i < s.size() && (quoted || s[i] != delimiter_); ++i) {
+                if (s[i] == '"') quoted = !quoted;  // a doubled quote turns it back
+                else if (s[i] == '\n') {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            }
+            if (i >= s.size()) break;
+            ++i;
+        }
+        return {line, static_cast<int>(i - lineStart) + 1};
+    }
+    // A fault of a field of a row, at its place.
+    [[noreturn]] void Fault(const CsvRow& row, std::size_t field, const std::string& what) const {
+        const auto [line, column] = Place(row, field);
+        throw InputError(file_, line, column, what);
+    }
+    // The place of a header field.
+    std::pair<int, int> HeaderPlace(std::size_t field) const { return Place(headerRow_, field); }
 
-    std::vector<std::string> header;  // lower case; empty without a header line
-    std::vector<int> headerColumns;   // 1-based column of each header field
+    std::vector<std::string> header;  // as written, trimmed; empty without a header line
     int headerLine = 0;
 
 private:
-    bool ReadDataLine(CsvRow& row) {
-        while (in_.ReadLine(row.text)) {
-            ++lines_;
-            std::string& line = row.text;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (lines_ == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-            const std::string_view t = TrimView(line);
-            if (t.empty() || t[0] == '#') continue;
-            row.line = lines_;
-            Split(line, row.fields);
-            return true;
+    static void OnField(void* s, std::size_t n, void* data) {
+        auto& r = *static_cast<CsvReader*>(data);
+        CsvRow& row = *r.filling_;
+        if (row.spans.size() >= kMostFields) {
+            r.bTooMany_ = true;
+            return;
         }
-        if (in_.Failed()) throw InputError(file_, lines_ + 1, 0, in_.Problem());
-        return false;
+        row.spans.emplace_back(row.values.size(), n);
+        if (n > 0) row.values.append(static_cast<const char*>(s), n);
     }
+    static void OnRowEnd(int, void* data) { static_cast<CsvReader*>(data)->bEnded_ = true; }
+    static int CsvBlank(unsigned char c) { return c == ' '; }
+
+    // The delimiter of the file from its first row: the one of ',', ';' and tab it has most of
+    // outside quotes (',' when it has none).
+    void ChooseDelimiter(std::string_view line) {
+        const std::string t = Lower(Trim(std::string(line)));
+        if (t.size() == 5 && t.rfind("sep=", 0) == 0) {
+            delimiter_ = t[4];
+            bSepLine_ = true;
+        } else {
+            std::size_t comma = 0, semicolon = 0, tab = 0;
+            bool quoted = false;
+            for (char c : line) {
+                if (c == '"') quoted = !quoted;
+                else if (!quoted) {
+                    comma += c == ',';
+                    semicolon += c == ';';
+                    tab += c == '\t';
+                }
+            }
+            delimiter_ = semicolon > comma && semicolon >= tab ? ';' : tab > comma && tab > semicolon ? '\t' : ',';
+        }
+        csv_set_delim(&parser_.p, static_cast<unsigned char>(delimiter_));
+        if (delimiter_ == '\t') csv_set_space_func(&parser_.p, CsvBlank);  // else libcsv's own: space and tab
+    }
+
+    // The fields of a row without quotes, trimmed of the spaces libcsv trims.
+    void SplitUnquoted(CsvRow& row) const {
+        const std::string_view s(row.text);
+        const bool tabs = delimiter_ != '\t';
+        for (std::size_t start = 0;;) {
+            const std::size_t end = std::min(s.find(delimiter_, start), s.size());
+            std::size_t a = start, b = end;
+            while (a < b && (s[a] == ' ' || (tabs && s[a] == '\t'))) ++a;
+            while (b > a && (s[b - 1] == ' ' || (tabs && s[b - 1] == '\t'))) --b;
+            if (row.spans.size() >= kMostFields)
+                throw InputError(file_, row.line, 0, "a row of more than " + std::to_string(kMostFields) + " fields");
+            row.spans.emplace_back(row.values.size(), b - a);
+            row.values.append(s.substr(a, b - a));
+            if (end == s.size()) break;
+            start = end + 1;
+        }
+    }
+
+    [[noreturn]] void Unclosed(const CsvRow& row) const {
+        throw InputError(file_, row.line, 0, "a quoted field that opens on this line is not closed by a quote");
+    }
+
+    // The next row that is not a comment or blank; its fields made views.
+    bool ReadRow(CsvRow& row) {
+        row.text.clear();
+        row.values.clear();
+        row.spans.clear();
+        row.fields.clear();
+        filling_ = &row;
+        bEnded_ = bTooMany_ = false;
+        bool started = false;
+        std::string_view text, withEnd;
+        while (!bEnded_ && lines_.Next(text, withEnd)) {
+            ++lineNumber_;
+            if (lineNumber_ == 1) {
+                if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+                    text.remove_prefix(3);
+                    withEnd.remove_prefix(3);
+                } else if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0) {
+                    throw InputError(file_, 1, 0, "the file is UTF-16 text; korva-match reads UTF-8 (or ASCII): save it as UTF-8 CSV");
+                }
+            }
+            if (!started) {
+                const std::string_view t = TrimView(text);
+                if (t.empty() || t[0] == '#') continue;
+                if (delimiter_ == 0) {
+                    ChooseDelimiter(text);
+                    if (bSepLine_) continue;
+                }
+                if (text.find('\0') != std::string_view::npos)
+                    throw InputError(file_, lineNumber_, 0, "a NUL character: this is not a text file in UTF-8 (or ASCII)");
+                started = true;
+                row.line = lineNumber_;
+                if (text.find('"') == std::string_view::npos) {
+                    // Without a quote, the fields of RFC 4180 are the texts between the
+                    // delimiters, as libcsv gives them: split here, at memchr's speed.
+                    row.text.assign(text);
+                    SplitUnquoted(row);
+                    bEnded_ = true;
+                    break;
+                }
+            } else {
+                row.text += '\n';
+            }
+            row.text.append(text);
+            if (row.text.size() > kMaxTextLineLength)
+                throw InputError(file_, row.line, 0,
+                                 "a row longer than " + std::to_string(kMaxTextLineLength) +
+                                     " characters (a quoted field that is not closed?)");
+            const std::size_t used = csv_parse(&parser_.p, withEnd.data(), withEnd.size(), OnField, OnRowEnd, this);
+            if (used < withEnd.size()) {
+                throw InputError(file_, lineNumber_, static_cast<int>(used) + 1,
+                                 "a quote in the middle of a field, or text after a closing quote: a field with a "
+                                 "quote is enclosed in quotes, and a quote inside it is written twice (\"\")");
+            }
+            if (bTooMany_) throw InputError(file_, row.line, 0, "a row of more than " + std::to_string(kMostFields) + " fields");
+            if (!bEnded_ && withEnd.size() == text.size()) {
+                // the last line, without an end
+                if (csv_fini(&parser_.p, OnField, OnRowEnd, this) != 0) Unclosed(row);
+            }
+        }
+        if (lines_.Failed()) throw InputError(file_, lineNumber_ + 1, 0, lines_.Problem());
+        if (started && !bEnded_) {
+            if (csv_fini(&parser_.p, OnField, OnRowEnd, this) != 0 || !bEnded_) Unclosed(row);
+        }
+        if (!started) return false;
+        if (bTooMany_) throw InputError(file_, row.line, 0, "a row of more than " + std::to_string(kMostFields) + " fields");
+        for (const auto& [at, n] : row.spans) row.fields.push_back(std::string_view(row.values).substr(at, n));
+        return true;
+    }
+
+    // libcsv's parser, freed however the reader ends (a constructor that throws included).
+    struct Parser {
+        Parser() {
+            if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
+        }
+        ~Parser() { csv_free(&p); }
+        Parser(const Parser&) = delete;
+        Parser& operator=(const Parser&) = delete;
+        csv_parser p{};
+    };
 
     std::string file_;
     CRegularFile in_;
-    int lines_ = 0;
-    CsvRow pending_;  // the first data line, read while looking for the header
+    LineSource lines_;
+    Parser parser_;
+    char delimiter_ = 0;
+    bool bSepLine_ = false;
+    int lineNumber_ = 0, firstLine_ = 0;
+    CsvRow* filling_ = nullptr;
+    bool bEnded_ = false, bTooMany_ = false;
+    CsvRow first_;      // the first row, read while looking for the header
+    CsvRow headerRow_;  // the first row as read, for the places of the header's fields
     bool bPending_ = false;
+    std::size_t fieldCount_ = 0;
 };
 
-// The 0-based column of a quantity: by the user's choice (name or 1-based position), else by the
-// first header name that one of `names` starts; -1 when there is none.
-int FindColumn(const CsvReader& csv, const std::string& file, const std::string& choice,
-               std::initializer_list<const char*> names, int byPosition, const char* what,
-               const char* exact = "") {
-    if (!choice.empty()) {
-        if (auto pos = TryParseInt(choice)) {
-            if (*pos < 1) throw InputError(file, 0, 0, std::string("column position of the ") + what + " must be 1 or more");
-            return *pos - 1;
-        }
-        const std::string want = Lower(choice);
-        for (std::size_t c = 0; c < csv.header.size(); ++c)
-            if (csv.header[c] == want) return static_cast<int>(c);
-        throw InputError(file, 0, 0, std::string("no column named '") + choice + "' for the " + what);
-    }
-    if (csv.header.empty()) return byPosition;
-    for (std::size_t c = 0; c < csv.header.size(); ++c)
-        if (csv.header[c] == exact) return static_cast<int>(c);
-    for (const char* name : names)
-        for (std::size_t c = 0; c < csv.header.size(); ++c)
-            if (csv.header[c].rfind(name, 0) == 0) return static_cast<int>(c);
-    return -1;
+// ---------------------------------------------------------------- columns and their units
+
+// The part of a header that names its unit: the text in the parentheses or brackets that end
+// it, or the text after its last underscore ("Pressure (kPa)", "Time [h]", "rate_stbd"); the
+// name is the rest. A suffix after an underscore is a unit only when it is spelled as one.
+struct HeaderParts {
+    std::string name;  // lower case
+    std::string unit;  // as written; empty: none
+    bool bBracketed = false;
+};
+
+// A unit as a key: lower case, without spaces, dots and slashes ("STB/d" -> "stbd").
+std::string UnitKey(std::string_view unit) {
+    std::string k;
+    for (char c : unit)
+        if (c != ' ' && c != '.' && c != '/' && c != '*' && c != '-')
+            k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
 }
 
-const Field* FieldAt(const CsvRow& row, int column) {
-    if (column < 0 || static_cast<std::size_t>(column) >= row.fields.size()) return nullptr;
-    return &row.fields[static_cast<std::size_t>(column)];
+// Other spellings of the units the database gives the columns' quantities, by their keys.
+const std::pair<const char*, const char*> kUnitSpellings[] = {
+    {"h", "hr"},         {"hrs", "hr"},       {"hour", "hr"},     {"hours", "hr"},    {"psia", "psi"},
+    {"kpaa", "kpa"},     {"stbday", "stbd"},  {"stbpd", "stbd"},  {"bbld", "stbd"},   {"bblday", "stbd"},
+    {"bpd", "stbd"},     {"bopd", "stbd"},    {"m3day", "m3d"},   {"sm3d", "m3d"},    {"sm3day", "m3d"},
+    {"psi(a)", "psi"},   {"kpa(a)", "kpa"},   {"m\xC2\xB3" "d", "m3d"}, {"sm\xC2\xB3" "d", "m3d"}, {"m\xC2\xB3" "day", "m3d"},
+};
+// Units a header may give that the units database does not have for the columns' quantities,
+// with the quantity they measure: recognised, to say so.
+const std::pair<const char*, const char*> kOtherUnits[] = {
+    {"s", "time"},         {"sec", "time"},       {"secs", "time"},     {"second", "time"},  {"seconds", "time"},
+    {"min", "time"},       {"mins", "time"},      {"minute", "time"},   {"minutes", "time"}, {"d", "time"},
+    {"day", "time"},       {"days", "time"},      {"ms", "time"},       {"bar", "pressure"}, {"bara", "pressure"},
+    {"barg", "pressure"},  {"mpa", "pressure"},   {"pa", "pressure"},   {"atm", "pressure"}, {"psig", "pressure"},
+    {"kpag", "pressure"},  {"psi(g)", "pressure"}, {"kpa(g)", "pressure"}, {"bar(a)", "pressure"},
+    {"bar(g)", "pressure"}, {"kgcm2", "pressure"}, {"kgfcm2", "pressure"}, {"mscfd", ""},     {"mmscfd", ""},
+    {"scfd", ""},          {"mcfd", ""},          {"m3h", "rate"},      {"bblh", "rate"},    {"stbh", "rate"},
+    {"ft", ""},            {"m", ""},             {"md", ""},           {"cp", ""},          {"degf", ""},
+    {"degc", ""},          {"stb", ""},           {"bbl", ""},          {"m3", ""},
+};
+// The keys of the units the database gives the columns' quantities.
+const std::pair<const char*, const char*> kColumnUnits[] = {
+    {"hr", "time"}, {"psi", "pressure"}, {"kpa", "pressure"}, {"stbd", "rate"}, {"m3d", "rate"},
+};
+
+std::string CanonicalUnitKey(const std::string& key) {
+    for (const auto& [spelling, unit] : kUnitSpellings)
+        if (key == spelling) return unit;
+    return key;
 }
+
+// The quantity a unit key measures among the columns' ("time", "pressure", "rate"; "" for
+// another), or nullopt when it is not a unit korva-match knows.
+std::optional<std::string> QuantityOfUnit(const std::string& key) {
+    const std::string k = CanonicalUnitKey(key);
+    for (const auto& [unit, quantity] : kColumnUnits)
+        if (k == unit) return std::string(quantity);
+    for (const auto& [unit, quantity] : kOtherUnits)
+        if (k == unit) return std::string(quantity);
+    return std::nullopt;
+}
+
+bool IsUnitKey(const std::string& key) { return QuantityOfUnit(key).has_value(); }
+
+HeaderParts SplitHeader(const std::string& header) {
+    HeaderParts p;
+    const std::string h = Trim(header);
+    if (!h.empty() && (h.back() == ')' || h.back() == ']')) {
+        // the opening bracket of the last one, over brackets inside it ("psi(a)")
+        const char close = h.back(), open = close == ')' ? '(' : '[';
+        std::size_t at = std::string::npos;
+        for (std::size_t i = h.size(), depth = 0; i-- > 0;) {
+            if (h[i] == close) ++depth;
+            else if (h[i] == open && --depth == 0) {
+                at = i;
+                break;
+            }
+        }
+        if (at != std::string::npos) {
+            p.name = Lower(Trim(h.substr(0, at)));
+            p.unit = Trim(h.substr(at + 1, h.size() - at - 2));
+            p.bBracketed = true;
+            return p;
+        }
+    }
+    p.name = Lower(h);
+    if (const auto us = h.rfind('_'); us != std::string::npos && us > 0 && IsUnitKey(UnitKey(h.substr(us + 1)))) {
+        p.name = Lower(Trim(h.substr(0, us)));
+        p.unit = h.substr(us + 1);
+    }
+    return p;
+}
+
+// A quantity of the measured test: the header names that take it, and its option.
+struct Role {
+    const char* what;    // "time", "pressure", "rate"
+    std::initializer_list<const char*> prefixes;
+    const char* exact;   // a name that is the quantity by itself
+    const char* option;  // the option that chooses its column, or nullptr
+};
+const Role kTimeRole{"time", {"time", "t_", "t(", "t ", "elapsed", "date"}, "t", "--time-column"};
+const Role kPressureRole{"pressure", {"pressure", "p_", "p(", "p ", "pw", "bhp"}, "p", "--pressure-column"};
+const Role kRateRole{"rate", {"rate", "q_", "q(", "q ", "qo"}, "q", "--rate-column"};
+const Role kStepTimeRole{"time", {"time", "t_", "t(", "t ", "date", "start"}, "t", nullptr};
+const Role kStepRateRole{"rate", {"rate", "q_", "q(", "q ", "qo"}, "q", nullptr};
+
+bool Fits(const Role& role, const std::string& header) {
+    const std::string lower = Lower(header);
+    if (SplitHeader(header).name == role.exact || lower == role.exact) return true;
+    return std::any_of(role.prefixes.begin(), role.prefixes.end(),
+                       [&](const char* prefix) { return lower.rfind(prefix, 0) == 0; });
+}
+
+std::string HeaderShown(const CsvReader& csv, std::size_t c) {
+    return "'" + Shown(csv.header[c]) + "' (column " + std::to_string(c + 1) + ")";
+}
+
+// The 0-based column of a quantity: by the user's choice (a header name, case-insensitive, or a
+// 1-based position), else the one header that fits the quantity; -1 when none does. Two that fit
+// are a fault that names both (and the option that chooses); `taken` are the columns the user
+// chose for the other quantities.
+int FindColumn(const CsvReader& csv, const std::string& file, const std::string& choice, const Role& role,
+               int byPosition, const std::vector<int>& taken) {
+    if (!choice.empty()) {
+        if (auto pos = TryParseInt(choice)) {
+            if (*pos < 1) throw InputError(file, 0, 0, std::string("column position of the ") + role.what + " must be 1 or more");
+            if (static_cast<std::size_t>(*pos) > csv.FieldCount())
+                throw InputError(file, 0, 0,
+                                 std::string(role.option) + " " + choice + ": the file has " +
+                                     std::to_string(csv.FieldCount()) + " columns");
+            return *pos - 1;
+        }
+        std::vector<int> named;
+        for (std::size_t c = 0; c < csv.header.size(); ++c)
+            if (Lower(csv.header[c]) == Lower(Trim(choice))) named.push_back(static_cast<int>(c));
+        if (named.empty()) throw InputError(file, 0, 0, std::string("no column named '") + choice + "' for the " + role.what);
+        if (named.size() > 1)
+            throw InputError(file, csv.headerLine, 0,
+                             std::string("two columns are named '") + Shown(choice) + "' (columns " +
+                                 std::to_string(named[0] + 1) + " and " + std::to_string(named[1] + 1) +
+                                 "): choose one by its position with " + role.option);
+        return named[0];
+    }
+    if (csv.header.empty()) return byPosition < static_cast<int>(csv.FieldCount()) ? byPosition : -1;
+    std::vector<std::size_t> fit;
+    for (std::size_t c = 0; c < csv.header.size(); ++c)
+        if (std::find(taken.begin(), taken.end(), static_cast<int>(c)) == taken.end() && Fits(role, csv.header[c]))
+            fit.push_back(c);
+    if (fit.size() > 1) {
+        std::string what = std::string("two columns fit the ") + role.what + ": " + HeaderShown(csv, fit[0]) + " and " +
+                           HeaderShown(csv, fit[1]) + (fit.size() > 2 ? " (and " + std::to_string(fit.size() - 2) + " more)" : "");
+        what += role.option ? std::string("; choose one with ") + role.option
+                            : std::string("; a rate history has one time and one rate column");
+        throw InputError(file, csv.headerLine, 0, what);
+    }
+    return fit.empty() ? -1 : static_cast<int>(fit[0]);
+}
+
+// What a column's values are read in: the unit its header gives, else the user's unit system.
+struct ColumnUnit {
+    sTitleData title;
+    bool bFromHeader = false;
+};
+
+ColumnUnit UnitOfColumn(const CsvReader& csv, const std::string& file, int column, int iTitleID, const char* what,
+                        const UserUnits& units) {
+    ColumnUnit u;
+    u.title = units.Title(iTitleID);
+    if (column < 0 || static_cast<std::size_t>(column) >= csv.header.size()) return u;
+    const std::string& header = csv.header[static_cast<std::size_t>(column)];
+    const HeaderParts parts = SplitHeader(header);
+    if (parts.unit.empty()) return u;
+    if (auto title = units.TitleInUnit(iTitleID, CanonicalUnitKey(UnitKey(parts.unit)))) {
+        u.title = *title;
+        u.bFromHeader = true;
+        return u;
+    }
+    const auto [line, col] = csv.HeaderPlace(static_cast<std::size_t>(column));
+    const auto quantity = QuantityOfUnit(UnitKey(parts.unit));
+    throw InputError(file, line, col,
+                     "the header '" + Shown(header) + "' gives the unit '" + Shown(parts.unit) + "', which " +
+                         (quantity && *quantity == what ? "the units database does not have for " : "is not a unit of ") +
+                         what + " (the units database has " + units.UnitNames(iTitleID) + ")");
+}
+
+// ---------------------------------------------------------------- cells
 
 // A plain decimal number ("-12.5", "3e-4"), as most fields of a gauge file are: read as
 // ParseNumber reads it, without its general parse; false for any other text. (std::from_chars
@@ -204,60 +614,136 @@ bool PlainNumber(std::string_view t, double& v) {
     return ec == std::errc{} && ptr == t.data() + t.size() && std::isfinite(v);
 }
 
-// A field as a number (ParseNumber's answer).
+// A field as a finite number; nullopt for any other text (a not-a-number among them).
 std::optional<double> FieldNumber(std::string_view t) {
     double v = 0.0;
     if (PlainNumber(t, v)) return v;
-    return ParseNumber(std::string(t));
+    const auto n = ParseNumber(std::string(t));
+    if (n && IsMissing(*n)) return std::nullopt;
+    return n;
 }
 
-bool IsMissingText(std::string_view t) {
-    if (t.empty()) return true;
-    double v = 0.0;
-    if (PlainNumber(t, v)) return IsMissing(v);
-    const std::string l = Lower(std::string(t));
-    if (l == "nan" || l == "na" || l == "-") return true;
-    const auto n = ParseNumber(std::string(t));
-    return n && IsMissing(*n);
+// Texts that exports write for a missing value: not-a-number, spreadsheet errors, null words.
+bool IsMissingMark(std::string_view t) {
+    const std::string l = Lower(std::string(TrimView(t)));
+    if (!l.empty() && l[0] == '#') return true;  // #N/A, #VALUE!, #DIV/0! ...
+    for (const char* mark : {"nan", "-nan", "+nan", "na", "n/a", "null", "none", "nil", "missing", "-", "--", "?",
+                             "void", "inf", "-inf", "+inf", "infinity", "-infinity", "undefined"})
+        if (l == mark) return true;
+    return false;
 }
 
 std::string Shown(std::string_view text) { return Shown(std::string(text)); }
 
-// A value field: false when it holds text that is no number; else `missing`, or its number.
-bool ReadValue(std::string_view t, double& v, bool& missing) {
-    if (PlainNumber(t, v)) {
-        missing = IsMissing(v);
-        return true;
-    }
-    missing = IsMissingText(t);
-    if (missing) return true;
-    const auto n = ParseNumber(std::string(t));
-    if (n) v = *n;
-    return n.has_value();
+const char* const kSeparatorHint =
+    " (a decimal comma or a thousands separator? write numbers with a decimal point and no separators)";
+
+// Why a cell that is no number is not one, for the message: a missing-value mark, a decimal comma.
+std::string NotANumber(const char* what, std::string_view text) {
+    std::string m = std::string("the ") + what + " '" + Shown(text) + "' ";
+    if (IsMissingMark(text)) return m + "marks a missing value";
+    m += "is not a number";
+    if (text.find(',') != std::string_view::npos) m += kSeparatorHint;
+    return m;
 }
 
-
-// Times of the rows: hours as they stand, or date-times as hours from the time zero.
+// Times of the rows: hours as they stand, or date-times as hours from the time zero. A column
+// whose header names a date holds date-times, not day numbers.
 struct TimeReader {
+    const CsvReader& csv;
     const std::string& file;
     std::optional<double> zero;
     std::optional<bool> dated;
-    double Read(const CsvRow& row, const Field* f) {
-        if (!f || f->text.empty())
-            throw InputError(file, row.line, f ? f->column : 0, "the time is missing");
-        const auto number = FieldNumber(f->text);
-        const auto date = number ? std::nullopt : ParseDateTime(std::string(f->text));
-        if (!number && !date)
-            throw InputError(file, row.line, f->column, "the time '" + Shown(f->text) + "' is not a number of hours or a date-time");
+    std::string dateHeader;  // the header of the column when it names a date
+    double Read(const CsvRow& row, int column) {
+        const std::string_view f = TrimView(row.fields[static_cast<std::size_t>(column)]);
+        const auto fault = [&](const std::string& what) { csv.Fault(row, static_cast<std::size_t>(column), what); };
+        if (f.empty()) fault("the time is missing");
+        const auto number = FieldNumber(f);
+        const auto date = number ? std::nullopt : ParseDateTime(std::string(f));
+        if (number && !dateHeader.empty())
+            fault("the date column '" + Shown(dateHeader) + "' holds the number " + Shown(f) +
+                  ", not a date-time: dates are read as date-times such as 2024-03-01 06:30:00 (a spreadsheet's day "
+                  "numbers are not read: format the column as dates, or give hours in a time column)");
+        if (!number && !date) {
+            if (IsMissingMark(f)) fault("the time '" + Shown(f) + "' marks a missing value");
+            fault("the time '" + Shown(f) + "' is not a number of hours or a date-time" +
+                  (f.find(',') != std::string_view::npos ? kSeparatorHint : ""));
+        }
         const bool isDate = date.has_value();
-        if (dated && *dated != isDate)
-            throw InputError(file, row.line, f->column, "times mix hours and date-times");
+        if (dated && *dated != isDate) fault("times mix hours and date-times");
         dated = isDate;
         if (!isDate) return *number;
         if (!zero) zero = *date;
         return (*date - *zero) * 24.0;
     }
 };
+
+bool NamesADate(const std::string& header) {
+    const std::string l = Lower(header);
+    return l.find("date") != std::string::npos || l.find("timestamp") != std::string::npos;
+}
+
+// The unit of the time column, checked when its values are hours: the header may give hours.
+void CheckTimeUnit(const CsvReader& csv, const std::string& file, int column, const UserUnits& units, bool dated) {
+    if (dated) return;  // a date-time has no unit
+    UnitOfColumn(csv, file, column, kTitleStorageTimeConstant, "time", units);
+}
+
+// The value of a pressure or rate cell in internal units, or why it has none.
+struct ValueColumn {
+    const UserUnits& units;
+    ColumnUnit unit;
+    const char* what;
+    double lower, upper;     // internal units: the bounds of a value
+    bool bLowerOpen = false;  // the value must lie above `lower`
+    std::string Bound(double internal) const {
+        return FormatG(units.FromInternal(unit.title, internal), 7) + " " + unit.title.szUnitName;
+    }
+    // Empty when the value is in range; else the message.
+    std::optional<std::string> Read(std::string_view text, double& internal) const {
+        const auto v = FieldNumber(text);
+        if (!v) return NotANumber(what, text);
+        internal = units.ToInternal(unit.title, *v);
+        if (std::isfinite(internal) && (bLowerOpen ? internal > lower : internal >= lower) && internal <= upper)
+            return std::nullopt;
+        const std::string shown = "the " + std::string(what) + " " + Shown(text) + " " + unit.title.szUnitName;
+        if (!std::isfinite(internal)) return shown + " is beyond the range of numbers once converted to the engine's units";
+        if (bLowerOpen && !(internal > lower))
+            return shown + " is not above " + Bound(lower) +
+                   " (a null value such as -999.25 marks a missing pressure: leave the cell empty instead)";
+        if (!bLowerOpen && internal < lower)
+            return shown + " lies beyond any well's (at most " + Bound(-lower) + ", produced or injected)";
+        if (internal > upper)
+            return shown + " lies beyond any " + (bLowerOpen ? "reservoir's" : "well's") + " (at most " + Bound(upper) +
+                   (bLowerOpen ? ")" : ", produced or injected)");
+        return std::nullopt;
+    }
+};
+
+// The most a rate of a well can be, either way (STB/d): ten times the largest wells'.
+constexpr double kMostRate = 1e6;
+// The most a reservoir pressure can be (psia) when the units database gives no bound.
+constexpr double kMostPressure = 1e6;
+inline constexpr int kTitleInitialPressure = 39;
+
+ValueColumn PressureColumn(const UserUnits& units, ColumnUnit unit) {
+    const sTitleData pi = units.Title(kTitleInitialPressure);
+    const double upper = pi.dUpper > pi.dLower ? pi.dUpper : kMostPressure;
+    return ValueColumn{units, std::move(unit), "pressure", 0.0, upper, true};
+}
+ValueColumn RateColumn(const UserUnits& units, ColumnUnit unit) {
+    return ValueColumn{units, std::move(unit), "rate", -kMostRate, kMostRate, false};
+}
+
+// "lines 4, 9 and 12", "lines 4, 9, 12, 15, 20 and 37 more".
+std::string LinesShown(const std::vector<int>& lines, std::size_t count) {
+    std::string s = count == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == lines.size() && count == lines.size() ? " and " : ", ") + std::to_string(lines[i]);
+    if (count > lines.size()) s += " and " + std::to_string(count - lines.size()) + " more";
+    return s;
+}
 
 }  // namespace
 
@@ -328,24 +814,51 @@ std::optional<std::string> UserUnits::ToInternalChecked(int id, double value, do
     return std::nullopt;
 }
 
-UserUnits::Checked::Checked(const UserUnits& units, int iTitleID)
-    : units_(units), id_(iTitleID), title_(std::make_shared<sTitleData>()) {
-    units.utils_.bGetTitleData(iTitleID, *title_);
+
+sTitleData UserUnits::Title(int id) const {
+    sTitleData t;
+    utils_.bGetTitleData(id, t);
+    return t;
 }
 
-std::optional<std::string> UserUnits::Checked::operator()(double value, double& internal) const {
-    // What ToInternalChecked accepts, without looking the title up again: a finite value whose
-    // internal value is finite and within the title's bounds (when it has any).
-    if (std::isfinite(value)) {
-        internal = units_.utils_.fConvertUserToInternalUnit(*title_, value);
-        const bool bounded = title_->dLower < title_->dUpper;
-        if (std::isfinite(internal) && (!bounded || (internal >= title_->dLower && internal <= title_->dUpper)))
-            return std::nullopt;
+const CUnitsDatabase& UserUnits::Database() const {
+    if (!database_) {
+        auto db = std::make_shared<CUnitsDatabase>();
+        db->LoadFolder(std::filesystem::path(utils_.szGetResourceFolder()) / "units");
+        database_ = db;
     }
-    return units_.ToInternalChecked(id_, value, internal);  // a refusal and its message
+    return *database_;
 }
 
-UserUnits::Checked UserUnits::CheckedFor(int iTitleID) const { return Checked(*this, iTitleID); }
+std::optional<sTitleData> UserUnits::TitleInUnit(int id, const std::string& unitKey) const {
+    for (const UnitSystem system : {UnitSystem::Oilfield, UnitSystem::Metric}) {
+        auto t = Database().Lookup(id, system);
+        if (!t || t->szUnitName.empty()) continue;
+        std::string key;
+        for (char c : t->szUnitName)
+            if (c != ' ' && c != '.' && c != '/' && c != '*' && c != '-')
+                key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (key == unitKey) return t;
+    }
+    return std::nullopt;
+}
+
+std::string UserUnits::UnitNames(int id) const {
+    std::string names;
+    for (const UnitSystem system : {UnitSystem::Oilfield, UnitSystem::Metric}) {
+        const auto t = Database().Lookup(id, system);
+        if (!t || t->szUnitName.empty() || names == t->szUnitName) continue;
+        names += (names.empty() ? "" : " or ") + t->szUnitName;
+    }
+    return names.empty() ? "its unit" : names;
+}
+
+double UserUnits::ToInternal(const sTitleData& title, double value) const {
+    return utils_.fConvertUserToInternalUnit(title, value);
+}
+double UserUnits::FromInternal(const sTitleData& title, double value) const {
+    return utils_.fConvertInternalToUserUnit(title, value);
+}
 
 std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal) {
     if (auto problem = units.ToInternalChecked(iTitleID, value, internal)) return problem;
@@ -408,9 +921,23 @@ void AddFluidTitles(CKorUtils& utils) {
 MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& columns, const UserUnits& units,
                               const std::optional<double>& timeZero) {
     CsvReader csv(file);
-    const int ct = FindColumn(csv, file, columns.time, {"time", "t_", "t(", "t ", "elapsed", "date"}, 0, "time", "t");
-    const int cp = FindColumn(csv, file, columns.pressure, {"pressure", "p_", "p(", "p ", "pw", "bhp"}, 1, "pressure", "p");
-    int cq = FindColumn(csv, file, columns.rate, {"rate", "q_", "q(", "q ", "qo"}, 2, "rate", "q");
+    if (csv.FieldCount() == 0) throw InputError(file, 0, 0, "the file has no data rows");
+    // The columns the user chose come first, so that the others are found among the rest.
+    std::vector<int> chosen;
+    auto find = [&](const std::string& choice, const Role& role, int position) {
+        std::vector<int> taken;
+        if (choice.empty()) taken = chosen;
+        const int c = FindColumn(csv, file, choice, role, position, taken);
+        return c;
+    };
+    const int chosenTime = columns.time.empty() ? -1 : find(columns.time, kTimeRole, 0);
+    const int chosenPressure = columns.pressure.empty() ? -1 : find(columns.pressure, kPressureRole, 1);
+    const int chosenRate = columns.rate.empty() ? -1 : find(columns.rate, kRateRole, 2);
+    for (int c : {chosenTime, chosenPressure, chosenRate})
+        if (c >= 0) chosen.push_back(c);
+    const int ct = chosenTime >= 0 ? chosenTime : find("", kTimeRole, 0);
+    const int cp = chosenPressure >= 0 ? chosenPressure : find("", kPressureRole, 1);
+    int cq = chosenRate >= 0 ? chosenRate : find("", kRateRole, 2);
     if (ct < 0) throw InputError(file, 0, 0, "no time column (name it with --time-column)");
     if (cp < 0) throw InputError(file, 0, 0, "no pressure column (name it with --pressure-column)");
     if (ct == cp || ct == cq || (cq >= 0 && cp == cq)) throw InputError(file, 0, 0, "two quantities in one column");
@@ -420,50 +947,50 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     CsvRow first, second;
     if (!csv.Next(first)) throw InputError(file, 0, 0, "the file has no data rows");
     if (!csv.Next(second)) throw InputError(file, first.line, 0, "the file has one data row; a test needs two or more");
-    // Without a header, a third column is the rate only when the rows have one.
-    if (csv.header.empty() && columns.rate.empty() && first.fields.size() < 3) cq = -1;
     m.bHasRate = cq >= 0;
     // Room for the rows, from the file's size and the length of a line (a guess too large takes
     // address space, not memory; one too small lets the columns grow).
     const std::size_t guess = static_cast<std::size_t>(csv.Bytes() / (second.text.size() + 1)) + 16;
     for (auto* v : {&m.t, &m.p, &m.q}) v->reserve(guess + guess / 4);
 
-    TimeReader times{file, timeZero, std::nullopt};
-    const UserUnits::Checked pressure = units.CheckedFor(kTitlePressure), rate = units.CheckedFor(kTitleOilRate);
-    bool anyPressure = false;
+    TimeReader times{csv, file, timeZero, std::nullopt, ""};
+    if (static_cast<std::size_t>(ct) < csv.header.size() && NamesADate(csv.header[static_cast<std::size_t>(ct)]))
+        times.dateHeader = csv.header[static_cast<std::size_t>(ct)];
+    const ValueColumn pressure = PressureColumn(units, UnitOfColumn(csv, file, cp, kTitlePressure, "pressure", units));
+    const ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    std::vector<int> emptyPressure;  // the first few lines without a pressure
+    std::size_t emptyPressures = 0;
+    constexpr std::size_t kLinesShown = 5;
     double last = -std::numeric_limits<double>::infinity();
     int lastLine = 0;
     auto add = [&](const CsvRow& row) {
-        const double t = times.Read(row, FieldAt(row, ct));
-        const Field* fp = FieldAt(row, cp);
+        const double t = times.Read(row, ct);
+        if (m.t.empty()) CheckTimeUnit(csv, file, ct, units, *times.dated);
         if (!(t > last)) {
             std::ostringstream msg;
             msg << "time " << t << " h does not rise after " << last << " h on line " << lastLine;
-            throw InputError(file, row.line, FieldAt(row, ct)->column, msg.str());
+            csv.Fault(row, static_cast<std::size_t>(ct), msg.str());
         }
         last = t;
         lastLine = row.line;
-        double p = kMissingValue, v = 0.0;
-        bool missing = true;
-        if (fp && !ReadValue(fp->text, v, missing))
-            throw InputError(file, row.line, fp->column, "the pressure '" + Shown(fp->text) + "' is not a number");
-        if (!missing) {
-            if (auto problem = pressure(v, p)) throw InputError(file, row.line, fp->column, "the pressure " + *problem);
-            anyPressure = true;
+        double p = kMissingValue;
+        const std::string_view fp = TrimView(row.fields[static_cast<std::size_t>(cp)]);
+        if (fp.empty()) {
+            if (emptyPressure.size() < kLinesShown) emptyPressure.push_back(row.line);
+            ++emptyPressures;
+        } else if (auto problem = pressure.Read(fp, p)) {
+            csv.Fault(row, static_cast<std::size_t>(cp), *problem);
         }
         double q = 0.0;
         if (m.bHasRate) {
-            const Field* fq = FieldAt(row, cq);
-            missing = true;
-            const bool number = fq && ReadValue(fq->text, v, missing);
-            if (!fq || missing) throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
-            if (!number) throw InputError(file, row.line, fq->column, "the rate '" + Shown(fq->text) + "' is not a number");
-            if (auto problem = rate(v, q)) throw InputError(file, row.line, fq->column, "the rate " + *problem);
-            if (m.t.empty()) m.iFirstRateColumn = fq->column;
+            const std::string_view fq = TrimView(row.fields[static_cast<std::size_t>(cq)]);
+            if (fq.empty()) csv.Fault(row, static_cast<std::size_t>(cq), "the rate is missing");
+            if (auto problem = rate.Read(fq, q)) csv.Fault(row, static_cast<std::size_t>(cq), *problem);
+            if (m.t.empty()) m.iFirstRateColumn = csv.Place(row, static_cast<std::size_t>(cq)).second;
         }
         if (m.t.empty()) {
             m.iFirstLine = row.line;
-            m.iFirstTimeColumn = FieldAt(row, ct)->column;
+            m.iFirstTimeColumn = csv.Place(row, static_cast<std::size_t>(ct)).second;
         }
         m.t.push_back(t);
         m.p.push_back(p);
@@ -472,11 +999,17 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     add(first);
     add(second);
     for (CsvRow& row = second; csv.Next(row);) add(row);
-    if (!anyPressure) {
-        const bool named = static_cast<std::size_t>(cp) < csv.headerColumns.size();
-        throw InputError(file, named ? csv.headerLine : first.line,
-                         named ? csv.headerColumns[static_cast<std::size_t>(cp)] : 0, "the pressure column holds no value");
+    if (emptyPressures == m.t.size()) {
+        const bool named = static_cast<std::size_t>(cp) < csv.header.size();
+        const auto [line, column] = named ? csv.HeaderPlace(static_cast<std::size_t>(cp)) : std::pair{first.line, 0};
+        throw InputError(file, line, column, "the pressure column holds no value");
     }
+    if (emptyPressures > 0)
+        m.warnings.push_back(file + ": " + std::to_string(emptyPressures) + (emptyPressures == 1 ? " row has" : " rows have") +
+                             " no pressure (an empty cell), " + LinesShown(emptyPressure, emptyPressures) + ": " +
+                             (emptyPressures == 1 ? "its time and rate count, its pressure is"
+                                                  : "their times and rates count, their pressures are") +
+                             " left out");
     if (times.dated && *times.dated) m.startDate = times.zero;
     return m;
 }
@@ -484,26 +1017,27 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
 std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
                                       const std::optional<double>& timeZero, bool* dated) {
     CsvReader csv(file);
-    const int ct = FindColumn(csv, file, "", {"time", "t_", "t(", "t ", "date", "start"}, 0, "time", "t");
-    const int cq = FindColumn(csv, file, "", {"rate", "q_", "q(", "q ", "qo"}, 1, "rate", "q");
+    if (csv.FieldCount() == 0) throw InputError(file, 0, 0, "the rate history has no rows");
+    const int ct = FindColumn(csv, file, "", kStepTimeRole, 0, {});
+    const int cq = FindColumn(csv, file, "", kStepRateRole, 1, {ct});
     if (ct < 0 || cq < 0) throw InputError(file, 0, 0, "a rate history needs a time and a rate column");
     CsvRow row;
     if (!csv.Next(row)) throw InputError(file, 0, 0, "the rate history has no rows");
-    if (!timeZero && ParseDateTime(FieldAt(row, ct) ? std::string(FieldAt(row, ct)->text) : ""))
+    if (!timeZero && ParseDateTime(std::string(TrimView(row.fields[static_cast<std::size_t>(ct)]))))
         throw InputError(file, row.line, 0, "a rate history in date-times needs measured times in date-times");
-    TimeReader times{file, timeZero, std::nullopt};
+    TimeReader times{csv, file, timeZero, std::nullopt, ""};
+    if (static_cast<std::size_t>(ct) < csv.header.size() && NamesADate(csv.header[static_cast<std::size_t>(ct)]))
+        times.dateHeader = csv.header[static_cast<std::size_t>(ct)];
+    const ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
     std::vector<RateStep> steps;
     do {
-        const double t = times.Read(row, FieldAt(row, ct));
-        const Field* fq = FieldAt(row, cq);
-        if (!fq || IsMissingText(fq->text)) throw InputError(file, row.line, fq ? fq->column : 0, "the rate is missing");
-        const auto q = FieldNumber(fq->text);
-        if (!q) throw InputError(file, row.line, fq->column, "the rate '" + Shown(fq->text) + "' is not a number");
-        if (!steps.empty() && !(t > steps.back().t))
-            throw InputError(file, row.line, FieldAt(row, ct)->column, "the step times do not rise");
+        const double t = times.Read(row, ct);
+        if (steps.empty()) CheckTimeUnit(csv, file, ct, units, *times.dated);
+        const std::string_view fq = TrimView(row.fields[static_cast<std::size_t>(cq)]);
+        if (fq.empty()) csv.Fault(row, static_cast<std::size_t>(cq), "the rate is missing");
         double internal = 0.0;
-        if (auto problem = units.ToInternalChecked(kTitleOilRate, *q, internal))
-            throw InputError(file, row.line, fq->column, "the rate " + *problem);
+        if (auto problem = rate.Read(fq, internal)) csv.Fault(row, static_cast<std::size_t>(cq), *problem);
+        if (!steps.empty() && !(t > steps.back().t)) csv.Fault(row, static_cast<std::size_t>(ct), "the step times do not rise");
         steps.push_back({t, internal});
     } while (csv.Next(row));
     if (dated) *dated = times.dated.value_or(false);
@@ -625,9 +1159,11 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
     std::map<std::string, int> seen;  // "section/name" -> line
     std::string line, section;
     int n = 0;
-    while (in.ReadLine(line)) {
+    LineSource lines(in);  // LF, CRLF or CR line ends
+    std::string_view text, withEnd;
+    while (lines.Next(text, withEnd)) {
+        line.assign(text);
         ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         const std::string t = Trim(line);
         if (t.empty() || t[0] == ';' || t[0] == '#') continue;
@@ -687,7 +1223,7 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         if (auto problem = CheckedWellValue(units, known->title, *v, out.well.*(known->field)))
             throw InputError(file, n, column, what + ": " + *problem);
     }
-    if (in.Failed()) throw InputError(file, n + 1, 0, in.Problem());
+    if (lines.Failed()) throw InputError(file, n + 1, 0, lines.Problem());
     // Steps from 1 without a gap, their times rising.
     int expected = 1;
     for (const auto& [number, st] : steps) {

@@ -15,6 +15,7 @@
 namespace korva {
 class IKorUtils;
 class CKorUtils;
+class CUnitsDatabase;
 struct sTitleData;
 }
 
@@ -50,20 +51,17 @@ public:
     // The internal value of a user value, or why there is none: it is not a finite number, it
     // overflows when converted, or it lies outside the title's range in the units database.
     std::optional<std::string> ToInternalChecked(int iTitleID, double value, double& internal) const;
-    // ToInternalChecked for the many values of one title (a column of a file): the title is read
-    // once, and a refused value's message made as ToInternalChecked makes it.
-    class Checked {
-    public:
-        std::optional<std::string> operator()(double value, double& internal) const;
-
-    private:
-        friend class UserUnits;
-        Checked(const UserUnits& units, int iTitleID);
-        const UserUnits& units_;
-        int id_;
-        std::shared_ptr<sTitleData> title_;
-    };
-    Checked CheckedFor(int iTitleID) const;
+    // The title in the user's system.
+    sTitleData Title(int iTitleID) const;
+    // The title in the unit whose key (lower case, without spaces, dots and slashes: "stbd",
+    // "kpa") is the title's unit in one of the unit systems of the units database; nullopt when
+    // neither system's unit is that one.
+    std::optional<sTitleData> TitleInUnit(int iTitleID, const std::string& unitKey) const;
+    // The units of a title in the units database ("psi or kPa").
+    std::string UnitNames(int iTitleID) const;
+    // A value in the unit of `title` to internal units, and back.
+    double ToInternal(const sTitleData& title, double value) const;
+    double FromInternal(const sTitleData& title, double value) const;
     double ToUser(int iTitleID, double value) const;
     double DeltaToUser(int iTitleID, double value) const;
     // Unit name of a title in the user's system ("" when dimensionless).
@@ -73,8 +71,10 @@ public:
     int System() const { return system_; }
 
 private:
+    const CUnitsDatabase& Database() const;
     IKorUtils& utils_;
     int system_;
+    mutable std::shared_ptr<const CUnitsDatabase> database_;  // read when a header gives a unit
 };
 
 // A well, layer or fluid value in internal units, or why it cannot be one: as ToInternalChecked,
@@ -116,6 +116,8 @@ struct MeasuredTest {
     std::optional<double> startDate;
     // Where the first row is: its line, and the columns of its time and rate (0 without).
     int iFirstLine = 0, iFirstTimeColumn = 0, iFirstRateColumn = 0;
+    // What the reading let pass and the user should know (rows without a pressure).
+    std::vector<std::string> warnings;
 };
 
 // Well, layer and fluid data in internal units; NaN when not given.
@@ -130,16 +132,22 @@ struct WellData {
     double pi = std::numeric_limits<double>::quiet_NaN();    // initial pressure, psia
 };
 
-// Reads the measured test. Times are hours or date-times ("2024-03-01 06:30[:00]", 'T' allowed);
-// date-times count from `timeZero` when given, else from the first row. Faults: a file that
-// cannot be read, no data row or only one, a field that is not a number, a time that does not
-// rise, a missing rate (when the file has a rate column), a pressure column of missing values.
+// Reads the measured test, a CSV file as RFC 4180 writes it (',', ';' or tab between fields).
+// Times are hours or date-times ("2024-03-01 06:30[:00]", 'T' allowed); date-times count from
+// `timeZero` when given, else from the first row. A unit in a column's header ("Pressure (kPa)",
+// "time_h") is read in place of the user's system. An empty pressure cell leaves the row's
+// pressure missing, said in `warnings`. Faults: a file that cannot be read, no data row or only
+// one, a row whose fields are not as many as the header's, two columns that fit one quantity, a
+// header unit that is not one of its quantity in the units database, a field that is not a
+// number or marks a missing value, a time that does not rise, a date column of plain numbers, a
+// missing rate (when the file has a rate column), a pressure not above 0 or beyond any
+// reservoir's, a rate beyond any well's, a pressure column of empty cells.
 MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& columns, const UserUnits& units,
                               const std::optional<double>& timeZero = std::nullopt);
 
 // Reads a rate history CSV: columns time and rate (by header name or the first two), each row
-// the rate from that time on. Times as in ReadMeasuredTest, against the same zero; `dated` tells
-// whether they were date-times.
+// the rate from that time on. Times, rates and faults as in ReadMeasuredTest, against the same
+// zero; `dated` tells whether they were date-times.
 std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& units,
                                       const std::optional<double>& timeZero, bool* dated = nullptr);
 

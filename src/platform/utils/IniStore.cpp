@@ -41,15 +41,21 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The lines of the file, as they stand (a '\r' of a CRLF file stays on its line).
+// The line end of the file: LF (a CRLF line keeps its '\r'), or CR in a file of lone CRs.
+char LineEnd(const std::string& text) {
+    return text.find('\n') == std::string::npos && text.find('\r') != std::string::npos ? '\r' : '\n';
+}
+
+// The lines of the file, as they stand.
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
+    const char end = LineEnd(text);
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
+        std::size_t at = text.find(end, start);
+        if (at == std::string::npos) at = text.size();
+        lines.push_back(text.substr(start, at - start));
+        start = at + 1;
     }
     return lines;
 }
@@ -235,7 +241,8 @@ bool CIniStore::Set(const std::string& section, const std::string& name, const s
         lines.push_back(key + '=' + val);
     }
     std::string out;
-    for (const auto& l : lines) out += l + '\n';
+    const char end = LineEnd(text);
+    for (const auto& l : lines) out += l + end;
 
     static std::atomic<unsigned> counter{0};
     fs::path temp = file_;
