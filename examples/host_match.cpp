@@ -186,15 +186,19 @@ int main(int argc, char** argv) {
     // 6. The move: start it (the family is loaded and its overlay drawn), drag the overlay to the
     //    match point in pixel steps, finish it (closest curve, nearest-curve dialog, results).
     //    The overlay bitmap holds the whole family at the window's scale, at most kMaxOverlayPixels:
-    //    when it is not made (no TCBmp), the run is ended and started again in a smaller window.
-    for (;;) {
-        if (!engine.MatchTypeCurve(true, "match")) return Refused(*utils, "the match did not start");
-        if (engine.TCBmp) break;
-        engine.MatchTypeCurve(true, "match");
-        engine.BackTypeCurve();  // from the first stage: the end of the run
-        if (window->ClientWidth < 400) return Refused(*utils, "no overlay");
-        resize(window->ClientWidth * 3 / 4, window->ClientHeight * 3 / 4);
+    //    when it is not made (no TCBmp), the plot area shrinks until it fits and the overlay is
+    //    built again at the new scale where the stage stands (CreateTypeCurves with bResizing).
+    if (!engine.MatchTypeCurve(true, "match")) return Refused(*utils, "the match did not start");
+    for (int pass = 0; pass < 4 && !engine.TCBmp; ++pass) {
+        const TCRECT& want = engine.rcTCRect;  // where the overlay would stand, in window pixels
+        const double pixels = static_cast<double>(want.right - want.left) * (want.bottom - want.top);
+        if (!(pixels > static_cast<double>(kMaxOverlayPixels))) break;
+        const double shrink = std::sqrt(0.95 * static_cast<double>(kMaxOverlayPixels) / pixels);
+        resize(window->ClientWidth - static_cast<int>(std::ceil(view->GetPlotWidth() * (1.0 - shrink))),
+               window->ClientHeight - static_cast<int>(std::ceil(view->GetPlotHeight() * (1.0 - shrink))));
+        engine.CreateTypeCurves(graph, engine.lpTCFamilyTPR, true, 0);
     }
+    if (!engine.TCBmp) return Refused(*utils, "no overlay");
     engine.ChangeTCFilter();
     const double targetX = -std::log10(timeMatch), targetY = std::log10(pressureMatch);  // y points down
     for (int pass = 0; pass < 4; ++pass) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/CKorvaGlobalData.h"
 #include "core/host_constants.h"
 #include "platform/drawing/Bitmap.h"
@@ -215,20 +217,38 @@ TEST(HostGuide, ExampleReportsBadFilesAndTheEnginesRefusals) {
     }
 }
 
+// A result as printed: its name, its value as text and its unit.
+struct Printed {
+    std::string name, value, unit;
+};
+
 // Results lines "name: symbol = value unit" of the example, or "  name   symbol = value unit"
-// under korva-match's "Results": symbol to the rest of the line.
-std::map<std::string, std::string> Results(const std::string& output, bool bKorvaMatch) {
-    std::map<std::string, std::string> out;
+// under korva-match's "Results", by symbol.
+std::map<std::string, Printed> Results(const std::string& output, bool bKorvaMatch) {
+    std::map<std::string, Printed> out;
     std::istringstream lines(output.substr(bKorvaMatch ? std::min(output.size(), output.find("\nResults\n")) : 0));
     const std::regex line(bKorvaMatch ? R"(^  (.*\S)\s+(\S+) = (\S+)(?: (.+))?$)" : R"(^(.+): (\S+) = (\S+)(?: (.+))?$)");
     std::string text;
     for (std::smatch m; std::getline(lines, text);)
-        if (std::regex_match(text, m, line)) out[m[2]] = m[1].str() + " = " + m[3].str() + " " + m[4].str();
+        if (std::regex_match(text, m, line)) out[m[2]] = {m[1].str(), m[3].str(), m[4].str()};
     return out;
 }
 
+// The significant digits a number is written with ("1566.95" 6, "0.07713718" 7, "-3.305" 4).
+int SignificantDigits(const std::string& number) {
+    int digits = 0;
+    bool bLeading = true;
+    for (char c : number.substr(0, number.find_first_of("eE"))) {
+        if (c >= '1' && c <= '9') bLeading = false;
+        if (c >= '0' && c <= '9' && !bLeading) ++digits;
+    }
+    return digits;
+}
+
 // The matching example gives korva-match's results, digit for digit, on the demo's build-up and
-// on a second published build-up.
+// on a second published build-up whose family is larger than the window at its match point: the
+// names and units of korva-match's text, and its full values (JSON) rounded to the digits the
+// example prints.
 TEST(HostMatch, GivesTheResultsOfKorvaMatch) {
     struct Case {
         const char* csv;
@@ -255,15 +275,31 @@ TEST(HostMatch, GivesTheResultsOfKorvaMatch) {
         ASSERT_EQ(host.exitCode, 0) << host.output;
         const ExampleRun tool = RunProgram(KORVA_MATCH_PROGRAM, match);
         ASSERT_EQ(tool.exitCode, 0) << tool.output;
-        // korva-match's search must read every curve of the family for the two to be compared.
+        std::vector<std::string> json = match;
+        json.push_back("--json");
+        const ExampleRun toolJson = RunProgram(KORVA_MATCH_PROGRAM, json);
+        ASSERT_EQ(toolJson.exitCode, 0) << toolJson.output;
+        // Every curve of the family is read: korva-match takes a half-decade curve.
         std::vector<std::string> chosen = match;
         chosen.insert(chosen.end(), {"--curve", c.curve});
-        if (RunProgram(KORVA_MATCH_PROGRAM, chosen).exitCode != 0)
-            GTEST_SKIP() << "korva-match does not take the curve " << c.curve << " of " << c.csv
-                         << ": its overlay is not drawn and its search reads only part of the family";
+        EXPECT_EQ(RunProgram(KORVA_MATCH_PROGRAM, chosen).exitCode, 0);
+
         const auto mine = Results(host.output, false), theirs = Results(tool.output, true);
         for (const char* symbol : {"k", "C", "S"}) EXPECT_EQ(mine.count(symbol), 1u) << symbol << "\n" << host.output;
-        EXPECT_EQ(mine, theirs) << host.output << "\n" << tool.output;
+        EXPECT_EQ(mine.size(), theirs.size()) << host.output << "\n" << tool.output;
+        std::map<std::string, double> full;
+        const nlohmann::json j = nlohmann::json::parse(toolJson.output.substr(toolJson.output.find('{')));
+        for (const auto& r : j["results"]) full[r["symbol"].get<std::string>()] = r["value"].get<double>();
+        for (const auto& [symbol, printed] : mine) {
+            SCOPED_TRACE(symbol);
+            ASSERT_EQ(theirs.count(symbol), 1u) << tool.output;
+            EXPECT_EQ(printed.name, theirs.at(symbol).name);
+            EXPECT_EQ(printed.unit, theirs.at(symbol).unit);
+            ASSERT_EQ(full.count(symbol), 1u) << toolJson.output;
+            char rounded[64];
+            std::snprintf(rounded, sizeof rounded, "%.*g", SignificantDigits(printed.value), full.at(symbol));
+            EXPECT_EQ(std::stod(printed.value), std::stod(rounded)) << printed.value << " against " << full.at(symbol);
+        }
         std::smatch curve;
         ASSERT_TRUE(std::regex_search(tool.output, curve, std::regex("closest curve (\\S+)"))) << tool.output;
         EXPECT_NE(host.output.find("closest curve " + curve[1].str() + "\n"), std::string::npos) << host.output;
