@@ -110,7 +110,7 @@ const char* kDescription =
 
 const char* kExamples =
     "Examples (from the source folder):\n"
-    "  Look at the data first: the log-log plot, and the late derivative level and unit-slope\n"
+    "  Look at the data first: the log-log plot, the radial-flow level and the unit-slope\n"
     "  line a match point is read from:\n"
     "    korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \\\n"
     "      --png loglog.png\n"
