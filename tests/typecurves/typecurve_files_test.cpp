@@ -232,6 +232,30 @@ TEST(ShippedTypeCurveFiles, RegeneratedCurvesEqualTheShippedOnes) {
     }
 }
 
+TEST(ShippedTypeCurveFiles, TransitionCurvesAreTheFiniteRadiusSteadyState) {
+    // Every row of every curve against the closed form of the omega -> 0 storage-and-skin well
+    // (skin as the effective radius), q = sqrt(lambda e^-2S): pD = R (1 - exp(-x/R)),
+    // dpD/d ln x = x exp(-x/R), R = K0(q)/(q K1(q)), to the printed digits; the derivative is
+    // left out exactly where it falls below 5e-4. The line source's R = K0(q) is 9 % low at 0.1.
+    ReadFamily f;
+    ASSERT_TRUE(Read(std::string(KORVA_SOURCE_DIR) + "/resources/typecurves/dualp11.tcl", f));
+    ASSERT_EQ(f.labels.size(), 39u);
+    for (std::size_t c = 0; c < f.labels.size(); ++c) {
+        const double q = std::sqrt(std::stod(f.labels[c]));
+        const double R = std::cyl_bessel_k(0.0, q) / (q * std::cyl_bessel_k(1.0, q));
+        for (std::size_t r = 0; r < f.x.size(); ++r) {
+            const double x = f.x[r];
+            EXPECT_NEAR(f.pd[c][r], R * -std::expm1(-x / R), 1e-5 * f.pd[c][r]) << f.labels[c] << " " << x;
+            const double d = x * std::exp(-x / R);
+            if (d < 5e-4 * (1.0 - 1e-5)) {
+                EXPECT_TRUE(std::isnan(f.deriv[c][r])) << f.labels[c] << " " << x;
+            } else if (d > 5e-4 * (1.0 + 1e-5)) {
+                EXPECT_NEAR(f.deriv[c][r], d, 1e-5 * d) << f.labels[c] << " " << x;
+            }
+        }
+    }
+}
+
 // The data the closest-curve checks put to the search: points on a curve where it stands apart,
 // and points a third and two thirds of the way to the next curve where no other lies between.
 TEST(ClosestCurveSearchProbes, LieOnTheCurvesAndBetweenNeighbours) {
