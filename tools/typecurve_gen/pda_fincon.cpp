@@ -6,7 +6,7 @@
 // is FCD = kf w/(k xf).
 // Solution: the finite-conductivity segment system (Cinco-Ley and Meng, 1988) with the closed
 // square's Green's function. Lengths on xf, X = xe/xf, w = sqrt(s). The wing [0, 1] is cut into
-// N segments of uniform flux Q_j, mirrored on the other wing; with P = s pwD:
+// N segments of uniform flux Q_j (graded, Edges), mirrored on the other wing; with P = s pwD:
 //   sum_j Q_j (A_ij - pi/FCD B_ij) - P = -pi/FCD x_i,   sum_j Q_j dx_j = 1,
 // B_ij as in the infinite reservoir. A_ij, the pressure at midpoint x_i of a unit flux on
 // segment j of both wings, is the cosine series of the square in x, each mode summed exactly in y:
@@ -34,7 +34,6 @@ namespace korva::tcgen {
 
 namespace {
 
-constexpr int kSegments = 16;
 constexpr int kModes = 400;
 
 template <class T>
@@ -43,9 +42,27 @@ T CothMinusOne(T z) {
     return 2.0 / (std::exp(2.0 * z) - 1.0);
 }
 
+// Segment edges on the wing [0, 1]: kCosineSegments cosine-spaced (fine at the well and at the
+// tip), the first kGradedCosine of them cut into segments growing geometrically by kGrowth from
+// about kFirstWidth. In early bilinear flow the flux of a low-conductivity fracture fades within a
+// few hundredths of xf of the well; 16 cosine segments alone leave the rate 0.95 % low there
+// (tcDA 1e-5, xe/xf 1, FCD 1), these 22 within 0.19 % of 64 cosine segments.
+constexpr int kCosineSegments = 16;
+constexpr int kGradedCosine = 5;
+constexpr double kFirstWidth = 0.004;
+constexpr double kGrowth = 1.3;
+
 std::vector<double> Edges() {
-    std::vector<double> e;
-    for (int j = 0; j <= kSegments; ++j) e.push_back(0.5 * (1.0 - std::cos(kPi * j / kSegments)));
+    std::vector<double> c;
+    for (int j = 0; j <= kCosineSegments; ++j) c.push_back(0.5 * (1.0 - std::cos(kPi * j / kCosineSegments)));
+    const double end = c[kGradedCosine];
+    const int k = static_cast<int>(std::ceil(std::log(1.0 + end * (kGrowth - 1.0) / kFirstWidth) / std::log(kGrowth)));
+    const double scale = end * (kGrowth - 1.0) / (kFirstWidth * (std::pow(kGrowth, k) - 1.0));
+    std::vector<double> e{0.0};
+    double w = kFirstWidth * scale;
+    for (int i = 0; i + 1 < k; ++i, w *= kGrowth) e.push_back(e.back() + w);
+    e.push_back(end);
+    e.insert(e.end(), c.begin() + kGradedCosine + 1, c.end());
     return e;
 }
 
@@ -65,7 +82,7 @@ const SquareTables& TablesOf(double X) {
     if (!added) return it->second;
     SquareTables& t = it->second;
     t.edges = Edges();
-    const std::size_t n = kSegments;
+    const std::size_t n = t.edges.size() - 1;
     for (std::size_t j = 0; j < n; ++j) {
         t.xm.push_back(0.5 * (t.edges[j] + t.edges[j + 1]));
         t.dx.push_back(t.edges[j + 1] - t.edges[j]);
@@ -104,7 +121,7 @@ int ModesFor(cplx w, double X) {
 }
 
 Matrix ReservoirFourier(cplx s, double X, const SquareTables& t) {
-    const std::size_t n = kSegments;
+    const std::size_t n = t.dx.size();
     const cplx w = std::sqrt(s);
     const cplx g0 = kPi / (std::tanh(w * X) * w) / (2.0 * X);
     Matrix a(n, std::vector<cplx>(n));
@@ -128,7 +145,7 @@ Matrix ReservoirFourier(cplx s, double X, const SquareTables& t) {
 }
 
 Matrix ReservoirImages(cplx s, double X, const SquareTables& t) {
-    const std::size_t n = kSegments;
+    const std::size_t n = t.dx.size();
     const cplx w = std::sqrt(s);
     const int images = static_cast<int>(std::ceil((40.0 / std::abs(w) + 2.0) / (2.0 * X)));
     Matrix a(n, std::vector<cplx>(n));
@@ -178,7 +195,7 @@ cplx SolveLast(Matrix m, std::vector<cplx> rhs) {
 }
 
 cplx PressureFromReservoir(const Matrix& a, const SquareTables& t, double fcd) {
-    const std::size_t n = kSegments;
+    const std::size_t n = t.dx.size();
     const double c = kPi / fcd;
     Matrix m(n + 1, std::vector<cplx>(n + 1, cplx(0.0)));
     std::vector<cplx> rhs(n + 1, cplx(0.0));
