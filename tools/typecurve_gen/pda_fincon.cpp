@@ -104,14 +104,6 @@ const SquareTables& TablesOf(double X) {
     return t;
 }
 
-// Half the integral of K0(w |x - x'|) over a <= x' <= b.
-cplx SegmentK0(cplx w, double x, double a, double b) {
-    auto ki = [w](double d) { return std::real(w) * d > 45.0 ? cplx(kPi / 2.0) : IntegralK0(w * d); };
-    if (x < a) return (ki(b - x) - ki(a - x)) / (2.0 * w);
-    if (x > b) return (ki(x - a) - ki(x - b)) / (2.0 * w);
-    return (ki(x - a) + ki(b - x)) / (2.0 * w);
-}
-
 using Matrix = std::vector<std::vector<cplx>>;
 
 // The remainder after the static part grows as (|w| X / modes)^3: 400 modes leave 2e-6 of s pwD
@@ -124,10 +116,15 @@ Matrix ReservoirFourier(cplx s, double X, const SquareTables& t) {
     const std::size_t n = t.dx.size();
     const cplx w = std::sqrt(s);
     const cplx g0 = kPi / (std::tanh(w * X) * w) / (2.0 * X);
-    Matrix a(n, std::vector<cplx>(n));
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j) a[i][j] = t.dx[j] * g0 + t.stat[i][j];
-    std::vector<cplx> bc(n);
+    // Real and imaginary parts apart, row by row: the mode loop then runs over plain arrays.
+    std::vector<double> re(n * n), im(n * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            re[i * n + j] = t.dx[j] * g0.real() + t.stat[i][j];
+            im[i * n + j] = t.dx[j] * g0.imag();
+        }
+    }
+    std::vector<double> bre(n), bim(n);
     for (int k = ModesFor(w, X); k >= 1; --k) {
         // pi (coth(e X)/e - 1/k) = pi ((coth(e X) - 1)/e - s/(e k (e + k))).
         const double kn = k * kPi / X;
@@ -137,10 +134,23 @@ Matrix ReservoirFourier(cplx s, double X, const SquareTables& t) {
         r *= kPi;
         const auto& b = t.b[static_cast<std::size_t>(k)];
         const auto& c = t.c[static_cast<std::size_t>(k)];
-        for (std::size_t j = 0; j < n; ++j) bc[j] = b[j] * r;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j < n; ++j) a[i][j] += c[i] * bc[j];
+        for (std::size_t j = 0; j < n; ++j) {
+            bre[j] = b[j] * r.real();
+            bim[j] = b[j] * r.imag();
+        }
+        const double* const pr = bre.data();
+        const double* const pi = bim.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ci = c[i];
+            double* const ri = re.data() + i * n;
+            double* const ii = im.data() + i * n;
+            for (std::size_t j = 0; j < n; ++j) ri[j] += ci * pr[j];
+            for (std::size_t j = 0; j < n; ++j) ii[j] += ci * pi[j];
+        }
     }
+    Matrix a(n, std::vector<cplx>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) a[i][j] = cplx(re[i * n + j], im[i * n + j]);
     return a;
 }
 
@@ -157,13 +167,41 @@ Matrix ReservoirImages(cplx s, double X, const SquareTables& t) {
         if (std::abs(std::exp(-2.0 * e * X)) < 1e-18) break;
         wall.push_back(kPi * CothMinusOne(e * X) / e);
     }
+    // The fracture and its images at x = 2 m X, both wings of each: half the integral of
+    // K0(w |x - x'|) over every segment, from the integral of K0 at each edge taken once (two
+    // neighbouring segments share it).
+    std::vector<double> shifts{0.0};
+    for (int m = images; m >= 1; --m) {
+        shifts.push_back(2.0 * m * X);
+        shifts.push_back(-2.0 * m * X);
+    }
+    auto ki = [w](double d) { return std::real(w) * d > 45.0 ? cplx(kPi / 2.0) : IntegralK0(w * d); };
+    const cplx w2 = 2.0 * w;
+    auto segment = [&w2](double x, double lo, double hi, cplx kLo, cplx kHi) {
+        if (x < lo) return (kHi - kLo) / w2;
+        if (x > hi) return (kLo - kHi) / w2;
+        return (kLo + kHi) / w2;
+    };
+    const std::size_t ns = shifts.size();
+    std::vector<cplx> right(ns * (n + 1)), left(ns * (n + 1));  // at shift + e_j and shift - e_j
     for (std::size_t i = 0; i < n; ++i) {
+        const double x = t.xm[i];
+        for (std::size_t q = 0; q < ns; ++q) {
+            for (std::size_t e = 0; e <= n; ++e) {
+                right[q * (n + 1) + e] = ki(std::fabs(x - (shifts[q] + t.edges[e])));
+                left[q * (n + 1) + e] = ki(std::fabs(x - (shifts[q] - t.edges[e])));
+            }
+        }
         for (std::size_t j = 0; j < n; ++j) {
-            const double lo = t.edges[j], hi = t.edges[j + 1], x = t.xm[i];
-            cplx v = SegmentK0(w, x, lo, hi) + SegmentK0(w, x, -hi, -lo);
-            for (int m = images; m >= 1; --m)
-                for (double shift : {2.0 * m * X, -2.0 * m * X})
-                    v += SegmentK0(w, x, shift + lo, shift + hi) + SegmentK0(w, x, shift - hi, shift - lo);
+            const double lo = t.edges[j], hi = t.edges[j + 1];
+            auto wings = [&](std::size_t q) {
+                const double sh = shifts[q];
+                const cplx* r = &right[q * (n + 1)];
+                const cplx* l = &left[q * (n + 1)];
+                return segment(x, sh + lo, sh + hi, r[j], r[j + 1]) + segment(x, sh - hi, sh - lo, l[j + 1], l[j]);
+            };
+            cplx v = wings(0);
+            for (std::size_t q = 1; q < ns; ++q) v += wings(q);
             v += t.dx[j] / (2.0 * X) * wall[0];
             for (std::size_t k = 1; k < wall.size(); ++k) v += t.b[k][j] * t.c[k][i] * wall[k];
             a[i][j] = v;
