@@ -37,7 +37,7 @@ TEST(ClosedSquareFincon, CosineSeriesEqualsTheImages) {
 
 TEST(ClosedSquareFincon, TransientIsTheInfiniteReservoirFiniteConductivityFracture) {
     // xe/xf = 100 before the boundary is felt: the constant-rate pressure of the same transform
-    // against the transient family's solution (32 segments, here 16).
+    // against the transient family's solution (32 cosine segments, here 22 graded).
     double worst = 0.0;
     for (const auto& [fcd, td] : {std::pair{1.0, 1e-3}, {10.0, 0.1}, {100.0, 1e-3}, {100.0, 10.0}}) {
         std::vector<cplx> v;

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "family.h"
+#include "laplace.h"
 #include "search_check.h"
+#include "solutions.h"
 
 namespace korva::tcgen {
 namespace {
@@ -213,7 +215,10 @@ TEST(ShippedTypeCurveFiles, RegeneratedCurvesEqualTheShippedOnes) {
         const bool costly = Costly(spec);
         std::vector<std::size_t> curves;
         for (std::size_t c = 0; c < spec.labels.size(); c += costly ? 13 : 5) curves.push_back(c);
+        // The costly families' first row too, where the flux near the well asks most of the
+        // fracture's segments (curve 0 is xe/xf = 1, the earliest time on xf).
         std::vector<std::size_t> rows;
+        if (costly) rows.push_back(0);
         for (std::size_t r = costly ? 20 : 0; r < f.x.size(); r += costly ? 50 : 7) rows.push_back(r);
         std::vector<std::vector<CurvePoint>> values(rows.size());
         ParallelFor(rows.size(), [&](std::size_t i) { values[i] = EvaluateCurves(spec, curves, f.x[rows[i]]); });
@@ -230,6 +235,92 @@ TEST(ShippedTypeCurveFiles, RegeneratedCurvesEqualTheShippedOnes) {
             }
         }
     }
+}
+
+TEST(ShippedTypeCurveFiles, TransitionCurvesAreTheFiniteRadiusSteadyState) {
+    // Every row of every curve against the closed form of the omega -> 0 storage-and-skin well
+    // (skin as the effective radius), q = sqrt(lambda e^-2S): pD = R (1 - exp(-x/R)),
+    // dpD/d ln x = x exp(-x/R), R = K0(q)/(q K1(q)), to the printed digits; the derivative is
+    // left out exactly where it falls below 5e-4. The line source's R = K0(q) is 9 % low at 0.1.
+    ReadFamily f;
+    ASSERT_TRUE(Read(std::string(KORVA_SOURCE_DIR) + "/resources/typecurves/dualp11.tcl", f));
+    ASSERT_EQ(f.labels.size(), 39u);
+    for (std::size_t c = 0; c < f.labels.size(); ++c) {
+        const double q = std::sqrt(std::stod(f.labels[c]));
+        const double R = std::cyl_bessel_k(0.0, q) / (q * std::cyl_bessel_k(1.0, q));
+        for (std::size_t r = 0; r < f.x.size(); ++r) {
+            const double x = f.x[r];
+            EXPECT_NEAR(f.pd[c][r], R * -std::expm1(-x / R), 1e-5 * f.pd[c][r]) << f.labels[c] << " " << x;
+            const double d = x * std::exp(-x / R);
+            if (d < 5e-4 * (1.0 - 1e-5)) {
+                EXPECT_TRUE(std::isnan(f.deriv[c][r])) << f.labels[c] << " " << x;
+            } else if (d > 5e-4 * (1.0 + 1e-5)) {
+                EXPECT_NEAR(f.deriv[c][r], d, 1e-5 * d) << f.labels[c] << " " << x;
+            }
+        }
+    }
+}
+
+// s pwD of an infinitely long fracture of conductivity FCD in an infinite reservoir (lengths on xf,
+// a unit rate a wing): by the Fourier transform along the fracture, with the formation's K0 kernel
+// and linear Darcy flow in it, the exact int_0^inf 2 dk/(FCD k^2 + 2 sqrt(s + k^2)), summed by the
+// trapezoidal rule in ln k. Early bilinear flow: 2.4508 tD^(1/4)/sqrt(FCD).
+cplx InfiniteFractureLaplace(cplx s, double fcd) {
+    constexpr double h = 0.04;
+    cplx sum = 0.0;
+    for (double u = -30.0; u <= 30.0; u += h) {
+        const double k = std::exp(u);
+        sum += k / (fcd * k * k + 2.0 * std::sqrt(s + k * k));
+    }
+    return 2.0 * h * sum;
+}
+
+TEST(ShippedTypeCurveFiles, FiniteConductivityProductionCurvesStartOnTheInfiniteFracture) {
+    // xe/xf = 1: the fracture reaches the walls, and its images across them continue it, so until
+    // the images' wells and the far walls are felt the rate is the infinite fracture's at constant
+    // pressure, qD(s) = 1/(s^2 pwD), read at the same material-balance time on the square's area
+    // 4 xf^2. That holds to 0.01 % over the first decade for FCD 1 to 5 and over the first 8 rows
+    // for FCD 10 (later the tip is felt); the files' earliest rows, where the segments are
+    // coarsest against the flux near the well, are held to it.
+    ReadFamily f;
+    ASSERT_TRUE(Read(std::string(KORVA_SOURCE_DIR) + "/resources/typecurves/FINCON10,TCAG7", f));
+    struct Point {
+        std::size_t curve, row;
+        double fcd;
+    };
+    std::vector<Point> points;
+    for (std::size_t c = 0; c < f.labels.size(); ++c) {
+        const std::vector<std::string> l = Split(f.labels[c], ',');
+        ASSERT_EQ(l.size(), 2u);
+        const double fcd = std::stod(l[1]);
+        if (std::stod(l[0]) != 1.0 || fcd > 10.0) continue;
+        for (std::size_t r = 0; r <= (fcd < 10.0 ? 20u : 8u); r += 4) points.push_back({c, r, fcd});
+    }
+    ASSERT_EQ(points.size(), 27u);
+    std::vector<double> exact(points.size());
+    ParallelFor(points.size(), [&](std::size_t i) {
+        const double fcd = points[i].fcd;
+        auto byArea = [fcd](double tda) {
+            const double td = 4.0 * tda;
+            std::vector<cplx> q, c;
+            for (cplx s : DeHoogNodes(td)) {
+                const cplx v = 1.0 / (s * InfiniteFractureLaplace(s, fcd));
+                q.push_back(v);
+                c.push_back(v / s);
+            }
+            return Production{DeHoogFromSamples(q, td), DeHoogFromSamples(c, td) / 4.0};
+        };
+        exact[i] = RateAtMaterialBalanceTime(byArea, f.x[points[i].row]);
+    });
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(f.pd[points[i].curve][points[i].row] / exact[i], 1.0, 2.5e-3)
+            << "FCD " << points[i].fcd << " tcDA " << f.x[points[i].row];
+    // The closed form's own start: bilinear flow, pwD = pi/(sqrt(2 FCD) Gamma(5/4)) tD^(1/4).
+    const double td = 1e-9, fcd = 2.0;
+    std::vector<cplx> v;
+    for (cplx s : DeHoogNodes(td)) v.push_back(InfiniteFractureLaplace(s, fcd) / s);
+    EXPECT_NEAR(DeHoogFromSamples(v, td) / (kPi / (std::sqrt(2.0 * fcd) * std::tgamma(1.25)) * std::pow(td, 0.25)), 1.0,
+                2e-3);
 }
 
 // The data the closest-curve checks put to the search: points on a curve where it stands apart,

@@ -277,11 +277,12 @@ TEST(DoublePorosityFamilies, TransientCurvesAgreeWithTheExactLineSourceAndShowTh
 }
 
 TEST(DoublePorosityFamilies, TransitionCurvesAreTheNoFissureStorageLimitWithStorage) {
-    // The storage-and-skin solution with omega = 0 and pseudo-steady matrix flow, in tD/CD:
-    // pD(z) = K0(xi)/(z (xi K1(xi) + z K0(xi))), xi = sqrt(s f), s = z/CDe2S,
-    // f = lambda e^-2S/(s + lambda e^-2S); with lambda CD small the matrix is not depleted.
-    const double cde2s = 100.0;
-    for (double v : {1e-6, 1e-8, 1e-10}) {
+    // The storage-and-skin solution with omega = 0 and pseudo-steady matrix flow, skin as the
+    // effective radius, in tD/CD: pD(z) = K0(xi)/(z (xi K1(xi) + z K0(xi))), xi = sqrt(s f),
+    // s = z/CDe2S, f = lambda e^-2S/(s + lambda e^-2S). With lambda e^-2S CDe2S x small the matrix
+    // is not depleted (a share 1e-6 here), at the largest label too.
+    for (double v : {0.1, 1e-2, 1e-4, 1e-6, 1e-10, 1e-20}) {
+        const double cde2s = 1e-7 / v;
         auto full = [&](cplx z) {
             const cplx s = z / cde2s;
             const cplx xi = std::sqrt(s * v / (s + v));
@@ -290,14 +291,23 @@ TEST(DoublePorosityFamilies, TransitionCurvesAreTheNoFissureStorageLimitWithStor
             const cplx r = k0 / k1;
             return r / (z * (xi + z * r));
         };
-        for (double x : {0.1, 1.0, 5.0, 20.0}) {
+        // Steady at the finite-radius resistance R = K0(q)/(q K1(q)), q = sqrt(lambda e^-2S), not
+        // at the line source's K0(q): 9 % apart at 0.1.
+        const double q = std::sqrt(v);
+        const double R = std::cyl_bessel_k(0.0, q) / (q * std::cyl_bessel_k(1.0, q));
+        for (double x : {1e-2, 0.1, 1.0, 5.0, 20.0, 3.0 * R, 8.0 * R}) {
             const double ref = InvertDeHoog(full, x);
-            EXPECT_LT(Rel(DoublePorosityTransition(x, v).pd, ref), 2e-3) << v << " " << x;
+            const CurvePoint p = DoublePorosityTransition(x, v);
+            EXPECT_LT(Rel(p.pd, ref), 1e-5) << v << " " << x;
+            // dp/d ln x = x dp/dx, the transform of dp/dx being z pD(z) (pD = 0 at x = 0).
+            const double d = x * InvertDeHoog([&](cplx z) { return z * full(z); }, x);
+            // The inversion holds dp/dx to about 1e-8 of its start at 1: on the tail x 1e-7.
+            EXPECT_NEAR(p.deriv, d, 1e-5 * d + 1e-7 * x) << v << " " << x;
         }
-        // Unit slope at first, then flat at R = K0(sqrt(lambda e^-2S)).
         EXPECT_LT(Rel(DoublePorosityTransition(1e-3, v).pd, 1e-3), 1e-3);
-        EXPECT_LT(Rel(DoublePorosityTransition(1e3, v).pd, std::cyl_bessel_k(0.0, std::sqrt(v))), 1e-6);
+        EXPECT_LT(Rel(DoublePorosityTransition(50.0 * R, v).pd, R), 1e-12);
     }
+    EXPECT_GT(Rel(DoublePorosityTransition(1e3, 0.1).pd, std::cyl_bessel_k(0.0, std::sqrt(0.1))), 0.08);
 }
 
 // ---------------------------------------------------------------- fractures

@@ -4,9 +4,10 @@
 // lambda = cv e^2S with S from the radial stage: x = tD/CD, Pd = pD, curves by lambda e^-2S.
 // The data leave the fissure curve (CDe2S)f of the radial family, follow a transition curve and
 // join the total-system curve (CDe2S)f+m. Transition curves (Bourdet and Gringarten, 1980): the
-// response with no fissure storage before the matrix is depleted, where the matrix holds the
-// fissure pressure at the steady resistance R = K0(sqrt(lambda e^-2S)) (skin as an effective
-// radius) behind the wellbore storage:
+// limit omega -> 0 of the storage-and-skin well before the matrix is depleted. The matrix then
+// feeds the fissures at the rate lambda (s f(s) -> lambda), so the fissures are in steady state
+// around the well of effective radius rw e^-S, and with q = sqrt(lambda e^-2S), in tD/CD:
+//   pD(z) = K0(q)/(z (q K1(q) + z K0(q))) = R/(z (1 + z R)),  R = K0(q)/(q K1(q)),
 //   pD = R (1 - exp(-x/R)),  dpD/d ln x = x exp(-x/R).
 // The derivative is left out (missing) once it has fallen below 1e-3 of the plateau 0.5.
 #include <cmath>
@@ -19,8 +20,9 @@ namespace korva::tcgen {
 
 CurvePoint DoublePorosityTransition(double x, double lambdaE2S) {
     double k0, k1;
-    BesselK01Scaled(std::sqrt(lambdaE2S), k0, k1);
-    const double r = k0 * std::exp(-std::sqrt(lambdaE2S));
+    const double q = std::sqrt(lambdaE2S);
+    BesselK01Scaled(q, k0, k1);
+    const double r = k0 / (q * k1);  // the scaling e^q cancels
     return {r * -std::expm1(-x / r), x * std::exp(-x / r)};
 }
 

@@ -6,7 +6,7 @@
 // is FCD = kf w/(k xf).
 // Solution: the finite-conductivity segment system (Cinco-Ley and Meng, 1988) with the closed
 // square's Green's function. Lengths on xf, X = xe/xf, w = sqrt(s). The wing [0, 1] is cut into
-// N segments of uniform flux Q_j, mirrored on the other wing; with P = s pwD:
+// N segments of uniform flux Q_j (graded, Edges), mirrored on the other wing; with P = s pwD:
 //   sum_j Q_j (A_ij - pi/FCD B_ij) - P = -pi/FCD x_i,   sum_j Q_j dx_j = 1,
 // B_ij as in the infinite reservoir. A_ij, the pressure at midpoint x_i of a unit flux on
 // segment j of both wings, is the cosine series of the square in x, each mode summed exactly in y:
@@ -34,7 +34,6 @@ namespace korva::tcgen {
 
 namespace {
 
-constexpr int kSegments = 16;
 constexpr int kModes = 400;
 
 template <class T>
@@ -43,9 +42,27 @@ T CothMinusOne(T z) {
     return 2.0 / (std::exp(2.0 * z) - 1.0);
 }
 
+// Segment edges on the wing [0, 1]: kCosineSegments cosine-spaced (fine at the well and at the
+// tip), the first kGradedCosine of them cut into segments growing geometrically by kGrowth from
+// about kFirstWidth. In early bilinear flow the flux of a low-conductivity fracture fades within a
+// few hundredths of xf of the well; 16 cosine segments alone leave the rate 0.95 % low there
+// (tcDA 1e-5, xe/xf 1, FCD 1), these 22 within 0.19 % of 64 cosine segments.
+constexpr int kCosineSegments = 16;
+constexpr int kGradedCosine = 5;
+constexpr double kFirstWidth = 0.004;
+constexpr double kGrowth = 1.3;
+
 std::vector<double> Edges() {
-    std::vector<double> e;
-    for (int j = 0; j <= kSegments; ++j) e.push_back(0.5 * (1.0 - std::cos(kPi * j / kSegments)));
+    std::vector<double> c;
+    for (int j = 0; j <= kCosineSegments; ++j) c.push_back(0.5 * (1.0 - std::cos(kPi * j / kCosineSegments)));
+    const double end = c[kGradedCosine];
+    const int k = static_cast<int>(std::ceil(std::log(1.0 + end * (kGrowth - 1.0) / kFirstWidth) / std::log(kGrowth)));
+    const double scale = end * (kGrowth - 1.0) / (kFirstWidth * (std::pow(kGrowth, k) - 1.0));
+    std::vector<double> e{0.0};
+    double w = kFirstWidth * scale;
+    for (int i = 0; i + 1 < k; ++i, w *= kGrowth) e.push_back(e.back() + w);
+    e.push_back(end);
+    e.insert(e.end(), c.begin() + kGradedCosine + 1, c.end());
     return e;
 }
 
@@ -65,7 +82,7 @@ const SquareTables& TablesOf(double X) {
     if (!added) return it->second;
     SquareTables& t = it->second;
     t.edges = Edges();
-    const std::size_t n = kSegments;
+    const std::size_t n = t.edges.size() - 1;
     for (std::size_t j = 0; j < n; ++j) {
         t.xm.push_back(0.5 * (t.edges[j] + t.edges[j + 1]));
         t.dx.push_back(t.edges[j + 1] - t.edges[j]);
@@ -87,14 +104,6 @@ const SquareTables& TablesOf(double X) {
     return t;
 }
 
-// Half the integral of K0(w |x - x'|) over a <= x' <= b.
-cplx SegmentK0(cplx w, double x, double a, double b) {
-    auto ki = [w](double d) { return std::real(w) * d > 45.0 ? cplx(kPi / 2.0) : IntegralK0(w * d); };
-    if (x < a) return (ki(b - x) - ki(a - x)) / (2.0 * w);
-    if (x > b) return (ki(x - a) - ki(x - b)) / (2.0 * w);
-    return (ki(x - a) + ki(b - x)) / (2.0 * w);
-}
-
 using Matrix = std::vector<std::vector<cplx>>;
 
 // The remainder after the static part grows as (|w| X / modes)^3: 400 modes leave 2e-6 of s pwD
@@ -104,13 +113,18 @@ int ModesFor(cplx w, double X) {
 }
 
 Matrix ReservoirFourier(cplx s, double X, const SquareTables& t) {
-    const std::size_t n = kSegments;
+    const std::size_t n = t.dx.size();
     const cplx w = std::sqrt(s);
     const cplx g0 = kPi / (std::tanh(w * X) * w) / (2.0 * X);
-    Matrix a(n, std::vector<cplx>(n));
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j) a[i][j] = t.dx[j] * g0 + t.stat[i][j];
-    std::vector<cplx> bc(n);
+    // Real and imaginary parts apart, row by row: the mode loop then runs over plain arrays.
+    std::vector<double> re(n * n), im(n * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            re[i * n + j] = t.dx[j] * g0.real() + t.stat[i][j];
+            im[i * n + j] = t.dx[j] * g0.imag();
+        }
+    }
+    std::vector<double> bre(n), bim(n);
     for (int k = ModesFor(w, X); k >= 1; --k) {
         // pi (coth(e X)/e - 1/k) = pi ((coth(e X) - 1)/e - s/(e k (e + k))).
         const double kn = k * kPi / X;
@@ -120,15 +134,28 @@ Matrix ReservoirFourier(cplx s, double X, const SquareTables& t) {
         r *= kPi;
         const auto& b = t.b[static_cast<std::size_t>(k)];
         const auto& c = t.c[static_cast<std::size_t>(k)];
-        for (std::size_t j = 0; j < n; ++j) bc[j] = b[j] * r;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j < n; ++j) a[i][j] += c[i] * bc[j];
+        for (std::size_t j = 0; j < n; ++j) {
+            bre[j] = b[j] * r.real();
+            bim[j] = b[j] * r.imag();
+        }
+        const double* const pr = bre.data();
+        const double* const pi = bim.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ci = c[i];
+            double* const ri = re.data() + i * n;
+            double* const ii = im.data() + i * n;
+            for (std::size_t j = 0; j < n; ++j) ri[j] += ci * pr[j];
+            for (std::size_t j = 0; j < n; ++j) ii[j] += ci * pi[j];
+        }
     }
+    Matrix a(n, std::vector<cplx>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) a[i][j] = cplx(re[i * n + j], im[i * n + j]);
     return a;
 }
 
 Matrix ReservoirImages(cplx s, double X, const SquareTables& t) {
-    const std::size_t n = kSegments;
+    const std::size_t n = t.dx.size();
     const cplx w = std::sqrt(s);
     const int images = static_cast<int>(std::ceil((40.0 / std::abs(w) + 2.0) / (2.0 * X)));
     Matrix a(n, std::vector<cplx>(n));
@@ -140,13 +167,41 @@ Matrix ReservoirImages(cplx s, double X, const SquareTables& t) {
         if (std::abs(std::exp(-2.0 * e * X)) < 1e-18) break;
         wall.push_back(kPi * CothMinusOne(e * X) / e);
     }
+    // The fracture and its images at x = 2 m X, both wings of each: half the integral of
+    // K0(w |x - x'|) over every segment, from the integral of K0 at each edge taken once (two
+    // neighbouring segments share it).
+    std::vector<double> shifts{0.0};
+    for (int m = images; m >= 1; --m) {
+        shifts.push_back(2.0 * m * X);
+        shifts.push_back(-2.0 * m * X);
+    }
+    auto ki = [w](double d) { return std::real(w) * d > 45.0 ? cplx(kPi / 2.0) : IntegralK0(w * d); };
+    const cplx w2 = 2.0 * w;
+    auto segment = [&w2](double x, double lo, double hi, cplx kLo, cplx kHi) {
+        if (x < lo) return (kHi - kLo) / w2;
+        if (x > hi) return (kLo - kHi) / w2;
+        return (kLo + kHi) / w2;
+    };
+    const std::size_t ns = shifts.size();
+    std::vector<cplx> right(ns * (n + 1)), left(ns * (n + 1));  // at shift + e_j and shift - e_j
     for (std::size_t i = 0; i < n; ++i) {
+        const double x = t.xm[i];
+        for (std::size_t q = 0; q < ns; ++q) {
+            for (std::size_t e = 0; e <= n; ++e) {
+                right[q * (n + 1) + e] = ki(std::fabs(x - (shifts[q] + t.edges[e])));
+                left[q * (n + 1) + e] = ki(std::fabs(x - (shifts[q] - t.edges[e])));
+            }
+        }
         for (std::size_t j = 0; j < n; ++j) {
-            const double lo = t.edges[j], hi = t.edges[j + 1], x = t.xm[i];
-            cplx v = SegmentK0(w, x, lo, hi) + SegmentK0(w, x, -hi, -lo);
-            for (int m = images; m >= 1; --m)
-                for (double shift : {2.0 * m * X, -2.0 * m * X})
-                    v += SegmentK0(w, x, shift + lo, shift + hi) + SegmentK0(w, x, shift - hi, shift - lo);
+            const double lo = t.edges[j], hi = t.edges[j + 1];
+            auto wings = [&](std::size_t q) {
+                const double sh = shifts[q];
+                const cplx* r = &right[q * (n + 1)];
+                const cplx* l = &left[q * (n + 1)];
+                return segment(x, sh + lo, sh + hi, r[j], r[j + 1]) + segment(x, sh - hi, sh - lo, l[j + 1], l[j]);
+            };
+            cplx v = wings(0);
+            for (std::size_t q = 1; q < ns; ++q) v += wings(q);
             v += t.dx[j] / (2.0 * X) * wall[0];
             for (std::size_t k = 1; k < wall.size(); ++k) v += t.b[k][j] * t.c[k][i] * wall[k];
             a[i][j] = v;
@@ -178,7 +233,7 @@ cplx SolveLast(Matrix m, std::vector<cplx> rhs) {
 }
 
 cplx PressureFromReservoir(const Matrix& a, const SquareTables& t, double fcd) {
-    const std::size_t n = kSegments;
+    const std::size_t n = t.dx.size();
     const double c = kPi / fcd;
     Matrix m(n + 1, std::vector<cplx>(n + 1, cplx(0.0)));
     std::vector<cplx> rhs(n + 1, cplx(0.0));
