@@ -288,7 +288,10 @@ TEST(HostMatch, GivesTheResultsOfKorvaMatch) {
         for (const char* symbol : {"k", "C", "S"}) EXPECT_EQ(mine.count(symbol), 1u) << symbol << "\n" << host.output;
         EXPECT_EQ(mine.size(), theirs.size()) << host.output << "\n" << tool.output;
         std::map<std::string, double> full;
-        const nlohmann::json j = nlohmann::json::parse(toolJson.output.substr(toolJson.output.find('{')));
+        // The JSON object alone: the output also holds standard error (a sanitizer's summary).
+        const std::size_t open = toolJson.output.find('{'), close = toolJson.output.rfind('}');
+        ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << toolJson.output;
+        const nlohmann::json j = nlohmann::json::parse(toolJson.output.substr(open, close - open + 1));
         for (const auto& r : j["results"]) full[r["symbol"].get<std::string>()] = r["value"].get<double>();
         for (const auto& [symbol, printed] : mine) {
             SCOPED_TRACE(symbol);
