@@ -1,6 +1,7 @@
 #include "korva_match/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -239,13 +240,15 @@ public:
         fields.clear();
         const bool tabs = delimiter_ != '\t';
         bool plain = delimiter_ != '"' && !text.empty() && !IsSpace(text[0]) && text[0] != '#';
+        if (stops_[static_cast<unsigned char>(delimiter_)] != kDelimiter) {
+            stops_.fill(0);
+            stops_[static_cast<unsigned char>('"')] = stops_[0] = 1;
+            stops_[static_cast<unsigned char>(delimiter_)] = kDelimiter;
+        }
         for (std::size_t start = 0; plain;) {
             std::size_t end = start;
-            while (end < text.size() && text[end] != delimiter_) {
-                if (text[end] == '"' || text[end] == '\0') break;
-                ++end;
-            }
-            if (end < text.size() && text[end] != delimiter_) {
+            while (end < text.size() && stops_[static_cast<unsigned char>(text[end])] == 0) ++end;
+            if (end < text.size() && stops_[static_cast<unsigned char>(text[end])] != kDelimiter) {
                 plain = false;  // a quote or a NUL
                 break;
             }
@@ -459,6 +462,9 @@ private:
     bool bSepLine_ = false;
     int lineNumber_ = 0, firstLine_ = 0;
     CsvRow* filling_ = nullptr;
+    // The characters NextPlain stops at: the delimiter, a quote and NUL (each 1, the delimiter 2).
+    static constexpr unsigned char kDelimiter = 2;
+    std::array<unsigned char, 256> stops_{};
     bool bEnded_ = false, bTooMany_ = false;
     CsvRow first_;      // the first row, read while looking for the header
     CsvRow headerRow_;  // the first row as read, for the places of the header's fields
