@@ -1081,8 +1081,20 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         m.q.push_back(q);
         return true;
     };
+    // After a line given back, the next few lines go straight to `add` (more of them each time,
+    // up to 1024): a file of quoted fields is not tried line by line.
+    std::size_t skip = 0, backoff = 1;
     for (CsvRow& row = second;;) {
-        if (bPlainTimes && addPlain()) continue;
+        if (bPlainTimes && skip == 0) {
+            if (addPlain()) {
+                backoff = 1;
+                continue;
+            }
+            skip = backoff;
+            backoff = std::min<std::size_t>(2 * backoff, 1024);
+        } else if (skip > 0) {
+            --skip;
+        }
         if (!csv.Next(row)) break;
         add(row);
     }
