@@ -2,6 +2,7 @@
 // superposition time, and the Cartesian rows, built from the working table lpTestTPR.
 #include "plots/analysis_tables.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/CKorvaGlobalData.h"
@@ -37,7 +38,8 @@ int TimeColumnType(CKorvaGlobalData& e) {
 // superposition time is the equivalent time in hours that a match reads.
 void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const char* szTimeKey, int iTimeType) {
     TestPeriodColumns tp;
-    if (!bReadTestPeriodColumns(e, tp, options.history)) return;
+    const bool bSuperposition = options.time == LogLogTime::kSuperposition || options.time == LogLogTime::kSuperpositionTp;
+    if (!bReadTestPeriodColumns(e, tp, options.history, -1, !bSuperposition)) return;
     const std::size_t origin = e.bLoglogUsePi ? 0 : tp.pivot;
     SetLogLogOrigin(options, tp, e.bLoglogUsePi);
     const double t0 = tp.time[origin], p0 = tp.pressure[origin];
@@ -70,7 +72,7 @@ void SetPlotConstants(CKorvaGlobalData& e, double t0, double p0, const Effective
 }
 
 bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, EffectiveHistory& history,
-                            std::int64_t rowLimit) {
+                            std::int64_t rowLimit, bool bRatesToPivot) {
     if (!e.lpTestTPR) return false;
     TPR_DATA& t = *e.lpTestTPR;
     const int pCol = t.iPressureColumn >= 1 && t.iPressureColumn < t.iNoOfDataColumns ? t.iPressureColumn : 1;
@@ -78,8 +80,9 @@ bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, Eff
     if (t.iNoOfDataColumns < 3 || t.lNoOfDataRows < 1 || t.lPivotPoint < 0 || t.lPivotPoint >= t.lNoOfDataRows)
         return false;
     const std::int64_t rows = rowLimit >= 1 && rowLimit < t.lNoOfDataRows ? rowLimit : t.lNoOfDataRows;
+    const std::int64_t rateRows = bRatesToPivot ? std::min<std::int64_t>(rows, t.lPivotPoint + 2) : rows;
     if (!bReadColumn(e, t, 0, rows, columns.time) || !bReadColumn(e, t, pCol, rows, columns.pressure) ||
-        !bReadColumn(e, t, qCol, rows, columns.rate))
+        !bReadColumn(e, t, qCol, rateRows, columns.rate))
         return false;
     if (t.iNoOfDataColumns > kSourceRowColumn) {
         if (!bReadColumn(e, t, kSourceRowColumn, rows, columns.source)) return false;

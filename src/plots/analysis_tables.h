@@ -15,9 +15,11 @@ class TPR_DATA;
 
 // The columns of lpTestTPR (time, pressure, rate, source row) with the pressures in the analysis
 // pressure transform, and the effective history before its pivot. False without a usable table.
-// With `rowLimit` only that many rows from the first (what the checks of a time function read).
+// With `rowLimit` only that many rows from the first (what the checks of a time function read);
+// with bRatesToPivot the rates only up to the row after the pivot (all a time function other than
+// superposition reads of them).
 bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns, EffectiveHistory& history,
-                            std::int64_t rowLimit = -1);
+                            std::int64_t rowLimit = -1, bool bRatesToPivot = false);
 
 // The origin of a log-log table's rows: with bFromInitialPressure the first row of the table
 // (time and initial pressure), otherwise the pivot, with superposition time as an equivalent time.

@@ -5,6 +5,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
+#include "data/paging_file.h"
 #include "plots/bourdet_derivative.h"
 #include "support/missing_value.h"
 
@@ -25,7 +26,8 @@ void CKorvaGlobalData::CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOu
     if (iOutputColumn < 0 || iOutputColumn >= out.iNoOfDataColumns || in.iNoOfDataColumns < 2) return;
     if (in.lNoOfDataRows <= 0) return;
     const auto n = static_cast<std::size_t>(in.lNoOfDataRows);
-    // Block by block through the store, so that neither table is copied whole.
+    // Block by block through the store, so that neither table is copied whole; the blocks of a
+    // paged table, so that each result block is written over whole and nothing read for it.
     auto read = [this, &in](std::size_t first, std::span<double> x, std::span<double> y) {
         const auto a = static_cast<std::int64_t>(first);
         const auto b = a + static_cast<std::int64_t>(x.size()) - 1;
@@ -38,7 +40,7 @@ void CKorvaGlobalData::CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOu
         return bPutRowData(out, a, a + static_cast<std::int64_t>(values.size()) - 1, 1, std::span<const int>(&col, 1),
                            values);
     };
-    StreamedDerivative(n, bLog, dL, read, write);
+    StreamedDerivative(n, bLog, dL, read, write, static_cast<std::size_t>(kPagingBlockRows));
 }
 
 bool CKorvaGlobalData::bIsPlotEmpty(int iPlotID) const {

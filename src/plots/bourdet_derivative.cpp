@@ -116,19 +116,17 @@ struct LogLogSource {
     }
 };
 
-constexpr std::size_t kStreamBlock = 8192;
-
 // Input rows read block by block; a row converts as the log-log or the Cartesian source does.
 class BlockSource {
 public:
-    BlockSource(std::size_t n, bool bLog,
+    BlockSource(std::size_t n, bool bLog, std::size_t block,
                 const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read)
-        : n_(n), log_(bLog), read_(read), x_(kStreamBlock), y_(kStreamBlock) {}
+        : n_(n), block_(block), log_(bLog), read_(read), x_(block), y_(block) {}
     bool Get(std::size_t i, double& xi, double& yi) const {
         if (failed_) return false;
         if (i < first_ || i >= first_ + count_) {
             first_ = i;
-            count_ = std::min(kStreamBlock, n_ - i);
+            count_ = std::min(block_, n_ - i);
             if (!read_(first_, std::span<double>(x_).first(count_), std::span<double>(y_).first(count_))) {
                 failed_ = true;
                 return false;
@@ -143,7 +141,7 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    std::size_t n_;
+    std::size_t n_, block_;
     bool log_;
     const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read_;
     mutable std::vector<double> x_, y_;
@@ -154,10 +152,10 @@ private:
 // Results gathered block by block, missing where no result came; rows arrive in order.
 class BlockSink {
 public:
-    BlockSink(std::size_t n, const std::function<bool(std::size_t, std::span<const double>)>& write)
-        : n_(n), write_(write), values_(kStreamBlock, kMissingValue) {}
+    BlockSink(std::size_t n, std::size_t block, const std::function<bool(std::size_t, std::span<const double>)>& write)
+        : n_(n), block_(block), write_(write), values_(block, kMissingValue) {}
     void Put(std::size_t row, double d) {
-        while (row >= first_ + kStreamBlock) Flush();
+        while (row >= first_ + block_) Flush();
         values_[row - first_] = d;
     }
     bool Finish() {
@@ -167,12 +165,12 @@ public:
 
 private:
     void Flush() {
-        const std::size_t count = std::min(kStreamBlock, n_ - first_);
+        const std::size_t count = std::min(block_, n_ - first_);
         if (!write_(first_, std::span<const double>(values_).first(count))) ok_ = false;
         std::fill(values_.begin(), values_.end(), kMissingValue);
         first_ += count;
     }
-    std::size_t n_;
+    std::size_t n_, block_;
     const std::function<bool(std::size_t, std::span<const double>)>& write_;
     std::vector<double> values_;
     std::size_t first_ = 0;
@@ -200,9 +198,10 @@ void LogLogDerivative(std::span<const double> log10Time, std::span<const double>
 
 bool StreamedDerivative(std::size_t n, bool bLog, double dL,
                         const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read,
-                        const std::function<bool(std::size_t, std::span<const double>)>& write) {
-    BlockSource source(n, bLog, read);
-    BlockSink sink(n, write);
+                        const std::function<bool(std::size_t, std::span<const double>)>& write, std::size_t blockRows) {
+    const std::size_t block = std::max<std::size_t>(blockRows, 1);
+    BlockSource source(n, bLog, block, read);
+    BlockSink sink(n, block, write);
     WindowDerivative(source, n, dL, [&sink, bLog](std::size_t row, double d) {
         sink.Put(row, Log10OrMissing(bLog ? d : std::fabs(d)));
     });

@@ -37,9 +37,11 @@ void CartesianDerivative(std::span<const double> time, std::span<const double> p
 // on (as many as the spans hold, fewer at the end); write(first, values) takes the results of
 // the rows from `first` on, every row once and in order, missing values included. A block can be
 // written before later blocks are read, so the output may be a column of the input table. False
-// when a read fails (the rows written so far stay written).
+// when a read fails (the rows written so far stay written). blockRows: the rows of a block (a
+// table's own block size, so that each read and write covers one of its blocks).
 bool StreamedDerivative(std::size_t n, bool bLog, double dL,
                         const std::function<bool(std::size_t, std::span<double>, std::span<double>)>& read,
-                        const std::function<bool(std::size_t, std::span<const double>)>& write);
+                        const std::function<bool(std::size_t, std::span<const double>)>& write,
+                        std::size_t blockRows = 8192);
 
 }  // namespace korva

@@ -106,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RowOfMoreFieldsWithoutAHeader", "1,3000,500\n2,3010,0\n3,3020,0,7\n", {},
                 "data.csv:3: the row has 4 fields, the first row (line 1) has 3"},
         BadCase{"RowShortOfAField", GoodRowsWith(6, "11.0,3090.0"), {}, "data.csv:6: the row has 2 fields, the header (line 2) has 3"},
+        // Past the first rows, where rows of plain numbers are taken without being made rows:
+        // a line that is not one is read as any row is, at its own line.
+        BadCase{"NulAmongTheRows", GoodRowsWith(6, std::string("11.0,3090.0\0,0", 14)), {}, "data.csv:6: a NUL character"},
+        BadCase{"TimeBackwardsAmongTheRows", GoodRowsWith(7, "10.5,3100.0,0"), {},
+                "data.csv:7:1: time 10.5 h does not rise after 11 h on line 6"},
+        BadCase{"DateAmongHours", GoodRowsWith(6, "2024-01-01 00:00,3090.0,0"), {}, "data.csv:6:1: times mix hours and date-times"},
+        BadCase{"FaultAfterACommentAmongTheRows", GoodRowsWith(6, "# gauge moved\n\n11.0,30x0,0"), {},
+                "data.csv:8:6: the pressure '30x0' is not a number"},
+        BadCase{"QuotedFaultAmongTheRows", GoodRowsWith(7, "12.0,\"31,00\",0"), {},
+                "data.csv:7:6: the pressure '31,00' is not a number"},
         BadCase{"QuotedThousandsSeparator", GoodRowsWith(4, "10.01,\"2,321.0697\",0"), {},
                 "data.csv:4:7: the pressure '2,321.0697' is not a number (a decimal comma or a thousands separator?"},
         BadCase{"DecimalCommaInASemicolonFile", "t;p;q\n1;3000;500\n2;3010,5;0\n3;3020;0\n", {},

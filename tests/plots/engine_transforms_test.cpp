@@ -8,6 +8,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
+#include "data/paging_file.h"
 #include "data/tpr_records.h"
 #include "plots/bourdet_derivative.h"
 #include "plots/exponential_integral.h"
@@ -105,6 +106,29 @@ TEST_F(PlotsEngineTest, DerivativeAcrossBlocksMatchesTheArrayForm) {
             EXPECT_EQ(Column(*table, outCol), expect) << inMem << " " << outCol;
         }
     }
+}
+
+TEST_F(PlotsEngineTest, DerivativeOfAPagedTableReadsItsInputsOnceAndWritesItsResultOnce) {
+    // Many more blocks than the store's cache holds: the result column is written over whole
+    // blocks, so nothing of it is read, and each of its values reaches the file once.
+    const std::int64_t rows = 40 * kPagingBlockRows + 100;
+    std::vector<double> lt, lp;
+    for (std::int64_t i = 0; i < rows; ++i) {
+        lt.push_back(-3.0 + static_cast<double>(i) * 1e-5);
+        lp.push_back(1.0 + 0.3 * std::sin(static_cast<double>(i) * 1e-3));
+    }
+    std::vector<double> expect(lt.size());
+    LogLogDerivative(lt, lp, 0.05, expect);
+    TPRPtr table = MakeTable({lt, lp}, 1, false);
+    ASSERT_TRUE(table->iDataFile->bFlush());
+    const CPagingFile::IoBytes before = table->iDataFile->Io();
+    engine.CalculateDerivatives(*table, *table, 2, true, 0.05);
+    ASSERT_TRUE(table->iDataFile->bFlush());
+    const CPagingFile::IoBytes after = table->iDataFile->Io();
+    const auto column = static_cast<std::uint64_t>(rows) * sizeof(double);
+    EXPECT_LE(after.read - before.read, 2 * column);
+    EXPECT_EQ(after.written - before.written, column);
+    EXPECT_EQ(Column(*table, 2), expect);
 }
 
 TEST_F(PlotsEngineTest, PlotEmptiness) {

@@ -1,6 +1,7 @@
 #include "korva_match/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -86,6 +87,7 @@ public:
                 const std::size_t endLength = buf_[e] == '\r' && e + 1 < buf_.size() && buf_[e + 1] == '\n' ? 2 : 1;
                 text = std::string_view(buf_).substr(pos_, e - pos_);
                 withEnd = std::string_view(buf_).substr(pos_, e - pos_ + endLength);
+                start_ = pos_;
                 pos_ = e + endLength;
                 return true;
             }
@@ -93,12 +95,15 @@ public:
             if (end_) {
                 if (pos_ == buf_.size()) return false;
                 text = withEnd = std::string_view(buf_).substr(pos_);
+                start_ = pos_;
                 pos_ = buf_.size();
                 return true;
             }
             if (!Fill()) return false;
         }
     }
+    // Gives back the line the last Next returned: the next Next returns it again.
+    void Unread() { pos_ = start_; }
     bool Failed() const { return failed_; }
     std::string Problem() const { return problem_.empty() ? in_.Problem() : problem_; }
 
@@ -137,7 +142,7 @@ private:
 
     CRegularFile& in_;
     std::string buf_;
-    std::size_t pos_ = 0, lf_ = kUnknown, cr_ = kUnknown;
+    std::size_t pos_ = 0, start_ = 0, lf_ = kUnknown, cr_ = kUnknown;
     bool end_ = false, failed_ = false;
     std::string problem_;
 };
@@ -221,6 +226,54 @@ public:
             return true;
         }
         return false;
+    }
+    // The next line when it is a plain row, its fields split and trimmed as Next splits and
+    // trims them: a line without quotes and NULs that starts with neither a space nor '#', with
+    // as many fields as the header (or the first row). False for any other line, which is given
+    // back for Next to read, and at the end of the file.
+    bool NextPlain(std::vector<std::string_view>& fields, int& line) {
+        std::string_view text, withEnd;
+        if (!lines_.Next(text, withEnd)) {
+            if (lines_.Failed()) throw InputError(file_, lineNumber_ + 1, 0, lines_.Problem());
+            return false;
+        }
+        fields.clear();
+        const bool tabs = delimiter_ != '\t';
+        bool plain = delimiter_ != '"' && !text.empty() && !IsSpace(text[0]) && text[0] != '#';
+        if (stops_[static_cast<unsigned char>(delimiter_)] != kDelimiter) {
+            stops_.fill(0);
+            stops_[static_cast<unsigned char>('"')] = stops_[0] = 1;
+            stops_[static_cast<unsigned char>(delimiter_)] = kDelimiter;
+        }
+        for (std::size_t start = 0; plain;) {
+            std::size_t end = start;
+            while (end < text.size() && stops_[static_cast<unsigned char>(text[end])] == 0) ++end;
+            if (end < text.size() && stops_[static_cast<unsigned char>(text[end])] != kDelimiter) {
+                plain = false;  // a quote or a NUL
+                break;
+            }
+            std::size_t a = start, b = end;
+            while (a < b && (text[a] == ' ' || (tabs && text[a] == '\t'))) ++a;
+            while (b > a && (text[b - 1] == ' ' || (tabs && text[b - 1] == '\t'))) --b;
+            if (fields.size() == fieldCount_) {
+                plain = false;
+                break;
+            }
+            fields.push_back(text.substr(a, b - a));
+            if (end == text.size()) break;
+            start = end + 1;
+        }
+        if (!plain || fields.size() != fieldCount_) {
+            lines_.Unread();
+            return false;
+        }
+        line = ++lineNumber_;
+        return true;
+    }
+    // Gives back the line NextPlain returned, for Next to read as a row.
+    void UnreadPlain() {
+        lines_.Unread();
+        --lineNumber_;
     }
     // The file's size in bytes (0 when it cannot be told).
     std::uintmax_t Bytes() const {
@@ -409,6 +462,9 @@ private:
     bool bSepLine_ = false;
     int lineNumber_ = 0, firstLine_ = 0;
     CsvRow* filling_ = nullptr;
+    // The characters NextPlain stops at: the delimiter, a quote and NUL (each 1, the delimiter 2).
+    static constexpr unsigned char kDelimiter = 2;
+    std::array<unsigned char, 256> stops_{};
     bool bEnded_ = false, bTooMany_ = false;
     CsvRow first_;      // the first row, read while looking for the header
     CsvRow headerRow_;  // the first row as read, for the places of the header's fields
@@ -998,7 +1054,50 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     };
     add(first);
     add(second);
-    for (CsvRow& row = second; csv.Next(row);) add(row);
+    // Rows of plain numbers with a time that rises and values in range are taken here, as `add`
+    // takes them, without making a row of them; any other line is read again as a row by `add`,
+    // which takes it or says what is wrong with it.
+    const bool bPlainTimes = times.dated == false && times.dateHeader.empty();
+    std::vector<std::string_view> fields;
+    auto addPlain = [&]() {
+        int line = 0;
+        if (!csv.NextPlain(fields, line)) return false;
+        double t = 0.0, p = 0.0, q = 0.0;
+        const std::string_view ft = TrimView(fields[static_cast<std::size_t>(ct)]);
+        const std::string_view fp = TrimView(fields[static_cast<std::size_t>(cp)]);
+        const bool taken = PlainNumber(ft, t) && t > last && !fp.empty() && !pressure.Read(fp, p) &&
+                           (!m.bHasRate || [&] {
+                               const std::string_view fq = TrimView(fields[static_cast<std::size_t>(cq)]);
+                               return !fq.empty() && !rate.Read(fq, q);
+                           }());
+        if (!taken) {
+            csv.UnreadPlain();
+            return false;
+        }
+        last = t;
+        lastLine = line;
+        m.t.push_back(t);
+        m.p.push_back(p);
+        m.q.push_back(q);
+        return true;
+    };
+    // After a line given back, the next few lines go straight to `add` (more of them each time,
+    // up to 1024): a file of quoted fields is not tried line by line.
+    std::size_t skip = 0, backoff = 1;
+    for (CsvRow& row = second;;) {
+        if (bPlainTimes && skip == 0) {
+            if (addPlain()) {
+                backoff = 1;
+                continue;
+            }
+            skip = backoff;
+            backoff = std::min<std::size_t>(2 * backoff, 1024);
+        } else if (skip > 0) {
+            --skip;
+        }
+        if (!csv.Next(row)) break;
+        add(row);
+    }
     if (emptyPressures == m.t.size()) {
         const bool named = static_cast<std::size_t>(cp) < csv.header.size();
         const auto [line, column] = named ? csv.HeaderPlace(static_cast<std::size_t>(cp)) : std::pair{first.line, 0};
