@@ -331,6 +331,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (o.json) PrintJsonFailure(out, "input", what);
         return BadInput(err, what);
     };
+    // A value given empty is no value: never read as the option left out ("" for a next stage
+    // that does not move is a value).
+    for (const CLI::Option* opt : app.get_options()) {
+        if (opt->get_type_size() == 0 || opt->get_name() == "--next-stage") continue;
+        for (const std::string& v : opt->results())
+            if (v.find_first_not_of(" \t") == std::string::npos)
+                return bad((opt->get_name().empty() ? std::string("DATA") : opt->get_name()) + ": the value is empty");
+    }
+    if (app.count("--period") > 0 && o.period < 1) return bad("--period must be 1 or more");
     try {
         ScratchConfig config;
         CKorUtilsOptions uo;

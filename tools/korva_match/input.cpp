@@ -418,9 +418,13 @@ private:
 
 // ---------------------------------------------------------------- columns and their units
 
-// The part of a header that names its unit: the text in the parentheses or brackets that end
-// it, or the text after its last underscore ("Pressure (kPa)", "Time [h]", "rate_stbd"); the
-// name is the rest. A suffix after an underscore is a unit only when it is spelled as one.
+// The part of a header that names its unit: the text in the parentheses, brackets or braces
+// that end it, else the text after an underscore, or after a space, slash, dot, hyphen, colon or
+// comma ("Pressure (kPa)", "Time [h]", "rate_stbd", "rate_m3_d", "Pressure kPa", "time/h",
+// "Pressure in kPa"), the longest such text that is spelled as a unit, else a unit of time,
+// pressure or rate in brackets inside it ("Pressure (kPa) gauge 1"); the name is the rest. After
+// a space and the like, only a unit of time, pressure or rate counts ("Pressure at 3000 ft" has
+// none).
 struct HeaderParts {
     std::string name;  // lower case
     std::string unit;  // as written; empty: none
@@ -431,7 +435,7 @@ struct HeaderParts {
 std::string UnitKey(std::string_view unit) {
     std::string k;
     for (char c : unit)
-        if (c != ' ' && c != '.' && c != '/' && c != '*' && c != '-')
+        if (c != ' ' && c != '.' && c != '/' && c != '*' && c != '-' && c != '_')
             k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return k;
 }
@@ -480,12 +484,18 @@ std::optional<std::string> QuantityOfUnit(const std::string& key) {
 
 bool IsUnitKey(const std::string& key) { return QuantityOfUnit(key).has_value(); }
 
+// A unit of a column's quantity (time, pressure or rate), as korva-match knows them.
+bool IsColumnUnitKey(const std::string& key) {
+    const auto q = QuantityOfUnit(key);
+    return q && !q->empty();
+}
+
 HeaderParts SplitHeader(const std::string& header) {
     HeaderParts p;
     const std::string h = Trim(header);
-    if (!h.empty() && (h.back() == ')' || h.back() == ']')) {
+    if (!h.empty() && (h.back() == ')' || h.back() == ']' || h.back() == '}')) {
         // the opening bracket of the last one, over brackets inside it ("psi(a)")
-        const char close = h.back(), open = close == ')' ? '(' : '[';
+        const char close = h.back(), open = close == ')' ? '(' : close == ']' ? '[' : '{';
         std::size_t at = std::string::npos;
         for (std::size_t i = h.size(), depth = 0; i-- > 0;) {
             if (h[i] == close) ++depth;
@@ -502,9 +512,31 @@ HeaderParts SplitHeader(const std::string& header) {
         }
     }
     p.name = Lower(h);
-    if (const auto us = h.rfind('_'); us != std::string::npos && us > 0 && IsUnitKey(UnitKey(h.substr(us + 1)))) {
-        p.name = Lower(Trim(h.substr(0, us)));
-        p.unit = h.substr(us + 1);
+    const auto nameBefore = [&](std::size_t at) {
+        std::string n = Trim(h.substr(0, at));
+        while (!n.empty() && n.back() != '\0' && std::strchr(" _/.-:,", n.back())) n.pop_back();
+        return Lower(n);
+    };
+    for (std::size_t i = 1; i + 1 < h.size(); ++i) {
+        const bool underscore = h[i] == '_';
+        if (!underscore && (h[i] == '\0' || !std::strchr(" /.-:,", h[i]))) continue;
+        const std::string suffix = Trim(h.substr(i + 1));
+        const std::string key = UnitKey(suffix);
+        if (suffix.empty() || !(underscore ? IsUnitKey(key) : IsColumnUnitKey(key))) continue;
+        p.name = nameBefore(i);
+        p.unit = suffix;
+        return p;
+    }
+    for (std::size_t open = h.find_first_of("(["); open != std::string::npos; open = h.find_first_of("([", open + 1)) {
+        const std::size_t close = h.find(h[open] == '(' ? ')' : ']', open + 1);
+        if (close == std::string::npos) break;
+        const std::string inside = Trim(h.substr(open + 1, close - open - 1));
+        if (!inside.empty() && IsColumnUnitKey(UnitKey(inside))) {
+            p.name = nameBefore(open);
+            p.unit = inside;
+            p.bBracketed = true;
+            return p;
+        }
     }
     return p;
 }
@@ -736,6 +768,32 @@ ValueColumn RateColumn(const UserUnits& units, ColumnUnit unit) {
     return ValueColumn{units, std::move(unit), "rate", -kMostRate, kMostRate, false};
 }
 
+// The rates of a file that are not 0, against the largest: one of a millionth of the largest or
+// less is the rounding noise of a shut-in, not a flow, and as a rate period of its own it would
+// be analysed as one (a build-up after it, normalised by that rate).
+constexpr double kNegligibleRate = 1e-6;
+struct RateSpread {
+    double largest = 0.0, smallest = std::numeric_limits<double>::infinity();
+    int line = 0, column = 0;
+    std::string text;  // the smallest as written, with its unit
+    void Add(double internal, const std::string& written, int atLine, int atColumn) {
+        const double a = std::fabs(internal);
+        largest = std::max(largest, a);
+        if (a > 0.0 && a < smallest) {
+            smallest = a;
+            line = atLine;
+            column = atColumn;
+            text = written;
+        }
+    }
+    void Check(const std::string& file, const std::string& largestShown) const {
+        if (line == 0 || !(smallest <= kNegligibleRate * largest)) return;
+        throw InputError(file, line, column,
+                         "the rate " + text + " is not 0, yet a millionth or less of the largest rate (" + largestShown +
+                             "): a shut-in is written 0, and a rate this small is no flow to analyse");
+    }
+};
+
 // "lines 4, 9 and 12", "lines 4, 9, 12, 15, 20 and 37 more".
 std::string LinesShown(const std::vector<int>& lines, std::size_t count) {
     std::string s = count == 1 ? "line " : "lines ";
@@ -963,6 +1021,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     constexpr std::size_t kLinesShown = 5;
     double last = -std::numeric_limits<double>::infinity();
     int lastLine = 0;
+    RateSpread spread;
     auto add = [&](const CsvRow& row) {
         const double t = times.Read(row, ct);
         if (m.t.empty()) CheckTimeUnit(csv, file, ct, units, *times.dated);
@@ -987,6 +1046,12 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
             if (fq.empty()) csv.Fault(row, static_cast<std::size_t>(cq), "the rate is missing");
             if (auto problem = rate.Read(fq, q)) csv.Fault(row, static_cast<std::size_t>(cq), *problem);
             if (m.t.empty()) m.iFirstRateColumn = csv.Place(row, static_cast<std::size_t>(cq)).second;
+            if (q != 0.0 && std::fabs(q) < spread.smallest) {
+                const auto [line, column] = csv.Place(row, static_cast<std::size_t>(cq));
+                spread.Add(q, std::string(fq) + " " + rate.unit.title.szUnitName, line, column);
+            } else {
+                spread.largest = std::max(spread.largest, std::fabs(q));
+            }
         }
         if (m.t.empty()) {
             m.iFirstLine = row.line;
@@ -999,6 +1064,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     add(first);
     add(second);
     for (CsvRow& row = second; csv.Next(row);) add(row);
+    spread.Check(file, rate.Bound(spread.largest));
     if (emptyPressures == m.t.size()) {
         const bool named = static_cast<std::size_t>(cp) < csv.header.size();
         const auto [line, column] = named ? csv.HeaderPlace(static_cast<std::size_t>(cp)) : std::pair{first.line, 0};
@@ -1030,6 +1096,7 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
         times.dateHeader = csv.header[static_cast<std::size_t>(ct)];
     const ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
     std::vector<RateStep> steps;
+    RateSpread spread;
     do {
         const double t = times.Read(row, ct);
         if (steps.empty()) CheckTimeUnit(csv, file, ct, units, *times.dated);
@@ -1038,8 +1105,11 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
         double internal = 0.0;
         if (auto problem = rate.Read(fq, internal)) csv.Fault(row, static_cast<std::size_t>(cq), *problem);
         if (!steps.empty() && !(t > steps.back().t)) csv.Fault(row, static_cast<std::size_t>(ct), "the step times do not rise");
+        const auto [line, column] = csv.Place(row, static_cast<std::size_t>(cq));
+        spread.Add(internal, std::string(fq) + " " + rate.unit.title.szUnitName, line, column);
         steps.push_back({t, internal});
     } while (csv.Next(row));
+    spread.Check(file, rate.Bound(spread.largest));
     if (dated) *dated = times.dated.value_or(false);
     return steps;
 }
@@ -1226,6 +1296,8 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
     if (lines.Failed()) throw InputError(file, n + 1, 0, lines.Problem());
     // Steps from 1 without a gap, their times rising.
     int expected = 1;
+    RateSpread spread;
+    const auto shown = [&](double q) { return FormatG(units.ToUser(kTitleOilRate, q), 7) + " " + units.Unit(kTitleOilRate); };
     for (const auto& [number, st] : steps) {
         if (number != expected)
             throw InputError(file, st.line, 0,
@@ -1234,8 +1306,10 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         if (!out.rates.empty() && !(st.t > out.rates.back().t))
             throw InputError(file, st.line, st.column, "[rates] step" + std::to_string(number) + ": the step times do not rise");
         out.rates.push_back({st.t, st.q});
+        spread.Add(st.q, shown(st.q), st.line, st.column);
         ++expected;
     }
+    spread.Check(file, shown(spread.largest));
     return out;
 }
 
