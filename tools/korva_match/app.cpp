@@ -340,6 +340,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 return bad((opt->get_name().empty() ? std::string("DATA") : opt->get_name()) + ": the value is empty");
     }
     if (app.count("--period") > 0 && o.period < 1) return bad("--period must be 1 or more");
+    if (auto problem = WellNameProblem(o.wellName)) return bad("--well-name: " + *problem);
     try {
         ScratchConfig config;
         CKorUtilsOptions uo;

@@ -925,6 +925,13 @@ std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID
     return std::nullopt;
 }
 
+std::optional<std::string> WellNameProblem(const std::string& name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "the well name holds a control character (code " + std::to_string(static_cast<unsigned char>(c)) + ")";
+    return std::nullopt;
+}
+
 double UserUnits::ToUser(int id, double value) const {
     sTitleData t;
     utils_.bGetTitleData(id, t);
@@ -1235,6 +1242,10 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         line.assign(text);
         ++n;
         if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (n == 1 && (line.rfind("\xFF\xFE", 0) == 0 || line.rfind("\xFE\xFF", 0) == 0))
+            throw InputError(file, 1, 0, "the file is UTF-16 text; korva-match reads UTF-8 (or ASCII): save it as UTF-8");
+        if (line.find('\0') != std::string::npos)
+            throw InputError(file, n, 0, "a NUL character: this is not a text file in UTF-8 (or ASCII)");
         const std::string t = Trim(line);
         if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         const int lead = static_cast<int>(line.find_first_not_of(" \t")) + 1;
@@ -1285,6 +1296,7 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
             continue;
         }
         if (known->title == 0) {
+            if (auto problem = WellNameProblem(value)) throw InputError(file, n, column, "[well] name: " + *problem);
             out.well.szWellName = value;
             continue;
         }

@@ -80,6 +80,9 @@ private:
 // A well, layer or fluid value in internal units, or why it cannot be one: as ToInternalChecked,
 // and an initial pressure must be above 0.
 std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal);
+// Why a well name cannot be printed as it stands (a control character, which a terminal would
+// obey), or nullopt.
+std::optional<std::string> WellNameProblem(const std::string& name);
 
 // Title IDs of the inputs and of the plotted quantities.
 inline constexpr int kTitleThickness = 1;
