@@ -99,10 +99,24 @@ MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi) {
     return out;
 }
 
+namespace {
+
+// A rate history without its repeated steps: a step at the rate of the one before changes
+// nothing, and as a flow period of its own it would be one without a rate change (a "build-up"
+// after a shut-in), as the rows' history never has.
+std::vector<RateStep> WithoutRepeats(const std::vector<RateStep>& steps) {
+    std::vector<RateStep> out;
+    for (const RateStep& st : steps)
+        if (out.empty() || st.q != out.back().q) out.push_back(st);
+    return out;
+}
+
+}  // namespace
+
 void Analysis::Build(AnalysisSetup& s) {
     CKorvaGlobalData& e = *engine_;
     MeasuredTest& m = s.test;
-    const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : s.rates;
+    const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : WithoutRepeats(s.rates);
 
     // The well, its layer and the fluid: the first well and layer of the reservoir tree.
     e.Reservoir.iFluidType = 0;
