@@ -705,10 +705,16 @@ struct TimeReader {
         const bool isDate = date.has_value();
         if (dated && *dated != isDate) fault("times mix hours and date-times");
         dated = isDate;
-        if (!isDate) return *number;
-        if (!zero) zero = *date;
-        return (*date - *zero) * 24.0;
+        if (!zero && isDate) zero = *date;
+        const double hours = isDate ? (*date - *zero) * 24.0 : *number;
+        if (!(std::fabs(hours) <= kMostHours))
+            fault("the time " + Shown(f) + (isDate ? " lies " + FormatG(hours, 7) + " h from t = 0," : " h lies") +
+                  " beyond any test (at most " + FormatG(kMostHours, 7) + " h, over a century, from t = 0)" +
+                  (isDate ? "" : ": are the times seconds, or dates as numbers?"));
+        return hours;
     }
+    // The most a time lies from t = 0 (h): longer than any well has flowed.
+    static constexpr double kMostHours = 1e6;
 };
 
 bool NamesADate(const std::string& header) {
