@@ -378,6 +378,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const std::vector<NamedPath> inputs{{"DATA", o.data}, {"--ini", o.ini}, {"--rates", o.rates}};
         for (const NamedPath& in : inputs)
             if (!in.path.empty()) CheckInputFile(in.path);
+        // The rows give the rate up to each row, a rate history the rate from each time on: the
+        // file of the one is never the other.
+        if (std::error_code ec; !o.rates.empty() && std::filesystem::equivalent(o.rates, o.data, ec))
+            return bad("--rates " + o.rates + ": the same file as DATA; a rate history gives the rate from each of its times "
+                       "on, DATA's rate column the rate up to each row: leave --rates out to read DATA's rates");
         for (const auto& [output, other] : {std::pair{NamedPath{"--loglog-csv", o.csv}, NamedPath{"--png", o.png}},
                                             std::pair{NamedPath{"--png", o.png}, NamedPath{"--loglog-csv", o.csv}}}) {
             if (output.path.empty()) continue;

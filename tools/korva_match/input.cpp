@@ -928,6 +928,13 @@ std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID
     if (auto problem = units.ToInternalChecked(iTitleID, value, internal)) return problem;
     // An absolute pressure, whose title has no range of its own.
     if (iTitleID == kTitlePressure && !(internal > 0.0)) return units.Name(iTitleID) + " must be above 0";
+    if (iTitleID == kTitlePressure) {
+        const sTitleData pi = units.Title(kTitleInitialPressure);
+        const double upper = pi.dUpper > pi.dLower ? pi.dUpper : kMostPressure;
+        if (internal > upper)
+            return units.Name(iTitleID) + " lies beyond any reservoir's (at most " +
+                   FormatG(units.FromInternal(units.Title(iTitleID), upper), 7) + " " + units.Unit(iTitleID) + ")";
+    }
     return std::nullopt;
 }
 
