@@ -218,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
              "test period 2 (fall-off) puts no point on the log-log plot: no pressure change of the right sign: after a "
              "rise of the rate the pressure must fall below"},
         Case{"TimesTimes1e300",
-             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e300, p, q); })}}, MatchRows(), 1,
-             "its times, pressure changes or rates lie beyond what the plot can hold"},
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e300, p, q); })}}, MatchRows(), 2,
+             "data.csv:2:1: the time 1.804e+301 h lies beyond any test (at most 1000000 h"},
         Case{"TimesTimes1e-300",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e-300, p, q); })}}, MatchRows(),
              1, "its times, pressure changes or rates lie beyond what the plot can hold"},
@@ -265,6 +265,31 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FluidMissing", {{"well.ini", IniWith("[fluid]\nB = 1.3\nmu = 0.5\nct = 1.0e-5\n", "")}}, MatchIni(), 2,
              "the match needs the formation volume factor B (B in [fluid] of the INI file, or --B); the viscosity mu"},
         Case{"ZeroThickness", {}, Match({"--h", "0"}), 2, "--h 0: Formation thickness must lie between"},
+        Case{"InitialPressureBeyondAnyReservoir", {}, Match({"--initial-pressure", "1e300"}), 2,
+             "--initial-pressure 1E+300: Pressure lies beyond any reservoir's (at most 1000000 psi)"},
+        Case{"InitialPressureBeyondAnyReservoirInTheIni", {{"well.ini", IniWith("phi = 0.25", "phi = 0.25\npi = 1e7")}},
+             MatchIni(), 2, "well.ini:11:6: [layer] pi = '1e7': Pressure lies beyond any reservoir's"},
+        // Text a terminal would obey, and files that are no UTF-8 text.
+        Case{"WellNameWithAnEscape", {}, Match({"--well-name", "a\x1b[2Jb"}), 2,
+             "--well-name: the well name holds a control character (code 27)"},
+        Case{"WellNameWithAnEscapeInTheIni", {{"well.ini", IniWith("example 2", "example\x1b]0;x\x07 2")}}, MatchIni(), 2,
+             "well.ini:5:8: [well] name: the well name holds a control character (code 27)"},
+        Case{"Utf16Ini", {{"well.ini", std::string("\xFF\xFE[\0w\0e\0l\0l\0]\0\n\0", 16)}}, MatchIni(), 2,
+             "well.ini:1: the file is UTF-16 text"},
+        Case{"NulInTheIni", {{"well.ini", IniWith("mu = 0.5", std::string("mu = 0.\0" "5", 9))}}, MatchIni(), 2,
+             "well.ini:14: a NUL character"},
+        Case{"RateStepOfRoundingNoiseInTheIni", {{"well.ini", IniWith("", "") + "[rates]\nstep1 = 0, 1500\nstep2 = 18.04, 1e-9\n"}},
+             MatchIni(), 2, "well.ini:18:9: the rate 1E-09 STB/d is not 0, yet a millionth or less of the largest rate (1500 STB/d)"},
+        // A value given empty is refused, never read as the option left out.
+        Case{"EmptyPngName", {}, Match({"--png", ""}), 2, "--png: the value is empty"},
+        Case{"EmptyRatesName", {}, Match({"--rates", " "}), 2, "--rates: the value is empty"},
+        Case{"EmptyPressureMatch", {}, {"%data", "--ini", "%ini", "--pressure-match", "", "--time-match", "12"}, 2,
+             "--pressure-match: the value is empty"},
+        Case{"EmptyColumnChoice", {}, Match({"--pressure-column", ""}), 2, "--pressure-column: the value is empty"},
+        Case{"PeriodZero", {}, Match({"--period", "0"}), 2, "--period must be 1 or more"},
+        // Numbers of options without group separators: "0,3" is no 3.
+        Case{"MoveOfThreeNumbers", {}, Match({"--move", "0.1,0,3"}), 2, "--move '0.1,0,3' must be \"dx,dy\""},
+        Case{"ReferenceWithADecimalComma", {}, Match({"--reference", "k=21,5"}), 2, "--reference 'k=21,5' is not a list"},
         Case{"RateStepMissing",
              {{"data.csv", "time_h,pressure_psi\n" + BourdetRows([](double t, double p, double) {
                                return Row(t, p, 0).substr(0, Row(t, p, 0).rfind(','));

@@ -420,6 +420,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const RateSource source = !o.rates.empty() ? RateSource::kRatesFile
                                   : !setup.rates.empty() ? RateSource::kIniFile
                                                          : RateSource::kRows;
+        if (source == RateSource::kRows && setup.test.negligibleRate) throw *setup.test.negligibleRate;
         SettleTimeOrigin(setup.test, setup.rates, source, stepsDated, zero.has_value(),
                          source == RateSource::kIniFile ? o.ini : o.rates, units);
         if (!std::isnan(setup.well.pi)) setup.test = WithInitialPressure(setup.test, setup.well.pi);

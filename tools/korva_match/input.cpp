@@ -792,11 +792,11 @@ struct RateSpread {
             text = written;
         }
     }
-    void Check(const std::string& file, const std::string& largestShown) const {
-        if (line == 0 || !(smallest <= kNegligibleRate * largest)) return;
-        throw InputError(file, line, column,
-                         "the rate " + text + " is not 0, yet a millionth or less of the largest rate (" + largestShown +
-                             "): a shut-in is written 0, and a rate this small is no flow to analyse");
+    std::optional<InputError> Fault(const std::string& file, const std::string& largestShown) const {
+        if (line == 0 || !(smallest <= kNegligibleRate * largest)) return std::nullopt;
+        return InputError(file, line, column,
+                          "the rate " + text + " is not 0, yet a millionth or less of the largest rate (" + largestShown +
+                              "): a shut-in is written 0, and a rate this small is no flow to analyse");
     }
 };
 
@@ -1084,7 +1084,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     add(first);
     add(second);
     for (CsvRow& row = second; csv.Next(row);) add(row);
-    spread.Check(file, rate.Bound(spread.largest));
+    m.negligibleRate = spread.Fault(file, rate.Bound(spread.largest));
     if (emptyPressures == m.t.size()) {
         const bool named = static_cast<std::size_t>(cp) < csv.header.size();
         const auto [line, column] = named ? csv.HeaderPlace(static_cast<std::size_t>(cp)) : std::pair{first.line, 0};
@@ -1129,7 +1129,7 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
         spread.Add(internal, std::string(fq) + " " + rate.unit.title.szUnitName, line, column);
         steps.push_back({t, internal});
     } while (csv.Next(row));
-    spread.Check(file, rate.Bound(spread.largest));
+    if (auto fault = spread.Fault(file, rate.Bound(spread.largest))) throw *fault;
     if (dated) *dated = times.dated.value_or(false);
     return steps;
 }
@@ -1334,7 +1334,7 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         spread.Add(st.q, shown(st.q), st.line, st.column);
         ++expected;
     }
-    spread.Check(file, shown(spread.largest));
+    if (auto fault = spread.Fault(file, shown(spread.largest))) throw *fault;
     return out;
 }
 

@@ -121,6 +121,9 @@ struct MeasuredTest {
     int iFirstLine = 0, iFirstTimeColumn = 0, iFirstRateColumn = 0;
     // What the reading let pass and the user should know (rows without a pressure).
     std::vector<std::string> warnings;
+    // A rate of the rate column that is no flow (rounding noise of a shut-in): a fault of the file
+    // when its rows give the rate history.
+    std::optional<InputError> negligibleRate;
 };
 
 // Well, layer and fluid data in internal units; NaN when not given.
