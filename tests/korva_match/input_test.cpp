@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "data.csv:3: the row has 4 fields, the header (line 2) has 3"},
         BadCase{"RowOfMoreFieldsWithoutAHeader", "1,3000,500\n2,3010,0\n3,3020,0,7\n", {},
                 "data.csv:3: the row has 4 fields, the first row (line 1) has 3"},
+        BadCase{"DelimiterAtTheEndOfTheRowsOnly", GoodRowsWith(3, "10.0,3000.0,500,"), {},
+                "data.csv:3: the row has 4 fields, the header (line 2) has 3 (the fields after its last one are empty"},
         BadCase{"RowShortOfAField", GoodRowsWith(6, "11.0,3090.0"), {}, "data.csv:6: the row has 2 fields, the header (line 2) has 3"},
         BadCase{"QuotedThousandsSeparator", GoodRowsWith(4, "10.01,\"2,321.0697\",0"), {},
                 "data.csv:4:7: the pressure '2,321.0697' is not a number (a decimal comma or a thousands separator?"},
@@ -179,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A rate next to nothing is the noise of a shut-in, not a flow period of its own.
         BadCase{"RateOfRoundingNoiseInAShutIn", GoodRowsWith(6, "11.0,3090.0,1e-12"), {},
                 "data.csv:6:13: the rate 1e-12 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)"},
-        // Times a century or more from t = 0: seconds, or dates as numbers, in an hours column.
-        BadCase{"TimeBeyondACentury", GoodRowsWith(8, "1e7,3106.0,0"), {},
-                "data.csv:8:1: the time 1e7 h lies beyond any test (at most 1000000 h"},
-        BadCase{"DateBeyondACentury",
-                "Date,pressure_psi,rate_stbd\n2024-03-01 00:00,3000,0\n2024-03-01 01:00,3010,0\n2224-03-01 02:00,3020,0\n",
-                {}, "data.csv:4:1: the time 2224-03-01 02:00 lies 1753154 h from t = 0, beyond any test"},
+        // Times a thousand years or more from t = 0: seconds, or dates as numbers, in an hours column.
+        BadCase{"TimeBeyondAThousandYears", GoodRowsWith(8, "1.7e9,3106.0,0"), {},
+                "data.csv:8:1: the time 1.7e9 h lies beyond any test (at most 1E+07 h"},
+        BadCase{"DateBeyondAThousandYears",
+                "Date,pressure_psi,rate_stbd\n2024-03-01 00:00,3000,0\n2024-03-01 01:00,3010,0\n3224-03-01 02:00,3020,0\n",
+                {}, "data.csv:4:1: the time 3224-03-01 02:00 lies 1.051899E+07 h from t = 0, beyond any test"},
         BadCase{"DateOfDayNumbers", "Date,pressure_psi,rate_stbd\n45352.25,3000,0\n45352.5,3010,0\n", {},
                 "data.csv:2:1: the date column 'Date' holds the number 45352.25, not a date-time: dates are read as "
                 "date-times such as 2024-03-01 06:30:00"},

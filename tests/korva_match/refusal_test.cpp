@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
              "rise of the rate the pressure must fall below"},
         Case{"TimesTimes1e300",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e300, p, q); })}}, MatchRows(), 2,
-             "data.csv:2:1: the time 1.804e+301 h lies beyond any test (at most 1000000 h"},
+             "data.csv:2:1: the time 1.804e+301 h lies beyond any test (at most 1E+07 h"},
         Case{"TimesTimes1e-300",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e-300, p, q); })}}, MatchRows(),
              1, "its times, pressure changes or rates lie beyond what the plot can hold"},

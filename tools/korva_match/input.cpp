@@ -212,7 +212,14 @@ public:
                                    (header.empty() ? "the first row" : "the header") + " (line " +
                                    std::to_string(headerLine ? headerLine : firstLine_) + ") has " +
                                    std::to_string(fieldCount_);
-                if (row.fields.size() > fieldCount_ && delimiter_ == ',')
+                const bool bEmptyAfter =
+                    row.fields.size() > fieldCount_ &&
+                    std::all_of(row.fields.begin() + static_cast<std::ptrdiff_t>(fieldCount_), row.fields.end(),
+                                [](std::string_view f) { return TrimView(f).empty(); });
+                if (bEmptyAfter)
+                    what += " (the fields after its last one are empty: a delimiter at the end of the rows that the " +
+                            std::string(header.empty() ? "first row" : "header") + " does not have?)";
+                else if (row.fields.size() > fieldCount_ && delimiter_ == ',')
                     what += " (a comma inside a number, as a decimal comma or a thousands separator writes it, "
                             "splits the number: write numbers with a decimal point and no separators, or quote "
                             "a field that holds a comma)";
@@ -709,12 +716,13 @@ struct TimeReader {
         const double hours = isDate ? (*date - *zero) * 24.0 : *number;
         if (!(std::fabs(hours) <= kMostHours))
             fault("the time " + Shown(f) + (isDate ? " lies " + FormatG(hours, 7) + " h from t = 0," : " h lies") +
-                  " beyond any test (at most " + FormatG(kMostHours, 7) + " h, over a century, from t = 0)" +
+                  " beyond any test (at most " + FormatG(kMostHours, 7) + " h, over a thousand years, from t = 0)" +
                   (isDate ? "" : ": are the times seconds, or dates as numbers?"));
         return hours;
     }
-    // The most a time lies from t = 0 (h): longer than any well has flowed.
-    static constexpr double kMostHours = 1e6;
+    // The most a time lies from t = 0 (h): far longer than any well has flowed, and far less than
+    // times in seconds since 1970 (1.7e9).
+    static constexpr double kMostHours = 1e7;
 };
 
 bool NamesADate(const std::string& header) {
