@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A rate next to nothing is the noise of a shut-in, not a flow period of its own.
         BadCase{"RateOfRoundingNoiseInAShutIn", GoodRowsWith(6, "11.0,3090.0,1e-12"), {},
                 "data.csv:6:13: the rate 1e-12 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)"},
+        BadCase{"RateBelowAnyWellsFlow", GoodRowsWith(3, "10.0,3000.0,1e-30"), {},
+                "data.csv:3:13: the rate 1e-30 STB/d is not 0, yet less than any well's flow (at least 1E-05 STB/d)"},
         // Times a thousand years or more from t = 0: seconds, or dates as numbers, in an hours column.
         BadCase{"TimeBeyondAThousandYears", GoodRowsWith(8, "1.7e9,3106.0,0"), {},
                 "data.csv:8:1: the time 1.7e9 h lies beyond any test (at most 1E+07 h"},

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -786,6 +787,8 @@ ValueColumn RateColumn(const UserUnits& units, ColumnUnit unit) {
 // less is the rounding noise of a shut-in, not a flow, and as a rate period of its own it would
 // be analysed as one (a build-up after it, normalised by that rate).
 constexpr double kNegligibleRate = 1e-6;
+// The least a well flows when it flows (STB/d): under two millilitres a day.
+constexpr double kLeastRate = 1e-5;
 struct RateSpread {
     double largest = 0.0, smallest = std::numeric_limits<double>::infinity();
     int line = 0, column = 0;
@@ -800,8 +803,14 @@ struct RateSpread {
             text = written;
         }
     }
-    std::optional<InputError> Fault(const std::string& file, const std::string& largestShown) const {
-        if (line == 0 || !(smallest <= kNegligibleRate * largest)) return std::nullopt;
+    std::optional<InputError> Fault(const std::string& file, const std::function<std::string(double)>& shown) const {
+        if (line == 0) return std::nullopt;
+        if (smallest < kLeastRate)
+            return InputError(file, line, column,
+                              "the rate " + text + " is not 0, yet less than any well's flow (at least " + shown(kLeastRate) +
+                                  "): a shut-in is written 0");
+        if (!(smallest <= kNegligibleRate * largest)) return std::nullopt;
+        const std::string largestShown = shown(largest);
         return InputError(file, line, column,
                           "the rate " + text + " is not 0, yet a millionth or less of the largest rate (" + largestShown +
                               "): a shut-in is written 0, and a rate this small is no flow to analyse");
@@ -1092,7 +1101,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     add(first);
     add(second);
     for (CsvRow& row = second; csv.Next(row);) add(row);
-    m.negligibleRate = spread.Fault(file, rate.Bound(spread.largest));
+    m.negligibleRate = spread.Fault(file, [&](double q) { return rate.Bound(q); });
     if (emptyPressures == m.t.size()) {
         const bool named = static_cast<std::size_t>(cp) < csv.header.size();
         const auto [line, column] = named ? csv.HeaderPlace(static_cast<std::size_t>(cp)) : std::pair{first.line, 0};
@@ -1137,7 +1146,7 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
         spread.Add(internal, std::string(fq) + " " + rate.unit.title.szUnitName, line, column);
         steps.push_back({t, internal});
     } while (csv.Next(row));
-    if (auto fault = spread.Fault(file, rate.Bound(spread.largest))) throw *fault;
+    if (auto fault = spread.Fault(file, [&](double q) { return rate.Bound(q); })) throw *fault;
     if (dated) *dated = times.dated.value_or(false);
     return steps;
 }
@@ -1342,7 +1351,7 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         spread.Add(st.q, shown(st.q), st.line, st.column);
         ++expected;
     }
-    if (auto fault = spread.Fault(file, shown(spread.largest))) throw *fault;
+    if (auto fault = spread.Fault(file, shown)) throw *fault;
     return out;
 }
 
