@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "data.csv:2:1: the header 'Time in minutes' gives the unit 'minutes', which the units database does not "
                 "have for time"},
         // A rate next to nothing is the noise of a shut-in, not a flow period of its own.
-        BadCase{"RateOfRoundingNoiseInAShutIn", GoodRowsWith(6, "11.0,3090.0,1e-12"), {},
-                "data.csv:6:13: the rate 1e-12 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)"},
+        BadCase{"RateOfRoundingNoiseInAShutIn", GoodRowsWith(6, "11.0,3090.0,1e-4"), {},
+                "data.csv:6:13: the rate 1e-4 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)"},
         BadCase{"RateBelowAnyWellsFlow", GoodRowsWith(3, "10.0,3000.0,1e-30"), {},
                 "data.csv:3:13: the rate 1e-30 STB/d is not 0, yet less than any well's flow (at least 1E-05 STB/d)"},
         // Times a thousand years or more from t = 0: seconds, or dates as numbers, in an hours column.
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "rates.csv:2:3: the rate '1,500' is not a number (a decimal comma or a thousands separator?",
                 {{"rates.csv", "time_h,rate_stbd\n0,\"1,500\"\n10,0\n"}}},
         BadCase{"RatesOfRoundingNoise", kBareRows, {"--rates", "@rates.csv"},
-                "rates.csv:3:4: the rate 1e-9 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)",
-                {{"rates.csv", "time_h,rate_stbd\n0,500\n10,1e-9\n"}}},
+                "rates.csv:3:4: the rate 1e-4 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)",
+                {{"rates.csv", "time_h,rate_stbd\n0,500\n10,1e-4\n"}}},
         BadCase{"RatesAreTheData", kGoodRows, {"--rates", "@data.csv"},
                 "data.csv: the same file as DATA; a rate history gives the rate from each of its times on"},
         BadCase{"RatesInMinutes", kBareRows, {"--rates", "@rates.csv"},

@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
              "well.ini:1: the file is UTF-16 text"},
         Case{"NulInTheIni", {{"well.ini", IniWith("mu = 0.5", std::string("mu = 0.\0" "5", 9))}}, MatchIni(), 2,
              "well.ini:14: a NUL character"},
-        Case{"RateStepOfRoundingNoiseInTheIni", {{"well.ini", IniWith("", "") + "[rates]\nstep1 = 0, 1500\nstep2 = 18.04, 1e-9\n"}},
-             MatchIni(), 2, "well.ini:18:9: the rate 1E-09 STB/d is not 0, yet a millionth or less of the largest rate (1500 STB/d)"},
+        Case{"RateStepOfRoundingNoiseInTheIni", {{"well.ini", IniWith("", "") + "[rates]\nstep1 = 0, 1500\nstep2 = 18.04, 0.001\n"}},
+             MatchIni(), 2, "well.ini:18:9: the rate 0.001 STB/d is not 0, yet a millionth or less of the largest rate (1500 STB/d)"},
         // A value given empty is refused, never read as the option left out.
         Case{"EmptyPngName", {}, Match({"--png", ""}), 2, "--png: the value is empty"},
         Case{"EmptyRatesName", {}, Match({"--rates", " "}), 2, "--rates: the value is empty"},
