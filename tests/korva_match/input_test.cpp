@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "data.csv:4:7: the pressure '2,321.0697' is not a number (a decimal comma or a thousands separator?"},
         BadCase{"DecimalCommaInASemicolonFile", "t;p;q\n1;3000;500\n2;3010,5;0\n3;3020;0\n", {},
                 "data.csv:3:3: the pressure '3010,5' is not a number (a decimal comma"},
+        BadCase{"ThousandsPointInASemicolonFile", "t;p;q\n1;3000;1.500\n2;3010;0\n3;3020;0\n", {},
+                "data.csv:2:8: the rate '1.500', in a file separated by semicolons, may be 1.500 (a decimal point) or 1500 "
+                "(a thousands point)"},
         BadCase{"DecimalCommaInATime", "t;p;q\n1;3000;500\n2,5;3010;0\n3;3020;0\n", {},
                 "data.csv:3:1: the time '2,5' is not a number of hours or a date-time (a decimal comma"},
         BadCase{"QuoteInsideAField", GoodRowsWith(4, "10.01,30\"10,0"), {}, "data.csv:4:9: a quote in the middle of a field"},
@@ -280,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"ByteOrderMarkAndCrLf", "\xEF\xBB\xBF" + GoodRowsAs([](const std::string& l) { return l; }, "\r\n"), {}, ""},
         Variant{"Semicolons", GoodRowsAs([](const std::string& l) { return Replaced(l, ',', ";"); }), {}, ""},
         Variant{"Tabs", GoodRowsAs([](const std::string& l) { return Replaced(l, ',', "\t"); }), {}, ""},
+        Variant{"SemicolonsAndTimesOfThreeDecimals",
+                "time_h;pressure_psi;rate_stbd\n10.000;3000.0;500\n10.010;3010.0;0\n10.100;3050.0;0\n11.000;3090.0;0\n"
+                "12.000;3100.0;0\n14.000;3106.0;0\n",
+                {}, ""},
         Variant{"SepLine", "sep=;\n" + GoodRowsAs([](const std::string& l) { return Replaced(l, ',', ";"); }), {}, ""},
         Variant{"EveryFieldQuoted",
                 GoodRowsAs([](const std::string& l) { return l[0] == '#' ? l : "\"" + Replaced(l, ',', "\",\"") + "\""; }), {}, ""},

@@ -237,6 +237,7 @@ public:
         return ec ? 0 : n;
     }
     std::size_t FieldCount() const { return fieldCount_; }  // 0: the file has no row at all
+    char Delimiter() const { return delimiter_; }
     // The line and 1-based column where a field of a row starts.
     std::pair<int, int> Place(const CsvRow& row, std::size_t field) const {
         const std::string& s = row.text;
@@ -737,6 +738,25 @@ void CheckTimeUnit(const CsvReader& csv, const std::string& file, int column, co
     UnitOfColumn(csv, file, column, kTitleStorageTimeConstant, "time", units);
 }
 
+// A number written as thousands grouped by points ("1.500", "12.345.678"): 1 to 3 digits, not a
+// lone 0, then groups of three.
+bool ThousandsGrouped(std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    const std::size_t dot = t.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 3 || t[0] == '0') return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const bool atPoint = i >= dot && (i - dot) % 4 == 0;
+        if (atPoint ? t[i] != '.' : !std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+    }
+    return (t.size() - dot) % 4 == 0;
+}
+std::string WithoutPoints(std::string_view t) {
+    std::string out;
+    for (char c : t)
+        if (c != '.') out += c;
+    return out;
+}
+
 // The value of a pressure or rate cell in internal units, or why it has none.
 struct ValueColumn {
     const UserUnits& units;
@@ -744,6 +764,9 @@ struct ValueColumn {
     const char* what;
     double lower, upper;     // internal units: the bounds of a value
     bool bLowerOpen = false;  // the value must lie above `lower`
+    // The file is separated by semicolons, as where the decimal separator is a comma: there "1.500"
+    // may be 1500 with a thousands point.
+    bool bSemicolons = false;
     std::string Bound(double internal) const {
         return FormatG(units.FromInternal(unit.title, internal), 7) + " " + unit.title.szUnitName;
     }
@@ -751,6 +774,11 @@ struct ValueColumn {
     std::optional<std::string> Read(std::string_view text, double& internal) const {
         const auto v = FieldNumber(text);
         if (!v) return NotANumber(what, text);
+        if (bSemicolons && ThousandsGrouped(text))
+            return "the " + std::string(what) + " '" + Shown(text) +
+                   "', in a file separated by semicolons, may be " + Shown(text) + " (a decimal point) or " +
+                   Shown(WithoutPoints(text)) +
+                   " (a thousands point): write it without a thousands point, or with other than three decimals";
         internal = units.ToInternal(unit.title, *v);
         if (std::isfinite(internal) && (bLowerOpen ? internal > lower : internal >= lower) && internal <= upper)
             return std::nullopt;
@@ -1051,8 +1079,9 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     TimeReader times{csv, file, timeZero, std::nullopt, ""};
     if (static_cast<std::size_t>(ct) < csv.header.size() && NamesADate(csv.header[static_cast<std::size_t>(ct)]))
         times.dateHeader = csv.header[static_cast<std::size_t>(ct)];
-    const ValueColumn pressure = PressureColumn(units, UnitOfColumn(csv, file, cp, kTitlePressure, "pressure", units));
-    const ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    ValueColumn pressure = PressureColumn(units, UnitOfColumn(csv, file, cp, kTitlePressure, "pressure", units));
+    ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    pressure.bSemicolons = rate.bSemicolons = csv.Delimiter() == ';';
     std::vector<int> emptyPressure;  // the first few lines without a pressure
     std::size_t emptyPressures = 0;
     constexpr std::size_t kLinesShown = 5;
@@ -1131,7 +1160,8 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
     TimeReader times{csv, file, timeZero, std::nullopt, ""};
     if (static_cast<std::size_t>(ct) < csv.header.size() && NamesADate(csv.header[static_cast<std::size_t>(ct)]))
         times.dateHeader = csv.header[static_cast<std::size_t>(ct)];
-    const ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    rate.bSemicolons = csv.Delimiter() == ';';
     std::vector<RateStep> steps;
     RateSpread spread;
     do {
