@@ -226,6 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RateOf1e308",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t, p, q > 0 ? 1e308 : 0); })}},
              MatchRows(), 2, "data.csv:2:17: the rate 1e+308 STB/d lies beyond any well's (at most 1000000 STB/d"},
+        Case{"ShutInRowWithoutItsPressure",
+             {{"data.csv", BourdetRows([](double t, double p, double q) { return t == 18.04 ? "18.04,,1500" : Row(t, p, q); })}},
+             MatchRows(), 1, "The rate change at 18.04 h has no measured pressure at or before it (an empty pressure cell"},
         Case{"TwoRows", {{"data.csv", BourdetRows(Row, 2)}}, MatchRows(), 1,
              "test period 2 (build-up) gives 1 point on the log-log plot; a match needs 3 or more"},
         // Well, layer and fluid values in their physical range, named where they are read.
