@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "data.csv:3: the row has 4 fields, the header (line 2) has 3"},
         BadCase{"RowOfMoreFieldsWithoutAHeader", "1,3000,500\n2,3010,0\n3,3020,0,7\n", {},
                 "data.csv:3: the row has 4 fields, the first row (line 1) has 3"},
+        BadCase{"DelimiterAtTheEndOfTheRowsOnly", GoodRowsWith(3, "10.0,3000.0,500,"), {},
+                "data.csv:3: the row has 4 fields, the header (line 2) has 3 (the fields after its last one are empty"},
         BadCase{"RowShortOfAField", GoodRowsWith(6, "11.0,3090.0"), {}, "data.csv:6: the row has 2 fields, the header (line 2) has 3"},
         // Past the first rows, where rows of plain numbers are taken without being made rows:
         // a line that is not one is read as any row is, at its own line.
@@ -120,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "data.csv:4:7: the pressure '2,321.0697' is not a number (a decimal comma or a thousands separator?"},
         BadCase{"DecimalCommaInASemicolonFile", "t;p;q\n1;3000;500\n2;3010,5;0\n3;3020;0\n", {},
                 "data.csv:3:3: the pressure '3010,5' is not a number (a decimal comma"},
+        BadCase{"ThousandsPointInASemicolonFile", "t;p;q\n1;3000;1.500\n2;3010;0\n3;3020;0\n", {},
+                "data.csv:2:8: the rate '1.500', in a file separated by semicolons, may be 1.500 (a decimal point) or 1500 "
+                "(a thousands point)"},
         BadCase{"DecimalCommaInATime", "t;p;q\n1;3000;500\n2,5;3010;0\n3;3020;0\n", {},
                 "data.csv:3:1: the time '2,5' is not a number of hours or a date-time (a decimal comma"},
         BadCase{"QuoteInsideAField", GoodRowsWith(4, "10.01,30\"10,0"), {}, "data.csv:4:9: a quote in the middle of a field"},
@@ -180,6 +185,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "or m3/d)"},
         BadCase{"WordInParentheses", GoodRowsUnder("time_h,Pressure (upper),rate_stbd"), {},
                 "the header 'Pressure (upper)' gives the unit 'upper', which is not a unit of pressure"},
+        BadCase{"BarAfterASpace", GoodRowsUnder("time_h,Pressure bar,rate_stbd"), {},
+                "data.csv:2:8: the header 'Pressure bar' gives the unit 'bar', which the units database does not have for "
+                "pressure"},
+        BadCase{"MinutesInWords", GoodRowsUnder("Time in minutes,pressure_psi,rate_stbd"), {},
+                "data.csv:2:1: the header 'Time in minutes' gives the unit 'minutes', which the units database does not "
+                "have for time"},
+        // A rate next to nothing is the noise of a shut-in, not a flow period of its own.
+        BadCase{"RateOfRoundingNoiseInAShutIn", GoodRowsWith(6, "11.0,3090.0,1e-4"), {},
+                "data.csv:6:13: the rate 1e-4 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)"},
+        BadCase{"RateBelowAnyWellsFlow", GoodRowsWith(3, "10.0,3000.0,1e-30"), {},
+                "data.csv:3:13: the rate 1e-30 STB/d is not 0, yet less than any well's flow (at least 1E-05 STB/d)"},
+        // Times a thousand years or more from t = 0: seconds, or dates as numbers, in an hours column.
+        BadCase{"TimeBeyondAThousandYears", GoodRowsWith(8, "1.7e9,3106.0,0"), {},
+                "data.csv:8:1: the time 1.7e9 h lies beyond any test (at most 1E+07 h"},
+        BadCase{"DateBeyondAThousandYears",
+                "Date,pressure_psi,rate_stbd\n2024-03-01 00:00,3000,0\n2024-03-01 01:00,3010,0\n3224-03-01 02:00,3020,0\n",
+                {}, "data.csv:4:1: the time 3224-03-01 02:00 lies 1.051899E+07 h from t = 0, beyond any test"},
         BadCase{"DateOfDayNumbers", "Date,pressure_psi,rate_stbd\n45352.25,3000,0\n45352.5,3010,0\n", {},
                 "data.csv:2:1: the date column 'Date' holds the number 45352.25, not a date-time: dates are read as "
                 "date-times such as 2024-03-01 06:30:00"},
@@ -191,6 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RatesQuotedThousands", kBareRows, {"--rates", "@rates.csv"},
                 "rates.csv:2:3: the rate '1,500' is not a number (a decimal comma or a thousands separator?",
                 {{"rates.csv", "time_h,rate_stbd\n0,\"1,500\"\n10,0\n"}}},
+        BadCase{"RatesOfRoundingNoise", kBareRows, {"--rates", "@rates.csv"},
+                "rates.csv:3:4: the rate 1e-4 STB/d is not 0, yet a millionth or less of the largest rate (500 STB/d)",
+                {{"rates.csv", "time_h,rate_stbd\n0,500\n10,1e-4\n"}}},
+        BadCase{"RatesAreTheData", kGoodRows, {"--rates", "@data.csv"},
+                "data.csv: the same file as DATA; a rate history gives the rate from each of its times on"},
         BadCase{"RatesInMinutes", kBareRows, {"--rates", "@rates.csv"},
                 "rates.csv:1:1: the header 'time_min' gives the unit 'min', which the units database does not have for time",
                 {{"rates.csv", "time_min,rate_stbd\n0,500\n600,0\n"}}},
@@ -266,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"ByteOrderMarkAndCrLf", "\xEF\xBB\xBF" + GoodRowsAs([](const std::string& l) { return l; }, "\r\n"), {}, ""},
         Variant{"Semicolons", GoodRowsAs([](const std::string& l) { return Replaced(l, ',', ";"); }), {}, ""},
         Variant{"Tabs", GoodRowsAs([](const std::string& l) { return Replaced(l, ',', "\t"); }), {}, ""},
+        Variant{"SemicolonsAndTimesOfThreeDecimals",
+                "time_h;pressure_psi;rate_stbd\n10.000;3000.0;500\n10.010;3010.0;0\n10.100;3050.0;0\n11.000;3090.0;0\n"
+                "12.000;3100.0;0\n14.000;3106.0;0\n",
+                {}, ""},
         Variant{"SepLine", "sep=;\n" + GoodRowsAs([](const std::string& l) { return Replaced(l, ',', ";"); }), {}, ""},
         Variant{"EveryFieldQuoted",
                 GoodRowsAs([](const std::string& l) { return l[0] == '#' ? l : "\"" + Replaced(l, ',', "\",\"") + "\""; }), {}, ""},
@@ -278,12 +309,20 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"UnitsInBrackets", GoodRowsUnder("T [h],P [psi],Q [bbl/d]"), {}, ""},
         Variant{"UnitsInNestedParentheses", GoodRowsUnder("Time (h),Pressure (psi(a)),Rate (bbl/day)"), {}, ""},
         Variant{"NoUnitsInTheHeader", GoodRowsUnder("Time,Pressure,Rate"), {}, ""},
+        Variant{"DepthInTheHeaderIsNoUnit", GoodRowsUnder("time_h,Pressure at 3000 ft,rate_stbd"), {}, ""},
         // The header's unit over --units: psi and STB/d read as such under metric (the table in kPa).
         Variant{"OilfieldHeadersUnderMetric", kGoodRows, {"--units", "metric"}, "", kKPa},
         Variant{"KiloPascalUnderOilfield", GoodRowsAs([](const std::string& l) {
                     return l.rfind("time_h", 0) == 0 ? "time_h,Pressure (kPa),rate_stbd" : PressureInKPa(l);
                 }), {}, ""},
         Variant{"KiloPascalHeaderUnderOilfield", GoodRowsUnder("time_h,Pressure (kPa),rate_stbd"), {}, "", 1.0 / kKPa},
+        // A unit after a space, slash, colon or the word "in", in braces, or in brackets inside
+        // the header is a unit as well.
+        Variant{"KiloPascalAfterASpace", GoodRowsUnder("Time h,Pressure kPa,Rate STB/d"), {}, "", 1.0 / kKPa},
+        Variant{"KiloPascalInWords", GoodRowsUnder("Time in hours,Pressure in kPa,Rate in bbl/d"), {}, "", 1.0 / kKPa},
+        Variant{"KiloPascalAfterSlashesAndColons", GoodRowsUnder("time/h,Pressure: kPa,rate/stbd"), {}, "", 1.0 / kKPa},
+        Variant{"KiloPascalInBraces", GoodRowsUnder("Time {h},Pressure {kPa},Rate {STB/d}"), {}, "", 1.0 / kKPa},
+        Variant{"KiloPascalInsideTheHeader", GoodRowsUnder("Time (h),Pressure (kPa) gauge 1,rate_stb_d"), {}, "", 1.0 / kKPa},
         // An empty pressure cell: the row's time and rate count, its pressure is left out, and
         // the user is told (the pressure of this row is the one the table does not need).
         Variant{"EmptyPressureCell", GoodRowsWith(3, "10.0,3000.0,500") + "15.0,,0\n", {},
@@ -313,7 +352,7 @@ TEST_F(MatchProgramTest, CrLfAcrossTheReadBlocksIsOneLineEnd) {
     while (csv.size() < 2 * kBlock) csv += row(rows++);
     ASSERT_EQ(csv[kBlock - 1], '\r');
     ASSERT_EQ(csv[kBlock], '\n');
-    csv += "99999999,-1,0\r\n";
+    csv += "00999999,-1,0\r\n";
     const RunResult r = Run({Write("data.csv", csv)});
     EXPECT_EQ(r.code, kExitBadInput);
     EXPECT_NE(r.err.find("data.csv:" + std::to_string(rows + 3) + ":10: the pressure -1 psi is not above 0"),
@@ -398,12 +437,23 @@ TEST_F(MatchProgramTest, RateHistoryInItsThreeFormsGivesOneAnalysis) {
     const std::string rates = Write("rates.csv", "# from this time on\ntime_h,rate_stbd\n0,500\n10.0,0\n");
     const std::string ini = Write("well.ini", "[rates]\nstep1 = 0, 500\nstep2 = 10, 0\n");
 
+    // A history that repeats a rate (as a daily record does) has the periods of one that does not.
+    const std::string repeats = Write("repeats.csv", "time_h,rate_stbd\n0,500\n5,500\n10.0,0\n11.5,0\n");
+    const std::string iniRepeats = Write("repeats.ini", "[rates]\nstep1 = 0, 500\nstep2 = 10, 0\nstep3 = 12.5, 0\n");
+
     const RunResult a = Run({rows, "--loglog-csv", File("a.csv").string()});
     const RunResult b = Run({bare, "--rates", rates, "--loglog-csv", File("b.csv").string()});
     const RunResult c = Run({bare, "--ini", ini, "--loglog-csv", File("c.csv").string()});
+    const RunResult d = Run({bare, "--rates", repeats, "--loglog-csv", File("d.csv").string()});
+    const RunResult e = Run({bare, "--ini", iniRepeats, "--loglog-csv", File("e.csv").string()});
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     ASSERT_EQ(c.code, 0) << c.err;
+    ASSERT_EQ(d.code, 0) << d.err;
+    ASSERT_EQ(e.code, 0) << e.err;
+    for (const RunResult* r : {&d, &e}) EXPECT_NE(r->out.find("test period 2 (build-up)"), std::string::npos) << r->out;
+    EXPECT_EQ(Read(File("d.csv")), Read(File("a.csv")));
+    EXPECT_EQ(Read(File("e.csv")), Read(File("a.csv")));
     EXPECT_NE(a.out.find("test period 2 (build-up)"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("tp = 10 hr"), std::string::npos) << a.out;
     const auto la = CsvNumbers(Read(File("a.csv")));

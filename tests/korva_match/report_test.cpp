@@ -45,9 +45,12 @@ TEST_F(ReportTest, JsonIsValidForEveryKindOfRun) {
     matched.push_back("--json");
     std::vector<std::string> chosen = matched;
     chosen.insert(chosen.end(), {"--curve", "1e4"});
+    std::vector<std::string> latin1 = matched;  // a well name as a Windows INI file may give it
+    latin1.insert(latin1.end(), {"--well-name", "Caf\xE9 1"});
     const std::vector<Case> cases = {
         {"matched", matched, kExitOk, "results"},
         {"curve chosen", chosen, kExitOk, "results"},
+        {"well name not in UTF-8", latin1, kExitOk, "results"},
         {"no match point", Args(buildUp, {"--json"}), kExitOk, "hints"},
         {"refused by the engine", Args(drawdown, {"--json"}), kExitRefused, "error"},
         {"bad input", Args(File("missing.csv").string(), {"--json"}), kExitBadInput, "error"},

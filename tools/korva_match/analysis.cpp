@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "support/missing_value.h"
 #include "support/net_format.h"
@@ -99,10 +100,24 @@ MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi) {
     return out;
 }
 
+namespace {
+
+// A rate history without its repeated steps: a step at the rate of the one before changes
+// nothing, and as a flow period of its own it would be one without a rate change (a "build-up"
+// after a shut-in), as the rows' history never has.
+std::vector<RateStep> WithoutRepeats(const std::vector<RateStep>& steps) {
+    std::vector<RateStep> out;
+    for (const RateStep& st : steps)
+        if (out.empty() || st.q != out.back().q) out.push_back(st);
+    return out;
+}
+
+}  // namespace
+
 void Analysis::Build(AnalysisSetup& s) {
     CKorvaGlobalData& e = *engine_;
     MeasuredTest& m = s.test;
-    const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : s.rates;
+    const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : WithoutRepeats(s.rates);
 
     // The well, its layer and the fluid: the first well and layer of the reservoir tree.
     e.Reservoir.iFluidType = 0;
@@ -122,6 +137,7 @@ void Analysis::Build(AnalysisSetup& s) {
     // pressure is that of the last measured row at or before its start. The rows' times rise,
     // so each step finds its rows by a binary search.
     std::vector<FLOW_PERIOD> periods;
+    std::optional<double> unmeasuredChange;  // a rate change after the first without a pressure before it
     auto after = [&](double t) {  // the first row later than t
         return static_cast<std::size_t>(std::upper_bound(m.t.begin(), m.t.end(), t) - m.t.begin());
     };
@@ -140,6 +156,7 @@ void Analysis::Build(AnalysisSetup& s) {
                 break;
             }
         fp.iNoOfSteps = static_cast<int>(after(end) - first);
+        if (k > 0 && IsMissing(fp.fPressure) && !unmeasuredChange) unmeasuredChange = st.t;
         periods.push_back(fp);
     }
     // Data that start after the first rate period has begun have no reference pressure for it.
@@ -184,14 +201,17 @@ void Analysis::Build(AnalysisSetup& s) {
     // The analysed test period: validated with the engine's own rules, then chosen by number.
     e.iAnalysisTP.fill(0);
     e.iNoAnalysisTP = 0;
-    // The hint follows the cause: a table beyond what the engine analyses, else a drawdown
-    // from rest without its start pressure.
+    // The hint follows the cause: a table beyond what the engine analyses, else a rate change
+    // without a measured pressure before it, else a drawdown from rest without its start pressure.
     const std::string startHint =
         !bInMemory ? m.file + " has " + std::to_string(rows) + " rows; the engine analyses at most " +
                          std::to_string(e.lMaxInMemoryRows) +
                          ". korva-match does not reduce data: give it a CSV of fewer rows (one row in every " +
                          std::to_string((rows + e.lMaxInMemoryRows - 1) / e.lMaxInMemoryRows) +
                          ", or only the rows of the test period to analyse)."
+        : unmeasuredChange ? "The rate change at " + FormatG(*unmeasuredChange, 7) + " h has no measured pressure at "
+                             "or before it (an empty pressure cell on the row of that time?): give the pressure of "
+                             "that row."
         : bNoStartPressure ? "A drawdown from rest needs the pressure at its start (t = 0): give it with "
                              "--initial-pressure or pi in [layer] of the INI file."
                            : "";

@@ -331,6 +331,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (o.json) PrintJsonFailure(out, "input", what);
         return BadInput(err, what);
     };
+    // A value given empty is no value: never read as the option left out ("" for a next stage
+    // that does not move is a value).
+    for (const CLI::Option* opt : app.get_options()) {
+        if (opt->get_type_size() == 0 || opt->get_name() == "--next-stage") continue;
+        for (const std::string& v : opt->results())
+            if (v.find_first_not_of(" \t") == std::string::npos)
+                return bad((opt->get_name().empty() ? std::string("DATA") : opt->get_name()) + ": the value is empty");
+    }
+    if (app.count("--period") > 0 && o.period < 1) return bad("--period must be 1 or more");
+    if (auto problem = WellNameProblem(o.wellName)) return bad("--well-name: " + *problem);
     try {
         ScratchConfig config;
         CKorUtilsOptions uo;
@@ -368,6 +378,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const std::vector<NamedPath> inputs{{"DATA", o.data}, {"--ini", o.ini}, {"--rates", o.rates}};
         for (const NamedPath& in : inputs)
             if (!in.path.empty()) CheckInputFile(in.path);
+        // The rows give the rate up to each row, a rate history the rate from each time on: the
+        // file of the one is never the other.
+        if (std::error_code ec; !o.rates.empty() && std::filesystem::equivalent(o.rates, o.data, ec))
+            return bad("--rates " + o.rates + ": the same file as DATA; a rate history gives the rate from each of its times "
+                       "on, DATA's rate column the rate up to each row: leave --rates out to read DATA's rates");
         for (const auto& [output, other] : {std::pair{NamedPath{"--loglog-csv", o.csv}, NamedPath{"--png", o.png}},
                                             std::pair{NamedPath{"--png", o.png}, NamedPath{"--loglog-csv", o.csv}}}) {
             if (output.path.empty()) continue;
@@ -405,6 +420,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const RateSource source = !o.rates.empty() ? RateSource::kRatesFile
                                   : !setup.rates.empty() ? RateSource::kIniFile
                                                          : RateSource::kRows;
+        if (source == RateSource::kRows && setup.test.negligibleRate) throw *setup.test.negligibleRate;
         SettleTimeOrigin(setup.test, setup.rates, source, stepsDated, zero.has_value(),
                          source == RateSource::kIniFile ? o.ini : o.rates, units);
         if (!std::isnan(setup.well.pi)) setup.test = WithInitialPressure(setup.test, setup.well.pi);

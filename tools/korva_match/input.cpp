@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -217,7 +218,14 @@ public:
                                    (header.empty() ? "the first row" : "the header") + " (line " +
                                    std::to_string(headerLine ? headerLine : firstLine_) + ") has " +
                                    std::to_string(fieldCount_);
-                if (row.fields.size() > fieldCount_ && delimiter_ == ',')
+                const bool bEmptyAfter =
+                    row.fields.size() > fieldCount_ &&
+                    std::all_of(row.fields.begin() + static_cast<std::ptrdiff_t>(fieldCount_), row.fields.end(),
+                                [](std::string_view f) { return TrimView(f).empty(); });
+                if (bEmptyAfter)
+                    what += " (the fields after its last one are empty: a delimiter at the end of the rows that the " +
+                            std::string(header.empty() ? "first row" : "header") + " does not have?)";
+                else if (row.fields.size() > fieldCount_ && delimiter_ == ',')
                     what += " (a comma inside a number, as a decimal comma or a thousands separator writes it, "
                             "splits the number: write numbers with a decimal point and no separators, or quote "
                             "a field that holds a comma)";
@@ -282,6 +290,7 @@ public:
         return ec ? 0 : n;
     }
     std::size_t FieldCount() const { return fieldCount_; }  // 0: the file has no row at all
+    char Delimiter() const { return delimiter_; }
     // The line and 1-based column where a field of a row starts.
     std::pair<int, int> Place(const CsvRow& row, std::size_t field) const {
         const std::string& s = row.text;
@@ -474,9 +483,13 @@ private:
 
 // ---------------------------------------------------------------- columns and their units
 
-// The part of a header that names its unit: the text in the parentheses or brackets that end
-// it, or the text after its last underscore ("Pressure (kPa)", "Time [h]", "rate_stbd"); the
-// name is the rest. A suffix after an underscore is a unit only when it is spelled as one.
+// The part of a header that names its unit: the text in the parentheses, brackets or braces
+// that end it, else the text after an underscore, or after a space, slash, dot, hyphen, colon or
+// comma ("Pressure (kPa)", "Time [h]", "rate_stbd", "rate_m3_d", "Pressure kPa", "time/h",
+// "Pressure in kPa"), the longest such text that is spelled as a unit, else a unit of time,
+// pressure or rate in brackets inside it ("Pressure (kPa) gauge 1"); the name is the rest. After
+// a space and the like, only a unit of time, pressure or rate counts ("Pressure at 3000 ft" has
+// none).
 struct HeaderParts {
     std::string name;  // lower case
     std::string unit;  // as written; empty: none
@@ -487,7 +500,7 @@ struct HeaderParts {
 std::string UnitKey(std::string_view unit) {
     std::string k;
     for (char c : unit)
-        if (c != ' ' && c != '.' && c != '/' && c != '*' && c != '-')
+        if (c != ' ' && c != '.' && c != '/' && c != '*' && c != '-' && c != '_')
             k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return k;
 }
@@ -536,12 +549,18 @@ std::optional<std::string> QuantityOfUnit(const std::string& key) {
 
 bool IsUnitKey(const std::string& key) { return QuantityOfUnit(key).has_value(); }
 
+// A unit of a column's quantity (time, pressure or rate), as korva-match knows them.
+bool IsColumnUnitKey(const std::string& key) {
+    const auto q = QuantityOfUnit(key);
+    return q && !q->empty();
+}
+
 HeaderParts SplitHeader(const std::string& header) {
     HeaderParts p;
     const std::string h = Trim(header);
-    if (!h.empty() && (h.back() == ')' || h.back() == ']')) {
+    if (!h.empty() && (h.back() == ')' || h.back() == ']' || h.back() == '}')) {
         // the opening bracket of the last one, over brackets inside it ("psi(a)")
-        const char close = h.back(), open = close == ')' ? '(' : '[';
+        const char close = h.back(), open = close == ')' ? '(' : close == ']' ? '[' : '{';
         std::size_t at = std::string::npos;
         for (std::size_t i = h.size(), depth = 0; i-- > 0;) {
             if (h[i] == close) ++depth;
@@ -558,9 +577,31 @@ HeaderParts SplitHeader(const std::string& header) {
         }
     }
     p.name = Lower(h);
-    if (const auto us = h.rfind('_'); us != std::string::npos && us > 0 && IsUnitKey(UnitKey(h.substr(us + 1)))) {
-        p.name = Lower(Trim(h.substr(0, us)));
-        p.unit = h.substr(us + 1);
+    const auto nameBefore = [&](std::size_t at) {
+        std::string n = Trim(h.substr(0, at));
+        while (!n.empty() && n.back() != '\0' && std::strchr(" _/.-:,", n.back())) n.pop_back();
+        return Lower(n);
+    };
+    for (std::size_t i = 1; i + 1 < h.size(); ++i) {
+        const bool underscore = h[i] == '_';
+        if (!underscore && (h[i] == '\0' || !std::strchr(" /.-:,", h[i]))) continue;
+        const std::string suffix = Trim(h.substr(i + 1));
+        const std::string key = UnitKey(suffix);
+        if (suffix.empty() || !(underscore ? IsUnitKey(key) : IsColumnUnitKey(key))) continue;
+        p.name = nameBefore(i);
+        p.unit = suffix;
+        return p;
+    }
+    for (std::size_t open = h.find_first_of("(["); open != std::string::npos; open = h.find_first_of("([", open + 1)) {
+        const std::size_t close = h.find(h[open] == '(' ? ')' : ']', open + 1);
+        if (close == std::string::npos) break;
+        const std::string inside = Trim(h.substr(open + 1, close - open - 1));
+        if (!inside.empty() && IsColumnUnitKey(UnitKey(inside))) {
+            p.name = nameBefore(open);
+            p.unit = inside;
+            p.bBracketed = true;
+            return p;
+        }
     }
     return p;
 }
@@ -729,10 +770,17 @@ struct TimeReader {
         const bool isDate = date.has_value();
         if (dated && *dated != isDate) fault("times mix hours and date-times");
         dated = isDate;
-        if (!isDate) return *number;
-        if (!zero) zero = *date;
-        return (*date - *zero) * 24.0;
+        if (!zero && isDate) zero = *date;
+        const double hours = isDate ? (*date - *zero) * 24.0 : *number;
+        if (!(std::fabs(hours) <= kMostHours))
+            fault("the time " + Shown(f) + (isDate ? " lies " + FormatG(hours, 7) + " h from t = 0," : " h lies") +
+                  " beyond any test (at most " + FormatG(kMostHours, 7) + " h, over a thousand years, from t = 0)" +
+                  (isDate ? "" : ": are the times seconds, or dates as numbers?"));
+        return hours;
     }
+    // The most a time lies from t = 0 (h): far longer than any well has flowed, and far less than
+    // times in seconds since 1970 (1.7e9).
+    static constexpr double kMostHours = 1e7;
 };
 
 bool NamesADate(const std::string& header) {
@@ -746,6 +794,25 @@ void CheckTimeUnit(const CsvReader& csv, const std::string& file, int column, co
     UnitOfColumn(csv, file, column, kTitleStorageTimeConstant, "time", units);
 }
 
+// A number written as thousands grouped by points ("1.500", "12.345.678"): 1 to 3 digits, not a
+// lone 0, then groups of three.
+bool ThousandsGrouped(std::string_view t) {
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    const std::size_t dot = t.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 3 || t[0] == '0') return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const bool atPoint = i >= dot && (i - dot) % 4 == 0;
+        if (atPoint ? t[i] != '.' : !std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+    }
+    return (t.size() - dot) % 4 == 0;
+}
+std::string WithoutPoints(std::string_view t) {
+    std::string out;
+    for (char c : t)
+        if (c != '.') out += c;
+    return out;
+}
+
 // The value of a pressure or rate cell in internal units, or why it has none.
 struct ValueColumn {
     const UserUnits& units;
@@ -753,6 +820,9 @@ struct ValueColumn {
     const char* what;
     double lower, upper;     // internal units: the bounds of a value
     bool bLowerOpen = false;  // the value must lie above `lower`
+    // The file is separated by semicolons, as where the decimal separator is a comma: there "1.500"
+    // may be 1500 with a thousands point.
+    bool bSemicolons = false;
     std::string Bound(double internal) const {
         return FormatG(units.FromInternal(unit.title, internal), 7) + " " + unit.title.szUnitName;
     }
@@ -760,6 +830,11 @@ struct ValueColumn {
     std::optional<std::string> Read(std::string_view text, double& internal) const {
         const auto v = FieldNumber(text);
         if (!v) return NotANumber(what, text);
+        if (bSemicolons && ThousandsGrouped(text))
+            return "the " + std::string(what) + " '" + Shown(text) +
+                   "', in a file separated by semicolons, may be " + Shown(text) + " (a decimal point) or " +
+                   Shown(WithoutPoints(text)) +
+                   " (a thousands point): write it without a thousands point, or with other than three decimals";
         internal = units.ToInternal(unit.title, *v);
         if (std::isfinite(internal) && (bLowerOpen ? internal > lower : internal >= lower) && internal <= upper)
             return std::nullopt;
@@ -791,6 +866,40 @@ ValueColumn PressureColumn(const UserUnits& units, ColumnUnit unit) {
 ValueColumn RateColumn(const UserUnits& units, ColumnUnit unit) {
     return ValueColumn{units, std::move(unit), "rate", -kMostRate, kMostRate, false};
 }
+
+// The rates of a file that are not 0, against the largest: one of a millionth of the largest or
+// less is the rounding noise of a shut-in, not a flow, and as a rate period of its own it would
+// be analysed as one (a build-up after it, normalised by that rate).
+constexpr double kNegligibleRate = 1e-6;
+// The least a well flows when it flows (STB/d): under two millilitres a day.
+constexpr double kLeastRate = 1e-5;
+struct RateSpread {
+    double largest = 0.0, smallest = std::numeric_limits<double>::infinity();
+    int line = 0, column = 0;
+    std::string text;  // the smallest as written, with its unit
+    void Add(double internal, const std::string& written, int atLine, int atColumn) {
+        const double a = std::fabs(internal);
+        largest = std::max(largest, a);
+        if (a > 0.0 && a < smallest) {
+            smallest = a;
+            line = atLine;
+            column = atColumn;
+            text = written;
+        }
+    }
+    std::optional<InputError> Fault(const std::string& file, const std::function<std::string(double)>& shown) const {
+        if (line == 0) return std::nullopt;
+        if (smallest < kLeastRate)
+            return InputError(file, line, column,
+                              "the rate " + text + " is not 0, yet less than any well's flow (at least " + shown(kLeastRate) +
+                                  "): a shut-in is written 0");
+        if (!(smallest <= kNegligibleRate * largest)) return std::nullopt;
+        const std::string largestShown = shown(largest);
+        return InputError(file, line, column,
+                          "the rate " + text + " is not 0, yet a millionth or less of the largest rate (" + largestShown +
+                              "): a shut-in is written 0, and a rate this small is no flow to analyse");
+    }
+};
 
 // "lines 4, 9 and 12", "lines 4, 9, 12, 15, 20 and 37 more".
 std::string LinesShown(const std::vector<int>& lines, std::size_t count) {
@@ -920,6 +1029,20 @@ std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID
     if (auto problem = units.ToInternalChecked(iTitleID, value, internal)) return problem;
     // An absolute pressure, whose title has no range of its own.
     if (iTitleID == kTitlePressure && !(internal > 0.0)) return units.Name(iTitleID) + " must be above 0";
+    if (iTitleID == kTitlePressure) {
+        const sTitleData pi = units.Title(kTitleInitialPressure);
+        const double upper = pi.dUpper > pi.dLower ? pi.dUpper : kMostPressure;
+        if (internal > upper)
+            return units.Name(iTitleID) + " lies beyond any reservoir's (at most " +
+                   FormatG(units.FromInternal(units.Title(iTitleID), upper), 7) + " " + units.Unit(iTitleID) + ")";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WellNameProblem(const std::string& name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "the well name holds a control character (code " + std::to_string(static_cast<unsigned char>(c)) + ")";
     return std::nullopt;
 }
 
@@ -1012,13 +1135,15 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     TimeReader times{csv, file, timeZero, std::nullopt, ""};
     if (static_cast<std::size_t>(ct) < csv.header.size() && NamesADate(csv.header[static_cast<std::size_t>(ct)]))
         times.dateHeader = csv.header[static_cast<std::size_t>(ct)];
-    const ValueColumn pressure = PressureColumn(units, UnitOfColumn(csv, file, cp, kTitlePressure, "pressure", units));
-    const ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    ValueColumn pressure = PressureColumn(units, UnitOfColumn(csv, file, cp, kTitlePressure, "pressure", units));
+    ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    pressure.bSemicolons = rate.bSemicolons = csv.Delimiter() == ';';
     std::vector<int> emptyPressure;  // the first few lines without a pressure
     std::size_t emptyPressures = 0;
     constexpr std::size_t kLinesShown = 5;
     double last = -std::numeric_limits<double>::infinity();
     int lastLine = 0;
+    RateSpread spread;
     auto add = [&](const CsvRow& row) {
         const double t = times.Read(row, ct);
         if (m.t.empty()) CheckTimeUnit(csv, file, ct, units, *times.dated);
@@ -1043,6 +1168,12 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
             if (fq.empty()) csv.Fault(row, static_cast<std::size_t>(cq), "the rate is missing");
             if (auto problem = rate.Read(fq, q)) csv.Fault(row, static_cast<std::size_t>(cq), *problem);
             if (m.t.empty()) m.iFirstRateColumn = csv.Place(row, static_cast<std::size_t>(cq)).second;
+            if (q != 0.0 && std::fabs(q) < spread.smallest) {
+                const auto [line, column] = csv.Place(row, static_cast<std::size_t>(cq));
+                spread.Add(q, std::string(fq) + " " + rate.unit.title.szUnitName, line, column);
+            } else {
+                spread.largest = std::max(spread.largest, std::fabs(q));
+            }
         }
         if (m.t.empty()) {
             m.iFirstLine = row.line;
@@ -1065,10 +1196,13 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         double t = 0.0, p = 0.0, q = 0.0;
         const std::string_view ft = TrimView(fields[static_cast<std::size_t>(ct)]);
         const std::string_view fp = TrimView(fields[static_cast<std::size_t>(cp)]);
-        const bool taken = PlainNumber(ft, t) && t > last && !fp.empty() && !pressure.Read(fp, p) &&
+        // A rate that would be the smallest yet goes to `add`, which keeps its place for the
+        // check of negligible rates.
+        const bool taken = PlainNumber(ft, t) && t > last && std::fabs(t) <= TimeReader::kMostHours && !fp.empty() &&
+                           !pressure.Read(fp, p) &&
                            (!m.bHasRate || [&] {
                                const std::string_view fq = TrimView(fields[static_cast<std::size_t>(cq)]);
-                               return !fq.empty() && !rate.Read(fq, q);
+                               return !fq.empty() && !rate.Read(fq, q) && (q == 0.0 || std::fabs(q) >= spread.smallest);
                            }());
         if (!taken) {
             csv.UnreadPlain();
@@ -1076,6 +1210,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         }
         last = t;
         lastLine = line;
+        spread.largest = std::max(spread.largest, std::fabs(q));
         m.t.push_back(t);
         m.p.push_back(p);
         m.q.push_back(q);
@@ -1098,6 +1233,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         if (!csv.Next(row)) break;
         add(row);
     }
+    m.negligibleRate = spread.Fault(file, [&](double q) { return rate.Bound(q); });
     if (emptyPressures == m.t.size()) {
         const bool named = static_cast<std::size_t>(cp) < csv.header.size();
         const auto [line, column] = named ? csv.HeaderPlace(static_cast<std::size_t>(cp)) : std::pair{first.line, 0};
@@ -1127,8 +1263,10 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
     TimeReader times{csv, file, timeZero, std::nullopt, ""};
     if (static_cast<std::size_t>(ct) < csv.header.size() && NamesADate(csv.header[static_cast<std::size_t>(ct)]))
         times.dateHeader = csv.header[static_cast<std::size_t>(ct)];
-    const ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    ValueColumn rate = RateColumn(units, UnitOfColumn(csv, file, cq, kTitleOilRate, "rate", units));
+    rate.bSemicolons = csv.Delimiter() == ';';
     std::vector<RateStep> steps;
+    RateSpread spread;
     do {
         const double t = times.Read(row, ct);
         if (steps.empty()) CheckTimeUnit(csv, file, ct, units, *times.dated);
@@ -1137,8 +1275,11 @@ std::vector<RateStep> ReadRateHistory(const std::string& file, const UserUnits& 
         double internal = 0.0;
         if (auto problem = rate.Read(fq, internal)) csv.Fault(row, static_cast<std::size_t>(cq), *problem);
         if (!steps.empty() && !(t > steps.back().t)) csv.Fault(row, static_cast<std::size_t>(ct), "the step times do not rise");
+        const auto [line, column] = csv.Place(row, static_cast<std::size_t>(cq));
+        spread.Add(internal, std::string(fq) + " " + rate.unit.title.szUnitName, line, column);
         steps.push_back({t, internal});
     } while (csv.Next(row));
+    if (auto fault = spread.Fault(file, [&](double q) { return rate.Bound(q); })) throw *fault;
     if (dated) *dated = times.dated.value_or(false);
     return steps;
 }
@@ -1264,6 +1405,10 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         line.assign(text);
         ++n;
         if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (n == 1 && (line.rfind("\xFF\xFE", 0) == 0 || line.rfind("\xFE\xFF", 0) == 0))
+            throw InputError(file, 1, 0, "the file is UTF-16 text; korva-match reads UTF-8 (or ASCII): save it as UTF-8");
+        if (line.find('\0') != std::string::npos)
+            throw InputError(file, n, 0, "a NUL character: this is not a text file in UTF-8 (or ASCII)");
         const std::string t = Trim(line);
         if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         const int lead = static_cast<int>(line.find_first_not_of(" \t")) + 1;
@@ -1314,6 +1459,7 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
             continue;
         }
         if (known->title == 0) {
+            if (auto problem = WellNameProblem(value)) throw InputError(file, n, column, "[well] name: " + *problem);
             out.well.szWellName = value;
             continue;
         }
@@ -1325,6 +1471,8 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
     if (lines.Failed()) throw InputError(file, n + 1, 0, lines.Problem());
     // Steps from 1 without a gap, their times rising.
     int expected = 1;
+    RateSpread spread;
+    const auto shown = [&](double q) { return FormatG(units.ToUser(kTitleOilRate, q), 7) + " " + units.Unit(kTitleOilRate); };
     for (const auto& [number, st] : steps) {
         if (number != expected)
             throw InputError(file, st.line, 0,
@@ -1333,8 +1481,10 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         if (!out.rates.empty() && !(st.t > out.rates.back().t))
             throw InputError(file, st.line, st.column, "[rates] step" + std::to_string(number) + ": the step times do not rise");
         out.rates.push_back({st.t, st.q});
+        spread.Add(st.q, shown(st.q), st.line, st.column);
         ++expected;
     }
+    if (auto fault = spread.Fault(file, shown)) throw *fault;
     return out;
 }
 

@@ -80,6 +80,9 @@ private:
 // A well, layer or fluid value in internal units, or why it cannot be one: as ToInternalChecked,
 // and an initial pressure must be above 0.
 std::optional<std::string> CheckedWellValue(const UserUnits& units, int iTitleID, double value, double& internal);
+// Why a well name cannot be printed as it stands (a control character, which a terminal would
+// obey), or nullopt.
+std::optional<std::string> WellNameProblem(const std::string& name);
 
 // Title IDs of the inputs and of the plotted quantities.
 inline constexpr int kTitleThickness = 1;
@@ -118,6 +121,9 @@ struct MeasuredTest {
     int iFirstLine = 0, iFirstTimeColumn = 0, iFirstRateColumn = 0;
     // What the reading let pass and the user should know (rows without a pressure).
     std::vector<std::string> warnings;
+    // A rate of the rate column that is no flow (rounding noise of a shut-in): a fault of the file
+    // when its rows give the rate history.
+    std::optional<InputError> negligibleRate;
 };
 
 // Well, layer and fluid data in internal units; NaN when not given.

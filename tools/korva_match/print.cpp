@@ -278,11 +278,12 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
         j["hints"] = hints;
     }
     if (!r.refusal.empty()) j["refused"] = r.refusal;
-    out << j.dump(2) << '\n';
+    out << j.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 void PrintJsonFailure(std::ostream& out, const std::string& kind, const std::string& message) {
-    out << Json{{"program", "korva-match"}, {"version", ProgramVersion()}, {"error", {{"kind", kind}, {"message", message}}}}.dump(2)
+    out << Json{{"program", "korva-match"}, {"version", ProgramVersion()}, {"error", {{"kind", kind}, {"message", message}}}}
+               .dump(2, ' ', false, Json::error_handler_t::replace)
         << '\n';
 }
 

@@ -21,6 +21,13 @@ constexpr const char* kStageHelp =
     "carried over takes only its time match, one that does not move \"\" (--list-models lists the "
     "stages)";
 
+// A number as the user writes one on the command line: without the group separators the .NET
+// grammar takes ("0,02" is no 2).
+std::optional<double> OptionNumber(const std::string& text) {
+    if (text.find(',') != std::string::npos) return std::nullopt;
+    return TryParseDouble(text);
+}
+
 // "closest", a label value, or two label values joined by a comma.
 bool bCurveAnswer(const std::string& text) {
     if (text == "closest") return true;
@@ -63,7 +70,7 @@ std::optional<StagePoint> ParseStagePoint(const std::string& text, std::string& 
         const auto eq = item.find('=');
         const std::string name = eq == std::string::npos ? item : item.substr(0, eq);
         const std::string value = eq == std::string::npos ? std::string{} : item.substr(eq + 1);
-        const auto number = TryParseDouble(value);
+        const auto number = OptionNumber(value);
         auto take = [&](std::optional<double>& into) {
             if (!number) return false;
             into = *number;
@@ -139,8 +146,8 @@ std::optional<std::string> CheckMatchRequest(const MatchRequest& r) {
         return "give the pressure match (or y shift) or the forced permeability, not both";
     for (const std::string& m : r.moves) {
         const auto comma = m.find(',');
-        const auto dx = comma == std::string::npos ? std::nullopt : TryParseDouble(m.substr(0, comma));
-        const auto dy = comma == std::string::npos ? std::nullopt : TryParseDouble(m.substr(comma + 1));
+        const auto dx = comma == std::string::npos ? std::nullopt : OptionNumber(m.substr(0, comma));
+        const auto dy = comma == std::string::npos ? std::nullopt : OptionNumber(m.substr(comma + 1));
         if (!dx || !dy || !std::isfinite(*dx) || !std::isfinite(*dy))
             return "--move '" + m + "' must be \"dx,dy\", finite numbers of decades";
     }
@@ -175,7 +182,7 @@ std::optional<std::map<std::string, double>> ParseReference(const std::string& t
     while (in >> item) {
         const auto eq = item.find('=');
         if (eq == std::string::npos || eq == 0) return std::nullopt;
-        const auto v = TryParseDouble(item.substr(eq + 1));
+        const auto v = OptionNumber(item.substr(eq + 1));
         if (!v) return std::nullopt;
         out[item.substr(0, eq)] = *v;
     }
