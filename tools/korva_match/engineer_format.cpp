@@ -11,8 +11,6 @@
 
 namespace korva::match {
 
-namespace {
-
 std::string WithoutTrailingZeros(std::string text) {
     if (text.find('.') != std::string::npos) {
         text.erase(text.find_last_not_of('0') + 1);
@@ -20,6 +18,8 @@ std::string WithoutTrailingZeros(std::string text) {
     }
     return text;
 }
+
+namespace {
 
 // Fixed notation from 1e-3 up to `fixedBelow`, with thousands separated from 10,000.
 std::string Written(double v, int digits, double fixedBelow) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "korva_match/engineer_format.h"
 #include "support/net_format.h"
 
 namespace korva::match {
@@ -54,12 +55,7 @@ std::string Sig4(double v) {
     const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
     if (exponent < -4 || exponent >= 6) return b;
     std::snprintf(b, sizeof b, "%.*f", std::max(0, 3 - exponent), rounded);
-    std::string text = b;
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
+    return WithoutTrailingZeros(b);
 }
 
 // Where the command line asked a stage to stand and where the overlay stands: the differences
