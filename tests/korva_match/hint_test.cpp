@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,82 @@ TEST(RadialFlowTest, SkipsPointsWithoutADerivative) {
     EXPECT_FALSE(FindRadialFlow(std::vector<DerivativePoint>{}));
 }
 
+// A family of six curves whose hump grows with the curve number, as base-10 logarithms on x from
+// -2 to 4, and points laid from one of them at a match point.
+LogFamily HumpFamily() {
+    LogFamily f;
+    for (int i = 0; i <= 120; ++i) f.x.push_back(-2.0 + 0.05 * i);
+    for (int c = 0; c < 6; ++c) {
+        const double b = std::pow(10.0, 0.5 * c);
+        std::vector<double> pd, d;
+        for (double lx : f.x) {
+            const double tau = std::pow(10.0, lx);
+            pd.push_back(std::log10(tau / (1.0 + tau / b) + 0.5 * std::log1p(tau)));
+            d.push_back(std::log10(tau / ((1.0 + tau / b) * (1.0 + tau / b)) + 0.5 * tau / (1.0 + tau)));
+        }
+        f.pd.push_back(pd);
+        f.derivative.push_back(d);
+    }
+    return f;
+}
+
+std::vector<LogLogPoint> PointsOn(const LogFamily& f, std::size_t c, double xShift, double yShift, double from, double to) {
+    std::vector<LogLogPoint> out;
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+        const double lt = f.x[i] - xShift;
+        if (lt >= from && lt <= to)
+            out.push_back({std::pow(10.0, lt), std::pow(10.0, f.pd[c][i] - yShift), std::pow(10.0, f.derivative[c][i] - yShift)});
+    }
+    return out;
+}
+
+// The curve and match point the data were laid from are found again, whatever follows the end of
+// the fitted range; a floor on the y shift holds; too few points, or a range the family cannot
+// hold, give none.
+TEST(FamilyFitTest, FindsTheCurveAndMatchPointOfTheData) {
+    const LogFamily f = HumpFamily();
+    struct Case {
+        const char* what;
+        std::vector<LogLogPoint> points;
+        double tTo, floor;
+        std::size_t curve;
+        double xShift, yShift;  // -99: no fit
+    };
+    std::vector<LogLogPoint> boundary = PointsOn(f, 3, 1.2, -0.8, -3.0, 1.0);
+    for (LogLogPoint& p : boundary)
+        if (p.t > 3.0) p.dp *= 2.0, p.derivative *= 3.0;  // a boundary felt after the fitted range
+    std::vector<LogLogPoint> tooWide = PointsOn(f, 3, 0.0, 0.0, -2.0, 4.0);
+    tooWide.push_back({1e5, 10.0, 1.0});
+    const double none = -std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {"curve 3", PointsOn(f, 3, 1.2, -0.8, -3.0, 1.0), 10.0, none, 3, 1.2, -0.8},
+        {"curve 1, shifted the other way", PointsOn(f, 1, -0.7, 0.4, -1.0, 3.0), 1e3, none, 1, -0.7, 0.4},
+        {"a boundary after the fitted range", boundary, 3.0, none, 3, 1.2, -0.8},
+        // Held above the data's own shift, the fit finds the best it can there.
+        {"the y shift held at a floor", PointsOn(f, 3, 1.2, -0.8, -3.0, 1.0), 10.0, -0.7, 0, 0.0, 0.0},
+        {"four points", PointsOn(f, 3, 1.2, -0.8, -3.0, -2.85), 10.0, none, 0, -99.0, -99.0},
+        {"more than the family's x range", tooWide, 1e5, none, 0, -99.0, -99.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fit = FitFamily(f, c.points, c.tTo, c.floor);
+        if (c.xShift == -99.0) {
+            EXPECT_FALSE(fit);
+            continue;
+        }
+        ASSERT_TRUE(fit);
+        if (c.floor != none) {
+            EXPECT_GE(fit->yShift, c.floor);
+            EXPECT_GT(fit->rms, 1e-3);
+            continue;
+        }
+        EXPECT_EQ(fit->curve, c.curve);
+        EXPECT_NEAR(fit->xShift, c.xShift, 2e-3);
+        EXPECT_NEAR(fit->yShift, c.yShift, 2e-3);
+        EXPECT_LT(fit->rms, 1e-3);
+    }
+}
+
 // Gringarten et al. (1979), field example: drawdown at 800 STB/d to 22.45 h, then the build-up.
 constexpr const char* kGringarten1979 =
     "time_h,pressure_psi,rate_stbd\n0.75,3198,800\n1.41666666666667,3180,800\n3.2,3154,800\n4.95,3141,800\n"
@@ -106,25 +183,27 @@ TEST_F(HintTest, SuggestedMatchPointGivesThePermeability) {
         const char* what;
         std::vector<std::string> args;  // data and well
         double k, tolerance;
+        double C = 0.0;  // bbl/psi, within the same tolerance; 0: not checked
     };
     const std::vector<std::string> buildUpArgs = Join({Write("bu.csv", buildUp.Csv())}, buildUp.Args());
     const std::vector<Case> cases = {
         {"Bourdet 1983", {Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini")}, 21.5226, 0.10},
         // A channel: the faults are felt before radial flow is fully set, and the derivative's
-        // trough (40 psi) lies 12 % above the level of the published answer (36 psi): no flat
-        // stretch of the data comes closer.
+        // trough (40 psi) lies 12 % above the level of the published answer (36 psi); the
+        // storage hump's shape places radial flow below it.
         {"Horne 1995",
          {Example("Horne_1995_2.csv"), "--h", "100", "--phi", "0.2", "--B", "1", "--mu", "3", "--ct", "5e-6", "--rw", "0.5"},
-         293.939, 0.16},
+         293.939, 0.10, 0.00561164},
         // No answer published: the k of the flat 30 psi the derivative holds from 1 to 10 h,
         // 70.6 q B mu / (h dp').
         {"Gringarten 1979",
          {Write("g.csv", kGringarten1979), "--h", "30", "--phi", "0.15", "--B", "1.25", "--mu", "1", "--ct", "1e-5", "--rw",
           "0.3"},
          70.6 * 800 * 1.25 * 1.0 / (30.0 * 30.0), 0.10},
-        {"synthetic build-up, equivalent time", buildUpArgs, buildUp.k, 0.10},
-        {"synthetic build-up, superposition time", Join(buildUpArgs, {"--time-function", "superposition"}), buildUp.k, 0.10},
-        {"synthetic build-up, elapsed time", Join(buildUpArgs, {"--time-function", "elapsed"}), buildUp.k, 0.10},
+        {"synthetic build-up, equivalent time", buildUpArgs, buildUp.k, 0.10, buildUp.C},
+        {"synthetic build-up, superposition time", Join(buildUpArgs, {"--time-function", "superposition"}), buildUp.k, 0.10,
+         buildUp.C},
+        {"synthetic build-up, elapsed time", Join(buildUpArgs, {"--time-function", "elapsed"}), buildUp.k, 0.10, buildUp.C},
         {"synthetic drawdown to a sealing fault",
          Join(Join({Write("fault.csv", faulted.Data())}, faulted.r.Args()), {"--time-function", "elapsed"}), faulted.r.k, 0.10},
         {"synthetic double porosity",
@@ -149,7 +228,12 @@ TEST_F(HintTest, SuggestedMatchPointGivesThePermeability) {
         ASSERT_EQ(match.code, kExitOk) << match.err;
         const double k = ResultValue(match.out, "k");
         EXPECT_NEAR(k / c.k, 1.0, c.tolerance) << "k " << k << " md against " << c.k;
-        std::printf("[ hint     ] %-42s k %8.4g md, expected %8.4g md (%+.1f %%)\n", c.what, k, c.k, 100.0 * (k / c.k - 1.0));
+        const double C = ResultValue(match.out, "C");
+        if (c.C > 0.0) {
+            EXPECT_NEAR(C / c.C, 1.0, c.tolerance) << "C " << C << " bbl/psi against " << c.C;
+        }
+        std::printf("[ hint     ] %-42s k %8.4g md, expected %8.4g md (%+.1f %%); C %.4g bbl/psi\n", c.what, k, c.k,
+                    100.0 * (k / c.k - 1.0), C);
     }
 }
 

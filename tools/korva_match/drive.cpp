@@ -610,6 +610,7 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     r.bRateStep = analysis.ChangesFlowingRate();
     if (!request.Requested()) {
         r.hints = ReadHints(analysis.LogLogRows(), r.loglogY);
+        if (r.plotY.xName.empty()) FitStorageAndSkin(analysis, r.loglogY, r.hints);
         return r;
     }
     const std::optional<int> model = MatchModel(e, request);

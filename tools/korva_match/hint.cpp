@@ -62,6 +62,14 @@ double Median(std::vector<double> v) {
     return 0.5 * (*mid + *std::max_element(v.begin(), mid));
 }
 
+// Data points closer than this in log10 of time are taken once.
+constexpr double kFitSpacing = 0.01;
+// The match point is sought every 0.02 decade along x, then to 0.001 decade about the best.
+constexpr double kCoarseStep = 0.02;
+constexpr double kFineStep = 0.001;
+// Curves read between two neighbours: tenths of the way.
+constexpr std::size_t kBetweenCurves = 10;
+
 }  // namespace
 
 std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> points) {
@@ -135,6 +143,133 @@ std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> poi
     s.level = std::pow(10.0, *level + y0);
     s.points = static_cast<int>(to - from);
     return s;
+}
+
+std::optional<FamilyFit> FitFamily(const LogFamily& family, std::span<const LogLogPoint> points, double tTo,
+                                   double minYShift) {
+    struct Logs {
+        double t, dp, derivative;  // derivative NaN where none
+    };
+    std::vector<Logs> data;
+    for (const LogLogPoint& p : points) {
+        if (!(std::isfinite(p.t) && p.t > 0.0 && p.t <= tTo * (1.0 + 1e-12) && std::isfinite(p.dp) && p.dp > 0.0)) continue;
+        const double lt = std::log10(p.t);
+        if (!data.empty() && lt < data.back().t + kFitSpacing) continue;
+        const bool bDerivative = std::isfinite(p.derivative) && p.derivative > 0.0;
+        data.push_back({lt, std::log10(p.dp), bDerivative ? std::log10(p.derivative) : std::nan("")});
+    }
+    const std::vector<double>& fx = family.x;
+    const std::size_t nx = fx.size();
+    if (data.size() < 5 || nx < 2 || family.pd.empty()) return std::nullopt;
+    const double lo = fx.front() - data.front().t, hi = fx.back() - data.back().t;  // shifts that hold every point
+    if (!(lo <= hi)) return std::nullopt;
+
+    // Where each point falls in the family's x at a shift: the row before it and the fraction
+    // of the way to the next; the same for every curve.
+    struct Bracket {
+        std::size_t i = 0;
+        double w = 0.0;
+    };
+    std::vector<Bracket> at(data.size());
+    auto place = [&](double shift) {
+        std::size_t i = 0;
+        for (std::size_t k = 0; k < data.size(); ++k) {
+            const double x = data[k].t + shift;
+            while (i + 2 < nx && fx[i + 1] <= x) ++i;
+            const double dx = fx[i + 1] - fx[i];
+            at[k] = {i, dx > 0.0 ? std::clamp((x - fx[i]) / dx, 0.0, 1.0) : 0.0};
+        }
+    };
+    auto value = [&](const std::vector<double>& column, const Bracket& b) {
+        return column[b.i] + b.w * (column[b.i + 1] - column[b.i]);
+    };
+    // The mean square of the residuals about their mean (the y shift); infinite where the curve
+    // lacks a pD at a point.
+    struct Score {
+        double mse = std::numeric_limits<double>::infinity(), yShift = 0.0, xShift = 0.0;
+        int n = 0;
+    };
+    // Between two neighbouring curves as an engineer reads between them: a curve a fraction of
+    // the way from one to the next, in log10.
+    const std::size_t curves = family.pd.size();
+    const bool bDerivative = family.derivative.size() == curves;
+    for (std::size_t c = 0; c < curves; ++c)
+        if (family.pd[c].size() < nx || (bDerivative && family.derivative[c].size() < nx)) return std::nullopt;
+    const std::size_t steps = curves > 1 ? (curves - 1) * kBetweenCurves + 1 : 1;
+    auto blend = [&](const std::vector<std::vector<double>>& columns, std::size_t v, const Bracket& b) {
+        const std::size_t c = v / kBetweenCurves, part = v % kBetweenCurves;
+        const double a = value(columns[c], b);
+        if (part == 0) return a;
+        const double w = static_cast<double>(part) / kBetweenCurves;
+        return a + w * (value(columns[c + 1], b) - a);
+    };
+    std::vector<double> r;
+    auto score = [&](std::size_t v, double shift) {
+        Score s;
+        s.xShift = shift;
+        r.clear();
+        for (std::size_t k = 0; k < data.size(); ++k) {
+            const double p = blend(family.pd, v, at[k]);
+            if (!std::isfinite(p)) return s;
+            r.push_back(p - data[k].dp);
+            if (bDerivative && std::isfinite(data[k].derivative))
+                if (const double d = blend(family.derivative, v, at[k]); std::isfinite(d)) r.push_back(d - data[k].derivative);
+        }
+        double mean = 0.0;
+        for (double v : r) mean += v;
+        mean /= static_cast<double>(r.size());
+        double sq = 0.0;
+        for (double v : r) sq += (v - mean) * (v - mean);
+        s.yShift = std::max(mean, minYShift);
+        s.mse = sq / static_cast<double>(r.size()) + (s.yShift - mean) * (s.yShift - mean);
+        s.n = static_cast<int>(r.size());
+        return s;
+    };
+
+    // Every curve over the whole range of shifts; then between the best one's neighbours; then
+    // each of those to the finer step about its best shift.
+    std::vector<Score> best(steps);
+    auto sweep = [&](std::size_t from, std::size_t to, std::size_t every) {
+        const int coarse = static_cast<int>(std::floor((hi - lo) / kCoarseStep));
+        for (int step = 0; step <= coarse; ++step) {
+            const double shift = lo + step * kCoarseStep;
+            place(shift);
+            for (std::size_t v = from; v <= to; v += every)
+                if (Score s = score(v, shift); s.mse < best[v].mse) best[v] = s;
+        }
+    };
+    auto bestOf = [&](std::size_t from, std::size_t to) {
+        std::size_t b = from;
+        for (std::size_t v = from; v <= to; ++v)
+            if (best[v].mse < best[b].mse) b = v;
+        return b;
+    };
+    sweep(0, steps - 1, kBetweenCurves);
+    const std::size_t whole = bestOf(0, steps - 1);
+    if (!std::isfinite(best[whole].mse)) return std::nullopt;
+    const std::size_t from = whole >= kBetweenCurves ? whole - kBetweenCurves : 0;
+    const std::size_t to = std::min(steps - 1, whole + kBetweenCurves);
+    sweep(from, to, 1);
+    for (std::size_t v = from; v <= to; ++v) {
+        if (!std::isfinite(best[v].mse)) continue;
+        const double centre = best[v].xShift;
+        for (int step = -20; step <= 20; ++step) {
+            const double shift = centre + step * kFineStep;
+            if (shift < lo || shift > hi) continue;
+            place(shift);
+            if (Score s = score(v, shift); s.mse < best[v].mse) best[v] = s;
+        }
+    }
+    const std::size_t curve = bestOf(from, to);
+    const Score found = best[curve];
+    if (!std::isfinite(found.mse)) return std::nullopt;
+    FamilyFit fit;
+    fit.curve = (curve + kBetweenCurves / 2) / kBetweenCurves;  // the family's curve nearest the fit
+    fit.xShift = found.xShift;
+    fit.yShift = found.yShift;
+    fit.rms = std::sqrt(found.mse);
+    fit.points = found.n;
+    return fit;
 }
 
 }  // namespace korva::match

@@ -2,8 +2,11 @@
 // lies flat after the storage hump.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace korva::match {
 
@@ -28,5 +31,35 @@ inline constexpr double kRadialMinCycles = 0.5;
 // derivative is nowhere that flat. Points in time order; others (not above 0, not finite) are
 // skipped.
 std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> points);
+
+// A point of the log-log plot: time, pressure change and derivative (the derivative 0 or not
+// finite where the point has none).
+struct LogLogPoint {
+    double t = 0.0, dp = 0.0, derivative = 0.0;
+};
+
+// A type-curve family as base-10 logarithms: x rising, and each curve's pD and derivative at
+// those x (NaN where a curve has no value; no derivative columns at all for a family without).
+struct LogFamily {
+    std::vector<double> x;
+    std::vector<std::vector<double>> pd, derivative;
+};
+
+// Where a family lies closest on the data: the curve, and the match point in decades,
+// log10(family x / t) and log10(family y / data y).
+struct FamilyFit {
+    std::size_t curve = 0;
+    double xShift = 0.0, yShift = 0.0;
+    double rms = 0.0;  // of the residuals, in decades
+    int points = 0;    // data points laid on (pressure change and derivative counted apart)
+};
+
+// The curve and match point that lay the family's pD and derivative on the points up to tTo with
+// the least squares of their log10 distances, as an engineer slides the overlay over the hump
+// and radial flow. Points are spaced at least a hundredth of a decade apart first, so that dense
+// records count by their spread in time, not their number. Nullopt with fewer than five points,
+// or where the family's x range cannot hold them. The y shift is kept at or above minYShift.
+std::optional<FamilyFit> FitFamily(const LogFamily& family, std::span<const LogLogPoint> points, double tTo,
+                                   double minYShift = -std::numeric_limits<double>::infinity());
 
 }  // namespace korva::match

@@ -22,14 +22,17 @@ Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 std::string PressureMatchUnit(const UserUnits& units) { return "1/" + units.Unit(kTitlePressure); }
 
-// The match point an engineer would read off the data for the storage-and-skin family: radial
-// flow where the derivative levels off at dpD/d ln t = 0.5, storage on the unit-slope line pD = tD/CD.
+// The match point suggested for the storage-and-skin family: its curves laid on the data up to
+// the end of radial flow; without that fit, radial flow where the derivative levels off at
+// dpD/d ln t = 0.5 and storage on the unit-slope line pD = tD/CD.
 struct Suggestion {
     double pressureMatch = 0.0, timeMatch = 0.0;
+    const MatchHints::Fit* fit = nullptr;
 };
 std::optional<Suggestion> Suggest(const Report& r) {
-    if (!r.hints.radial || !r.hints.unitSlope || !(r.hints.radial->level > 0.0)) return std::nullopt;
     if (!r.plotY.xName.empty()) return std::nullopt;  // the production-data curves have other axes
+    if (r.hints.fit) return Suggestion{r.hints.fit->pressureMatch, r.hints.fit->timeMatch, &*r.hints.fit};
+    if (!r.hints.radial || !r.hints.unitSlope || !(r.hints.radial->level > 0.0)) return std::nullopt;
     const double perRate = r.loglogY.bPerRate ? r.loglogY.userRate : 1.0;
     Suggestion s;
     s.pressureMatch = 0.5 / (r.hints.radial->level * perRate);
@@ -149,10 +152,16 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
         if (r.hints.unitSlope)
             out << "  Unit-slope line of the earliest points: " << r.loglogY.name << " / t = " << FormatG(*r.hints.unitSlope, 4)
                 << ' ' << r.loglogY.unit << "/hr\n";
-        if (const auto s = Suggest(r))
-            out << "  For the storage-and-skin family (derivative 0.5 in radial flow, pD = tD/CD on the unit slope):\n"
-                << "    --pressure-match " << FormatG(s->pressureMatch, 3) << " --time-match " << FormatG(s->timeMatch, 3)
+        if (const auto s = Suggest(r)) {
+            if (s->fit)
+                out << "  For the storage-and-skin family: its curves lie closest on the data up to the end of radial\n"
+                    << "  flow (" << FormatG(s->fit->tTo, 4) << " hr) at " << s->fit->curve << ", within "
+                    << FormatG(s->fit->rms, 2) << " decade rms, at\n";
+            else
+                out << "  For the storage-and-skin family (derivative 0.5 in radial flow, pD = tD/CD on the unit slope):\n";
+            out << "    --pressure-match " << FormatG(s->pressureMatch, 3) << " --time-match " << FormatG(s->timeMatch, 3)
                 << "\n";
+        }
         return;
     }
     out << "\nType-curve match: " << r.model << "\n";
@@ -269,8 +278,15 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
                                     {"points", rf->points},
                                     {"level", {{"value", Number(rf->level)}, {"unit", r.loglogY.unit}}}};
         if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.loglogY.unit + "/hr"}};
-        if (const auto s = Suggest(r))
-            hints["storage_and_skin_match"] = {{"pressure_match", Number(s->pressureMatch)}, {"time_match", Number(s->timeMatch)}};
+        if (const auto s = Suggest(r)) {
+            Json m = {{"pressure_match", Number(s->pressureMatch)}, {"time_match", Number(s->timeMatch)}};
+            if (s->fit) {
+                m["curve"] = s->fit->curve;
+                m["fitted_to_hr"] = Number(s->fit->tTo);
+                m["rms_decades"] = Number(s->fit->rms);
+            }
+            hints["storage_and_skin_match"] = m;
+        }
         j["hints"] = hints;
     }
     if (!r.refusal.empty()) j["refused"] = r.refusal;

@@ -117,6 +117,15 @@ struct StageMatch {
 struct MatchHints {
     std::optional<RadialStretch> radial;  // radial flow on the derivative, its level in plot y unit
     std::optional<double> unitSlope;      // dp/t of the earliest points, plot y unit per hr
+    // The storage-and-skin family laid on the data up to the end of radial flow.
+    struct Fit {
+        std::string curve;                      // "CDe2S=3162.28"
+        double pressureMatch = 0.0;             // Pd/dp, 1/user pressure unit
+        double timeMatch = 0.0;                 // (tD/CD)/t, 1/hr
+        double rms = 0.0;                       // decades
+        double tTo = 0.0;                       // hr: the last time fitted
+    };
+    std::optional<Fit> fit;
 };
 
 struct Report {
@@ -167,6 +176,10 @@ FamilyInfo FamilyOf(int iFamily);
 
 // Radial flow on the derivative and the unit-slope line of the log-log rows, in the plot's y unit.
 MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y);
+// The storage-and-skin family's curve and match point closest to the data up to the end of radial
+// flow (nothing without radial flow, on the production-data curves, or when the family cannot be
+// read). Leaves the engine without a family.
+void FitStorageAndSkin(Analysis& analysis, const PlotQuantity& y, MatchHints& hints);
 
 // The matched stages of the run as the engine holds them, from the first stage on.
 std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& units, const PlotQuantity& y);

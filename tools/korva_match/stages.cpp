@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/forms/controls.h"
+#include "support/missing_value.h"
 #include "support/net_format.h"
 
 #ifndef KORVA_MATCH_VERSION
@@ -137,6 +138,49 @@ MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y) 
         h.unitSlope = early[early.size() / 2] * y.factor;
     }
     return h;
+}
+
+void FitStorageAndSkin(Analysis& analysis, const PlotQuantity& y, MatchHints& hints) {
+    if (!hints.radial) return;
+    CKorvaGlobalData& e = analysis.Engine();
+    try {
+        LoadMatchFamily(analysis, MatchRequest{}, 1);
+    } catch (const std::exception&) {
+        e.FreeTCData();
+        return;  // the level and the unit slope still give a match point
+    }
+    TPR_DATA& table = *e.lpTCFamilyTPR;
+    auto column = [&](int col) {
+        std::vector<double> v(static_cast<std::size_t>(std::max<std::int64_t>(0, table.lNoOfDataRows)));
+        if (!v.empty() && col < table.iNoOfDataColumns) e.bGetRowData(table, 0, table.lNoOfDataRows - 1, 1, col, v);
+        for (double& x : v)
+            if (IsMissing(x)) x = std::nan("");
+        return v;
+    };
+    const int n = e.iTCFamilyCurveCount();
+    LogFamily family;
+    family.x = column(0);
+    for (int c = 0; c < n; ++c) {
+        family.pd.push_back(column(c + 1));
+        if (e.iDeriv == 2) family.derivative.push_back(column(n + 1 + c));
+    }
+    std::vector<LogLogPoint> points;
+    points.reserve(analysis.LogLogRows().size());
+    for (const LogLogRow& r : analysis.LogLogRows()) points.push_back({r.te, r.dp * y.factor, r.derivative * y.factor});
+    // Radial flow does not lie above the derivative's flat stretch: after the storage hump the
+    // derivative falls onto its level from above, and boundaries only raise it.
+    const double floor = std::log10(0.5 / hints.radial->level);
+    if (const auto fit = FitFamily(family, points, hints.radial->tTo, floor)) {
+        MatchHints::Fit f;
+        e.ConvertColumnToText(static_cast<int>(fit->curve) + 1, f.curve, 40);
+        // Pd/dp: the plot's y per unit rate carries the rate on superposition time.
+        f.pressureMatch = std::pow(10.0, fit->yShift) / (y.bPerRate ? y.userRate : 1.0);
+        f.timeMatch = std::pow(10.0, fit->xShift);
+        f.rms = fit->rms;
+        f.tTo = hints.radial->tTo;
+        hints.fit = f;
+    }
+    e.FreeTCData();
 }
 
 }  // namespace korva::match
