@@ -123,7 +123,7 @@ TEST(FamilyFitTest, FindsTheCurveAndMatchPointOfTheData) {
     };
     std::vector<LogLogPoint> boundary = PointsOn(f, 3, 1.2, -0.8, -3.0, 1.0);
     for (LogLogPoint& p : boundary)
-        if (p.t > 3.0) p.dp *= 2.0, p.derivative *= 3.0;  // a boundary felt after the fitted range
+        if (p.te > 3.0) p.dp *= 2.0, p.derivative *= 3.0;  // a boundary felt after the fitted range
     std::vector<LogLogPoint> tooWide = PointsOn(f, 3, 0.0, 0.0, -2.0, 4.0);
     tooWide.push_back({1e5, 10.0, 1.0});
     const double none = -std::numeric_limits<double>::infinity();

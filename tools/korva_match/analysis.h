@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "korva_match/hint.h"
 #include "korva_match/input.h"
 #include "platform/forms/dialog_presenter.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
@@ -38,9 +39,7 @@ struct AnalysisSetup {
 MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi);
 
 // One row of the log-log table in internal units (hours, psi); derivative NaN where missing.
-struct LogLogRow {
-    double te = 0.0, dp = 0.0, derivative = 0.0;
-};
+using LogLogRow = LogLogPoint;
 
 // The engine refused a command: its messages, as the user would have seen them.
 class EngineRefusal : public std::runtime_error {

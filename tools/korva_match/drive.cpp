@@ -609,8 +609,9 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     r.bFromRest = analysis.FromRest();
     r.bRateStep = analysis.ChangesFlowingRate();
     if (!request.Requested()) {
-        r.hints = ReadHints(analysis.LogLogRows(), r.loglogY);
-        if (r.plotY.xName.empty()) FitStorageAndSkin(analysis, r.loglogY, r.hints);
+        const std::vector<LogLogRow> rows = analysis.LogLogRows();
+        r.hints = ReadHints(rows, r.loglogY);
+        if (r.plotY.xName.empty()) FitStorageAndSkin(analysis, rows, r.loglogY, r.hints);
         return r;
     }
     const std::optional<int> model = MatchModel(e, request);

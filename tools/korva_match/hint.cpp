@@ -152,8 +152,8 @@ std::optional<FamilyFit> FitFamily(const LogFamily& family, std::span<const LogL
     };
     std::vector<Logs> data;
     for (const LogLogPoint& p : points) {
-        if (!(std::isfinite(p.t) && p.t > 0.0 && p.t <= tTo * (1.0 + 1e-12) && std::isfinite(p.dp) && p.dp > 0.0)) continue;
-        const double lt = std::log10(p.t);
+        if (!(std::isfinite(p.te) && p.te > 0.0 && p.te <= tTo * (1.0 + 1e-12) && std::isfinite(p.dp) && p.dp > 0.0)) continue;
+        const double lt = std::log10(p.te);
         if (!data.empty() && lt < data.back().t + kFitSpacing) continue;
         const bool bDerivative = std::isfinite(p.derivative) && p.derivative > 0.0;
         data.push_back({lt, std::log10(p.dp), bDerivative ? std::log10(p.derivative) : std::nan("")});

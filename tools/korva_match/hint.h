@@ -35,7 +35,7 @@ std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> poi
 // A point of the log-log plot: time, pressure change and derivative (the derivative 0 or not
 // finite where the point has none).
 struct LogLogPoint {
-    double t = 0.0, dp = 0.0, derivative = 0.0;
+    double te = 0.0, dp = 0.0, derivative = 0.0;
 };
 
 // A type-curve family as base-10 logarithms: x rising, and each curve's pD and derivative at

@@ -176,10 +176,10 @@ FamilyInfo FamilyOf(int iFamily);
 
 // Radial flow on the derivative and the unit-slope line of the log-log rows, in the plot's y unit.
 MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y);
-// The storage-and-skin family's curve and match point closest to the data up to the end of radial
+// The storage-and-skin family's curve and match point closest to the log-log rows up to the end of radial
 // flow (nothing without radial flow, on the production-data curves, or when the family cannot be
 // read). Leaves the engine without a family.
-void FitStorageAndSkin(Analysis& analysis, const PlotQuantity& y, MatchHints& hints);
+void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, const PlotQuantity& y, MatchHints& hints);
 
 // The matched stages of the run as the engine holds them, from the first stage on.
 std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& units, const PlotQuantity& y);

@@ -140,7 +140,7 @@ MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y) 
     return h;
 }
 
-void FitStorageAndSkin(Analysis& analysis, const PlotQuantity& y, MatchHints& hints) {
+void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, const PlotQuantity& y, MatchHints& hints) {
     if (!hints.radial) return;
     CKorvaGlobalData& e = analysis.Engine();
     try {
@@ -164,17 +164,16 @@ void FitStorageAndSkin(Analysis& analysis, const PlotQuantity& y, MatchHints& hi
         family.pd.push_back(column(c + 1));
         if (e.iDeriv == 2) family.derivative.push_back(column(n + 1 + c));
     }
-    std::vector<LogLogPoint> points;
-    points.reserve(analysis.LogLogRows().size());
-    for (const LogLogRow& r : analysis.LogLogRows()) points.push_back({r.te, r.dp * y.factor, r.derivative * y.factor});
+    // Fitted on the rows as they are (internal units): the y shifts move by the plot's factor.
     // Radial flow does not lie above the derivative's flat stretch: after the storage hump the
     // derivative falls onto its level from above, and boundaries only raise it.
-    const double floor = std::log10(0.5 / hints.radial->level);
-    if (const auto fit = FitFamily(family, points, hints.radial->tTo, floor)) {
+    const double toUser = std::log10(y.factor);
+    const double floor = std::log10(0.5 / hints.radial->level) + toUser;
+    if (const auto fit = FitFamily(family, rows, hints.radial->tTo, floor)) {
         MatchHints::Fit f;
         e.ConvertColumnToText(static_cast<int>(fit->curve) + 1, f.curve, 40);
         // Pd/dp: the plot's y per unit rate carries the rate on superposition time.
-        f.pressureMatch = std::pow(10.0, fit->yShift) / (y.bPerRate ? y.userRate : 1.0);
+        f.pressureMatch = std::pow(10.0, fit->yShift - toUser) / (y.bPerRate ? y.userRate : 1.0);
         f.timeMatch = std::pow(10.0, fit->xShift);
         f.rms = fit->rms;
         f.tTo = hints.radial->tTo;
