@@ -223,7 +223,7 @@ TEST_F(HintTest, SuggestedMatchPointGivesThePermeability) {
         std::istringstream line(text.out.substr(at));
         std::string pmOption, pm, tmOption, tm;
         line >> pmOption >> pm >> tmOption >> tm;
-        EXPECT_NEAR(std::stod(pm) / h["storage_and_skin_match"]["pressure_match"].get<double>(), 1.0, 5e-3);
+        EXPECT_NEAR(std::stod(pm) / h["storage_and_skin_match"]["pressure_match"]["value"].get<double>(), 1.0, 5e-3);
         const RunResult match = Run(Join(c.args, {"--pressure-match", pm, "--time-match", tm, "--json"}));
         ASSERT_EQ(match.code, kExitOk) << match.err;
         const double k = ResultValue(match.out, "k");

@@ -153,7 +153,7 @@ TEST_F(ReportTest, NoMatchPointSaysHowToGiveOne) {
     EXPECT_NEAR(j["hints"]["radial_flow"]["level"]["value"].get<double>() * w.PressureMatch(), 0.5, 0.05) << j.dump();
     EXPECT_EQ(j["hints"]["radial_flow"]["level"]["unit"], "psi");
     EXPECT_LT(j["hints"]["radial_flow"]["from_hr"].get<double>(), j["hints"]["radial_flow"]["to_hr"].get<double>());
-    EXPECT_NEAR(j["hints"]["storage_and_skin_match"]["pressure_match"].get<double>() / w.PressureMatch(), 1.0, 0.1);
+    EXPECT_NEAR(j["hints"]["storage_and_skin_match"]["pressure_match"]["value"].get<double>() / w.PressureMatch(), 1.0, 0.1);
 }
 
 // A production-data match: the report names the production-data plot's axes with their units,

@@ -279,7 +279,8 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
                                     {"level", {{"value", Number(rf->level)}, {"unit", r.loglogY.unit}}}};
         if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.loglogY.unit + "/hr"}};
         if (const auto s = Suggest(r)) {
-            Json m = {{"pressure_match", Number(s->pressureMatch)}, {"time_match", Number(s->timeMatch)}};
+            Json m = {{"pressure_match", {{"value", Number(s->pressureMatch)}, {"unit", r.plotY.matchUnit}}},
+                      {"time_match", {{"value", Number(s->timeMatch)}, {"unit", r.plotY.timeMatchUnit}}}};
             if (s->fit) {
                 m["curve"] = s->fit->curve;
                 m["fitted_to_hr"] = Number(s->fit->tTo);
