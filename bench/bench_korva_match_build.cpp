@@ -4,7 +4,7 @@
 //   - the engine's part: the table, its flow and test periods and the log-log plot with its
 //     derivative, from the rows already in memory;
 //   - korva-match's part as well: its CSV reader, then the same build.
-// Each is run five times; the ratios of the medians to the parse and the growth from 250,000 to
+// Each is run nine times; the ratios of the medians to the parse and the growth from 250,000 to
 // 1,000,000 rows (1.0 = linear) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -106,7 +106,7 @@ void BM_FromCharsParse(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_FromCharsParse)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FromCharsParse)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 struct Host {
     std::shared_ptr<CKorUtils> utils = std::make_shared<CKorUtils>();
@@ -125,11 +125,13 @@ struct Host {
 };
 
 // Times `build` on a fresh analysis each time; the engine's start and end, and `prepare`, are
-// not timed.
+// not timed. The paging files of the iteration before are written back first, untimed: a single
+// run does not start with another run's unwritten data.
 template <class Build, class Prepare = void (*)()>
 void TimeBuilds(benchmark::State& state, const Host& host, Build&& build, Prepare prepare = [] {}) {
     for (auto _ : state) {
         state.PauseTiming();
+        ::sync();
         prepare();
         auto analysis = std::make_unique<Analysis>(host.utils);
         state.ResumeTiming();
@@ -158,7 +160,7 @@ void BM_EngineBuild(benchmark::State& state) {
     AnalysisSetup setup;
     TimeBuilds(state, host, [&](Analysis& a) { a.Build(setup); }, [&] { setup = rows; });
 }
-BENCHMARK(BM_EngineBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EngineBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // korva-match's reading of the file and the same build.
 void BM_KorvaMatchReadAndBuild(benchmark::State& state) {
@@ -170,7 +172,7 @@ void BM_KorvaMatchReadAndBuild(benchmark::State& state) {
         a.Build(setup);
     });
 }
-BENCHMARK(BM_KorvaMatchReadAndBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KorvaMatchReadAndBuild)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 using korva::bench::RatioReporter;
 
@@ -180,7 +182,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    // the median of the five repetitions of each
+    // the median of the nine repetitions of each
     auto at = [&](const std::string& name, long rows) {
         const std::string prefix = name + "/" + std::to_string(rows) + "/";
         for (const auto& [run, seconds] : rep.seconds)
