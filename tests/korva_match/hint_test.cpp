@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -12,6 +14,7 @@
 #include "korva_match/match_fixture.h"
 #include "korva_match/model_tests.h"
 #include "korva_match/synthetic.h"
+#include "support/scoped_env.h"
 
 namespace korva::match::test {
 namespace {
@@ -252,6 +255,33 @@ TEST_F(HintTest, NoRadialFlowIsSaid) {
     const nlohmann::json j = ParseJson(Run(Join(args, {"--json"})).out);
     EXPECT_FALSE(j["hints"].contains("radial_flow"));
     EXPECT_TRUE(j["hints"].contains("unit_slope"));
+}
+
+// A storage-and-skin family that cannot be read: the hint says so and still gives the match
+// point of the level and the unit slope.
+TEST_F(HintTest, FamilyNotReadFallsBackToTheLevelAndUnitSlope) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(KORVA_SOURCE_DIR) / "resources";
+    const fs::path res = folder.Path() / "res";
+    for (const auto& e : fs::recursive_directory_iterator(source)) {
+        const fs::path to = res / fs::relative(e.path(), source);
+        if (e.is_directory()) fs::create_directories(to);
+        else if (e.path().filename() != "radhomog.tch") fs::create_symlink(e.path(), to);
+    }
+    std::ofstream(res / "typecurves" / "radhomog.tch") << "1 99 421 0 2 CDe2S\n0.01\n";  // ends early
+    const korva::test::ScopedEnv resources("KORVA_RESOURCE_DIR", res.string());
+    const std::vector<std::string> args = {Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini")};
+    const RunResult text = Run(args);
+    const RunResult json = Run(Join(args, {"--json"}));
+    ASSERT_EQ(text.code, kExitOk) << text.err;
+    EXPECT_NE(text.out.find("The storage-and-skin family was not read: "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("radhomog.tch"), std::string::npos) << text.out;
+    const nlohmann::json m = ParseJson(json.out)["hints"]["storage_and_skin_match"];
+    ASSERT_TRUE(m.contains("family_not_read")) << json.out;
+    EXPECT_FALSE(m.contains("curve"));
+    // 0.5 over the level of the flat stretch
+    const double level = ParseJson(json.out)["hints"]["radial_flow"]["level"]["value"].get<double>();
+    EXPECT_NEAR(m["pressure_match"]["value"].get<double>() * level, 0.5, 1e-9);
 }
 
 // The suggested match point is the storage-and-skin family's: none for the production-data

@@ -13,6 +13,7 @@
 
 #include "korva_match/match_fixture.h"
 #include "support/fifo_guard.h"
+#include "support/scoped_env.h"
 
 namespace korva::match::test {
 namespace {
@@ -41,24 +42,7 @@ std::string Row(double t, double p, double q) {
     return b;
 }
 
-// An environment variable set for the time of a run.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using korva::test::ScopedEnv;
 
 // What a file of a case is: its text, or one of these.
 const std::string kFifo = "\x01" "fifo";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/utils/CKorUtils.h"
+#include "support/scoped_env.h"
 #include "support/utils_fixture.h"
 
 using namespace korva;
@@ -23,23 +24,7 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using korva::test::ScopedEnv;
 
 }  // namespace
 

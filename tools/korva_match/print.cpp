@@ -157,6 +157,10 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
                 out << "  For the storage-and-skin family: its curves lie closest on the data up to the end of radial\n"
                     << "  flow (" << FormatG(s->fit->tTo, 4) << " hr) at " << s->fit->curve << ", within "
                     << FormatG(s->fit->rms, 2) << " decade rms, at\n";
+            else if (!r.hints.fitProblem.empty())
+                out << "  The storage-and-skin family was not read: " << r.hints.fitProblem << "\n"
+                    << "  Its match point from the level and the unit slope (derivative 0.5 in radial flow, pD = tD/CD\n"
+                    << "  on the unit slope):\n";
             else
                 out << "  For the storage-and-skin family (derivative 0.5 in radial flow, pD = tD/CD on the unit slope):\n";
             out << "    --pressure-match " << FormatG(s->pressureMatch, 3) << " --time-match " << FormatG(s->timeMatch, 3)
@@ -281,6 +285,7 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
         if (const auto s = Suggest(r)) {
             Json m = {{"pressure_match", {{"value", Number(s->pressureMatch)}, {"unit", r.plotY.matchUnit}}},
                       {"time_match", {{"value", Number(s->timeMatch)}, {"unit", r.plotY.timeMatchUnit}}}};
+            if (!r.hints.fitProblem.empty()) m["family_not_read"] = r.hints.fitProblem;
             if (s->fit) {
                 m["curve"] = s->fit->curve;
                 m["fitted_to_hr"] = Number(s->fit->tTo);

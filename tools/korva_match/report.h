@@ -126,6 +126,7 @@ struct MatchHints {
         double tTo = 0.0;                       // hr: the last time fitted
     };
     std::optional<Fit> fit;
+    std::string fitProblem;  // why the family could not be laid on the data ("" when it was, or not tried)
 };
 
 struct Report {

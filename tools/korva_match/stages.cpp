@@ -145,9 +145,10 @@ void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, c
     CKorvaGlobalData& e = analysis.Engine();
     try {
         LoadMatchFamily(analysis, MatchRequest{}, 1);
-    } catch (const std::exception&) {
+    } catch (const std::exception& x) {
         e.FreeTCData();
-        return;  // the level and the unit slope still give a match point
+        hints.fitProblem = x.what();  // the level and the unit slope still give a match point
+        return;
     }
     TPR_DATA& table = *e.lpTCFamilyTPR;
     auto column = [&](int col) {
