@@ -110,8 +110,8 @@ const char* kDescription =
 
 const char* kExamples =
     "Examples (from the source folder):\n"
-    "  Look at the data first: the log-log plot, the radial-flow level and the unit-slope\n"
-    "  line a match point is read from:\n"
+    "  Look at the data first: the log-log plot, radial flow, and a match point for the\n"
+    "  storage-and-skin family:\n"
     "    korva-match examples/Bourdet_1983_2.csv --ini examples/Bourdet_1983_2.ini \\\n"
     "      --png loglog.png\n"
     "  Match radial flow with storage and skin at a match point, beside the published answer:\n"
