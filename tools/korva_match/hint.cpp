@@ -216,10 +216,10 @@ std::optional<FamilyFit> FitFamily(const LogFamily& family, std::span<const LogL
                 if (const double d = blend(family.derivative, v, at[k]); std::isfinite(d)) r.push_back(d - data[k].derivative);
         }
         double mean = 0.0;
-        for (double v : r) mean += v;
+        for (double residual : r) mean += residual;
         mean /= static_cast<double>(r.size());
         double sq = 0.0;
-        for (double v : r) sq += (v - mean) * (v - mean);
+        for (double residual : r) sq += (residual - mean) * (residual - mean);
         s.yShift = std::max(mean, minYShift);
         s.mse = sq / static_cast<double>(r.size()) + (s.yShift - mean) * (s.yShift - mean);
         s.n = static_cast<int>(r.size());

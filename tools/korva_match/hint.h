@@ -48,7 +48,7 @@ struct LogFamily {
 // Where a family lies closest on the data: the curve, and the match point in decades,
 // log10(family x / t) and log10(family y / data y).
 struct FamilyFit {
-    std::size_t curve = 0;
+    std::size_t curve = 0;  // the family's curve nearest the fit, which reads between curves
     double xShift = 0.0, yShift = 0.0;
     double rms = 0.0;  // of the residuals, in decades
     int points = 0;    // data points laid on (pressure change and derivative counted apart)
