@@ -16,13 +16,13 @@ namespace {
 
 constexpr int kTestTypeBuildUp = 1;
 
-std::vector<double> ReadColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
-    std::vector<double> v(static_cast<std::size_t>(t.lNoOfDataRows));
-    if (!v.empty()) e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v);
+}  // namespace
+
+std::vector<double> TableColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
+    std::vector<double> v(static_cast<std::size_t>(std::max<std::int64_t>(0, t.lNoOfDataRows)));
+    if (!v.empty() && col >= 0 && col < t.iNoOfDataColumns) e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v);
     return v;
 }
-
-}  // namespace
 
 int WidenToProductionHistory(TPR_DATA& table, int k) {
     const int n = std::min<int>(table.iNoOfTestPeriods, static_cast<int>(table.lpFlowPeriods.size()));
@@ -322,7 +322,7 @@ std::vector<LogLogRow> Analysis::LogLogRows(bool bLogarithms) {
     // rows), the rows without time or pressure change left out, then the values of those kept.
     out.resize(static_cast<std::size_t>(std::max<std::int32_t>(t.lNoOfDataRows, 0)));
     for (int c : {0, 1, kLogLogDerivativeColumn}) {
-        const std::vector<double> v = ReadColumn(*engine_, t, c);
+        const std::vector<double> v = TableColumn(*engine_, t, c);
         for (std::size_t i = 0; i < out.size() && i < v.size(); ++i) {
             double& to = c == 0 ? out[i].te : c == 1 ? out[i].dp : out[i].derivative;
             to = IsMissing(v[i]) ? std::numeric_limits<double>::quiet_NaN() : v[i];
@@ -341,7 +341,7 @@ std::vector<LogLogRow> Analysis::LogLogRows(bool bLogarithms) {
 int Analysis::LogLogPointCount() {
     if (engine_->lpLogLogTPR.empty()) return 0;
     TPR_DATA& t = *engine_->lpLogLogTPR.back();
-    const auto lt = ReadColumn(*engine_, t, 0), ldp = ReadColumn(*engine_, t, 1);
+    const auto lt = TableColumn(*engine_, t, 0), ldp = TableColumn(*engine_, t, 1);
     int n = 0;
     for (std::size_t i = 0; i < lt.size() && i < ldp.size(); ++i) n += !IsMissing(lt[i]) && !IsMissing(ldp[i]);
     return n;

@@ -41,6 +41,9 @@ MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi);
 // One row of the log-log table in internal units (hours, psi); derivative NaN where missing.
 using LogLogRow = LogLogPoint;
 
+// Every row of one column of an engine table, as stored (zeros for a column it does not have).
+std::vector<double> TableColumn(CKorvaGlobalData& engine, TPR_DATA& table, int column);
+
 // The engine refused a command: its messages, as the user would have seen them.
 class EngineRefusal : public std::runtime_error {
 public:

@@ -48,12 +48,6 @@ struct Series {
     std::vector<double> x, y;  // user values on log axes
 };
 
-std::vector<double> TableColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
-    std::vector<double> v(static_cast<std::size_t>(std::max<std::int64_t>(0, t.lNoOfDataRows)));
-    if (!v.empty() && col >= 0 && col < t.iNoOfDataColumns) e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v);
-    return v;
-}
-
 // A log-log column pair (base-10 logarithms, internal units) in user units, shifted by a movement
 // in decades (x right, y down).
 Series LogSeries(const std::vector<double>& lx, const std::vector<double>& ly, double dx, double dy, double factor) {

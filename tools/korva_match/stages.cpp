@@ -152,8 +152,7 @@ void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, c
     }
     TPR_DATA& table = *e.lpTCFamilyTPR;
     auto column = [&](int col) {
-        std::vector<double> v(static_cast<std::size_t>(std::max<std::int64_t>(0, table.lNoOfDataRows)));
-        if (!v.empty() && col < table.iNoOfDataColumns) e.bGetRowData(table, 0, table.lNoOfDataRows - 1, 1, col, v);
+        std::vector<double> v = TableColumn(e, table, col);
         for (double& x : v)
             if (IsMissing(x)) x = std::nan("");
         return v;
