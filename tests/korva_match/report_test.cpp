@@ -131,10 +131,20 @@ TEST_F(ReportTest, DrawdownFromRestTakesTheInitialPressure) {
         EXPECT_NEAR(ResultValue(j, "k") / HandK(), 1.0, 0.005) << r.out;
         EXPECT_NEAR(ResultValue(j, "C") / HandC(), 1.0, 0.005) << r.out;
         EXPECT_NEAR(CurveValue(j), w.CDe2S, 1e-6 * w.CDe2S) << r.out;
+        // Equivalent time asked for (the default), the engine's axis of a drawdown is elapsed time.
+        EXPECT_EQ(j["time_function"], "Elapsed time");
+        EXPECT_EQ(j["plot_x"]["quantity"], "Elapsed time");
     }
     const RunResult text = Run(Args(data, option));
     EXPECT_NE(text.out.find("Drawdown from rest at q = 400 STB/d"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("tp = 0"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" points on Elapsed time, "), std::string::npos) << text.out;
+    // A build-up keeps the equivalent time it asks for.
+    std::vector<std::string> buildUp = MatchPoint();
+    buildUp.push_back("--json");
+    const RunResult bu = Run(Args(Write("bu.csv", w.Csv()), buildUp));
+    ASSERT_EQ(bu.code, kExitOk) << bu.err;
+    EXPECT_EQ(ParseJson(bu.out)["time_function"], "Equivalent time");
 
     // Data that have a pressure at t = 0 take no second one.
     const std::string withStart = Write("dd0.csv", "t,p,q\n0," + Num(w.pi) + ",400\n1,4990,400\n2,4985,400\n");
@@ -183,7 +193,7 @@ TEST_F(ReportTest, ProductionDataReportNamesWhatEachPlotHolds) {
             << r.out;
         const std::string table = Read(csv);
         EXPECT_EQ(table.substr(0, table.find('\n')),
-                  "Equivalent time (hr),pressure change (" + p + "),derivative (" + p + ")");
+                  "Elapsed time (hr),pressure change (" + p + "),derivative (" + p + ")");
         const auto rows = CsvNumbers(table);
         ASSERT_FALSE(rows.empty());
         EXPECT_NEAR(rows.back()[1], c.dp, 1e-6 * c.dp);

@@ -250,6 +250,15 @@ void Analysis::Build(AnalysisSetup& s) {
     auto graph = e.GraphAt(g);
     if (!graph || graph->iNoOfDataSets < 1 || e.lpLogLogTPR.empty()) Refuse("the engine did not build the log-log plot");
     iLogLog_ = g;
+    // A time function the period cannot have gives way to its test type's (Agarwal time on a
+    // drawdown: elapsed time): what is named and matched is the plot's own.
+    switch (graph->iTimeAxis) {
+        case kTimeDelta: s.time = TimeFunction::kElapsed; break;
+        case kTimeAgarwal1:
+        case kTimeAgarwal: s.time = TimeFunction::kAgarwal; break;
+        case kTimeSuperposition: s.time = TimeFunction::kSuperposition; break;
+        default: break;
+    }
 }
 
 void Analysis::ChangeSmoothing(double fSmoothing) {
