@@ -156,10 +156,18 @@ int main(int argc, char** argv) {
         if (!IsMissing(x[i]) && !IsMissing(der[i]) && x[i] >= x.back() - 1.0) late.push_back(std::pow(10.0, der[i]));
     if (late.empty()) return Refused(*utils, "no derivative");
     std::nth_element(late.begin(), late.begin() + static_cast<std::ptrdiff_t>(late.size() / 2), late.end());
-    std::printf("test period %d: %zu rows, late-time derivative %.1f psi\n", chosen + 1, x.size(), late[late.size() / 2]);
+    //    The tables are in internal units (psi); the user reads pressures in the unit system
+    //    chosen (psi or kPa), through the units database by title (25: pressure). A pressure
+    //    change converts by the factor alone.
+    sTitleData pressure;
+    utils->bGetTitleData(25, pressure);
+    const double toUser = utils->fConvertInternalToUserDelta(pressure, 1.0);
+    std::printf("test period %d: %zu rows, late-time derivative %.1f %s\n", chosen + 1, x.size(),
+                late[late.size() / 2] * toUser, pressure.szUnitName.c_str());
 
-    // 6. The PNG. The plot component takes values as it shows them (10^v on its log axes) and
-    //    scales nothing itself: ranges and titles come from the plot record's axes.
+    // 6. The PNG. The plot component takes values as it shows them (10^v on its log axes, in the
+    //    user's units) and scales nothing itself: ranges and titles come from the plot record's
+    //    axes, whose ranges are in internal units.
     CHeadlessPlot view;
     view.AddXAxis("X1", true);
     view.AddYAxis("Y1", true);
@@ -167,14 +175,15 @@ int main(int argc, char** argv) {
     const AXIS& ay = graph->arrAXIS[1];
     view.SetXAxisMin("X1", std::pow(10.0, ax.fMin));
     view.SetXAxisSpan("X1", std::pow(10.0, ax.fMax) - std::pow(10.0, ax.fMin));
-    view.SetYAxisMin("Y1", std::pow(10.0, ay.fMin));
-    view.SetYAxisSpan("Y1", std::pow(10.0, ay.fMax) - std::pow(10.0, ay.fMin));
+    view.SetYAxisMin("Y1", std::pow(10.0, ay.fMin) * toUser);
+    view.SetYAxisSpan("Y1", (std::pow(10.0, ay.fMax) - std::pow(10.0, ay.fMin)) * toUser);
     view.SetAxisTitle("X1", ax.szText + " (hr)");
-    view.SetAxisTitle("Y1", ay.szText + " (psi)");
+    view.SetAxisTitle("Y1", ay.szText + " (" + pressure.szUnitName + ")");
     for (const auto* y : {&dp, &der}) {
         std::vector<double> px, py;
         for (std::size_t i = 0; i < x.size(); ++i)
-            if (!IsMissing(x[i]) && !IsMissing((*y)[i])) px.push_back(std::pow(10.0, x[i])), py.push_back(std::pow(10.0, (*y)[i]));
+            if (!IsMissing(x[i]) && !IsMissing((*y)[i]))
+                px.push_back(std::pow(10.0, x[i])), py.push_back(std::pow(10.0, (*y)[i]) * toUser);
         view.AddChannel(y == &dp ? "Pressure change" : "Derivative", px, py);
     }
     if (!view.RenderToPng(png, 800, 600)) return Refused(*utils, view.RenderError().c_str());

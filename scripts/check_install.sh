@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks the installed package as a host developer meets it. Installs a built tree (stripped, as
 # the README's install line does) into a temporary prefix; compiles every installed header on its
-# own with only <prefix>/include on the include path; builds the host guide's two examples against
+# own with only <prefix>/include on the include path; builds the host guide's three examples against
 # the package through find_package(korva) and through the README's pkg-config line (with its
-# rpath); then runs them without LD_LIBRARY_PATH and with the source tree's resources out of reach,
-# so the installed library must find its own. Usage: check_install.sh <build-dir>
+# rpath, a clean path); then runs them without LD_LIBRARY_PATH and with the source tree's resources
+# out of reach, so the installed library must find its own. Usage: check_install.sh <build-dir>
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
@@ -36,6 +36,7 @@ nheaders="$(printf '%s\n' "$headers" | wc -l)"
 mkdir -p "$work/host"
 cp "$here/examples/host_guide.cpp" "$work/host/host.cpp"
 cp "$here/examples/host_match.cpp" "$work/host/match.cpp"
+cp "$here/examples/host_match_stages.cpp" "$work/host/stages.cpp"
 
 # With CMake.
 cat > "$work/host/CMakeLists.txt" <<'CMAKE'
@@ -47,6 +48,8 @@ add_executable(korva_host host.cpp)
 target_link_libraries(korva_host PRIVATE korva::korva)
 add_executable(korva_host_match match.cpp)
 target_link_libraries(korva_host_match PRIVATE korva::korva)
+add_executable(korva_host_stages stages.cpp)
+target_link_libraries(korva_host_stages PRIVATE korva::korva)
 CMAKE
 cmake -S "$work/host" -B "$work/host/build" -DCMAKE_PREFIX_PATH="$prefix" > /dev/null
 cmake --build "$work/host/build" > /dev/null
@@ -61,6 +64,15 @@ if [ "${#cflags[@]}" -ne 1 ] || [ "${cflags[0]#-I}" = "${cflags[0]}" ] ||
    [ "$(cd "${cflags[0]#-I}" && pwd -P)" != "$(cd "$prefix/include" && pwd -P)" ]; then
   fail "pkg-config --cflags asks for more than <prefix>/include: ${cflags[*]}"
 fi
+# Its paths are clean: the rpath taken from libdir goes into the host as it stands.
+real_prefix="$(cd "$prefix" && pwd -P)"
+for var in libdir:lib includedir:include; do
+  got="$(pkg-config --variable="${var%%:*}" korva)"
+  case "$got" in
+    *//* | */./* | */../* | */. | */..) fail "pkg-config --variable=${var%%:*} is not a clean path: $got" ;;
+  esac
+  [ "$(cd "$got" && pwd -P)" = "$real_prefix/${var#*:}" ] || fail "pkg-config --variable=${var%%:*} is not <prefix>/${var#*:}: $got"
+done
 # shellcheck disable=SC2016
 line='g++ -std=c++20 host.cpp $(pkg-config --cflags --libs korva) -Wl,-rpath,$(pkg-config --variable=libdir korva)'
 for doc in README.md docs/host-guide.md; do
@@ -68,6 +80,7 @@ for doc in README.md docs/host-guide.md; do
 done
 (cd "$work/host" && eval "${line/g++/"${CXX:-g++}"} -o korva_host_pc")
 (cd "$work/host" && eval "${line/g++ -std=c++20 host.cpp/"${CXX:-g++}" -std=c++20 match.cpp} -o korva_host_match_pc")
+(cd "$work/host" && eval "${line/g++ -std=c++20 host.cpp/"${CXX:-g++}" -std=c++20 stages.cpp} -o korva_host_stages_pc")
 
 # Run both: no LD_LIBRARY_PATH, no KORVA_RESOURCE_DIR, the source resources hidden where the
 # machine allows it (a private mount namespace).
@@ -104,6 +117,20 @@ for exe in "$work/host/build/korva_host_match" "$work/host/korva_host_match_pc";
     *) fail "$(basename "$exe") failed: $out" ;;
   esac
 done
+# The two-stage example on its metric drawdown: both stages' results in metric units.
+stages_args=("$here/examples/fault_drawdown_metric.csv" 30000 0.001785963271 8.93008177 0.002632008598 0.1 10 0.2 1.2 1 1.5e-6)
+for exe in "$work/host/build/korva_host_stages" "$work/host/korva_host_stages_pc"; do
+  if [ $hidden -eq 1 ]; then
+    out="$(run unshare -rm sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+             "$work/empty" "$here/resources" "$exe" "${stages_args[@]}" 2>&1)" || true
+  else
+    out="$(run "$exe" "${stages_args[@]}" 2>&1)" || true
+  fi
+  case "$out" in
+    *"Wellbore storage coefficient: C = "*" m3/kPa"*"Distance to the first boundary: L1 = "*" m"*) ;;
+    *) fail "$(basename "$exe") failed: $out" ;;
+  esac
+done
 [ $hidden -eq 1 ] && how="source resources hidden" || how="source resources not hidden (no mount namespace)"
 echo "installed package works: $nheaders headers compile alone (${compilers[*]}); stripped library;" \
-  "CMake and pkg-config hosts (log-log and matching examples) built with <prefix>/include only and run without LD_LIBRARY_PATH, $how"
+  "CMake and pkg-config hosts (log-log, matching and two-stage examples) built with <prefix>/include only and run without LD_LIBRARY_PATH, $how"

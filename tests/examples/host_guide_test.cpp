@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,9 @@
 #include "core/host_constants.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/plot/CHeadlessPlot.h"
+#include "laplace.h"
+#include "solutions.h"
+#include "support/scoped_env.h"
 #include "support/utils_fixture.h"
 
 namespace korva {
@@ -74,7 +78,8 @@ ExampleRun RunExample(const std::vector<std::string>& args) { return RunProgram(
 TEST(HostGuide, HoldsTheExampleFilesUnchanged) {
     const std::string guide = ReadFile(kSource / "docs/host-guide.md");
     for (const auto& [heading, file] : {std::pair{"The complete example", "examples/host_guide.cpp"},
-                                        std::pair{"The complete matching example", "examples/host_match.cpp"}}) {
+                                        std::pair{"The complete matching example", "examples/host_match.cpp"},
+                                        std::pair{"The complete two-stage example", "examples/host_match_stages.cpp"}}) {
         const std::string example = ReadFile(kSource / file);
         ASSERT_FALSE(example.empty()) << file;
         EXPECT_TRUE(BlockAfter(guide, heading) == example)
@@ -186,6 +191,27 @@ TEST(HostGuide, ExampleLoadsTheCsvTestAndRendersItsLogLogPlot) {
     // The pressure change rises to the right; late on the derivative lies below it.
     EXPECT_LT(marks[0].MeanY(0.75, 1.0), marks[0].MeanY(0.0, 0.25) - 100);
     EXPECT_GT(marks[1].MeanY(0.75, 1.0), marks[0].MeanY(0.75, 1.0) + 40);
+}
+
+// The first example shows pressures in the user's unit system: the late-time derivative in psi
+// or in kPa, the same pressure.
+TEST(HostGuide, ExampleShowsPressuresInTheUsersUnits) {
+    const test::UtilsTempFolder scratch;
+    std::map<std::string, double> derivative;
+    for (const char* system : {"Oilfield", "Metric"}) {
+        const fs::path config = scratch.Path() / system;
+        fs::create_directories(config);
+        std::ofstream(config / "Korva2011.ini") << "[Configuration]\nUnitSystem=" << system << "\n";
+        const test::ScopedEnv env("KORVA_CONFIG_DIR", config.string());
+        const ExampleRun run = RunExample({(kSource / "examples/Bourdet_1983_2.csv").string(), (scratch.Path() / "p.png").string()});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(run.output, m, std::regex(R"(late-time derivative ([0-9.]+) (\S+)\n)"))) << run.output;
+        derivative[m[2]] = std::stod(m[1]);
+    }
+    ASSERT_EQ(derivative.size(), 2u);
+    ASSERT_EQ(derivative.count("kPa"), 1u);
+    EXPECT_NEAR(derivative["kPa"] / derivative["psi"], 6.894757, 0.005);
 }
 
 TEST(HostGuide, ExampleReportsBadFilesAndTheEnginesRefusals) {
@@ -336,6 +362,150 @@ TEST(HostMatch, ReportsBadInputAndTheEnginesRefusals) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
     }
+}
+
+
+// The two-stage example's test: a drawdown from rest, in metric units, with storage, skin and a
+// sealing fault, and the match point its comment gives.
+struct FaultedDrawdown {
+    std::string csv = (kSource / "examples/fault_drawdown_metric.csv").string();
+    std::vector<std::string> well{"0.1", "10", "0.2", "1.2", "1", "1.5e-6"};  // rw h phi B mu ct
+    const char* pi = "30000";
+    const char* pressureMatch = "0.001785963271";
+    const char* timeMatch = "8.93008177";
+    const char* faultTimeMatch = "0.002632008598";
+
+    std::vector<std::string> ExampleArgs() const {
+        std::vector<std::string> a{csv, pi, pressureMatch, timeMatch, faultTimeMatch};
+        a.insert(a.end(), well.begin(), well.end());
+        return a;
+    }
+    std::vector<std::string> KorvaMatchArgs() const {
+        std::vector<std::string> a{csv, "--units", "metric", "--initial-pressure", pi, "--pressure-match", pressureMatch,
+                                   "--time-match", timeMatch, "--next-stage", std::string("time-match=") + faultTimeMatch};
+        const char* names[] = {"--rw", "--h", "--phi", "--B", "--mu", "--ct"};
+        for (std::size_t i = 0; i < 6; ++i) a.insert(a.end(), {names[i], well[i]});
+        return a;
+    }
+};
+
+// The file holds what its comment says it was made from: the storage-and-skin solution behind the
+// shipped family with a sealing fault as the well's image, at the rows' times, in kPa and m3/d.
+TEST(HostMatchStages, TestFileHoldsTheDrawdownItsCommentNames) {
+    const double kpa = 6.894757293168361, m = 0.3048, m3 = 0.158987294928;
+    const double k = 20.0, h = 10.0 / m, rw = 0.1 / m, phi = 0.2, mu = 1.0, B = 1.2, ct = 1.5e-6 * kpa;
+    const double q = 50.0 / m3, pi = 30000.0 / kpa, C = 0.0005 / (m3 / kpa), L = 300.0 / m, CDe2S = 1e4;
+    const double tdPerHour = 0.0002637 * k / (phi * mu * ct * rw * rw);
+    const double CD = 0.8936 * C / (phi * ct * h * rw * rw), pm = k * h / (141.2 * q * B * mu), ld = L / rw;
+    EXPECT_NEAR(pm / kpa, 0.001785963271, 1e-12);
+    EXPECT_NEAR(tdPerHour / CD, 8.93008177, 1e-8);
+    EXPECT_NEAR(tdPerHour / (ld * ld), 0.002632008598, 1e-12);
+    std::istringstream lines(ReadFile(FaultedDrawdown{}.csv));
+    std::string line;
+    int rows = 0;
+    bool header = true;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#' || std::exchange(header, false)) continue;
+        double t = 0.0, p = 0.0, rate = 0.0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf", &t, &p, &rate), 3) << line;
+        EXPECT_NEAR(t, std::pow(10.0, -3.0 + rows / 15.0), 1e-9 * t) << line;
+        const double td = tdPerHour * t;
+        const double pd = tcgen::StorageSkin(td / CD, CDe2S, tcgen::Inversion::Stehfest).pd + 0.5 * tcgen::ExpIntE1(ld * ld / td);
+        EXPECT_NEAR(p, (pi - pd / pm) * kpa, 1e-3) << line;
+        EXPECT_EQ(rate, 50.0) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 91);
+}
+
+// The two-stage example gives korva-match's results of the same match: the names and units of
+// its text, its JSON values at the digits the example prints, and the closest curve of each stage.
+TEST(HostMatchStages, GivesTheResultsOfKorvaMatch) {
+    const FaultedDrawdown test;
+    const ExampleRun host = RunProgram(KORVA_HOST_MATCH_STAGES_EXE, test.ExampleArgs());
+    ASSERT_EQ(host.exitCode, 0) << host.output;
+    const ExampleRun tool = RunProgram(KORVA_MATCH_PROGRAM, test.KorvaMatchArgs());
+    ASSERT_EQ(tool.exitCode, 0) << tool.output;
+    std::vector<std::string> json = test.KorvaMatchArgs();
+    json.push_back("--json");
+    const ExampleRun toolJson = RunProgram(KORVA_MATCH_PROGRAM, json);
+    ASSERT_EQ(toolJson.exitCode, 0) << toolJson.output;
+
+    const auto mine = Results(host.output, false), theirs = Results(tool.output, true);
+    for (const char* symbol : {"k", "kh", "C", "CD", "S", "L1"}) EXPECT_EQ(mine.count(symbol), 1u) << symbol << "\n" << host.output;
+    EXPECT_EQ(mine.size(), theirs.size()) << host.output << "\n" << tool.output;
+    const std::size_t open = toolJson.output.find('{'), close = toolJson.output.rfind('}');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << toolJson.output;
+    const nlohmann::json j = nlohmann::json::parse(toolJson.output.substr(open, close - open + 1));
+    std::map<std::string, double> full;
+    for (const auto& r : j["results"]) full[r["symbol"].get<std::string>()] = r["value"].get<double>();
+    for (const auto& [symbol, printed] : mine) {
+        SCOPED_TRACE(symbol);
+        ASSERT_EQ(theirs.count(symbol), 1u) << tool.output;
+        EXPECT_EQ(printed.name, theirs.at(symbol).name);
+        EXPECT_EQ(printed.unit, theirs.at(symbol).unit);
+        ASSERT_EQ(full.count(symbol), 1u) << toolJson.output;
+        char rounded[64];
+        std::snprintf(rounded, sizeof rounded, "%.*g", SignificantDigits(printed.value), full.at(symbol));
+        EXPECT_EQ(std::stod(printed.value), std::stod(rounded)) << printed.value << " against " << full.at(symbol);
+    }
+    // Metric units, and the well's known k, L and S to the pixel of the match.
+    EXPECT_EQ(mine.at("kh").unit, "md.m");
+    EXPECT_EQ(mine.at("C").unit, "m3/kPa");
+    EXPECT_EQ(mine.at("L1").unit, "m");
+    EXPECT_NEAR(std::stod(mine.at("k").value), 20.0, 0.1);
+    EXPECT_NEAR(std::stod(mine.at("L1").value), 300.0, 1.5);
+    EXPECT_NEAR(std::stod(mine.at("S").value), 0.6635, 0.01);
+
+    std::vector<std::string> curves;
+    const std::regex curve("closest curve (\\S+)");
+    for (auto it = std::sregex_iterator(tool.output.begin(), tool.output.end(), curve); it != std::sregex_iterator(); ++it)
+        curves.push_back((*it)[1]);
+    ASSERT_EQ(curves.size(), 2u) << tool.output;
+    for (std::size_t stage = 0; stage < 2; ++stage)
+        EXPECT_NE(host.output.find("stage " + std::to_string(stage) + ": closest curve " + curves[stage] + "\n"),
+                  std::string::npos)
+            << host.output;
+}
+
+// The user's stored unit system is left as it was: the example keeps its own configuration.
+TEST(HostMatchStages, LeavesTheUsersUnitSystemAlone) {
+    const test::UtilsTempFolder scratch;
+    const fs::path ini = scratch.Path() / "Korva2011.ini";
+    std::ofstream(ini) << "[Configuration]\nUnitSystem=Oilfield\n";
+    const test::ScopedEnv env("KORVA_CONFIG_DIR", scratch.Path().string());
+    const ExampleRun run = RunProgram(KORVA_HOST_MATCH_STAGES_EXE, FaultedDrawdown{}.ExampleArgs());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(" m3/kPa\n"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(ini), "[Configuration]\nUnitSystem=Oilfield\n");
+}
+
+TEST(HostMatchStages, ReportsBadInputAndTheEnginesRefusals) {
+    const test::UtilsTempFolder scratch;
+    const fs::path csv = scratch.Path() / "test.csv";
+    struct Case {
+        const char* what;
+        const char* csv;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"a row at t = 0", "t,p,q\n0,30000,50\n1,29990,50\n", 2, "a row at t = 0 already"},
+        {"a row that is not three numbers", "t,p,q\n1,x,50\n", 2, "not a CSV test"},
+        {"a build-up only", "t,p,q\n1,29990,0\n2,29995,0\n3,29997,0\n", 1, "the test has no drawdown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(csv) << c.csv;
+        std::vector<std::string> args = FaultedDrawdown{}.ExampleArgs();
+        args[0] = csv.string();
+        const ExampleRun run = RunProgram(KORVA_HOST_MATCH_STAGES_EXE, args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+    }
+    const ExampleRun usage = RunProgram(KORVA_HOST_MATCH_STAGES_EXE, {csv.string(), "30000"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.output.find("usage: host_match_stages"), std::string::npos) << usage.output;
 }
 
 }  // namespace
