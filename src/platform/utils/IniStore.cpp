@@ -96,7 +96,10 @@ FileRead ReadIniFile(const fs::path& file, IniFile& out) {
             if (skipping) continue;
             if (++run > kMaxTextLineLength) {
                 text.resize(text.size() - (run - 1));
-                if (cut.empty()) lfBefore = lf, crBefore = cr;
+                if (cut.empty()) {
+                    lfBefore = lf;
+                    crBefore = cr;
+                }
                 cut.push_back(text.size());
                 skipping = true;
                 continue;
