@@ -454,8 +454,12 @@ public:
     void CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr);
 
     // Reservoir helpers and layer tables.
-    // A measured pressure in the analysis pressure transform iPseudoPressureType.
+    // A measured pressure in the analysis pressure transform iPseudoPressureType; the missing
+    // value, with the message of bCheckPressureTransform, when the transform cannot be made.
     double fTransformPressure(double p);
+    // The pseudo-pressure transform needs a table of two rows or more in the current layer (PSI
+    // for oil, m(p) otherwise); false, with a message (kind 101), when it has none.
+    bool bCheckPressureTransform();
     // Average reservoir pressure at iPoint by material balance; 14.65 at least, -5000 on error.
     double dCalculatePBar(std::span<const double> dRate, std::span<const double> dTime, int iPoint,
                           double dStartPress, LAYER& lpLayer, std::span<double> lpPBar = {},

@@ -425,7 +425,24 @@ bool CKorvaGlobalData::InitialiseInputData() {
     // 3.
     InitialiseObservationWells();
     InitialisePressureOverlay(true);
-    // 4. The plot list is empty while the engine is constructed: no graph to purge.
+    // 4. Every graph loses its results, datasets and lines (none while the engine is constructed);
+    // the indices of its datasets go with them.
+    if (lpAnalysisPlots) {
+        const int current = iCurrentPlot;
+        for (int g = 0; g < static_cast<int>(lpAnalysisPlots->Graphs.size()); ++g) {
+            const std::shared_ptr<GRAPH> graph = lpAnalysisPlots->Graphs[static_cast<std::size_t>(g)];
+            if (!graph) continue;
+            TRX_PurgeResultsFromPlot(g);
+            iCurrentPlot = g;
+            TRX_PurgeDataSets(0);
+            iCurrentPlot = current;
+            TRX_PurgeLinesFromPlot(g);
+            for (int* index : {&graph->igLoglogDataset, &graph->igSemilogDataset, &graph->igSphereDataset,
+                               &graph->igQuarterDataset, &graph->igTypeCurveDataset, &graph->igCartesianDataset,
+                               &graph->igSquareDataset, &graph->igDSTDataset})
+                *index = -1;
+        }
+    }
     // 5.
     igStehfestNumber = 0;
     bgCustomerIncludeSkinAndCs = true;

@@ -20,10 +20,36 @@ constexpr double kBarrelsPerAcreFoot = 7758.0;
 
 }  // namespace
 
+namespace {
+
+// Rows of the table the pseudo-pressure transform reads: oil the PSI table, other fluids m(p).
+int PseudoPressureRows(const LAYER& layer, int iFluidType) {
+    const int n = iFluidType == 0 ? layer.PSITable.iPressureValues : layer.MPTable.iPressureValues;
+    const auto size = iFluidType == 0 ? layer.PSITable.lpPSIVals.size() : layer.MPTable.lpMPVals.size();
+    return std::clamp<int>(n, 0, static_cast<int>(size));
+}
+
+}  // namespace
+
+bool CKorvaGlobalData::bCheckPressureTransform() {
+    if (iPseudoPressureType == 0 || iPseudoPressureType == 1) return true;
+    if (iCurrentLayer < 0 || iCurrentLayer >= static_cast<int>(Reservoir.lpLayers.size())) return true;
+    // One row gives one value for every pressure: no pressure change is left to analyse.
+    if (PseudoPressureRows(Reservoir.lpLayers[static_cast<std::size_t>(iCurrentLayer)], Reservoir.iFluidType) >= 2)
+        return true;
+    if (objKorUtils) {
+        bgWizDisable = true;
+        objKorUtils->bHandleError(kMsgError, "ST_ANALYSISTPR_NOPSEUDOTABLE");
+        bgWizDisable = false;
+    }
+    return false;
+}
+
 double CKorvaGlobalData::fTransformPressure(double p) {
     if (iPseudoPressureType == 0) return p;
     if (iPseudoPressureType == 1) return p * p / 1000000.0;
     if (iCurrentLayer < 0 || iCurrentLayer >= static_cast<int>(Reservoir.lpLayers.size())) return p;
+    if (!bCheckPressureTransform()) return kMissingValue;
     const LAYER& layer = Reservoir.lpLayers[static_cast<std::size_t>(iCurrentLayer)];
     // linear between the rows, extended along the end segments outside them
     if (Reservoir.iFluidType == 0)

@@ -21,8 +21,8 @@ namespace {
 // the pivot are the rate history, the pivot row closes it and the rows after it are the analysed
 // response. Times are hours counted from dT0, rates flow over the interval ending at their row,
 // pressures are those of the well (the analysis pressure transform is applied here, as it is to
-// the measured data). Missing rates count as 0.
-TestPeriodColumns GeneratedTestPeriod(CKorvaGlobalData& e, const GEN_DATA& set) {
+// the measured data, unless bTransform is false). Missing rates count as 0.
+TestPeriodColumns GeneratedTestPeriod(CKorvaGlobalData& e, const GEN_DATA& set, bool bTransform) {
     TestPeriodColumns tp;
     const std::size_t n = std::min({static_cast<std::size_t>(std::max(set.iNoOfPoints, 0)), set.dTime.size(),
                                     set.dPressure.size()});
@@ -31,7 +31,7 @@ TestPeriodColumns GeneratedTestPeriod(CKorvaGlobalData& e, const GEN_DATA& set) 
     tp.rate.assign(n, 0.0);
     for (std::size_t r = 0; r < n; ++r) {
         const double p = set.dPressure[r];
-        tp.pressure[r] = IsMissing(p) ? p : e.fTransformPressure(p);
+        tp.pressure[r] = IsMissing(p) || !bTransform ? p : e.fTransformPressure(p);
         if (r < set.dRate.size() && !IsMissing(set.dRate[r])) tp.rate[r] = set.dRate[r];
     }
     tp.pivot = set.iPivot >= 0 ? static_cast<std::size_t>(set.iPivot) : n;  // no pivot: nothing analysed
@@ -70,8 +70,11 @@ struct GeneratedPlotColumns {
 // the analysis table's clock (dT0 + time) with the untransformed pressure.
 GeneratedPlotColumns TransformGeneratedSet(CKorvaGlobalData& e, const GEN_DATA& set, int iPlotType, int iTimeAxis) {
     GeneratedPlotColumns out;
-    const TestPeriodColumns tp = GeneratedTestPeriod(e, set);
-    if (iPlotType == 1) {
+    // The DST plot shows the pressures as generated; every other plot their analysis transform.
+    const bool bDST = iPlotType == 1;
+    if (!bDST && !e.bCheckPressureTransform()) return out;
+    const TestPeriodColumns tp = GeneratedTestPeriod(e, set, !bDST);
+    if (bDST) {
         for (std::size_t r = 0; r < tp.Rows(); ++r) {
             const double time = tp.time[r];
             out.x.push_back(IsMissing(time) ? kMissingValue : set.dT0 + time);

@@ -24,6 +24,16 @@ const REGIME_ENTRY* RegimeOf(const RULES_TABLE2& rules, const LINE_ENTRY& e) {
     return (e.iRegimeID >= 0 && e.iRegimeID < n) ? &rules.lpRegimeEntries[static_cast<std::size_t>(e.iRegimeID)] : nullptr;
 }
 
+// The type-curve match data: a run (or a family) still in place ends, its family, fixed curves,
+// stage status, movement and match stage going, and with them the type-curve plot's results;
+// the stage records are cleared, so a later run starts without the old match's positions.
+void ClearTypeCurveMatch(CKorvaGlobalData& e) {
+    const bool bSetUp =
+        std::any_of(e.iStageStatus.begin(), e.iStageStatus.end(), [](int s) { return s != kNoTCFamily; });
+    if (e.bTCDef || e.lpTCFamilyTPR || e.iTCMatchStage != 0 || bSetUp) e.FreeTCData();
+    std::fill(e.TCMovement.begin(), e.TCMovement.end(), TCMOVEMENT{});
+}
+
 }  // namespace
 
 void CKorvaGlobalData::RemoveLineFromRules(int iPlot, int iLine) {
@@ -212,6 +222,7 @@ bool CKorvaGlobalData::bResultsConsistencyCheck(int iRow, bool bDelete) {
                 if (item == 0) clearRegimes();
                 else if (item == 1) TRX_PurgeLinesFromPlot(iCurrentPlot);
                 else if (item == 2) TRX_PurgeTimeMarksFromPlot(type);
+                else if (item == 3) ClearTypeCurveMatch(*this);
                 else if (item == 5) TRX_PurgeResultsFromPlot(iCurrentPlot);
                 break;
             case 2:

@@ -158,6 +158,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
     auto graph = GraphAt(iPlot);
     if (!graph) return message("ST_ANALYSISPLOT_NOPLOT");
     if (graph->iTimeAxis < 0 || graph->iTimeAxis >= kNoOfTimeFunctions) return message("ST_ANALYSISPLOT_TIMEFUNCTION");
+    if (!bCheckPressureTransform()) return;
     CurrentPlotScope scope(iCurrentPlot, iPlot);
 
     // The time function the plot gets, and whether the history of every analysed test period

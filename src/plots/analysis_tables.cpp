@@ -91,9 +91,11 @@ bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, Eff
     }
     for (double& q : columns.rate)
         if (IsMissing(q)) q = 0.0;
-    if (e.iPseudoPressureType != 0)
+    if (e.iPseudoPressureType != 0) {
+        if (!e.bCheckPressureTransform()) return false;
         for (double& p : columns.pressure)
             if (!IsMissing(p)) p = e.fTransformPressure(p);
+    }
     columns.pivot = static_cast<std::size_t>(t.lPivotPoint);
     e.CalculateEffectiveHistory(history.tp, history.q0, t);
     return true;

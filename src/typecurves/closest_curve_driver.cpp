@@ -222,6 +222,10 @@ void CKorvaGlobalData::CalculateSlugTime(TPR_DATA& lpTPR) {
     const std::int64_t rows = t.lNoOfDataRows;
     const std::int64_t pivot = t.lPivotPoint;
     if (rows <= 0 || pivot < 0 || pivot >= rows || t.iNoOfDataColumns < 2 || lpTPR.iNoOfDataColumns < 3) return;
+    if (!bCheckPressureTransform()) {
+        if (lpTPR.lNoOfDataRows > 0) bTruncateTPR(lpTPR, 0);
+        return;
+    }
 
     // Cushion pressure of the test period the working table holds (the first analysed one by default).
     double pc = 0.0;

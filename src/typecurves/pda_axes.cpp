@@ -198,6 +198,10 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
     std::vector<double> times, rates, pbar;
     double mp0 = 0.0;
     if (!bOil) {
+        if (!bCheckPressureTransform()) {
+            Empty(*this, lpTPR);
+            return false;
+        }
         const double norm = fMaterialBalancePseudoTimeNormalisingFactor(1.0);
         if (Reservoir.lpLayers[0].UCtTable.iUCtValues == 0 || !(norm > 0.0) || !std::isfinite(norm)) {
             ShowError(*this, "ST_TC_PDA_ERROR1");

@@ -115,7 +115,7 @@ void RefuseUnavailableTCStep(CKorvaGlobalData& e) {
 void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
     const bool bDeltaDerivative = bgDeltaTimeDerivative && bIsTamrelTimeAllowed();
     double xLo = -kMissingValue, xHi = kMissingValue, yLo = -kMissingValue, yHi = kMissingValue;
-    if (!bCheckTestPeriods()) return;
+    if (!bCheckTestPeriods() || !bCheckPressureTransform()) return;
     auto graph = CurrentGraph();
     TPRPtr analysis = GetAnalysisTPR();
     if (!graph || !analysis) return;

@@ -387,6 +387,44 @@ TEST_F(PlotRecords, ConsistencyCheckClearsWhatTheRowSays) {
     EXPECT_EQ(G(g)->iNoOfDataSets, 1);
 }
 
+// The document defaults, called on an engine that has plots: every graph loses its results,
+// datasets and lines (and the dataset indices that named them); the lines leave the rules too.
+TEST_F(PlotRecords, DocumentDefaultsEmptyEveryPlot) {
+    DefineSemilogRules();
+    SetAnalysis({1});
+    kr->Reservoir.lpLayers[0].ResModel.iModelType = -1;  // lines added without the rules dialog
+    const int s = AddGraph(3, {1});
+    const int l = AddGraph(7, {1});
+    const int idx[] = {1};
+    for (const int g : {s, l}) {
+        kr->iCurrentPlot = g;
+        kr->TRX_AddDatasetToPlot(G(g)->iPlotType, g, tpr, idx);
+        kr->TRX_AddLineToPlot(g, 1, 0.0, 0, 1.0);
+        kr->TRX_AddResultToPlot(g, 100, 1.0);
+    }
+    G(s)->igSemilogDataset = 0;
+    G(l)->igLoglogDataset = 0;
+    auto& entries = kr->AnalysisMethodsList.LineTable[1].lpLineEntry;
+    entries[0].iLineNo = 0;
+    ASSERT_EQ(G(s)->iNoOfLines, 1);
+    ASSERT_EQ(G(l)->iNoOfDataSets, 1);
+    kr->iCurrentPlot = s;
+
+    EXPECT_TRUE(kr->InitialiseInputData());
+    for (const int g : {s, l}) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(G(g)->iNoOfDataSets, 0);
+        EXPECT_TRUE(G(g)->lpDataSets.empty());
+        EXPECT_EQ(G(g)->iNoOfLines, 0);
+        EXPECT_TRUE(G(g)->lpLineData.empty());
+        EXPECT_EQ(G(g)->Results.iNoOfResults, 0);
+    }
+    EXPECT_EQ(G(s)->igSemilogDataset, -1);
+    EXPECT_EQ(G(l)->igLoglogDataset, -1);
+    EXPECT_EQ(entries[0].iLineNo, -1);
+    EXPECT_EQ(kr->iCurrentPlot, s);
+}
+
 TEST_F(PlotRecords, LineResultsTakeTimeMarksAssignedInTheRules) {
     DefineSemilogRules();
     TMARK_TABLE& marks = kr->AnalysisMethodsList.TimeMarkTable[1];

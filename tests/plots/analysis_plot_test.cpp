@@ -218,6 +218,74 @@ TEST_F(AnalysisPlotTest, LogLogPlotRebuiltFromTheAnalysedPeriods) {
     EXPECT_EQ(graph.arrAXIS[1].szText, fx.utils->szLoadString("ST_AXISLABEL_DPQDER"));
 }
 
+// Pseudo-pressure with no usable table in the current layer (PSI for oil, m(p) for the other
+// fluids): the transform is refused with one message and a plot build stops, leaving the plot as
+// it was; a table of two rows transforms.
+TEST_F(AnalysisPlotTest, PseudoPressureWithoutATableIsRefused) {
+    Analyse({0});
+    const int g = NewPlot(7);
+    engine->InitialiseAnalysisPlot(7);
+    ASSERT_EQ(engine->GraphAt(g)->iNoOfDataSets, 1);
+    const TPRPtr shown = engine->lpLogLogTPR.at(0);
+    LAYER& layer = engine->Reservoir.lpLayers[0];
+    auto fill = [](auto& rows, int n) {
+        for (int i = 0; i < n; ++i) rows[static_cast<std::size_t>(i)] = {1000.0 + 5000.0 * i, 10.0 + 50.0 * i};
+    };
+    const std::string text = fx.utils->szLoadString("ST_ANALYSISTPR_NOPSEUDOTABLE");
+    ASSERT_FALSE(text.empty());
+    auto said = [&] {
+        int n = 0;
+        for (const auto& m : fx.presenter->Messages()) n += m.kind == kMsgError && m.text == text;
+        return n;
+    };
+    engine->iPseudoPressureType = 2;
+    struct Case {
+        int fluid, psiRows, mpRows;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0, 0, 5, true},   // oil reads the PSI table
+        {0, 1, 5, true},   // one row: one pseudo-pressure for every pressure
+        {1, 5, 0, true},   // gas reads the m(p) table
+        {0, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "fluid " << c.fluid << ", PSI " << c.psiRows << ", m(p) " << c.mpRows);
+        fill(layer.PSITable.lpPSIVals, c.psiRows);
+        fill(layer.MPTable.lpMPVals, c.mpRows);
+        layer.PSITable.iPressureValues = c.psiRows;
+        layer.MPTable.iPressureValues = c.mpRows;
+        engine->Reservoir.iFluidType = c.fluid;
+        fx.presenter->ClearMessages();
+        const double m = engine->fTransformPressure(3500.0);
+        EXPECT_EQ(IsMissing(m), c.refused) << m;
+        EXPECT_EQ(said(), c.refused ? 1 : 0);
+
+        fx.presenter->ClearMessages();
+        engine->InitialiseAnalysisPlot(7);
+        EXPECT_EQ(said(), c.refused ? 1 : 0);
+        ASSERT_EQ(engine->GraphAt(g)->iNoOfDataSets, 1);
+        ASSERT_EQ(engine->lpLogLogTPR.size(), 1u);
+        if (c.refused) {
+            EXPECT_EQ(engine->lpLogLogTPR[0], shown);
+            continue;
+        }
+        // m(p) = 10 + (p - 1000) / 100 is linear in p: the change is the pressure change / 100.
+        EXPECT_NEAR(m, 35.0, 1e-9);
+        const std::vector<double> lt = Column(*engine->lpLogLogTPR[0], 0), lp = Column(*engine->lpLogLogTPR[0], 1);
+        ASSERT_FALSE(lp.empty());
+        EXPECT_NEAR(std::pow(10.0, lp[50]), well.dp(std::pow(10.0, lt[50]), kRate) / 100.0, 1e-6);
+    }
+
+    // The type-curve plot is refused the same way.
+    layer.PSITable.iPressureValues = 0;
+    const int tc = NewPlot(8);
+    fx.presenter->ClearMessages();
+    engine->DrawMainTypeCurvePlot(false);
+    EXPECT_EQ(said(), 1);
+    EXPECT_EQ(engine->GraphAt(tc)->iNoOfDataSets, 0);
+}
+
 // A build-up recorded densely enough that its working tables exceed what the engine keeps in
 // memory: the test-period table and the log-log table are paged, and the plot holds the same
 // rows as one built in memory would (the time function, the pressure change, the radial level).

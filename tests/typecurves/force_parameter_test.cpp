@@ -111,6 +111,11 @@ protected:
     void Gas() {
         engine->Reservoir.iFluidType = 1;
         engine->iPseudoPressureType = 2;
+        // The layer's m(p) table: the pseudo-pressure transform reads it.
+        MPTABLE& mp = Layer().MPTable;
+        mp.lpMPVals[0] = {0.0, 0.0};
+        mp.lpMPVals[1] = {10000.0, 5.0e9};
+        mp.iPressureValues = 2;
     }
     void Units(const UnitCase& u) { fx.utils->bSetUnitSystem(u.system); }
     // The first move of a run, started and finished: the family is placed, run stage 1.

@@ -624,5 +624,65 @@ TEST_F(MatchRunTest, ResultsRebuildPurgesTheTypeCurvePlotOnly) {
     EXPECT_EQ(Graph().Results.iNoOfResults, matched);
 }
 
+// A change that invalidates the match (column 3 of the consistency rules set to 1) ends the run:
+// the family and the fixed curves leave the plot, every stage is unset, the stage records and the
+// movement are cleared and the match stage is 0, so the next move starts a run of its own. A row
+// whose column 3 is 0 leaves the match as it was.
+TEST_F(MatchRunTest, ConsistencyCheckClearsTheTypeCurveMatch) {
+    const int dataSets = Datasets();
+    engine->bListDefined = true;
+    for (const int clear : {0, 1}) {
+        SCOPED_TRACE(clear);
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        Drag(2, 12, -7);
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        ASSERT_TRUE(engine->NextTypeCurve());
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        Drag(2, 5, 0);
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        ASSERT_EQ(engine->iTCMatchStage, 2);
+        ASSERT_NE(engine->TCMovement[0].fTotalX, 0.0);
+        ASSERT_EQ(Datasets(), dataSets + 1);
+        ASSERT_GT(Graph().Results.iNoOfResults, 0);
+
+        engine->RulesTableB[5] = {2, 3, 1, clear, 0, 0};  // analysed well, layer and model chosen
+        EXPECT_TRUE(engine->bResultsConsistencyCheck(5, false));
+        if (!clear) {
+            EXPECT_EQ(engine->iTCMatchStage, 2);
+            EXPECT_EQ(engine->iStageStatus[1], 2);
+            EXPECT_TRUE(engine->lpTCFamilyTPR);
+            EXPECT_EQ(Datasets(), dataSets + 1);
+            EXPECT_NE(engine->TCMovement[1].fTotalX, 0.0);
+            // back to a plot without a run for the case that clears
+            ASSERT_TRUE(engine->BackTypeCurve());
+            ASSERT_TRUE(engine->BackTypeCurve());
+            ASSERT_EQ(engine->iTCMatchStage, 0);
+            continue;
+        }
+        EXPECT_EQ(engine->iTCMatchStage, 0);
+        for (int s = 0; s < 5; ++s) EXPECT_EQ(engine->iStageStatus[static_cast<std::size_t>(s)], 127) << s;
+        for (const TCMOVEMENT& m : engine->TCMovement) {
+            EXPECT_EQ(m.fTotalX, 0.0);
+            EXPECT_EQ(m.fTotalY, 0.0);
+            EXPECT_EQ(m.fOffsetY, 0.0);
+            EXPECT_EQ(m.dCurveValue, 0.0);
+            EXPECT_TRUE(m.szFilename.empty());
+        }
+        EXPECT_EQ(engine->fTotalX, 0.0);
+        EXPECT_EQ(engine->fOffsetY, 0.0);
+        EXPECT_FALSE(engine->lpTCFamilyTPR);
+        EXPECT_FALSE(engine->bTCDef);
+        EXPECT_EQ(Datasets(), dataSets);
+        EXPECT_EQ(engine->iDataSets[1], 0);
+        EXPECT_EQ(Graph().Results.iNoOfResults, 0);
+
+        // The next move starts a new run at its first stage.
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        EXPECT_EQ(engine->iTCMatchStage, 1);
+        EXPECT_EQ(engine->iStage, 0);
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    }
+}
+
 }  // namespace
 }  // namespace korva

@@ -6,9 +6,12 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/utils/CKorUtils.h"
+#include "support/net_format.h"
+#include "support/regular_file.h"
 #include "support/scoped_env.h"
 #include "support/utils_fixture.h"
 
@@ -197,4 +200,139 @@ TEST(UtilsConfigStore, FolderChosenByHostThenEnvironment) {
         EXPECT_EQ(utils.Registry_GetString("Configuration", "Korva-run"), "");
         EXPECT_EQ(utils.ConfigFile(), a.Path() / "Korva2011.ini");
     }
+}
+
+// A configuration file reached through symbolic links, or kept private: a write goes to the file
+// the links lead to, the links stay links, and the file keeps its mode whatever the umask.
+TEST(UtilsConfigStore, WriteGoesThroughLinksAndKeepsTheMode) {
+    struct Case {
+        const char* what;
+        int links;  // 0: the file itself; 1 or 2: that many links before it
+        bool relative;
+        fs::perms mode;
+        mode_t umask;
+    };
+    const Case cases[] = {
+        {"private file", 0, false, fs::perms::owner_read | fs::perms::owner_write, 022},
+        {"group-readable file, strict umask", 0, false,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, 077},
+        {"absolute link to a private file", 1, false, fs::perms::owner_read | fs::perms::owner_write, 022},
+        {"relative link", 1, true, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, 022},
+        {"link to a link", 2, true, fs::perms::owner_read | fs::perms::owner_write, 022},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::UtilsFixture fx;
+        test::UtilsTempFolder elsewhere;
+        const fs::path name = fx.configFolder.Path() / "Korva2011.ini";
+        const fs::path target = c.links == 0 ? name : elsewhere.Path() / "settings.ini";
+        std::ofstream(target, std::ios::binary) << "[Configuration]\nHLLC_K_L=7\n";
+        fs::permissions(target, c.mode);
+        if (c.links == 2) {
+            fs::create_symlink(c.relative ? fs::path("settings.ini") : target, elsewhere.Path() / "current.ini");
+            fs::create_symlink(elsewhere.Path() / "current.ini", name);
+        } else if (c.links == 1) {
+            fs::create_symlink(c.relative ? fs::relative(target, fx.configFolder.Path()) : target, name);
+        }
+        const mode_t saved = ::umask(c.umask);
+        const bool written = fx.utils->Registry_WriteString("Description", "prompt1", "Well");
+        ::umask(saved);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(fs::is_symlink(name), c.links > 0);
+        if (c.links == 2) {
+            EXPECT_TRUE(fs::is_symlink(elsewhere.Path() / "current.ini"));
+        }
+        EXPECT_EQ(ReadAll(target), "[Configuration]\nHLLC_K_L=7\n\n[Description]\nprompt1=Well\n");
+        EXPECT_EQ(fs::status(target).permissions(), c.mode);
+        EXPECT_EQ(fx.utils->Registry_GetString("Description", "prompt1"), "Well");
+        // Beside the target: the file and the lock, no temporary; nothing beside the links.
+        std::set<std::string> files;
+        for (const auto& e : fs::directory_iterator(target.parent_path())) files.insert(e.path().filename().string());
+        std::set<std::string> expected{target.filename().string(), target.filename().string() + ".lock"};
+        if (c.links == 2) expected.insert("current.ini");
+        EXPECT_EQ(files, expected);
+        if (c.links > 0) {
+            EXPECT_EQ(std::distance(fs::directory_iterator(fx.configFolder.Path()), fs::directory_iterator{}), 1);
+        }
+    }
+}
+
+// A line too long to read (over 1 MiB) is left out: the other lines keep their values (the unit
+// system among them), the user is told once which file and line, and no write replaces the file.
+TEST(UtilsConfigStore, LineTooLongToReadIsSkippedAndSaidOnce) {
+    const std::string longLine = "junk=" + std::string(kMaxTextLineLength + 10, 'x');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t line;
+        int hllc;  // HLLC_K_L as read
+    };
+    auto file = [&](const std::string& e, bool last) {
+        std::string t = "[Configuration]" + e + "UnitSystem=Metric" + e;
+        if (last) return t + "HLLC_K_L=7" + e + "[Description]" + e + "prompt1=Well" + e + longLine;
+        return t + longLine + e + "HLLC_K_L=7" + e + "[Description]" + e + "prompt1=Well" + e;
+    };
+    const Case cases[] = {
+        {"LF", file("\n", false), 3, 7},
+        {"CRLF", file("\r\n", false), 3, 7},
+        {"CR", file("\r", false), 3, 7},
+        {"last line, no line end", file("\n", true), 6, 7},
+        {"the value's own line", "[Configuration]\nUnitSystem=Metric\nHLLC_K_L=7" + std::string(kMaxTextLineLength, '0') +
+                                     "\n[Description]\nprompt1=Well\n", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::UtilsFixture fx;
+        const fs::path ini = fx.configFolder.Path() / "Korva2011.ini";
+        std::ofstream(ini, std::ios::binary) << c.text;
+        auto presenter = std::make_shared<CRecordingMessagePresenter>();
+        CKorUtilsOptions o;
+        o.szResourceFolder = test::UtilsSourceResources().string();
+        o.szConfigFolder = fx.configFolder.Path().string();
+        o.presenter = presenter;
+        CKorUtils utils(o);
+        EXPECT_EQ(utils.iGetUnitSystem(), 1);
+        EXPECT_EQ(utils.Registry_GetString("Description", "prompt1"), "Well");
+        EXPECT_EQ(utils.Registry_GetInt("Configuration", "HLLC_K_L"), c.hllc);
+        EXPECT_FALSE(utils.Registry_WriteString("Description", "prompt2", "Field"));
+        EXPECT_EQ(ReadAll(ini), c.text);
+        const std::string said = FormatArgs(utils.szLoadString("ST_UTILS_INI_LONGLINE"),
+                                            {ini.string(), std::to_string(c.line), std::to_string(kMaxTextLineLength)});
+        ASSERT_EQ(presenter->Messages().size(), 1u);
+        EXPECT_EQ(presenter->Messages()[0].kind, kMsgError);
+        EXPECT_EQ(presenter->Messages()[0].text, said);
+    }
+}
+
+TEST(UtilsConfigStore, LongLineToldAgainOnlyAfterTheFileWasSound) {
+    test::UtilsFixture fx;
+    const fs::path ini = fx.configFolder.Path() / "Korva2011.ini";
+    const std::string broken = "[Configuration]\nHLLC_K_L=7\n" + std::string(kMaxTextLineLength + 1, 'x') + "\n";
+    auto told = [&] { return fx.presenter->Messages().size(); };
+    std::ofstream(ini, std::ios::binary) << broken;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 7);
+    EXPECT_FALSE(fx.utils->Registry_WriteInt("Configuration", "HLLC_K_L", 8));
+    EXPECT_EQ(told(), 1u);
+    // A host presenter set afterwards hears it too, once.
+    auto host = std::make_shared<CRecordingMessagePresenter>();
+    fx.utils->SetMessagePresenter(host);
+    fx.utils->Registry_GetInt("Configuration", "HLLC_K_L");
+    fx.utils->Registry_GetInt("Configuration", "HLLC_K_L");
+    EXPECT_EQ(host->Messages().size(), 1u);
+    // Mended, written, broken again: told again.
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << "[Configuration]\nHLLC_K_L=7\n";
+    EXPECT_TRUE(fx.utils->Registry_WriteInt("Configuration", "HLLC_K_L", 8));
+    EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 8);
+    EXPECT_EQ(host->Messages().size(), 1u);
+    std::ofstream(ini, std::ios::binary | std::ios::app) << std::string(kMaxTextLineLength + 1, 'y');
+    EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 8);
+    EXPECT_EQ(host->Messages().size(), 2u);
+
+    // A value that would make a line the store cannot read back is refused; the file stays sound.
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << "[Configuration]\nHLLC_K_L=8\n";
+    EXPECT_FALSE(fx.utils->Registry_WriteString("Description", "prompt1", std::string(kMaxTextLineLength, 'z')));
+    EXPECT_EQ(ReadAll(ini), "[Configuration]\nHLLC_K_L=8\n");
+    EXPECT_TRUE(fx.utils->Registry_WriteString("Description", "prompt1", std::string(kMaxTextLineLength - 8, 'z')));
+    EXPECT_EQ(fx.utils->Registry_GetString("Description", "prompt1").size(), kMaxTextLineLength - 8);
+    EXPECT_EQ(host->Messages().size(), 2u);
 }

@@ -8,6 +8,7 @@
 #include "support/net_format.h"
 #include "support/net_parse.h"
 #include "support/paths.h"
+#include "support/regular_file.h"
 
 namespace korva {
 namespace fs = std::filesystem;
@@ -75,6 +76,7 @@ void CKorUtils::SetMessagePresenter(std::shared_ptr<IMessagePresenter> presenter
         recording_ = std::make_shared<CRecordingMessagePresenter>();
         presenter_ = recording_;
     }
+    longLineSaid_.clear();  // the new presenter has not been told
 }
 
 std::shared_ptr<IMessagePresenter> CKorUtils::MessagePresenter() const {
@@ -122,13 +124,29 @@ std::string CKorUtils::DefaultValue(const std::string& section, const std::strin
     return {};
 }
 
+void CKorUtils::NoteLongLine(const fs::path& file, std::size_t line) {
+    // Said once for a file and line; a read that finds the file sound again ends that.
+    const std::string what = line == 0 ? std::string{} : file.string() + '\n' + std::to_string(line);
+    {
+        std::lock_guard lock(mutex_);
+        if (longLineSaid_ == what) return;
+        longLineSaid_ = what;
+    }
+    if (line != 0)
+        bHandleErrorArgs(kMsgError, "ST_UTILS_INI_LONGLINE",
+                         {file.string(), std::to_string(line), std::to_string(kMaxTextLineLength)});
+}
+
 std::string CKorUtils::Registry_GetString(const std::string& section, const std::string& name) {
     CIniStore store;
     {
         std::lock_guard lock(mutex_);
         store = store_;
     }
-    if (auto v = store.Get(section, name)) return *v;
+    std::size_t longLine = 0;
+    std::optional<std::string> v = store.Get(section, name, &longLine);
+    NoteLongLine(store.File(), longLine);
+    if (v) return *v;
     return DefaultValue(section, name);
 }
 
@@ -142,7 +160,9 @@ bool CKorUtils::Registry_WriteString(const std::string& section, const std::stri
         std::lock_guard lock(mutex_);
         store = store_;
     }
-    bool ok = store.Set(section, name, value);
+    std::size_t longLine = 0;
+    bool ok = store.Set(section, name, value, &longLine);
+    if (longLine != 0) NoteLongLine(store.File(), longLine);
     if (ok && EqualsNoCase(section, kConfigSection) && EqualsNoCase(name, kUnitSystemValue)) ReadUnitSystem();
     return ok;
 }

@@ -103,6 +103,8 @@ public:
 private:
     std::string DefaultValue(const std::string& section, const std::string& name);
     void ReadUnitSystem();
+    // Tells the user, once, that the configuration file has a line too long to read (0: none).
+    void NoteLongLine(const std::filesystem::path& file, std::size_t line);
 
     const std::filesystem::path resourceFolder_;
     CStringTables strings_;
@@ -111,6 +113,7 @@ private:
     std::shared_ptr<IMessagePresenter> presenter_;
     std::shared_ptr<CRecordingMessagePresenter> recording_;
     CIniStore store_;
+    std::string longLineSaid_;  // the file and line last told of a line too long to read
 
     mutable std::shared_mutex unitsMutex_;
     CUnitsDatabase units_;

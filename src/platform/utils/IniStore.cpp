@@ -46,7 +46,7 @@ char LineEnd(const std::string& text) {
     return text.find('\n') == std::string::npos && text.find('\r') != std::string::npos ? '\r' : '\n';
 }
 
-// The lines of the file, as they stand.
+// The lines of a text, as they stand.
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     const char end = LineEnd(text);
@@ -58,6 +58,81 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = at + 1;
     }
     return lines;
+}
+
+// The store's file as read: its lines, its line end, and the number (from 1) of its first line
+// too long to read (0: none). Such a line is held empty, so a read never grows a buffer without
+// end on a file without line breaks.
+struct IniFile {
+    std::vector<std::string> lines;
+    char end = '\n';
+    std::size_t longLine = 0;
+};
+
+FileRead ReadIniFile(const fs::path& file, IniFile& out) {
+    out = IniFile{};
+    CRegularFile in;
+    if (const FileRead state = in.Open(file); state != FileRead::Read) return state;
+    // Runs between line breaks (LF or CR) longer than the bound are left out of the text; where
+    // each was, and how many breaks of each kind came before the first, is kept.
+    std::string text;
+    std::vector<std::size_t> cut;
+    std::size_t run = 0, lfBefore = 0, crBefore = 0, lf = 0, cr = 0;
+    bool skipping = false;
+    char buf[16384];
+    for (;;) {
+        const std::ptrdiff_t n = in.Read(buf, sizeof buf);
+        if (n < 0) return FileRead::Unreadable;
+        if (n == 0) break;
+        for (std::ptrdiff_t i = 0; i < n; ++i) {
+            const char c = buf[i];
+            if (c == '\n' || c == '\r') {
+                run = 0;
+                skipping = false;
+                (c == '\n' ? lf : cr) += 1;
+                text.push_back(c);
+                continue;
+            }
+            if (skipping) continue;
+            if (++run > kMaxTextLineLength) {
+                text.resize(text.size() - (run - 1));
+                if (cut.empty()) {
+                    lfBefore = lf;
+                    crBefore = cr;
+                }
+                cut.push_back(text.size());
+                skipping = true;
+                continue;
+            }
+            text.push_back(c);
+        }
+    }
+    out.end = LineEnd(text);
+    out.lines = SplitLines(text);
+    if (cut.empty()) return FileRead::Read;
+    out.longLine = (out.end == '\n' ? lfBefore : crBefore) + 1;
+    // The whole of a line that held a cut goes: what is left of it is not what the file says.
+    std::size_t at = 0, line = 0;
+    for (const std::size_t c : cut) {
+        for (; at < c; ++at)
+            if (text[at] == out.end) ++line;
+        if (line < out.lines.size()) out.lines[line].clear();
+    }
+    return FileRead::Read;
+}
+
+// The file that a name leads to through symbolic links (relative links from the link's folder).
+// A name that is no link is its own target; a loop of links ends after 40 steps on a link, which
+// the reader then finds unreadable.
+fs::path FollowLinks(fs::path file) {
+    for (int step = 0; step < 40; ++step) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(file, ec)) || ec) return file;
+        const fs::path to = fs::read_symlink(file, ec);
+        if (ec) return file;
+        file = to.is_absolute() ? to : file.parent_path() / to;
+    }
+    return file;
 }
 
 enum class LineKind { Other, Header, BrokenHeader, Value };
@@ -116,9 +191,17 @@ Place Locate(const std::vector<std::string>& lines, const std::string& section, 
 
 // Writes the text to a new file and flushes it to the disk, so that a rename over the old file
 // never exposes a file whose contents are still in the page cache when the system goes down.
-bool WriteDurably(const fs::path& file, const std::string& text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// With `old` (the file it replaces) the new file takes its mode, owner and group: it is created
+// with no more permission than that mode, which is then set whole (the umask takes none of it).
+bool WriteDurably(const fs::path& file, const std::string& text, const struct stat* old) {
+    const mode_t mode = old ? (old->st_mode & 07777) : 0666;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0666);
     if (fd < 0) return false;
+    if (old) {
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+            (void)!::fchown(fd, old->st_uid, old->st_gid);  // only where the system allows it
+        ::fchmod(fd, mode);
+    }
     const char* p = text.data();
     std::size_t left = text.size();
     bool ok = true;
@@ -192,39 +275,53 @@ void RemoveStaleTemporaries(const fs::path& file) {
 
 }  // namespace
 
+fs::path CIniStore::TargetFile() const { return file_.empty() ? file_ : FollowLinks(file_); }
+
 fs::path CIniStore::LockFile() const {
-    fs::path lock = file_;
+    fs::path lock = TargetFile();
     lock += ".lock";
     return lock;
 }
 
-std::optional<std::string> CIniStore::Get(const std::string& section, const std::string& name) const {
-    std::string text;
-    if (file_.empty() || ReadRegularFile(file_, text) != FileRead::Read) return std::nullopt;
-    const Place p = Locate(SplitLines(text), Trim(section), Trim(name));
+std::optional<std::string> CIniStore::Get(const std::string& section, const std::string& name,
+                                          std::size_t* pLongLine) const {
+    if (pLongLine) *pLongLine = 0;
+    IniFile ini;
+    if (file_.empty() || ReadIniFile(file_, ini) != FileRead::Read) return std::nullopt;
+    if (pLongLine) *pLongLine = ini.longLine;
+    const Place p = Locate(ini.lines, Trim(section), Trim(name));
     if (p.valueLine < 0) return std::nullopt;
     return p.value;
 }
 
-bool CIniStore::Set(const std::string& section, const std::string& name, const std::string& value) {
+bool CIniStore::Set(const std::string& section, const std::string& name, const std::string& value,
+                    std::size_t* pLongLine) {
+    if (pLongLine) *pLongLine = 0;
     const std::string sec = Trim(section), key = Trim(name), val = Trim(value);
     auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
     if (file_.empty() || key.empty() || hasBreak(sec) || hasBreak(key) || hasBreak(val) ||
         sec.find(']') != std::string::npos || key.find('=') != std::string::npos || key[0] == ';' ||
         key[0] == '#' || key[0] == '[')
         return false;
+    // A line the reader would not read back.
+    if (key.size() + 1 + val.size() > kMaxTextLineLength || sec.size() + 2 > kMaxTextLineLength) return false;
     std::lock_guard inProcess(StoreMutex());
     std::error_code ec;
-    const fs::path folder = file_.parent_path();
+    const fs::path target = TargetFile();
+    const fs::path folder = target.parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
     FileLock lock(LockFile(), std::chrono::seconds(10));
     if (!lock.bLocked()) return false;
-    RemoveStaleTemporaries(file_);
+    RemoveStaleTemporaries(target);
 
     // The file as the last writer left it.
-    std::string text;
-    if (ReadRegularFile(file_, text) == FileRead::Unreadable) return false;
-    std::vector<std::string> lines = SplitLines(text);
+    IniFile ini;
+    if (ReadIniFile(target, ini) == FileRead::Unreadable) return false;
+    if (pLongLine) *pLongLine = ini.longLine;
+    if (ini.longLine != 0) return false;  // rewriting it would need the line in memory
+    struct stat old {};
+    const bool bExists = ::stat(target.c_str(), &old) == 0;
+    std::vector<std::string>& lines = ini.lines;
     const Place p = Locate(lines, sec, key);
     if (p.valueLine >= 0) {
         std::string& line = lines[static_cast<std::size_t>(p.valueLine)];
@@ -241,17 +338,16 @@ bool CIniStore::Set(const std::string& section, const std::string& name, const s
         lines.push_back(key + '=' + val);
     }
     std::string out;
-    const char end = LineEnd(text);
-    for (const auto& l : lines) out += l + end;
+    for (const auto& l : lines) out += l + ini.end;
 
     static std::atomic<unsigned> counter{0};
-    fs::path temp = file_;
+    fs::path temp = target;
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    if (!WriteDurably(temp, out)) {
+    if (!WriteDurably(temp, out, bExists ? &old : nullptr)) {
         fs::remove(temp, ec);
         return false;
     }
-    fs::rename(temp, file_, ec);
+    fs::rename(temp, target, ec);
     if (ec) {
         fs::remove(temp, ec);
         return false;
