@@ -170,16 +170,22 @@ void CKorvaGlobalData::TRX_GetPlotTimeRange(CKorvaGlobalData& objKR, int iPlot, 
         auto tpr = objKR.DatasetTPR(graph->iWellNo, graph->lpDataSets[0]);
         DATE_INDICES di;
         if (tpr && objKR.bDatePresent(tpr, di)) {
-            // The window shows calendar days: back to elapsed hours of the table.
+            // The window shows calendar days: back to elapsed hours of the table, from the first
+            // date plotted (that of the first channel holding a point) and the table's first time.
+            // With nothing plotted there is no range to give.
             double x[1] = {0.0};
             double y[1] = {0.0};
-            const std::string channel = plot->GetChannelName(0);
+            bool bPlotted = false;
+            for (int c = 0; !bPlotted; ++c) {
+                const std::string channel = plot->GetChannelName(c);
+                if (channel.empty()) break;
+                bPlotted = plot->GetColumnData(channel, x, y, 0, 0, true);
+            }
             double t0 = 0.0;
             int col = 0;
-            if (plot->GetColumnData(channel, x, y, 0, 0, true) && objKR.bGetRowData(*tpr, 0, 0, 1, col, t0)) {
-                lo = (lo - x[0]) * 24.0 + t0;
-                hi = (hi - x[0]) * 24.0 + t0;
-            }
+            if (!bPlotted || !objKR.bGetRowData(*tpr, 0, 0, 1, col, t0)) return;
+            lo = (lo - x[0]) * 24.0 + t0;
+            hi = (hi - x[0]) * 24.0 + t0;
         }
     }
     fLow = lo;

@@ -1,6 +1,7 @@
 // The reservoir tree: wells, layers, image-well columns and the layer defaults.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/CKorvaGlobalData.h"
 #include "data/layer_tables.h"
@@ -12,6 +13,14 @@ namespace {
 bool bValidWell(const RESERVOIR& r, int iWell) { return iWell >= 0 && iWell < static_cast<int>(r.lpWells.size()); }
 bool bValidLayer(const RESERVOIR& r, int iLayer) {
     return iLayer >= 0 && iLayer < static_cast<int>(r.lpLayers.size());
+}
+
+// A layer record as the tree allocates it: nothing of an earlier layer of the slot (variable-skin
+// tables, customer values, PVT tuning) stays in it.
+LAYER FreshLayer() {
+    LAYER fresh;
+    fresh.InitializeLayer();
+    return fresh;
 }
 
 }  // namespace
@@ -47,6 +56,10 @@ void CKorvaGlobalData::AddLayer(const std::string& lpszLayerName) {
     // Slot 5 belongs to the compound layer: five real layers fill the tree.
     if (!bHostCommandAllowed() || Reservoir.iNoOfLayers < 0 || Reservoir.iNoOfLayers >= kMaxRealLayers) return;
     int iLayer = Reservoir.iNoOfLayers;
+    // A new layer starts from the defaults; an image-well table the host made for the slot stays.
+    LAYER fresh = FreshLayer();
+    fresh.lpImageWells = std::move(Reservoir.lpLayers[iLayer].lpImageWells);
+    Reservoir.lpLayers[iLayer] = std::move(fresh);
     InitialiseLayer(iLayer);
     Reservoir.lpLayers[iLayer].szLayerName = lpszLayerName;
     Reservoir.iNoOfLayers += 1;
@@ -106,17 +119,15 @@ void CKorvaGlobalData::DeleteLayer(int iLayer) {
         Reservoir.lpLayers[i + 1].lpImageWells.reset();
     }
 
+    // The freed slot (the last layer's, or the compound or commingled layer's) starts from fresh
+    // records: nothing of the layer that left it, or was deleted from it, stays there.
     if (!bSpecial) {
         Reservoir.iNoOfLayers -= 1;
         int freed = Reservoir.iNoOfLayers;
-        // A slot a layer moved out of starts from fresh records: nothing of that layer stays there.
-        if (iLayer < freed) {
-            LAYER fresh;
-            fresh.InitializeLayer();
-            Reservoir.lpLayers[freed] = std::move(fresh);
-        }
+        Reservoir.lpLayers[freed] = FreshLayer();
         InitialiseLayer(freed);
     } else {
+        Reservoir.lpLayers[iLayer] = FreshLayer();
         InitialiseLayer(iLayer);
     }
 }

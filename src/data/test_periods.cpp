@@ -172,6 +172,28 @@ bool bFlowPeriodsValid(const std::vector<FLOW_PERIOD>& fps, int n) {
     return true;
 }
 
+// Whether a table's own flow periods still agree with its rate column: every row that takes part
+// and carries a rate lies in a period of that rate. A row exactly at a period's start may also
+// carry the rate before it (0 before the first period): the rate over the interval ending at the
+// row, as a host that places its rate changes at or between rows writes it. Without a rate column
+// there is nothing to compare.
+bool bFlowPeriodsAgreeWithRates(const AnalysisColumns& a, const std::vector<FLOW_PERIOD>& fps, int n) {
+    if (!a.bRate) return true;
+    int k = -1;  // the last period starting at or before the row's time
+    for (std::size_t r = 0; r < a.time.size(); ++r) {
+        if (!bTakesPart(a, r) || IsMissing(a.rate[r])) continue;
+        const double t = a.time[r], q = a.rate[r];
+        while (k + 1 < n && fps[static_cast<std::size_t>(k) + 1].fTime <= t) ++k;
+        if (k < 0) return false;  // a rate before the first period
+        const FLOW_PERIOD& in = fps[static_cast<std::size_t>(k)];
+        if (q == in.fRate) continue;
+        const double before = k > 0 ? fps[static_cast<std::size_t>(k) - 1].fRate : 0.0;
+        if (in.fTime == t && q == before) continue;
+        return false;
+    }
+    return true;
+}
+
 void CommitFlowPeriods(TPR_DATA& tpr, std::vector<FLOW_PERIOD>&& periods, bool bRate) {
     tpr.lpFlowPeriods = std::move(periods);
     tpr.iNoOfFlowPeriods = static_cast<int>(tpr.lpFlowPeriods.size());
@@ -258,8 +280,13 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
         if (withPressure == 0) return fail("ST_ANALYSISTPR_NOPRESSURE");
 
         // flow periods: built from the rates (or a temporary constant rate without a rate column)
-        // unless the table holds its own; either way checked by one rule
-        const int nfp = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
+        // unless the table holds its own that still agree with its rates; either way checked by
+        // one rule
+        int nfp = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
+        if (nfp > 0 && !t.bgTemporaryRate) {
+            if (!bFlowPeriodsValid(t.lpFlowPeriods, nfp)) return fail("ST_ANALYSISTPR_ERROR3");
+            if (!bFlowPeriodsAgreeWithRates(c, t.lpFlowPeriods, nfp)) nfp = 0;  // rates edited since: rebuilt
+        }
         if (nfp <= 0 || t.bgTemporaryRate) {
             if (c.bRate && withRate == 0) return fail("ST_ANALYSISTPR_NORATES");
             BuiltFlowPeriods built = BuildFlowPeriods(c);
@@ -269,7 +296,6 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
             // shown when the periods are built, so once for a table
             if (built.bRateGap && objKorUtils) objKorUtils->bHandleError(kMsgNotice, "ST_ANALYSISTPR_RATEGAP");
         } else {
-            if (!bFlowPeriodsValid(t.lpFlowPeriods, nfp)) return fail("ST_ANALYSISTPR_ERROR3");
             t.iNoOfFlowPeriods = nfp;
         }
 

@@ -78,8 +78,10 @@ void CKorvaGlobalData::DoTCCalculations() {
     const int top = plot.GetYPositionToPixel(AxisValue(ay, ay.fMax), 0);
     // Without an overlay's scale there is no movement to measure.
     if (std::isfinite(fxScale) && fxScale != 0.0 && std::isfinite(fyScale) && fyScale != 0.0) {
-        iTotalX = WholePart(rcTCRect.left - iZoomX - WholePart(fInitX / fxScale) - left);
-        iTotalY = WholePart(rcTCRect.top - iZoomY - WholePart(fInitY / fyScale) - top);
+        // The overlay's position keeps its fraction of a pixel (a centred overlay of odd size).
+        auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+        iTotalX = finite(rcTCRect.left - iZoomX - WholePart(fInitX / fxScale) - left);
+        iTotalY = finite(rcTCRect.top - iZoomY - WholePart(fInitY / fyScale) - top);
         fTotalX = fOffsetX != 0.0 ? 0.0 : iTotalX * fxScale;
         fTotalY = fOffsetY != 0.0 ? 0.0 : iTotalY * fyScale;
     }

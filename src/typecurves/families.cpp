@@ -178,8 +178,8 @@ void CKorvaGlobalData::SetXYMatch() {
     m.fOffsetY = fOffsetY = b.fOffsetY;
     m.fTotalX = fTotalX = b.fTotalX;
     m.fTotalY = fTotalY = b.fTotalY;
-    iTotalX = static_cast<int>(iSaveTotalX);
-    iTotalY = static_cast<int>(iSaveTotalY);
+    iTotalX = iSaveTotalX;
+    iTotalY = iSaveTotalY;
     m.dCurveValue = dSaveCurveValue;
 }
 

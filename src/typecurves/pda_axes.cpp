@@ -134,14 +134,18 @@ double CKorvaGlobalData::fMaterialBalancePseudoTime(std::span<const double> dTim
     if (Reservoir.lpLayers.empty() || Reservoir.lpLayers[0].UCtTable.iUCtValues == 0)
         return dTime[static_cast<std::size_t>(iIndexT2)];
     const UCTTABLE& table = Reservoir.lpLayers[0].UCtTable;
-    auto a = [&](int j) {
-        const auto k = static_cast<std::size_t>(j);
-        const double q = IsMissing(dRate[k]) ? 0.0 : dRate[k];
-        return q / (fTransformU(dPBar[k], table) * fTransformCt(dPBar[k], table));
+    auto inverseMuCt = [&](std::size_t k) {
+        return 1.0 / (fTransformU(dPBar[k], table) * fTransformCt(dPBar[k], table));
     };
+    // A row's rate is the rate over the interval ending at it: each interval flows at the rate of
+    // its end row, and 1/(mu ct) of the average pressure, which changes within it, is the mean of
+    // its two ends.
     double sum = iIndexT1 == -1 ? dTime[0] : 0.0;
-    for (int i = std::max(iIndexT1, 0); i < iIndexT2; ++i)
-        sum += 0.5 * (a(i) + a(i + 1)) * (dTime[static_cast<std::size_t>(i) + 1] - dTime[static_cast<std::size_t>(i)]);
+    for (int i = std::max(iIndexT1, 0); i < iIndexT2; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double q = IsMissing(dRate[k + 1]) ? 0.0 : dRate[k + 1];
+        sum += q * 0.5 * (inverseMuCt(k) + inverseMuCt(k + 1)) * (dTime[k + 1] - dTime[k]);
+    }
     return sum / 24.0;
 }
 

@@ -65,11 +65,13 @@ void FiniteConductivityBilinear(CResultCalc& c) {
     c.Post(161, k * h);
 }
 
-// Storage and fracture-face skin (3017/3018).
+// Storage and fracture-face skin (3017/3018). The gas pressure term follows the pressure
+// transform as the gas permeability rule does: 141.205 Bg mu_g on pressure, 1421.5 T' on
+// pseudo-pressure.
 void StorageFractureFace(CResultCalc& c) {
     const double h = c.h(), phi = c.phi(), ct = c.ct();
-    const double Tp = c.TprimeF();
-    const double Cu = c.gas ? 2.0 * kPiF * 1421.5 * 0.000263679 * Tp * c.ym / (c.xm * c.mug())
+    const double Q = c.gas ? c.GasKh(c.ym, c.TprimeF()) : 141.205 * c.Bo() * c.muo() * c.ym;
+    const double Cu = c.gas ? 2.0 * kPiF * 0.000263679 * Q / (c.xm * c.mug())
                             : 2.0 * kPiF * 141.205 * 0.000263679 * c.Bo() * c.ym / c.xm;
     double xf = 0.0;
     if (!c.Listed(22, xf)) {
@@ -88,7 +90,6 @@ void StorageFractureFace(CResultCalc& c) {
     } else {
         CDf = 0.8936 * Cu / (phi * ct * h * xf * xf) / 5.615;
     }
-    const double Q = c.gas ? 1421.5 * Tp * c.ym : 141.205 * c.Bo() * c.muo() * c.ym;
     const double W = static_cast<double>(0.4f) * std::sqrt(Cu * Q * Q * Q / (phi * ct * k)) / (h * h);
     const double Sf = std::pow(k * Cu * Cu / (phi * phi * h * h * ct * ct * W), 0.3333333) *
                       static_cast<double>(0.2937f) * c.cv / xf;

@@ -71,8 +71,8 @@ struct TypeCurveState {
     TCRECT rcTCRect{};                        // overlay bitmap size, then its position on the plot
     double fxScale = 0.0;                     // internal units per pixel, horizontally
     double fyScale = 0.0;                     // internal units per pixel, vertically
-    int iTotalX = 0;                          // overlay movement in pixels
-    int iTotalY = 0;
+    double iTotalX = 0.0;                     // overlay movement in pixels (a centred overlay of odd
+    double iTotalY = 0.0;                     // size lies half a pixel off the grid)
     double iZoomX = 0.0;
     double iZoomY = 0.0;
     int iStage = 0;                           // current plan stage

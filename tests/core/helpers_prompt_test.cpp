@@ -14,6 +14,7 @@
 #include "core/helpers_utils.h"
 #include "platform/forms/dialog_presenter.h"
 #include "platform/utils/CKorUtils.h"
+#include "support/utils_fixture.h"
 
 namespace korva {
 namespace {
@@ -132,6 +133,44 @@ TEST_F(HelpersPrompt, UnreadableEntryIsRefused) {
     EXPECT_FALSE(engine->bPromptforReservoirVariable(159, value));
     EXPECT_EQ(value, 3.0);
     EXPECT_DOUBLE_EQ(engine->fgParam, 3.0);  // nothing was read
+}
+
+// A comma is read only where it groups thousands; any other comma (a decimal comma, a stray one)
+// is refused with the message of an entry that is no number, never dropped as a separator. With
+// the real utility object, whose number reader takes .NET's group separators.
+TEST_F(HelpersPrompt, CommaOnlyAsAThousandsSeparator) {
+    test::UtilsFixture fx;
+    CKorvaGlobalData e(fx.utils);
+    auto ask = [&](const std::string& entry, double& value) {
+        Script({entry});
+        return e.bPromptforReservoirVariable(11, value);  // permeability, md in both unit systems
+    };
+    double value = 3.0;
+    ASSERT_FALSE(ask("abc", value));
+    ASSERT_EQ(presenter->Messages().size(), 1u);
+    const std::string notANumber = presenter->Messages()[0].text;
+
+    struct Case {
+        const char* entry;
+        double accepted;  // 0: refused
+    };
+    const Case cases[] = {
+        {"12,5", 0},      {"0,5", 0},        {"0,500", 0},          {"1,5,0", 0},          {"1234,567", 0},
+        {"1,2345", 0},    {"1.5,0", 0},      {"12,5e1", 0},         {"1,500", 1500},       {"12,345.5", 12345.5},
+        {"123,456", 123456}, {" 2,000e-1 ", 200}, {"+1,000", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::size_t shown = presenter->Messages().size();
+        value = 3.0;
+        EXPECT_EQ(ask(c.entry, value), c.accepted != 0);
+        EXPECT_EQ(value, c.accepted != 0 ? c.accepted : 3.0);
+        const auto messages = presenter->Messages();
+        ASSERT_EQ(messages.size(), shown + (c.accepted != 0 ? 0u : 1u));
+        if (c.accepted == 0) {
+            EXPECT_EQ(messages.back().text, notANumber);
+        }
+    }
 }
 
 TEST_F(HelpersPrompt, HandlersWorkWithoutAWindow) {

@@ -607,6 +607,21 @@ TEST_F(PlotRecordAxes, TimeRangeOfADatedTableIsInElapsedHours) {
     kr->TRX_GetPlotTimeRange(*kr, g, lo, hi);
     EXPECT_DOUBLE_EQ(lo, 2.0);
     EXPECT_DOUBLE_EQ(hi, 38.0);
+    // The window's first channel holds no points: the first date plotted is that of the next.
+    plot->ClearChannels();
+    plot->AddChannel("Nothing", {}, {});
+    plot->AddChannel("P", {100.0, 100.125}, {1.0, 2.0});
+    lo = hi = 0.0;
+    kr->TRX_GetPlotTimeRange(*kr, g, lo, hi);
+    EXPECT_DOUBLE_EQ(lo, 2.0);
+    EXPECT_DOUBLE_EQ(hi, 38.0);
+    // Nothing plotted: no date to convert from, nothing is given.
+    plot->ClearChannels();
+    plot->AddChannel("Nothing", {}, {});
+    lo = hi = -1.0;
+    kr->TRX_GetPlotTimeRange(*kr, g, lo, hi);
+    EXPECT_EQ(lo, -1.0);
+    EXPECT_EQ(hi, -1.0);
     // Without dates the window's values are returned as they are.
     for (int c = 2; c < 5; ++c) dated->lpColData[static_cast<std::size_t>(c)]->iDataType = 0;
     kr->TRX_GetPlotTimeRange(*kr, g, lo, hi);

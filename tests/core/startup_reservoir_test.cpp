@@ -107,6 +107,41 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"BeyondSlots", 2, 7, 2, {10, 11, -1, -1, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A layer added where one was deleted starts from the defaults, as a slot never used does.
+TEST_F(StartUpReservoir, LayerAddedAfterDeletingTheLastStartsFromTheDefaults) {
+    for (int l = 1; l < 5; ++l) e->AddLayer("L");
+    LAYER& last = e->Reservoir.lpLayers[4];
+    e->AllocateSkinTable(last.SkinTable[1], 3);
+    last.iNoOfCustomerParameters = 3;
+    last.dCustomerParameters[5] = 7.0;
+    last.PVTTune.dTuningCoeff[2] = 1.5;
+    last.PVTTune.bTuningComplete = true;
+    last.BackUpPVTTune.sFluidType = "tuned";
+    last.OilPVT.bUseCorrelations = true;
+    last.GasPVT.dYoungsModulus = 5.0e6;
+    last.BoundGeom.iSpare1 = 9;
+    e->DeleteLayer(4);
+    e->AddLayer("L5");
+
+    const auto fresh = MakeEngine(utils);
+    const LAYER& d = fresh->Reservoir.lpLayers[4];
+    const LAYER& l = e->Reservoir.lpLayers[4];
+    EXPECT_EQ(l.szLayerName, "L5");
+    ASSERT_EQ(l.SkinTable.size(), d.SkinTable.size());
+    for (std::size_t w = 0; w < l.SkinTable.size(); ++w) {
+        EXPECT_EQ(l.SkinTable[w].iNoInTable, d.SkinTable[w].iNoInTable) << w;
+        EXPECT_EQ(l.SkinTable[w].lpDarcySkin.size(), d.SkinTable[w].lpDarcySkin.size()) << w;
+    }
+    EXPECT_EQ(l.iNoOfCustomerParameters, 0);
+    EXPECT_EQ(l.dCustomerParameters, d.dCustomerParameters);
+    EXPECT_EQ(l.PVTTune.dTuningCoeff, d.PVTTune.dTuningCoeff);
+    EXPECT_EQ(l.PVTTune.bTuningComplete, d.PVTTune.bTuningComplete);
+    EXPECT_EQ(l.BackUpPVTTune.sFluidType, d.BackUpPVTTune.sFluidType);
+    EXPECT_EQ(l.OilPVT.bUseCorrelations, d.OilPVT.bUseCorrelations);
+    EXPECT_EQ(l.GasPVT.dYoungsModulus, d.GasPVT.dYoungsModulus);
+    EXPECT_EQ(l.BoundGeom.iSpare1, d.BoundGeom.iSpare1);
+}
+
 TEST_F(StartUpReservoir, DeletedSlotSharesNothingWithTheMovedLayer) {
     for (int l = 1; l < 5; ++l) e->AddLayer("L");
     for (int l = 0; l < 5; ++l) Mark(l, 10.0 + l);
@@ -121,10 +156,12 @@ TEST_F(StartUpReservoir, SpecialLayersResetWithoutChangingTheCount) {
     for (int slot : {5, 6}) {
         e->Reservoir.lpLayers[slot].RockProp.fRadialPerm = 5.0;
         e->Reservoir.lpLayers[slot].wFlags = 0x8000;
+        e->AllocateSkinTable(e->Reservoir.lpLayers[slot].SkinTable[0], 2);
         e->DeleteLayer(slot);
         EXPECT_EQ(e->Reservoir.iNoOfLayers, 2);
         EXPECT_EQ(e->Reservoir.lpLayers[slot].RockProp.fRadialPerm, 0.0);
         EXPECT_EQ(e->Reservoir.lpLayers[slot].wFlags, 0);
+        EXPECT_EQ(e->Reservoir.lpLayers[slot].SkinTable[0].iNoInTable, 0);
     }
     EXPECT_EQ(e->Reservoir.lpLayers[6].szLayerName, utils->szLoadString("ST_GENERAL_STRING198"));
 }

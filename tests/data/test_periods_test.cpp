@@ -121,6 +121,93 @@ TEST_F(AnalysisTest, WidenedPeriodKeepsItsSpanAndCarriesEveryRate) {
     EXPECT_EQ(rates, (std::vector<double>{100, 100, 80, 80, 60, 60}));
 }
 
+// (start time, rate) of each flow period of a table.
+std::vector<std::pair<double, double>> Periods(const TPR_DATA& t) {
+    std::vector<std::pair<double, double>> v;
+    for (int k = 0; k < t.iNoOfFlowPeriods; ++k)
+        v.emplace_back(t.lpFlowPeriods[static_cast<std::size_t>(k)].fTime, t.lpFlowPeriods[static_cast<std::size_t>(k)].fRate);
+    return v;
+}
+
+bool SamePeriods(const TPR_DATA& a, const std::vector<FLOW_PERIOD>& b) {
+    if (a.iNoOfFlowPeriods != static_cast<int>(b.size()) || a.lpFlowPeriods.size() < b.size()) return false;
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        const FLOW_PERIOD &x = a.lpFlowPeriods[k], &y = b[k];
+        if (x.bBuildUp != y.bBuildUp || x.fPressure != y.fPressure || x.fRate != y.fRate || x.fTime != y.fTime ||
+            x.iNoOfSteps != y.iNoOfSteps)
+            return false;
+    }
+    return true;
+}
+
+// Rates edited after the periods were built: validation builds them again from the rate column,
+// and validating again changes nothing.
+TEST_F(AnalysisTest, EditedRatesRebuildTheFlowPeriods) {
+    struct Case {
+        const char* what;
+        std::function<double(int)> rate;  // of row r (time r h)
+        std::vector<std::pair<double, double>> periods;
+    };
+    const Case cases[] = {
+        {"rate corrected", [](int r) { return r < 5 ? 800.0 : 0.0; }, {{0, 800}, {5, 0}}},
+        {"shut in earlier", [](int r) { return r < 3 ? 100.0 : 0.0; }, {{0, 100}, {3, 0}}},
+        {"shut in two rows later", [](int r) { return r < 7 ? 100.0 : 0.0; }, {{0, 100}, {7, 0}}},
+        {"a rate step added", [](int r) { return r < 2 ? 100.0 : r < 5 ? 50.0 : 0.0; }, {{0, 100}, {2, 50}, {5, 0}}},
+        {"shut in removed", [](int) { return 100.0; }, {{0, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPRPtr a = DrawdownBuildUp();
+        engine.iNoAnalysisTP = 0;
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+        ASSERT_EQ(Periods(*a), (std::vector<std::pair<double, double>>{{0, 100}, {5, 0}}));
+        std::vector<double> q;
+        for (int r = 0; r < a->lNoOfDataRows; ++r) q.push_back(c.rate(r));
+        const int col = 2;
+        ASSERT_TRUE(engine.bPutRowData(*a, 0, a->lNoOfDataRows - 1, 1, std::span<const int>(&col, 1), q));
+        engine.iNoAnalysisTP = 0;
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+        EXPECT_EQ(Periods(*a), c.periods);
+        EXPECT_EQ(a->iNoOfTestPeriods, static_cast<int>(c.periods.size()));
+        EXPECT_EQ(engine.iAnalysisTP[0], a->iNoOfTestPeriods - 1);
+        const std::vector<FLOW_PERIOD> built(a->lpFlowPeriods.begin(), a->lpFlowPeriods.begin() + a->iNoOfFlowPeriods);
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+        EXPECT_TRUE(SamePeriods(*a, built));
+    }
+}
+
+// Periods a host gives that agree with the rate column stay exactly as given, validated once or
+// twice: a shut-in placed between two rows, or at a row that carries the rate over the interval
+// ending at it, with the host's own pressures and step counts.
+TEST_F(AnalysisTest, HostPeriodsThatAgreeWithTheRatesStayAsGiven) {
+    struct Case {
+        const char* what;
+        double shutIn;
+        std::function<double(int)> rate;
+    };
+    const Case cases[] = {
+        {"between rows 4 and 5", 4.5, [](int r) { return r < 5 ? 100.0 : 0.0; }},
+        {"at row 5, its rate the one before", 5.0, [](int r) { return r <= 5 ? 100.0 : 0.0; }},
+        {"at row 5, its rate the new one", 5.0, [](int r) { return r < 5 ? 100.0 : 0.0; }},
+        {"from rest, row 0 at rest", 5.0, [](int r) { return r == 0 ? 0.0 : r <= 5 ? 100.0 : 0.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::array<double, 3>> rows;
+        for (int r = 0; r <= 10; ++r) rows.push_back({double(r), 5000.0 - r, c.rate(r)});
+        TPRPtr a = AnalysisTable(rows);
+        const std::vector<FLOW_PERIOD> given{FLOW_PERIOD{false, 4999.0, 100.0, 0.0, 17, 0, {}, false},
+                                             FLOW_PERIOD{true, 4990.0, 0.0, c.shutIn, 23, 0, {}, false}};
+        a->lpFlowPeriods = given;
+        a->iNoOfFlowPeriods = 2;
+        engine.iNoAnalysisTP = 0;
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+        EXPECT_TRUE(SamePeriods(*a, given));
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+        EXPECT_TRUE(SamePeriods(*a, given));
+    }
+}
+
 TEST_F(AnalysisTest, TemporaryConstantRateWithoutARateColumn) {
     TPRPtr a = DrawdownBuildUp();
     a->iRateColumn = 0;

@@ -197,6 +197,12 @@ TEST_F(HeadlessPlot, ChannelsByNameDataAndColours) {
     EXPECT_EQ(y[1], 4.0);
     EXPECT_FALSE(plot.GetColumnData("Delta P", x, y, 5, 1, true));
     EXPECT_FALSE(plot.GetColumnData("Rate", x, y, 0, 1, true));
+    // A start at the row count is past the last row: nothing to copy is no success.
+    x.assign(3, -1.0);
+    EXPECT_FALSE(plot.GetColumnData("Delta P", x, y, 4, 0, true));
+    plot.AddChannel("Empty", {}, {});
+    EXPECT_FALSE(plot.GetColumnData("Empty", x, y, 0, 0, true));
+    EXPECT_EQ(x, (std::vector<double>(3, -1.0)));
 
     ColumnProps pd = plot.GetObjColorProperties("Delta P", 0, kUnitClassPd, 0);
     ColumnProps der = plot.GetObjColorProperties("Derivative", 0, kUnitClassDerivativeTypeCurve, 0);

@@ -286,6 +286,34 @@ TEST_F(AnalysisPlotTest, PseudoPressureWithoutATableIsRefused) {
     EXPECT_EQ(engine->GraphAt(tc)->iNoOfDataSets, 0);
 }
 
+// Rates corrected after the build-up was plotted: the host validates the table again, which
+// rebuilds its flow periods from the rates, and rebuilds the plot; the plot's reference values
+// are those of the corrected history.
+TEST_F(AnalysisPlotTest, CorrectedRatesReachTheLogLogPlot) {
+    Analyse({1});
+    const int g = NewPlot(7);
+    engine->InitialiseAnalysisPlot(7);
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(graph.iNoOfDataSets, 1);
+    EXPECT_NEAR(graph.fTp, kTp, 1e-9);
+    EXPECT_EQ(graph.fQ0, kRate);
+
+    // 800 STB/d, shut in at the first row from 50 h on.
+    const std::vector<double> t = Column(*analysis, 0), p = Column(*analysis, 1);
+    std::size_t shutIn = 0;
+    while (t[shutIn] < 50.0) ++shutIn;
+    std::vector<double> q(t.size());
+    for (std::size_t r = 0; r < q.size(); ++r) q[r] = r < shutIn ? 800.0 : 0.0;
+    const int col = 2;
+    ASSERT_TRUE(engine->bPutRowData(*analysis, 0, static_cast<std::int64_t>(q.size()) - 1, 1,
+                                    std::span<const int>(&col, 1), q));
+    ASSERT_TRUE(engine->bValidateTPRforAnalysis(false));
+    engine->InitialiseAnalysisPlot(7);
+    EXPECT_EQ(graph.fTp, t[shutIn]);
+    EXPECT_EQ(graph.fQ0, 800.0);
+    EXPECT_EQ(graph.fP0, p[shutIn]);
+}
+
 // A build-up recorded densely enough that its working tables exceed what the engine keeps in
 // memory: the test-period table and the log-log table are paged, and the plot holds the same
 // rows as one built in memory would (the time function, the pressure change, the radial level).

@@ -294,8 +294,8 @@ TEST_F(TCFamilies, BackupAndRestoreOfAStage) {
     m.fTotalY = 4;
     m.dCurveValue = 100;
     m.iCurveNumber = 7;
-    engine->iTotalX = 12;
-    engine->iTotalY = -8;
+    engine->iTotalX = 12.5;  // a half pixel of a centred overlay of odd size
+    engine->iTotalY = -8.5;
     engine->lpTCFamilyTPR = std::make_shared<TPR_DATA>();
     engine->iModel = 4;
     EXPECT_TRUE(engine->bIsGenerateValid());  // backs up as well
@@ -312,8 +312,8 @@ TEST_F(TCFamilies, BackupAndRestoreOfAStage) {
     EXPECT_EQ(m.iCurveNumber, 9);  // the rest of the record stays
     EXPECT_EQ(engine->fOffsetX, 1.5);
     EXPECT_EQ(engine->fTotalY, 4);
-    EXPECT_EQ(engine->iTotalX, 12);
-    EXPECT_EQ(engine->iTotalY, -8);
+    EXPECT_EQ(engine->iTotalX, 12.5);
+    EXPECT_EQ(engine->iTotalY, -8.5);
 }
 
 TEST_F(TCFamilies, GenerationOnTheTypeCurvePlot) {

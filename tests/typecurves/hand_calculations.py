@@ -162,16 +162,17 @@ for name, gas, pseudo in [('3015 oil', False, 0), ('3016 gas pseudo 0', True, 0)
     r = rwe(cv) * xf
     case(name, [(11, k), (22, xf), (24, cv), (84, cv * k * xf), (83, math.log(rw / r)), (161, k * h)])
 
-# 3017 oil and 3018 gas (pseudo 2), layer half-length 150 and permeability 40; cv 0.3
+# 3017 oil and 3018 gas on pressure and pseudo-pressure, layer half-length 150 and permeability
+# 40; cv 0.3. On pressure the gas permeability rule's 141.205 Bg mu_g stands for 1421.5 T'.
 cv = 0.3
 xf, k = 150.0, 40.0
-for name, gas in [('3017 oil', False), ('3018 gas', True)]:
+for name, gas, pseudo in [('3017 oil', False, 0), ('3018 gas pseudo 0', True, 0), ('3018 gas pseudo 2', True, 2)]:
     ct = ct_g if gas else ct_o
     if gas:
-        Cu = 2 * PI * 1421.5 * 0.000263679 * TpF * ym / (xm * mu_g)
+        Q = 141.205 * Bg * mu_g * ym if pseudo == 0 else 1421.5 * TpF * ym
+        Cu = 2 * PI * 0.000263679 * Q / (xm * mu_g)
         Cg = 0.000295 * k * h / (mu_g * ct * xm)
         CDf = 0.8936 * Cg / (phi * h * xf * xf)
-        Q = 1421.5 * TpF * ym
     else:
         Cu = 2 * PI * 141.205 * 0.000263679 * Bo * ym / xm
         CDf = 0.8936 * Cu / (phi * ct * h * xf * xf) / 5.615

@@ -95,6 +95,18 @@ TEST_F(MatchDriverTest, MovementFromThePixelPositionOfTheOverlay) {
     // The axes are back at their normal ranges.
     EXPECT_EQ(graph->arrAXIS[0].fMin, -7.0);
     EXPECT_EQ(graph->arrAXIS[1].fMax, 8.0);
+    // An overlay of odd size centred on the plot lies half a pixel off the grid: the movement
+    // keeps the half pixel.
+    engine->rcTCRect.left = plot->GetPlotLeft() + ix - 319.5;
+    engine->rcTCRect.top = plot->GetPlotTop() + iy - 408.5;
+    engine->DoTCCalculations();
+    EXPECT_EQ(engine->iTotalX, -319.5);
+    EXPECT_EQ(engine->iTotalY, -408.5);
+    EXPECT_DOUBLE_EQ(engine->fTotalX, -319.5 * engine->fxScale);
+    EXPECT_DOUBLE_EQ(engine->fTotalY, -408.5 * engine->fyScale);
+    engine->rcTCRect.left = plot->GetPlotLeft() + ix + 40;
+    engine->rcTCRect.top = plot->GetPlotTop() + iy - 25;
+    engine->DoTCCalculations();
     // A forced x position: no horizontal movement whatever the pixel position.
     engine->fOffsetX = 0.3;
     engine->DoTCCalculations();

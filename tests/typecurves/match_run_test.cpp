@@ -165,7 +165,7 @@ TEST_F(MatchRunTest, TwoStageMatchDrivenByHostCalls) {
     EXPECT_DOUBLE_EQ(engine->rcTCRect.left, plot->GetPlotWidth() / 2 - w / 2 + plot->GetPlotLeft());
     const TCRECT placed = engine->rcTCRect;
     engine->DoTCCalculations();  // where the placed overlay lies, in pixels of movement
-    const int placedX = engine->iTotalX, placedY = engine->iTotalY;
+    const double placedX = engine->iTotalX, placedY = engine->iTotalY;
 
     // ---- drag: 3 steps of (12, -7) pixels, the free stage follows both
     Drag(3, 12, -7);
@@ -179,7 +179,7 @@ TEST_F(MatchRunTest, TwoStageMatchDrivenByHostCalls) {
     ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
     EXPECT_FALSE(engine->bInMatch);
     EXPECT_EQ(presenter->ShownDialogs().back(), "CFrmTypeCurve4");
-    const int expectedX = placedX + 36;
+    const double expectedX = placedX + 36;
     EXPECT_EQ(engine->iTotalX, expectedX);
     EXPECT_EQ(engine->iTotalY, placedY - 21);
     const TCMOVEMENT first = engine->TCMovement[0];

@@ -93,8 +93,7 @@ protected:
     void Move(double shift) {
         ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
         engine->DoTCCalculations();
-        engine->xShiftOffset =
-            static_cast<int>(std::lround(std::log10(shift) / engine->fxScale)) - engine->iTotalX;
+        engine->xShiftOffset = static_cast<int>(std::lround(std::log10(shift) / engine->fxScale - engine->iTotalX));
         engine->yShiftOffset = 40;  // refused: the time scale stays
         engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve);
         ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));

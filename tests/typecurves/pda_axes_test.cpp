@@ -232,9 +232,40 @@ TEST_F(PDAGas, LogLogPseudoTimeAgreesWithADirectIntegration) {
     EXPECT_DOUBLE_EQ(layer().GasPVT.fInitZFactor, 1.0);  // the layer copy is written back
 }
 
+// With a flat mu ct the pseudo time is the material-balance time Gp / q: each interval flows at
+// the rate of the row that ends it, the first one too (from rest the pivot's rate is 0).
+TEST_F(PDAGas, FlatMuCtPseudoTimeIsTheMaterialBalanceTime) {
+    layer().UCtTable.lpUCtVals = {{1000.0, 0.02, 5e-4}, {5000.0, 0.02, 5e-4}};
+    engine->bLoglogUsePi = false;
+    struct Case {
+        const char* what;
+        double hours;    // between rows
+        double decline;  // rate of a row over that of the row before
+        int rows;
+    };
+    for (const Case& c :
+         {Case{"daily at a constant rate", 24.0, 1.0, 5}, Case{"monthly, 10 % less each month", 720.0, 0.9, 12}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<Row> rows{{0, kPi, 0, 0}};
+        std::vector<double> expected;
+        double q = kQ, gp = 0.0;
+        for (int i = 1; i <= c.rows; ++i) {
+            rows.push_back({c.hours * i, kPi - 10.0 * i, q, 0});
+            gp += q * c.hours / 24.0;
+            expected.push_back(gp / q);
+            q *= c.decline;
+        }
+        SetTestTable(rows, 0);
+        ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+        ASSERT_EQ(out->lNoOfDataRows, c.rows);
+        const auto x = Col(0);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(std::pow(10.0, x[i]) / expected[i], 1.0, 1e-12) << "row " << i + 1;
+    }
+}
+
 // A rate step after a flowing rate on the gas axes: with a flat mu ct the pseudo time is the
-// elapsed time of the change in days (the first interval a trapezoid from no change at the pivot)
-// and y = dq / dm, signed, so that a cut reads like a rise.
+// elapsed time of the change in days and y = dq / dm, signed, so that a cut reads like a rise.
 TEST_F(PDAGas, RateStepAfterAFlowingRateTakesTheRateChange) {
     layer().UCtTable.lpUCtVals = {{1000.0, 0.02, 5e-4}, {5000.0, 0.02, 5e-4}};
     engine->bLoglogUsePi = false;
@@ -246,8 +277,8 @@ TEST_F(PDAGas, RateStepAfterAFlowingRateTakesTheRateChange) {
                      1);
         ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
         ASSERT_EQ(out->lNoOfDataRows, 2);
-        EXPECT_NEAR(Col(0)[0], std::log10(0.5), 1e-12);
-        EXPECT_NEAR(Col(0)[1], std::log10(1.5), 1e-12);
+        EXPECT_NEAR(Col(0)[0], std::log10(1.0), 1e-12);
+        EXPECT_NEAR(Col(0)[1], std::log10(2.0), 1e-12);
         EXPECT_NEAR(Col(1)[0], std::log10(dq / dm), 1e-12);
         EXPECT_NEAR(Col(1)[1], std::log10(dq / (2.0 * dm)), 1e-12);
     }

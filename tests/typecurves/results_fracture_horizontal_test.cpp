@@ -40,7 +40,12 @@ TEST_F(FractureResults, EveryCalculationAgainstItsHandCalculation) {
         {"3016 gas pseudo 0", 3016, 0.05, 0.02, 5.0, [](FractureResults& t) { t.Gas(0); }},
         {"3016 gas pseudo 2", 3016, 0.05, 0.02, 5.0, [](FractureResults& t) { t.Gas(2); }},
         {"3017 oil", 3017, 0.05, 0.02, 0.3, known},
-        {"3018 gas", 3018, 0.05, 0.02, 0.3,
+        {"3018 gas pseudo 0", 3018, 0.05, 0.02, 0.3,
+         [known](FractureResults& t) {
+             known(t);
+             t.Gas(0);
+         }},
+        {"3018 gas pseudo 2", 3018, 0.05, 0.02, 0.3,
          [known](FractureResults& t) {
              known(t);
              t.Gas(2);
@@ -105,6 +110,24 @@ TEST_F(FractureResults, FiniteConductivitySkinHoldsTheConductivityOnce) {
 TEST_F(FractureResults, FixedVerticalPositionStillTakesPermeabilityFromTheMatch) {
     engine->DoCalculationTypeCurve(1, 3015, 0.05, 0.02, 5.0, 0.0, true, 1.7);
     ExpectBox(Box(), Expected("3015 oil"), "3015 with y fixed");
+}
+
+// The storage of the fracture-face stage is the storage of the radial stage's formula on the same
+// match: on gas both follow the pressure transform (2 pi 0.000263679 / 5.615 is 0.000295 to 2e-4).
+TEST_F(FractureResults, GasStorageOfTheFaceSkinStageAgreesWithTheRadialStage) {
+    for (int pseudo : {0, 2}) {
+        SCOPED_TRACE(pseudo);
+        SetUp();
+        Gas(pseudo);
+        Layer().Completion.fFractureHalfLen = 150.0;
+        Layer().RockProp.fRadialPerm = 40.0;
+        Run(3002, 0.05, 0.02, 1.0e4);
+        const double radial = *Result(10);
+        engine->TRX_PurgeResultsFromPlot(typecurve);
+        Run(3018, 0.05, 0.02, 0.3);
+        EXPECT_NEAR(*Result(10) / radial, 1.0, 1e-3);
+        TearDown();
+    }
 }
 
 TEST_F(FractureResults, StorageAndFaceSkinReuseListedValues) {

@@ -458,7 +458,7 @@ bool CHeadlessPlot::GetColumnData(const std::string& channel, std::span<double> 
     if (index < 0) return false;
     const Channel& c = channels_[static_cast<std::size_t>(index)];
     const std::size_t rows = std::min(c.x.size(), c.y.size());
-    if (start < 0 || static_cast<std::size_t>(start) > rows) return false;
+    if (start < 0 || static_cast<std::size_t>(start) >= rows) return false;  // no row there to copy
     std::size_t n = std::min(x.size(), y.size());
     if (count > 0) n = std::min(n, static_cast<std::size_t>(count));
     n = std::min(n, rows - static_cast<std::size_t>(start));
