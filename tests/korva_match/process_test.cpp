@@ -473,10 +473,23 @@ TEST_F(ProcessTest, OutputsArePutInPlaceTogetherAcrossASignal) {
     EXPECT_GT(stopped, 0) << "the first output was never seen in place while the program ran";
 }
 
+// The sanitizer build (address and undefined behaviour) runs under neither limit: its runtime
+// reserves far more address space, and its checks of a pointer open a pipe.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // With too few file descriptors for what the run opens (the engine's data files, the units
 // database, an output, the paging files of a long record), the run fails saying so, and leaves
 // nothing in TMPDIR or beside the outputs.
 TEST_F(ProcessTest, FewFileDescriptorsAreSaidAndLeaveNothing) {
+#ifdef KORVA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
     const fs::path paged = logs.Path() / "paged.csv";  // rows enough for the engine to page its tables
     {
         std::ofstream f(paged);
@@ -504,14 +517,6 @@ TEST_F(ProcessTest, FewFileDescriptorsAreSaidAndLeaveNothing) {
     }
     fs::remove(paged);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVA_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 // A record that does not fit the memory the process may have (3 million rows take 72 MB as
 // numbers alone): the run says that memory ran out, with the size of the record, and exits 2,
