@@ -23,6 +23,15 @@ constexpr std::size_t kChunk = 16384;
 
 }  // namespace
 
+std::string FileErrorText(int err) {
+    switch (err) {
+        case ENOENT: return "no such file";
+        case EMFILE: return "the process is out of file descriptors (EMFILE: as many are open as ulimit -n allows)";
+        case ENFILE: return "the system is out of file descriptors (ENFILE)";
+        default: return std::strerror(err);
+    }
+}
+
 CRegularFile::~CRegularFile() { Close(); }
 
 void CRegularFile::Close() {
@@ -46,7 +55,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
     if (::stat(file.c_str(), &st) != 0) {
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR) return fail(FileRead::Absent, "no such file");
-        return fail(FileRead::Unreadable, std::strerror(err));
+        return fail(FileRead::Unreadable, FileErrorText(err));
     }
     if (!S_ISREG(st.st_mode)) return fail(FileRead::Unreadable, KindOf(st.st_mode));
     // Non-blocking, so that a FIFO put there after the check still cannot hold the open; the
@@ -54,8 +63,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        return fail(err == ENOENT ? FileRead::Absent : FileRead::Unreadable,
-                    err == ENOENT ? "no such file" : std::strerror(err));
+        return fail(err == ENOENT ? FileRead::Absent : FileRead::Unreadable, FileErrorText(err));
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

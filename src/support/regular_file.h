@@ -19,6 +19,10 @@ enum class FileRead {
 // The longest line of a text data file; a longer one makes the file unreadable.
 inline constexpr std::size_t kMaxTextLineLength = std::size_t{1} << 20;
 
+// Why opening a file failed with the error `err`, in a few words: "no such file", that the
+// process (EMFILE) or the system (ENFILE) is out of file descriptors, else the system's text.
+std::string FileErrorText(int err);
+
 // A regular file opened for reading (the name is followed through symbolic links).
 class CRegularFile {
 public:

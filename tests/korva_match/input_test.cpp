@@ -10,6 +10,7 @@
 
 #include "korva_match/input.h"
 #include "korva_match/match_fixture.h"
+#include "korva_match/printable.h"
 #include "platform/utils/CKorUtils.h"
 #include "support/missing_value.h"
 
@@ -326,10 +327,9 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty pressure cell: the row's time and rate count, its pressure is left out, and
         // the user is told (the pressure of this row is the one the table does not need).
         Variant{"EmptyPressureCell", GoodRowsWith(3, "10.0,3000.0,500") + "15.0,,0\n", {},
-                "data.csv: 1 row has no pressure (an empty cell), line 9: its time and rate count, "
-                "its pressure is left out"},
+                "data.csv:9: 1 row has no pressure (an empty cell): its time and rate count, its pressure is left out"},
         Variant{"ManyEmptyPressureCells", std::string(kGoodRows) + "15,,0\n16,,0\n17,,0\n18,,0\n19,,0\n20,,0\n21,,0\n22,,0\n", {},
-                "data.csv: 8 rows have no pressure (an empty cell), lines 9, 10, 11, 12, 13 and 3 more: their times and "
+                "data.csv:9: 8 rows have no pressure (an empty cell), lines 9, 10, 11, 12, 13 and 3 more: their times and "
                 "rates count, their pressures are left out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -383,7 +383,7 @@ TEST_F(MatchProgramTest, EveryFormOfANumberReadsAsParseNumberReadsIt) {
         EXPECT_EQ(IsMissing(m.p[i]), i == 2) << i;
     }
     ASSERT_EQ(m.warnings.size(), 1u);
-    EXPECT_NE(m.warnings[0].find("forms.csv: 1 row has no pressure (an empty cell), line 4"), std::string::npos)
+    EXPECT_NE(m.warnings[0].find("forms.csv:4: 1 row has no pressure (an empty cell)"), std::string::npos)
         << m.warnings[0];
 }
 
@@ -516,6 +516,51 @@ TEST_F(MatchProgramTest, PeriodChosenByNumber) {
     const RunResult r = Run({data, "--period", "1"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("test period 1 (drawdown)"), std::string::npos) << r.out;
+}
+
+// A name as printed: control characters (C0, DEL and C1) and bytes that are not UTF-8 escaped,
+// the rest of the text, UTF-8 of other scripts included, as it stands.
+TEST(PrintableTextTest, EscapesWhatATerminalWouldObey) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain/data set_1.csv", "plain/data set_1.csv"},
+        {"bad\x1b[2J\x1b[31mRED.csv", "bad\\x1b[2J\\x1b[31mRED.csv"},
+        {"two\nlines\r\tand\x7f", "two\\nlines\\r\\tand\\x7f"},
+        {"d\xc3\xa9" "bit \xe6\xb5\x8b\xe8\xaf\x95.csv", "d\xc3\xa9" "bit \xe6\xb5\x8b\xe8\xaf\x95.csv"},
+        {"csi\xc2\x9b" "2J", "csi\\xc2\\x9b2J"},        // U+009B, the one-character CSI
+        {"latin1\x9b\xe9.csv", "latin1\\x9b\\xe9.csv"},  // not UTF-8
+        {"overlong\xc0\xaf", "overlong\\xc0\\xaf"},
+    };
+    for (const auto& [name, printed] : cases) EXPECT_EQ(PrintableName(name), printed) << printed;
+    EXPECT_EQ(PrintableMessage("line 1\n  line\x1b 2"), "line 1\n  line\\x1b 2");
+}
+
+// Every file name the user gives is printed with its control characters escaped, in the faults
+// of the file, of an output and in the report.
+TEST_F(MatchProgramTest, FileNamesArePrintedWithTheirControlCharactersEscaped) {
+    const std::string name = "bad\x1b[2J\x1b[31mRED.csv", shown = "bad\\x1b[2J\\x1b[31mRED.csv";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err, out;  // parts of what is printed
+    };
+    const std::string data = Write(name, kGoodRows), faulty = Write("f" + name, GoodRowsWith(4, "10.01,30x0,0"));
+    const std::string missingFolder = File("no\x1b]0;title\x07").string();
+    const Case cases[] = {
+        {{faulty}, kExitBadInput, "f" + shown + ":4:7: the pressure '30x0' is not a number", ""},
+        {{data, "--rates", File("rates\n" + name).string()}, kExitBadInput, "rates\\n" + shown + ": no such file", ""},
+        {{data, "--png", missingFolder + "/out.png"}, kExitBadInput,
+         "--png " + PrintableName(missingFolder) + "/out.png: the folder " + PrintableName(missingFolder) + " does not exist",
+         ""},
+        {{data, "--loglog-csv", File("out" + name).string()}, kExitOk, "", "of " + PrintableName(File(name).string())},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        for (const std::string& printed : {r.err, r.out})
+            EXPECT_EQ(printed.find_first_of("\x1b\x07\r"), std::string::npos) << PrintableMessage(printed);
+    }
 }
 
 }  // namespace

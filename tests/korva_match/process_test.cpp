@@ -1,14 +1,17 @@
 // korva-match as a process, where the process is what is tested: a TMPDIR that cannot hold its
 // scratch folder is an error, a file-size limit fails the write instead of ending the program,
-// a program stopped by a signal leaves neither output, temporary file nor scratch folder, what a
-// killed run left goes with the next run, and results that cannot reach standard output (or
-// outputs that would replace it) fail the run.
+// so do few file descriptors and little memory, each said as such; a program stopped by a signal
+// leaves neither output, temporary file nor scratch folder, nor its output open, and puts its
+// outputs in place together or not at all; what a killed run left goes with the next run, and
+// nothing else does; results that cannot reach standard output (or outputs that would replace
+// it) fail the run.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include "korva_match/cleanup.h"
 #include "korva_match/match_fixture.h"
 
 extern char** environ;
@@ -32,6 +36,7 @@ struct ProcessRun {
     int code = -1;    // exit code when it exited
     int signal = 0;   // the signal that ended it
     bool triggered = false;
+    bool outEnded = false;  // with Stdout::kPipeRead: the pipe reached its end after the program ended
     std::string err;
     Clock::duration took{};
 };
@@ -44,6 +49,7 @@ enum class Stdout {
     kPipeClosed,   // a pipe whose reader has gone, SIGPIPE at its default
     kPipeIgnored,  // the same with SIGPIPE ignored
     kFile,         // the file `outFile`
+    kPipeRead,     // a pipe read to its end, as a caller reading the output does
 };
 
 struct Launch {
@@ -55,6 +61,8 @@ struct Launch {
     Stdout out = Stdout::kNull;
     fs::path outFile;            // with Stdout::kFile
     rlim_t fileSize = 0;         // a file-size limit (bytes), 0 none
+    rlim_t files = 0;            // a limit of open file descriptors, 0 none
+    rlim_t addressSpace = 0;     // a limit of the address space (bytes), 0 none
     std::function<bool()> trigger;  // when it holds, `sig` is sent once
     int sig = 0;
     std::chrono::seconds limit{10};  // then the program is ended
@@ -74,9 +82,10 @@ ProcessRun RunProgram(const Launch& l) {
     argv.push_back(nullptr);
 
     int pipeFds[2] = {-1, -1};
-    if (l.out == Stdout::kPipeClosed || l.out == Stdout::kPipeIgnored) {
-        if (::pipe(pipeFds) != 0) return {};
-        ::close(pipeFds[0]);  // the reader has gone before the program writes
+    if (l.out == Stdout::kPipeClosed || l.out == Stdout::kPipeIgnored || l.out == Stdout::kPipeRead) {
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+        if (l.out != Stdout::kPipeRead) ::close(pipeFds[0]);  // the reader has gone before the program writes
+        else ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
     }
     ProcessRun run;
     const auto start = Clock::now();
@@ -90,22 +99,37 @@ ProcessRun RunProgram(const Launch& l) {
             case Stdout::kFull: out = ::open("/dev/full", O_WRONLY); break;
             case Stdout::kClosed: break;
             case Stdout::kPipeClosed:
-            case Stdout::kPipeIgnored: out = pipeFds[1]; break;
+            case Stdout::kPipeIgnored:
+            case Stdout::kPipeRead: out = pipeFds[1]; break;
             case Stdout::kFile: out = ::open(l.outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600); break;
         }
         if (out >= 0) ::dup2(out, 1);
         else ::close(1);
         ::signal(SIGPIPE, l.out == Stdout::kPipeIgnored ? SIG_IGN : SIG_DFL);
-        if (l.fileSize > 0) {
-            const rlimit limit{l.fileSize, l.fileSize};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
+        ::close_range(3, ~0U, 0);  // the program starts with its standard streams only
+        for (const auto& [resource, value] :
+             {std::pair{RLIMIT_FSIZE, l.fileSize}, std::pair{RLIMIT_NOFILE, l.files}, std::pair{RLIMIT_AS, l.addressSpace}})
+            if (value > 0) {
+                const rlimit limit{value, value};
+                ::setrlimit(resource, &limit);
+            }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+    const int reader = l.out == Stdout::kPipeRead ? pipeFds[0] : -1;
+    // What the program prints is read as it comes; true at the end of the pipe.
+    auto drain = [reader] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n == 0) return true;
+            if (n < 0) return false;
+        }
+    };
     int status = 0;
     while (Clock::now() - start < l.limit) {
+        if (reader >= 0) drain();
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             run.finished = true;
             break;
@@ -120,6 +144,13 @@ ProcessRun RunProgram(const Launch& l) {
     if (!run.finished) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
+    }
+    if (reader >= 0) {
+        for (const auto until = Clock::now() + std::chrono::seconds(3); !run.outEnded && Clock::now() < until;) {
+            run.outEnded = drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::close(reader);
     }
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
@@ -201,8 +232,9 @@ TEST_F(ProcessTest, FileSizeLimitFailsTheWriteNotTheProgram) {
     EXPECT_TRUE(IsEmpty(File("tmp")));
 }
 
-// Stopped while its scratch folder or a temporary output exists: both go, and the program ends
-// by the signal.
+// Stopped while its scratch folder or a temporary output exists: both go, the program ends by
+// the signal, and a caller reading its output sees the end of it then (nothing the cleanup
+// starts holds it open).
 TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
     struct Case {
         int sig;
@@ -210,10 +242,10 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
     };
     const fs::path tmp = File("tmp"), out = File("out");
     const Case cases[] = {
-        {SIGTERM, [&] { return HasEntryStarting(out, ".match.png.tmp-"); }},
+        {SIGTERM, [&] { return HasEntryStarting(out, ".match.png.korva-match-tmp-"); }},
         {SIGINT, [&] { return HasEntryStarting(tmp, "korva-match-"); }},
         {SIGHUP, [&] { return HasEntryStarting(tmp, "korva-match-"); }},
-        {SIGPIPE, [&] { return HasEntryStarting(out, ".match.csv.tmp-"); }},
+        {SIGPIPE, [&] { return HasEntryStarting(out, ".match.csv.korva-match-tmp-"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.sig));
@@ -223,7 +255,7 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
         for (int attempt = 0; attempt < 5 && !(r.triggered && r.signal); ++attempt) {
             fs::remove_all(out);
             fs::create_directory(out);
-            Launch l{MatchArgs(), tmp.string(), logs.Path() / "err.txt"};
+            Launch l{MatchArgs(), tmp.string(), logs.Path() / "err.txt", Stdout::kPipeRead};
             l.trigger = c.when;
             l.sig = c.sig;
             r = RunProgram(l);
@@ -231,6 +263,7 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
         ASSERT_TRUE(r.triggered) << "the moment to stop the program was never seen";
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.signal, c.sig) << r.err;
+        EXPECT_TRUE(r.outEnded) << "standard output stayed open after the program ended";
         // What the run made again while it was being stopped goes just after it.
         const auto until = Clock::now() + std::chrono::seconds(2);
         while (!(IsEmpty(tmp) && IsEmpty(out)) && Clock::now() < until)
@@ -317,8 +350,10 @@ INSTANTIATE_TEST_SUITE_P(
         WhereCase{"PrintedResultsPutTheOutputsInPlace", {"%match"}, Stdout::kNull, kExitOk, "", true}),
     [](const ::testing::TestParamInfo<WhereCase>& i) { return std::string(i.param.name); });
 
-// A run killed mid-write leaves its temporaries and scratch folder; the next run removes them,
-// and nothing else: not what a live process holds, not another name, not a locked temporary.
+// A run killed mid-write leaves its temporaries and scratch folder; the next run that writes the
+// same outputs removes them, and nothing else: not what a live process holds, not a temporary of
+// another output, not a name of another program's (the same shape without korva-match's mark),
+// not a locked temporary, not a folder without its lock file.
 TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
     const fs::path tmp = File("tmp"), out = File("out");
     ProcessRun killed;
@@ -326,36 +361,42 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
         fs::remove_all(out);
         fs::create_directory(out);
         Launch l{MatchArgs(), tmp.string(), logs.Path() / "err.txt"};
-        l.trigger = [&] { return HasEntryStarting(out, ".match.png.tmp-"); };
+        l.trigger = [&] { return HasEntryStarting(out, ".match.png.korva-match-tmp-"); };
         l.sig = SIGKILL;
         killed = RunProgram(l);
     }
     ASSERT_TRUE(killed.triggered && killed.signal == SIGKILL) << "the moment to kill the program was never seen";
-    ASSERT_TRUE(HasEntryStarting(out, ".match.png.tmp-"));
+    ASSERT_TRUE(HasEntryStarting(out, ".match.png.korva-match-tmp-"));
     ASSERT_TRUE(HasEntryStarting(tmp, "korva-match-"));
 
-    // What is not the leftover of an ended run.
     const std::string live = std::to_string(::getpid()), ended = std::to_string(EndedPid());
-    const std::vector<fs::path> kept{out / (".other.png.tmp-" + live + "-1"),  // a live process's
-                                     out / ("other.png.tmp-" + ended + "-1"),  // not a temporary's name
-                                     out / (".held.png.tmp-" + ended + "-1"),  // its lock is held
-                                     tmp / ("korva-match-" + ended + "-abcdef"),  // a folder without its lock
+    const std::vector<fs::path> kept{out / (".match.png.korva-match-tmp-" + live + "-1"),   // a live process's
+                                     out / (".other.png.korva-match-tmp-" + ended + "-1"),  // not this run's output
+                                     out / (".notes.tmp-" + ended + "-1"),                  // another program's
+                                     out / (".match.png.tmp-" + ended + "-1"),              // without the mark
+                                     out / ("match.png.korva-match-tmp-" + ended + "-1"),   // not a temporary's name
+                                     out / (".match.csv.korva-match-tmp-" + ended + "-x"),
+                                     out / (".match.csv.korva-match-tmp-" + ended + "-2"),  // its lock is held
+                                     tmp / ("korva-match-" + ended + "-abcdef"),             // a folder without its lock
                                      tmp / "korva-match-folder"};
     for (const fs::path& k : kept) {
         if (k.parent_path() == tmp) fs::create_directory(k);
         else std::ofstream(k) << "x";
     }
-    const int held = ::open((out / (".held.png.tmp-" + ended + "-1")).c_str(), O_RDONLY);
+    const int held = ::open(kept[6].c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const fs::path ours = out / (".match.csv.tmp-" + ended + "-7");  // an ended run's, lock free
-    std::ofstream(ours) << "x";
+    const std::vector<fs::path> ours{out / (".match.csv.korva-match-tmp-" + ended + "-7"),  // ended, lock free
+                                     tmp / ("korva-match-" + ended + "-ghijkl")};
+    std::ofstream(ours[0]) << "x";
+    fs::create_directory(ours[1]);
+    std::ofstream(ours[1] / "korva-match.lock") << "";
 
     const ProcessRun next = RunProgram(Launch(MatchArgs(), tmp.string(), logs.Path() / "err.txt"));
     ::close(held);
     ASSERT_TRUE(next.finished);
     EXPECT_EQ(next.code, kExitOk) << next.err;
     EXPECT_TRUE(fs::exists(out / "match.png") && fs::exists(out / "match.csv"));
-    EXPECT_FALSE(fs::exists(ours));
+    for (const fs::path& o : ours) EXPECT_FALSE(fs::exists(o)) << o;
     for (const fs::path& k : kept) EXPECT_TRUE(fs::exists(k)) << k;
     std::size_t left = 0;
     for (const fs::path& f : {out, tmp})
@@ -363,6 +404,154 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
             if (std::find(kept.begin(), kept.end(), e.path()) == kept.end() && e.path().filename() != "match.png" &&
                 e.path().filename() != "match.csv")
                 ADD_FAILURE() << "left: " << e.path() << " (" << ++left << ")";
+}
+
+// The step that puts a run's outputs in place, on its own: all of them, or, when one cannot be
+// renamed, none (a replaced target gets its old file back, a new one goes again); no temporary
+// stays either way.
+TEST_F(ProcessTest, RenameStepPutsEveryOutputInPlaceOrNone) {
+    const fs::path out = File("out");
+    unsigned serial = 0;
+    auto temporary = [&](const std::string& target, const std::string& text) {
+        const std::string tmp = (out / TemporaryName(target, ++serial)).string();
+        EXPECT_TRUE(CreateRegisteredFile(tmp));
+        std::ofstream(tmp) << text;
+        return PendingRename{tmp, (out / target).string()};
+    };
+    Write("out/table.csv", "old table");
+    EXPECT_EQ(RenameRegisteredFiles({temporary("table.csv", "new table"), temporary("picture.png", "new picture")}),
+              std::nullopt);
+    EXPECT_EQ(Read(out / "table.csv"), "new table");
+    EXPECT_EQ(Read(out / "picture.png"), "new picture");
+
+    fs::create_directories(out / "folder.png" / "inside");  // no file can take its name
+    EXPECT_EQ(RenameRegisteredFiles({temporary("table.csv", "newer table"), temporary("fresh.png", "fresh"),
+                                     temporary("folder.png", "never")}),
+              std::optional<std::size_t>(2));
+    EXPECT_EQ(Read(out / "table.csv"), "new table");
+    EXPECT_EQ(Read(out / "picture.png"), "new picture");
+    EXPECT_EQ(Snapshot(out), (std::vector<std::string>{"folder.png", "folder.png/inside", "picture.png: new picture",
+                                                       "table.csv: new table"}));
+}
+
+// The inode of a file, 0 when there is none.
+ino_t Inode(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// SIGTERM once the first output is in place and before the second is (the PNG in a folder so
+// deep that its rename takes a while): the program puts the second in place before it ends, so
+// the outputs are both new, never the new table beside the old picture.
+TEST_F(ProcessTest, OutputsArePutInPlaceTogetherAcrossASignal) {
+    fs::path deep = File("out");
+    for (int level = 0; level < 1500; ++level) fs::create_directory(deep /= "d");
+    const fs::path csv = File("out/match.csv"), png = deep / "match.png";
+    const std::vector<std::string> args{Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini"),
+                                        "--pressure-match", "0.0114", "--time-match", "12.0", "--loglog-csv",
+                                        csv.string(), "--png", png.string()};
+    int stopped = 0;
+    for (int attempt = 0; attempt < 10 && stopped < 3; ++attempt) {
+        std::ofstream(csv) << "old table";
+        std::ofstream(png) << "old picture";
+        const ino_t oldCsv = Inode(csv);
+        Launch l{args, File("tmp").string(), logs.Path() / "err.txt"};
+        l.trigger = [&] { return Inode(csv) != oldCsv; };
+        l.sig = SIGTERM;
+        const ProcessRun r = RunProgram(l);
+        ASSERT_TRUE(r.finished);
+        if (!r.triggered) continue;
+        ++stopped;
+        EXPECT_NE(Read(csv), "old table");
+        EXPECT_NE(Read(png), "old picture") << "the new table stands beside the old picture";
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (!IsEmpty(File("tmp")) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (const fs::path& f : {File("out"), deep, File("tmp")})
+            for (const auto& e : fs::directory_iterator(f))
+                if (e.path() != csv && e.path() != png && e.path() != File("out/d")) ADD_FAILURE() << "left: " << e.path();
+    }
+    EXPECT_GT(stopped, 0) << "the first output was never seen in place while the program ran";
+}
+
+// The sanitizer build (address and undefined behaviour) runs under neither limit: its runtime
+// reserves far more address space, and its checks of a pointer open a pipe.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// With too few file descriptors for what the run opens (the engine's data files, the units
+// database, an output, the paging files of a long record), the run fails saying so, and leaves
+// nothing in TMPDIR or beside the outputs.
+TEST_F(ProcessTest, FewFileDescriptorsAreSaidAndLeaveNothing) {
+#ifdef KORVA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
+    const fs::path paged = logs.Path() / "paged.csv";  // rows enough for the engine to page its tables
+    {
+        std::ofstream f(paged);
+        f << "time_h,pressure_psi,rate_stbd\n";
+        for (int i = 1; i <= 300'000; ++i) {
+            const double t = i * 1e-3;
+            f << t << ',' << (t <= 150.0 ? 4000.0 - 0.1 * t : 3985.0 + (t - 150.0) * 1e-2) << ',' << (t <= 150.0 ? 1000 : 0)
+              << '\n';
+        }
+    }
+    std::vector<std::string> pagedArgs{paged.string(), "--rw", "0.3", "--h", "50", "--phi", "0.2", "--B", "1.2", "--mu",
+                                       "1", "--ct", "1e-5", "--png", File("out/paged.png").string()};
+    const std::pair<std::vector<std::string>, rlim_t> cases[] = {
+        {MatchArgs(), 4}, {MatchArgs(), 5}, {MatchArgs(), 6}, {pagedArgs, 7}};
+    for (const auto& [args, files] : cases) {
+        SCOPED_TRACE(args[0] + " under ulimit -n " + std::to_string(files));
+        Launch l{args, File("tmp").string(), logs.Path() / "err.txt"};
+        l.files = files;
+        const ProcessRun r = RunProgram(l);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.code, kExitBadInput) << r.err;
+        EXPECT_NE(r.err.find("the process is out of file descriptors (EMFILE"), std::string::npos) << r.err;
+        EXPECT_TRUE(IsEmpty(File("out")));
+        EXPECT_TRUE(IsEmpty(File("tmp")));
+    }
+    fs::remove(paged);
+}
+
+// A record that does not fit the memory the process may have (3 million rows take 72 MB as
+// numbers alone): the run says that memory ran out, with the size of the record, and exits 2,
+// leaving nothing behind.
+TEST_F(ProcessTest, MemoryRunningOutIsSaidWithTheRecordsSize) {
+#ifdef KORVA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer does not run under a limit of the address space";
+#endif
+    const fs::path data = logs.Path() / "rows.csv";
+    {
+        std::FILE* f = std::fopen(data.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("time_h,pressure_psi,rate_stbd\n", f);
+        for (long i = 1; i <= 3'000'000; ++i) {
+            const double t = static_cast<double>(i) * 1e-3;  // 2000 h of flow, then the build-up
+            std::fprintf(f, "%.3f,%.2f,%d\n", t, t <= 2000.0 ? 4000.0 - 0.01 * t : 3980.0 + (t - 2000.0) * 1e-4,
+                         t <= 2000.0 ? 1000 : 0);
+        }
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    Launch l{{data.string(), "--rw", "0.3", "--h", "50", "--phi", "0.2", "--B", "1.2", "--mu", "1", "--ct", "1e-5", "--png",
+              File("out/rows.png").string()},
+             File("tmp").string(), logs.Path() / "err.txt"};
+    l.addressSpace = rlim_t{100} << 20;
+    l.limit = std::chrono::seconds(120);
+    const ProcessRun r = RunProgram(l);
+    fs::remove(data);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, kExitBadInput) << r.err;
+    EXPECT_NE(r.err.find("rows.csv: memory ran out reading its 3000001 lines (ulimit -v allows 100 MiB of address "
+                         "space); give korva-match more memory or a CSV of fewer rows"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(IsEmpty(File("out")));
+    EXPECT_TRUE(IsEmpty(File("tmp")));
 }
 
 // A record longer than the engine analyses is refused with what korva-match can do about it,

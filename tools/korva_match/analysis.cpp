@@ -1,13 +1,17 @@
 #include "korva_match/analysis.h"
 #include "core/host_constants.h"
+#include "korva_match/output.h"
+#include "korva_match/printable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "support/missing_value.h"
 #include "support/net_format.h"
+#include "support/regular_file.h"
 #include "typecurves/display_dialogs.h"
 
 namespace korva::match {
@@ -55,7 +59,7 @@ Analysis::Analysis(std::shared_ptr<CKorUtils> utils)
     if (!engine_->bStartUpComplete() || !engine_->lpAnalysisPlots || engine_->Reservoir.lpWells.empty() ||
         engine_->Reservoir.lpLayers.empty()) {
         TakeMessages();  // the start-up message is the engine's account below
-        const std::string what = "the engine did not start (resources in " + utils_->szGetResourceFolder() + ")";
+        const std::string what = "the engine did not start (resources in " + PrintableName(utils_->szGetResourceFolder()) + ")";
         // Data files that are missing or empty are the installation's fault, not the engine's.
         if (!utils_->szDataFilesProblem().empty()) throw InputError(what, 0, 0, engine_->szStartUpMessage);
         Refuse(what + (engine_->szStartUpMessage.empty() ? "" : ": " + engine_->szStartUpMessage));
@@ -75,9 +79,13 @@ std::vector<std::string> Analysis::TakeMessages() {
 }
 
 void Analysis::Refuse(const std::string& what, const std::string& hint) {
-    std::string text = what;
+    // The engine names no file it could not open: a process out of descriptors (now, or at the
+    // open that failed last) is said here, as the fault of the environment it is.
+    const bool bNoDescriptors = errno == EMFILE || OutOfFileDescriptors();
+    std::string text = bNoDescriptors ? FileErrorText(EMFILE) : what;
     for (const std::string& m : TakeMessages()) text += "\n  " + m;
     if (!hint.empty()) text += "\n  " + hint;
+    if (bNoDescriptors) throw InputError(what, 0, 0, text);
     throw EngineRefusal(text);
 }
 
@@ -204,7 +212,7 @@ void Analysis::Build(AnalysisSetup& s) {
     // The hint follows the cause: a table beyond what the engine analyses, else a rate change
     // without a measured pressure before it, else a drawdown from rest without its start pressure.
     const std::string startHint =
-        !bInMemory ? m.file + " has " + std::to_string(rows) + " rows; the engine analyses at most " +
+        !bInMemory ? PrintableName(m.file) + " has " + std::to_string(rows) + " rows; the engine analyses at most " +
                          std::to_string(e.lMaxInMemoryRows) +
                          ". korva-match does not reduce data: give it a CSV of fewer rows (one row in every " +
                          std::to_string((rows + e.lMaxInMemoryRows - 1) / e.lMaxInMemoryRows) +

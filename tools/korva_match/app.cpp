@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -17,8 +20,10 @@
 #include "korva_match/cleanup.h"
 #include "korva_match/input.h"
 #include "korva_match/output.h"
+#include "korva_match/printable.h"
 #include "korva_match/report.h"
 #include "support/net_format.h"
+#include "support/regular_file.h"
 
 namespace korva::match {
 
@@ -35,11 +40,13 @@ public:
         const std::string where = env && *env ? "TMPDIR" : "/tmp";
         std::error_code ec;
         if (!std::filesystem::is_directory(base, ec))
-            throw InputError(where, 0, 0, "'" + base + "' is not a folder; korva-match keeps its scratch configuration there");
-        PurgeEndedRuns(base);  // what runs killed before their cleanup left here
+            throw InputError(where, 0, 0,
+                             "'" + PrintableName(base) + "' is not a folder; korva-match keeps its scratch configuration there");
+        PurgeEndedScratchFolders(base);  // what runs killed before their cleanup left here
         path_ = CreateRegisteredFolder(ScratchFolderPattern(base));
         if (path_.empty())
-            throw InputError(where, 0, 0, "no scratch folder can be made in '" + base + "': " + std::strerror(errno));
+            throw InputError(where, 0, 0,
+                             "no scratch folder can be made in '" + PrintableName(base) + "': " + FileErrorText(errno));
     }
     ~ScratchConfig() {
         if (!path_.empty()) RemoveRegistered(path_);
@@ -202,9 +209,43 @@ private:
     std::vector<std::string> groups_;
 };
 
+// A message on standard error; what the user gave (a file name) cannot steer the terminal.
+void PrintMessage(std::ostream& err, const std::string& what) { err << "korva-match: " << PrintableMessage(what) << '\n'; }
+
 int BadInput(std::ostream& err, const std::string& what) {
-    err << "korva-match: " << what << '\n';
+    PrintMessage(err, what);
     return kExitBadInput;
+}
+
+// The lines of a file (its rows, with its header and comments), or nullopt when it cannot be read.
+std::optional<std::size_t> LineCount(const std::string& path) {
+    CRegularFile in;
+    if (in.Open(path) != FileRead::Read) return std::nullopt;
+    char buffer[1 << 16];
+    std::size_t lines = 0;
+    char last = '\n';
+    for (std::ptrdiff_t n; (n = in.Read(buffer, sizeof buffer)) > 0;) {
+        lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+        last = buffer[n - 1];
+    }
+    if (in.Failed()) return std::nullopt;
+    return lines + (last != '\n' ? 1 : 0);
+}
+
+// Memory ran out: while the measured test was read (with its file's lines) or analysed (with
+// its rows), or elsewhere; with the limit of the address space where one is set.
+std::string MemoryRanOut(const std::string& data, bool bReading, std::optional<std::size_t> rows) {
+    std::string what = "memory ran out";
+    if (bReading) {
+        const auto lines = LineCount(data);
+        what = PrintableName(data) + ": memory ran out reading " + (lines ? "its " + std::to_string(*lines) + " lines" : "it");
+    } else if (rows) {
+        what = PrintableName(data) + ": memory ran out analysing its " + std::to_string(*rows) + " rows";
+    }
+    struct rlimit space {};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        what += " (ulimit -v allows " + std::to_string(space.rlim_cur >> 20) + " MiB of address space)";
+    return what + (bReading || rows ? "; give korva-match more memory or a CSV of fewer rows" : "");
 }
 
 // Why what was printed on `out` did not reach it (flushed now), or nullopt.
@@ -341,6 +382,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (app.count("--period") > 0 && o.period < 1) return bad("--period must be 1 or more");
     if (auto problem = WellNameProblem(o.wellName)) return bad("--well-name: " + *problem);
+    bool bReadingData = false;
+    std::optional<std::size_t> rows;  // of the measured test, once read
     try {
         ScratchConfig config;
         CKorUtilsOptions uo;
@@ -381,8 +424,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         // The rows give the rate up to each row, a rate history the rate from each time on: the
         // file of the one is never the other.
         if (std::error_code ec; !o.rates.empty() && std::filesystem::equivalent(o.rates, o.data, ec))
-            return bad("--rates " + o.rates + ": the same file as DATA; a rate history gives the rate from each of its times "
-                       "on, DATA's rate column the rate up to each row: leave --rates out to read DATA's rates");
+            return bad("--rates " + PrintableName(o.rates) +
+                       ": the same file as DATA; a rate history gives the rate from each of its times on, DATA's rate "
+                       "column the rate up to each row: leave --rates out to read DATA's rates");
         for (const auto& [output, other] : {std::pair{NamedPath{"--loglog-csv", o.csv}, NamedPath{"--png", o.png}},
                                             std::pair{NamedPath{"--png", o.png}, NamedPath{"--loglog-csv", o.csv}}}) {
             if (output.path.empty()) continue;
@@ -410,13 +454,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 return bad(std::string(name) + " " + FormatG(*value, 7) + ": " + *problem);
         }
         if (!o.wellName.empty()) setup.well.szWellName = o.wellName;
+        bReadingData = true;
         setup.test = ReadMeasuredTest(o.data, o.columns, units, zero);
-        for (const std::string& w : setup.test.warnings) err << "korva-match: warning: " << w << '\n';
+        bReadingData = false;
+        rows = setup.test.t.size();
+        for (const std::string& w : setup.test.warnings) PrintMessage(err, "warning: " + w);
         const std::optional<double> origin = zero ? zero : setup.test.startDate;
         bool stepsDated = false;
         if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, origin, &stepsDated);
         if (setup.rates.empty() && !setup.test.bHasRate)
-            return bad(o.data + ": no rate column and no rate history (give --rates or [rates] in the INI file)");
+            return bad(PrintableName(o.data) + ": no rate column and no rate history (give --rates or [rates] in the INI file)");
         const RateSource source = !o.rates.empty() ? RateSource::kRatesFile
                                   : !setup.rates.empty() ? RateSource::kIniFile
                                                          : RateSource::kRows;
@@ -437,9 +484,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         analysis.Build(setup);
         if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
         if (auto problem = LogLogPlotProblem(analysis, units, o.match.Requested())) {
-            const std::string what = o.data + ": " + *problem;
+            const std::string what = PrintableName(o.data) + ": " + *problem;
             if (o.json) PrintJsonFailure(out, "refused", what);
-            err << "korva-match: " << what << '\n';
+            PrintMessage(err, what);
             return kExitRefused;
         }
         // The engine's table holds the measured rows now: a long record is not kept twice.
@@ -457,35 +504,39 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             // No output file of a run that did not do what was asked.
             if (o.json) PrintJson(out, report, units);
             else PrintText(out, report, units);
-            err << "korva-match: " << report.refusal << '\n';
+            PrintMessage(err, report.refusal);
             return kExitRefused;
         }
         // The files first, all complete or none at all; then what is printed, and only when that
         // reached its reader are the files put in place.
         OutputFiles files;
-        if (!o.csv.empty() && !files.Add(o.csv, [&](const std::string& tmp) {
-                return WriteLogLogCsv(tmp, analysis.LogLogRows(), report.loglogY, TimeAxisName(setup.time));
-            }))
-            return bad("--loglog-csv " + o.csv + ": cannot be written");
-        if (!o.png.empty() && !files.Add(o.png, [&](const std::string& tmp) {
-                return WritePlotPng(tmp, analysis, report, o.wholeFamily);
-            }))
-            return bad("--png " + o.png + ": cannot be written");
+        if (!o.csv.empty())
+            if (auto problem = files.Add(o.csv, [&](const std::string& tmp) {
+                    return WriteLogLogCsv(tmp, analysis.LogLogRows(), report.loglogY, TimeAxisName(setup.time));
+                }))
+                return bad("--loglog-csv " + PrintableName(o.csv) + ": " + *problem);
+        if (!o.png.empty())
+            if (auto problem = files.Add(o.png, [&](const std::string& tmp) {
+                    return WritePlotPng(tmp, analysis, report, o.wholeFamily);
+                }))
+                return bad("--png " + PrintableName(o.png) + ": " + *problem);
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
         if (auto problem = PrintProblem(out)) return Unprinted(err, *problem);
-        if (auto failed = files.Commit()) return BadInput(err, *failed + ": cannot be put in place");
+        if (auto failed = files.Commit()) return BadInput(err, PrintableName(*failed) + ": cannot be put in place");
         if (reportOut) *reportOut = report;
         return kExitOk;
     } catch (const InputError& e) {
         return bad(e.what());
     } catch (const EngineRefusal& e) {
         if (o.json) PrintJsonFailure(out, "refused", e.what());
-        err << "korva-match: " << e.what() << '\n';
+        PrintMessage(err, e.what());
         return kExitRefused;
+    } catch (const std::bad_alloc&) {
+        return bad(MemoryRanOut(o.data, bReadingData, rows));
     } catch (const std::exception& e) {
         if (o.json) PrintJsonFailure(out, "refused", e.what());
-        err << "korva-match: " << e.what() << '\n';
+        PrintMessage(err, e.what());
         return kExitRefused;
     }
 }
@@ -493,7 +544,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }  // namespace
 
 int RunKorvaMatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Report* reportOut) {
-    const int code = Run(args, out, err, reportOut);
+    int code = kExitOk;
+    try {
+        code = Run(args, out, err, reportOut);
+    } catch (const std::bad_alloc&) {
+        return BadInput(err, MemoryRanOut("", false, std::nullopt));
+    } catch (const std::exception& e) {
+        PrintMessage(err, e.what());
+        return kExitRefused;
+    }
     if (code != kExitOk) return code;
     // The help, the version and the listings are results too.
     if (auto problem = PrintProblem(out)) return Unprinted(err, *problem);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "korva_match/output.h"
+#include "korva_match/printable.h"
 #include "support/missing_value.h"
 #include "support/net_format.h"
 #include "support/regular_file.h"
@@ -56,10 +57,11 @@ void CheckInputFile(const std::string& path) {
 }
 
 std::optional<std::string> OutputProblem(const NamedPath& output, const std::vector<NamedPath>& others) {
-    if (auto problem = OutputPathProblem(output.path)) return output.option + " " + output.path + ": " + *problem;
+    const std::string shown = output.option + " " + PrintableName(output.path);
+    if (auto problem = OutputPathProblem(output.path)) return shown + ": " + *problem;
     for (const NamedPath& o : others)
         if (!o.path.empty() && SameFile(output.path, o.path))
-            return output.option + " " + output.path + ": the same file as " + o.option +
+            return shown + ": the same file as " + o.option +
                    (o.option == "DATA" ? " (the measured test)" : "") + "; an output must not replace an input or another output";
     return std::nullopt;
 }

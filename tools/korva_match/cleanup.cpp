@@ -1,14 +1,20 @@
 #include "korva_match/cleanup.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -23,6 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kScratchPrefix = "korva-match-";
 constexpr const char* kLockName = "korva-match.lock";
+constexpr const char* kTemporaryMark = ".korva-match-tmp-";  // ".NAME.korva-match-tmp-PID-N"
 
 // Every change of the registry and of the file system it tracks happens under this lock, so the
 // cleanup never misses a file made just before it or removes one just renamed into place.
@@ -31,26 +38,90 @@ std::mutex& Lock() {
     return m;
 }
 // Each registered path with the descriptor that holds its lock.
-std::map<std::string, int>& Registered() {
-    static std::map<std::string, int> paths;
+struct Entry {
+    int fd = -1;
+    bool folder = false;
+};
+std::map<std::string, Entry>& Registered() {
+    static std::map<std::string, Entry> paths;
     return paths;
 }
 
-void RemovePath(const std::string& path) {
-    std::error_code ec;
-    fs::remove_all(path, ec);
+// Removal by system calls alone (no allocation, no lock), so that the signal cleanup and the
+// process it forks may run it: a file takes no descriptor, a folder one for each level.
+constexpr int kDeepestLevel = 16;  // a scratch folder is a few levels deep; deeper is no run's
+
+// Removes what the folder open as `dir` holds, `level` levels below the one removed; closes `dir`.
+void EmptyFolder(int dir, int level) {
+    alignas(8) char buffer[2048];
+    // What is removed while the folder is read may hide an entry from that reading: read it again
+    // while the reading removes something.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool bRemoved = false;
+        if (::lseek(dir, 0, SEEK_SET) != 0) break;
+        for (ssize_t n; (n = ::getdents64(dir, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+                at += d->d_reclen;
+                const char* name = d->d_name;
+                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+                bool bFolder = d->d_type == DT_DIR;
+                if (d->d_type == DT_UNKNOWN) {
+                    struct stat st {};
+                    bFolder = ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+                }
+                if (bFolder && level < kDeepestLevel) {
+                    const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    if (sub >= 0) EmptyFolder(sub, level + 1);
+                }
+                if (::unlinkat(dir, name, bFolder ? AT_REMOVEDIR : 0) == 0) bRemoved = true;
+            }
+        }
+        if (!bRemoved) break;
+    }
+    ::close(dir);
 }
 
-void Forget(const std::string& path) {
+// Removes a file, or a folder with what it holds; errno is kept.
+void RemovePath(const char* path, bool bFolder) {
+    const int saved = errno;
+    if (!bFolder) {
+        ::unlink(path);
+    } else if (::rmdir(path) != 0 && errno != ENOENT) {
+        const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir >= 0) {
+            EmptyFolder(dir, 1);
+            ::rmdir(path);
+        }
+    }
+    errno = saved;
+}
+
+// What the signal cleanup removes, before the program ends and once more after.
+void RemoveEveryRegistered() {
+    for (const auto& [path, entry] : Registered()) RemovePath(path.c_str(), entry.folder);
+}
+
+// Closes the lock of a registered path and forgets it; whether it was a folder.
+bool Forget(const std::string& path) {
     auto it = Registered().find(path);
-    if (it == Registered().end()) return;
-    if (it->second >= 0) ::close(it->second);
+    if (it == Registered().end()) return false;
+    const bool bFolder = it->second.folder;
+    if (it->second.fd >= 0) ::close(it->second.fd);
     Registered().erase(it);
+    return bFolder;
+}
+
+// Forgets a registered path and removes it (its lock first, so that the removal has a
+// descriptor when the process has no other).
+void RemoveForgotten(const std::string& path) {
+    const bool bFolder = Forget(path);
+    RemovePath(path.c_str(), bFolder);
 }
 
 // A descriptor of `path` holding its exclusive lock; -1 when it cannot be opened or another holds it.
 int OpenLocked(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -78,12 +149,11 @@ long ScratchPid(const std::string& name) {
     return std::strtol(rest.c_str(), nullptr, 10);
 }
 
-// The process id in a temporary output's name (".NAME.tmp-PID-N"), or 0.
-long TemporaryPid(const std::string& name) {
-    if (name.size() < 2 || name[0] != '.') return 0;
-    const auto tmp = name.rfind(".tmp-");
-    if (tmp == std::string::npos || tmp < 2) return 0;
-    const std::string rest = name.substr(tmp + 5);
+// The process id in the name of a temporary of the output `target` (".TARGET.korva-match-tmp-PID-N"), or 0.
+long TemporaryPid(const std::string& name, const std::string& target) {
+    const std::string prefix = "." + target + kTemporaryMark;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::string rest = name.substr(prefix.size());
     const auto dash = rest.find('-');
     if (dash == std::string::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1))) return 0;
     return std::strtol(rest.c_str(), nullptr, 10);
@@ -96,6 +166,11 @@ bool Ended(long pid, const std::string& path) {
     return !ProcessAlive(pid);
 }
 
+// Whether `path` is what lstat says `kind` is (S_IFREG, S_IFDIR) and belongs to this user.
+bool OwnEntry(const std::string& path, mode_t kind, struct stat& st) {
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 std::string ScratchFolderPattern(const std::string& base) {
@@ -103,7 +178,7 @@ std::string ScratchFolderPattern(const std::string& base) {
 }
 
 std::string TemporaryName(const std::string& target, unsigned serial) {
-    return "." + target + ".tmp-" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(serial);
+    return "." + target + kTemporaryMark + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(serial);
 }
 
 bool CreateRegisteredFile(const std::string& path) {
@@ -111,7 +186,7 @@ bool CreateRegisteredFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     ::flock(fd, LOCK_EX | LOCK_NB);  // a fresh file: nobody else holds it
-    Registered()[path] = fd;
+    Registered()[path] = Entry{fd, false};
     return true;
 }
 
@@ -123,56 +198,86 @@ std::string CreateRegisteredFolder(const std::string& pattern) {
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int saved = errno;
         if (fd >= 0) ::close(fd);
-        RemovePath(path);
+        RemovePath(path.c_str(), true);
         errno = saved;
         return {};
     }
-    Registered()[path] = fd;
+    Registered()[path] = Entry{fd, true};
     return path;
 }
 
-bool RenameRegisteredFile(const std::string& path, const std::string& target) {
+std::optional<std::size_t> RenameRegisteredFiles(const std::vector<PendingRename>& renames) {
+    // How each target took its new file, so that it can be undone.
+    enum class Done { kNew, kExchanged, kReplaced };
+    std::vector<Done> done;
+    done.reserve(renames.size());
+    std::optional<std::size_t> failed;
     std::lock_guard lock(Lock());
-    if (::rename(path.c_str(), target.c_str()) != 0) return false;
-    Forget(path);
-    return true;
+    for (std::size_t i = 0; i < renames.size() && !failed; ++i) {
+        const char* tmp = renames[i].tmp.c_str();
+        const char* target = renames[i].target.c_str();
+        struct stat st {};
+        const bool bExists = ::lstat(target, &st) == 0;
+        // An exchange keeps the old file under the temporary's name until all are in place (a
+        // file only: an exchange would put a folder there as well).
+        if (bExists && S_ISREG(st.st_mode) && ::renameat2(AT_FDCWD, tmp, AT_FDCWD, target, RENAME_EXCHANGE) == 0)
+            done.push_back(Done::kExchanged);
+        else if (::rename(tmp, target) == 0) done.push_back(bExists ? Done::kReplaced : Done::kNew);
+        else failed = i;
+    }
+    if (failed) {
+        for (std::size_t i = done.size(); i-- > 0;) {
+            const char* tmp = renames[i].tmp.c_str();
+            const char* target = renames[i].target.c_str();
+            if (done[i] == Done::kExchanged) ::renameat2(AT_FDCWD, tmp, AT_FDCWD, target, RENAME_EXCHANGE);
+            else if (done[i] == Done::kNew) ::rename(target, tmp);
+        }
+    }
+    // Each temporary's name now holds an old file, a new one taken back, or nothing.
+    for (const PendingRename& r : renames) RemoveForgotten(r.tmp);
+    return failed;
 }
 
 void RemoveRegistered(const std::string& path) {
     std::lock_guard lock(Lock());
-    RemovePath(path);
-    Forget(path);
+    RemoveForgotten(path);
 }
 
 void RemoveAllRegistered() {
     std::lock_guard lock(Lock());
-    while (!Registered().empty()) {
-        const std::string path = Registered().begin()->first;
-        RemovePath(path);
-        Forget(path);
+    while (!Registered().empty()) RemoveForgotten(std::string(Registered().begin()->first));
+}
+
+void PurgeEndedScratchFolders(const std::string& base) {
+    std::lock_guard lock(Lock());
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
+        const long pid = ScratchPid(it->path().filename().string());
+        struct stat st {}, lockSt {};
+        const std::string lockFile = (it->path() / kLockName).string();
+        if (!pid || !OwnEntry(path, S_IFDIR, st) || !OwnEntry(lockFile, S_IFREG, lockSt) || !Ended(pid, path)) continue;
+        // The lock tells a process that has ended from one that only looks so (another PID
+        // namespace on the same folder): only a free lock lets it go.
+        const int fd = OpenLocked(lockFile, O_RDONLY);
+        if (fd < 0) continue;
+        RemovePath(path.c_str(), true);
+        ::close(fd);
     }
 }
 
-void PurgeEndedRuns(const std::string& folder) {
+void PurgeEndedTemporaries(const std::string& folder, const std::string& target) {
     std::lock_guard lock(Lock());
-    const uid_t me = ::geteuid();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string path = it->path().string();
-        const std::string name = it->path().filename().string();
-        const long scratchPid = ScratchPid(name), tmpPid = scratchPid ? 0 : TemporaryPid(name);
-        if (!scratchPid && !tmpPid) continue;
+        const long pid = TemporaryPid(it->path().filename().string(), target);
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != me) continue;
-        if (scratchPid ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
-        if (!Ended(scratchPid ? scratchPid : tmpPid, path)) continue;
-        // The lock tells a process that has ended from one that only looks so (another PID
-        // namespace on the same folder): only a free lock lets it go.
-        const int fd = scratchPid ? OpenLocked((it->path() / kLockName).string(), O_RDONLY) : OpenLocked(path, O_RDONLY);
+        if (!pid || !OwnEntry(path, S_IFREG, st) || !Ended(pid, path)) continue;
+        const int fd = OpenLocked(path, O_RDONLY);
         if (fd < 0) continue;
         struct stat held {};
-        if (scratchPid) RemovePath(path);
-        else if (::fstat(fd, &held) == 0 && held.st_ino == st.st_ino && held.st_dev == st.st_dev) ::unlink(path.c_str());
+        if (::fstat(fd, &held) == 0 && held.st_ino == st.st_ino && held.st_dev == st.st_dev) ::unlink(path.c_str());
         ::close(fd);
     }
 }
@@ -183,7 +288,7 @@ bool bSigpipeHandled = false;  // SIGPIPE is blocked and ends the program after 
 
 }  // namespace
 
-void InstallSignalCleanup() {
+std::optional<std::string> InstallSignalCleanup() {
     ::signal(SIGXFSZ, SIG_IGN);
     sigset_t set;
     sigemptyset(&set);
@@ -194,34 +299,50 @@ void InstallSignalCleanup() {
     struct sigaction pipe {};
     const bool bPipeDefault = ::sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL;
     if (bPipeDefault) sigaddset(&set, SIGPIPE);
-    if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+    if (const int e = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); e != 0)
+        return std::string("the signals that stop the program cannot be blocked: ") + std::strerror(e);
+    // The descriptors the process may have, for a child that closes them all.
+    struct rlimit files {};
+    const int most = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                         ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20))
+                         : 1 << 16;
+    try {
+        std::thread([set, most] {
+            int sig = 0;
+            if (::sigwait(&set, &sig) != 0) return;
+            // From here on only system calls that are safe in a signal handler and after a fork:
+            // the registry is read as it stands, nothing is allocated. Under the lock for good:
+            // nothing is registered or renamed after the cleanup, and renames under way end first.
+            Lock().lock();
+            RemoveEveryRegistered();
+            // The run goes on until the signal ends it and may make a folder again (the configuration
+            // store and the paging files create theirs): a child process removes the paths once more
+            // when the program has ended. It holds none of the program's descriptors, so a caller
+            // reading the program's output sees its end when the program ends.
+            const pid_t parent = ::getpid();
+            if (::fork() == 0) {
+                if (::close_range(0, ~0U, 0) != 0)
+                    for (int fd = 0; fd < most; ++fd) ::close(fd);
+                const timespec pause{0, 1'000'000};
+                while (::getppid() == parent) ::nanosleep(&pause, nullptr);
+                RemoveEveryRegistered();
+                ::_exit(0);
+            }
+            // End by the signal itself, as the default action would have.
+            ::signal(sig, SIG_DFL);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+            ::raise(sig);
+            std::_Exit(128 + sig);
+        }).detach();
+    } catch (const std::exception& e) {  // no thread (EAGAIN), or no memory for it
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        return std::string("the thread that cleans up after a signal cannot be started: ") + e.what();
+    }
     bSigpipeHandled = bPipeDefault;
-    std::thread([set] {
-        int sig = 0;
-        if (::sigwait(&set, &sig) != 0) return;
-        // Under the lock for good: nothing is registered or renamed after the cleanup.
-        Lock().lock();
-        std::vector<std::string> paths;
-        for (const auto& [path, fd] : Registered()) paths.push_back(path);
-        for (const std::string& p : paths) RemovePath(p);
-        // The run goes on until the signal ends it and may make a folder again (the configuration
-        // store and the paging files create theirs): a child process removes the paths once more
-        // when the program has ended.
-        const pid_t parent = ::getpid();
-        if (::fork() == 0) {
-            while (::getppid() == parent) ::usleep(1000);
-            for (const std::string& p : paths) RemovePath(p);
-            ::_exit(0);
-        }
-        // End by the signal itself, as the default action would have.
-        ::signal(sig, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, sig);
-        ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-        ::raise(sig);
-        std::_Exit(128 + sig);
-    }).detach();
+    return std::nullopt;
 }
 
 bool BrokenPipe() {

@@ -4,22 +4,35 @@
 // when SIGINT, SIGTERM, SIGHUP or SIGPIPE stops it, then ends by that signal.
 //
 // Each registered file (and each folder, through a lock file inside it) holds an exclusive
-// flock for as long as the run holds it: what a killed run left is known by its lock being free,
-// and the next run removes it (PurgeEndedRuns).
+// flock for as long as the run holds it: what a killed run left is known by its name, which
+// only korva-match gives, and by its lock being free; the next run removes it
+// (PurgeEndedScratchFolders, PurgeEndedTemporaries).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korva::match {
 
-// Creates the file `path` (which must not exist yet), locks and registers it; false when it cannot.
+// Creates the file `path` (which must not exist yet), locks and registers it; false (with errno)
+// when it cannot.
 bool CreateRegisteredFile(const std::string& path);
 // Creates a fresh folder from a mkdtemp template ("...XXXXXX") with its lock file, and registers
-// it; "" when it cannot.
+// it; "" (with errno) when it cannot.
 std::string CreateRegisteredFolder(const std::string& pattern);
-// Renames a registered file onto `target` and forgets it; false (the file stays registered) when
-// the rename fails.
-bool RenameRegisteredFile(const std::string& path, const std::string& target);
+
+// A registered temporary file and the file it is to become.
+struct PendingRename {
+    std::string tmp, target;
+};
+// Puts every temporary in place as one step: all of them, or, when one cannot be renamed, none
+// (the targets renamed before it get their old files back where the file system can exchange
+// two names; a target that did not exist goes again). A signal that stops the program meanwhile
+// waits for the step to end. The temporaries are forgotten and removed either way; returns the
+// index of the one that could not be put in place, or nullopt.
+std::optional<std::size_t> RenameRegisteredFiles(const std::vector<PendingRename>& renames);
 // Removes a registered file or folder (with what it holds) and forgets it.
 void RemoveRegistered(const std::string& path);
 
@@ -31,16 +44,21 @@ void RemoveAllRegistered();
 std::string ScratchFolderPattern(const std::string& base);
 std::string TemporaryName(const std::string& target, unsigned serial);
 
-// Removes from `folder` what ended runs of korva-match left there: scratch folders and
-// temporary outputs of this program's naming, owned by this user, whose process is gone (or is
-// this process, which does not hold them) and whose lock nobody holds. Nothing else is touched.
-void PurgeEndedRuns(const std::string& folder);
+// Removes from `base` the scratch folders that ended runs of korva-match left there: named by
+// ScratchFolderPattern, holding its lock file, owned by this user, whose process is gone (or is
+// this process, which does not hold them) and whose lock nobody holds.
+void PurgeEndedScratchFolders(const std::string& base);
+// Removes from `folder` the temporaries of the output `target` (a file name) that ended runs
+// left there: named by TemporaryName for that output, regular files of this user, their process
+// gone and their lock free. Nothing else is touched.
+void PurgeEndedTemporaries(const std::string& folder, const std::string& target);
 
 // For main(), before any other thread is started: blocks SIGINT, SIGTERM, SIGHUP and SIGPIPE
 // (unless SIGPIPE is ignored) in every thread and starts the thread that waits for them, removes
 // what is registered and ends the program by the signal. Also ignores SIGXFSZ, so that a write
-// past the file-size limit fails as a write instead of ending the program.
-void InstallSignalCleanup();
+// past the file-size limit fails as a write instead of ending the program. Why the thread cannot
+// be started (the signals then keep their default action), or nullopt.
+std::optional<std::string> InstallSignalCleanup();
 
 // A write of this thread found its pipe closed while SIGPIPE ends the program (its SIGPIPE is
 // pending): the program is to clean up and end by it (EndByBrokenPipe).

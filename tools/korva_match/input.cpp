@@ -16,6 +16,7 @@
 
 #include <csv.h>
 
+#include "korva_match/printable.h"
 #include "platform/utils/CKorUtils.h"
 #include "platform/utils/UnitsDatabase.h"
 #include "support/missing_value.h"
@@ -29,7 +30,7 @@ namespace korva::match {
 namespace {
 
 std::string Where(const std::string& file, int line, int column) {
-    std::string w = file;
+    std::string w = PrintableName(file);
     if (line > 0) w += ":" + std::to_string(line);
     if (column > 0) w += ":" + std::to_string(column);
     return w;
@@ -989,7 +990,11 @@ sTitleData UserUnits::Title(int id) const {
 const CUnitsDatabase& UserUnits::Database() const {
     if (!database_) {
         auto db = std::make_shared<CUnitsDatabase>();
-        db->LoadFolder(std::filesystem::path(utils_.szGetResourceFolder()) / "units");
+        const std::filesystem::path folder = std::filesystem::path(utils_.szGetResourceFolder()) / "units";
+        db->LoadFolder(folder);
+        // A database read in part would refuse the units it lost.
+        if (!db->Problem().empty())
+            throw InputError(folder.string(), 0, 0, "the units database cannot be read (" + db->Problem() + ")");
         database_ = db;
     }
     return *database_;
@@ -1240,8 +1245,11 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
         throw InputError(file, line, column, "the pressure column holds no value");
     }
     if (emptyPressures > 0)
-        m.warnings.push_back(file + ": " + std::to_string(emptyPressures) + (emptyPressures == 1 ? " row has" : " rows have") +
-                             " no pressure (an empty cell), " + LinesShown(emptyPressure, emptyPressures) + ": " +
+        m.warnings.push_back(Where(file, emptyPressure.front(), 0) + ": " + std::to_string(emptyPressures) +
+                             (emptyPressures == 1 ? " row has no pressure (an empty cell)"
+                                                  : " rows have no pressure (an empty cell), " +
+                                                        LinesShown(emptyPressure, emptyPressures)) +
+                             ": " +
                              (emptyPressures == 1 ? "its time and rate count, its pressure is"
                                                   : "their times and rates count, their pressures are") +
                              " left out");

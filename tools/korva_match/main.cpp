@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,18 @@ int main(int argc, char** argv) {
     for (int fd = 0; fd <= 2; ++fd)
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDONLY) != fd) return korva::match::kExitBadInput;
     // First, before any thread: what a stopped run leaves is removed.
-    korva::match::InstallSignalCleanup();
-    std::vector<std::string> args(argv, argv + argc);
-    const int code = korva::match::RunKorvaMatch(args, std::cout, std::cerr);
+    if (auto problem = korva::match::InstallSignalCleanup()) {
+        std::cerr << "korva-match: " << *problem << '\n';
+        return korva::match::kExitBadInput;
+    }
+    int code = korva::match::kExitOk;
+    try {
+        const std::vector<std::string> args(argv, argv + argc);
+        code = korva::match::RunKorvaMatch(args, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "korva-match: memory ran out\n";
+        code = korva::match::kExitBadInput;
+    }
     if (korva::match::BrokenPipe()) korva::match::EndByBrokenPipe();
     return code;
 }

@@ -1,5 +1,6 @@
 #include "korva_match/output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 #include <system_error>
 
 #include "korva_match/cleanup.h"
+#include "korva_match/printable.h"
 #include "korva_match/report.h"
 #include "support/net_format.h"
+#include "support/regular_file.h"
 
 namespace korva::match {
 
@@ -31,7 +34,16 @@ fs::path ResolvedTarget(const fs::path& path) {
     return path;
 }
 
-// A fresh temporary file beside `target`, made and registered; "" when none can be made.
+// Why a file could not be made or written: "cannot be written", with what the error `err` says
+// where it is the reason for sure (the file's own open), else only when descriptors ran out.
+std::string WriteProblem(int err, bool bOwnOpen) {
+    if (err == EMFILE || err == ENFILE || (!bOwnOpen && OutOfFileDescriptors()))
+        return "cannot be written: " + FileErrorText(err == ENFILE ? ENFILE : EMFILE);
+    if (bOwnOpen && err != 0) return "cannot be written: " + FileErrorText(err);
+    return "cannot be written";
+}
+
+// A fresh temporary file beside `target`, made and registered; "" (with errno) when none can be made.
 std::string CreateTemporaryBeside(const fs::path& target) {
     static std::atomic<unsigned> serial{0};
     // A name an earlier process of the same id left is passed over.
@@ -49,19 +61,32 @@ bool SameAsDescriptor(const std::string& path, int fd) {
     return ::stat(path.c_str(), &a) == 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Writes the registered temporary file through `write`; it is removed when that fails.
-bool WriteTemporary(const std::string& tmp, const std::function<bool(const std::string&)>& write) {
+// Writes the registered temporary file through `write`; it is removed when that fails, and the
+// problem said.
+std::optional<std::string> WriteTemporary(const std::string& tmp, const std::function<bool(const std::string&)>& write) {
     bool ok = false;
+    errno = 0;
     try {
         ok = write(tmp);
     } catch (const std::exception&) {
         ok = false;
     }
-    if (!ok) RemoveRegistered(tmp);
-    return ok;
+    if (ok) return std::nullopt;
+    const std::string problem = WriteProblem(errno, false);
+    RemoveRegistered(tmp);
+    return problem;
 }
 
 }  // namespace
+
+bool OutOfFileDescriptors() {
+    const int saved = errno;
+    const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool bOut = fd < 0 && errno == EMFILE;
+    if (fd >= 0) ::close(fd);
+    errno = saved;
+    return bOut;
+}
 
 std::optional<std::string> OutputPathProblem(const std::string& path) {
     if (path.empty()) return "an empty file name";
@@ -71,8 +96,8 @@ std::optional<std::string> OutputPathProblem(const std::string& path) {
     const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
     std::error_code ec;
     const fs::file_status fst = fs::status(folder, ec);
-    if (!fs::exists(fst)) return "the folder " + folder.string() + " does not exist";
-    if (!fs::is_directory(fst)) return folder.string() + " is not a folder";
+    if (!fs::exists(fst)) return "the folder " + PrintableName(folder.string()) + " does not exist";
+    if (!fs::is_directory(fst)) return PrintableName(folder.string()) + " is not a folder";
     const fs::file_status link = fs::symlink_status(p, ec);
     if (!fs::exists(link)) return std::nullopt;  // a new file
     const fs::file_status st = fs::status(p, ec);
@@ -92,30 +117,34 @@ OutputFiles::~OutputFiles() {
     for (const Pending& p : pending_) RemoveRegistered(p.tmp);
 }
 
-bool OutputFiles::Add(const std::string& path, const std::function<bool(const std::string& tmp)>& write) {
-    if (OutputPathProblem(path)) return false;
+std::optional<std::string> OutputFiles::Add(const std::string& path,
+                                            const std::function<bool(const std::string& tmp)>& write) {
+    if (auto problem = OutputPathProblem(path)) return problem;
     const fs::path target = ResolvedTarget(path);
-    PurgeEndedRuns(target.has_parent_path() ? target.parent_path().string() : std::string("."));
+    PurgeEndedTemporaries(target.has_parent_path() ? target.parent_path().string() : std::string("."),
+                          target.filename().string());
     const std::string tmp = CreateTemporaryBeside(target);
-    if (tmp.empty() || !WriteTemporary(tmp, write)) return false;
+    if (tmp.empty()) return WriteProblem(errno, true);
+    if (auto problem = WriteTemporary(tmp, write)) return problem;
     pending_.push_back({path, tmp});
-    return true;
+    return std::nullopt;
 }
 
 std::optional<std::string> OutputFiles::Commit() {
+    std::vector<PendingRename> renames;
     std::optional<std::string> failed;
     for (const Pending& p : pending_) {
-        if (failed) {
-            RemoveRegistered(p.tmp);
-            continue;
-        }
-        if (OutputPathProblem(p.path) || !RenameRegisteredFile(p.tmp, ResolvedTarget(p.path).string())) {
-            RemoveRegistered(p.tmp);
-            failed = p.path;
-        }
+        if (!failed && OutputPathProblem(p.path)) failed = p.path;
+        renames.push_back({p.tmp, ResolvedTarget(p.path).string()});
     }
+    const std::vector<Pending> pending = std::move(pending_);
     pending_.clear();
-    return failed;
+    if (failed) {
+        for (const PendingRename& r : renames) RemoveRegistered(r.tmp);
+        return failed;
+    }
+    if (auto index = RenameRegisteredFiles(renames)) return pending[*index].path;
+    return std::nullopt;
 }
 
 std::string FormatTitleValue(IKorUtils& utils, int iTitleID, double userValue) {

@@ -19,17 +19,19 @@ namespace korva::match {
 std::optional<std::string> OutputPathProblem(const std::string& path);
 
 // The outputs of a run: each written to its temporary file by Add, all renamed into place by
-// Commit; whatever is not committed is removed with the object. Add first removes from the
-// output's folder the temporaries that ended runs left there.
+// Commit, together or not at all; whatever is not committed is removed with the object. Add
+// first removes from the output's folder the temporaries of that output that ended runs left.
 class OutputFiles {
 public:
     OutputFiles() = default;
     ~OutputFiles();
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;
-    // False when the file cannot be written (nothing of it stays).
-    bool Add(const std::string& path, const std::function<bool(const std::string& tmp)>& write);
-    // Puts every added file in place; the path of the first that could not be, or nullopt.
+    // Why the file cannot be written ("cannot be written", and the reason when the system gives
+    // one that is sure), or nullopt; nothing of a file that cannot be written stays.
+    std::optional<std::string> Add(const std::string& path, const std::function<bool(const std::string& tmp)>& write);
+    // Puts every added file in place, or none of them; the path of the one that could not be
+    // put in place, or nullopt.
     std::optional<std::string> Commit();
 
 private:
@@ -45,6 +47,10 @@ private:
 struct PlotQuantity;
 bool WriteLogLogCsv(const std::string& path, const std::vector<LogLogRow>& rows, const PlotQuantity& y,
                     const std::string& timeName);
+
+// Whether the process has no file descriptor left (EMFILE): said where an open of the engine or a
+// library failed without its reason.
+bool OutOfFileDescriptors();
 
 // Number text as the engine formats a value of a title ("{0:G7}" unless the title says otherwise).
 std::string FormatTitleValue(IKorUtils& utils, int iTitleID, double userValue);

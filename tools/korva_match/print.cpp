@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "korva_match/engineer_format.h"
+#include "korva_match/printable.h"
 #include "support/net_format.h"
 
 namespace korva::match {
@@ -126,7 +127,7 @@ std::string PixelNote(const Report& r) {
 }  // namespace
 
 void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
-    out << "Well: " << r.well << "\nData: test period " << r.testPeriod << " (" << r.testKind << ") of " << r.dataFile << "\n";
+    out << "Well: " << r.well << "\nData: test period " << r.testPeriod << " (" << r.testKind << ") of " << PrintableName(r.dataFile) << "\n";
     if (r.bFromRest)
         out << "Drawdown from rest at q = " << FormatG(r.q0, 6) << ' ' << units.Unit(kTitleOilRate) << "\n";
     else

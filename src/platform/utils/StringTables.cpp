@@ -100,6 +100,9 @@ const std::map<std::string, std::string>& CStringTables::Load(const std::string&
         std::vector<fs::path> files;
         for (fs::directory_iterator d(folder_ / table, ec), end; !ec && d != end; d.increment(ec))
             if (d->path().extension() == ".txt") files.push_back(d->path());
+        // A folder that is there and cannot be read is not a missing one.
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+            note(folder_ / table, FileErrorText(ec.value()));
         std::sort(files.begin(), files.end());
         for (const auto& f : files) read(f, false);
         if (!bFiles) note(folder_ / (table + ".txt"), "no such file, and no folder " + table + " of table files");

@@ -36,6 +36,8 @@ int CUnitsDatabase::LoadFolder(const fs::path& folder) {
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".tsv") files.push_back(it->path());
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        note(folder, FileErrorText(ec.value()));
     std::sort(files.begin(), files.end());
     if (files.empty()) note(folder, "no units database file (*.tsv)");
     int rows = 0;
