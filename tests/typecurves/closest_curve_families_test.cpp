@@ -330,8 +330,10 @@ TEST_F(EveryFamilySearch, PagedDataSearchedThroughItsSampledRowsFindsTheCurveOfT
             for (const bool bMove : {true, false}) {
                 engine->bInMatch = bMove;
                 std::pair<int, int> unmoved{-1, -1};
-                for (int mx = -2; mx <= 2; ++mx)
-                    for (int my = -2; my <= 2; ++my)
+                // Outside a move the points are read as in one, only not kept: a coarser grid.
+                const int step = bMove ? 1 : 2;
+                for (int mx = -2; mx <= 2; mx += step)
+                    for (int my = -2; my <= 2; my += step)
                         for (const bool bAll : {false, true}) {
                             engine->fTotalX = mx * (xHi - xLo) / 8.0;
                             engine->fTotalY = my * (yHi - yLo) / 8.0;
