@@ -112,6 +112,9 @@ public:
     std::vector<FLOW_PERIOD> lpFlowPeriods;
     std::vector<TEST_PERIOD> tpTestPeriod;  // 10,000 entries from construction
     bool isOverWrite = false;
+    // Counts the changes of the table's rows, flags, columns and storage made through the table
+    // store: what was read from it is current while the count is unchanged.
+    std::uint64_t lGeneration = 0;
 
     bool bInMemory() const { return (iFlags & kTPRInMemory) != 0; }
 };

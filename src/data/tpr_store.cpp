@@ -38,6 +38,9 @@ bool bConsistent(const TPR_DATA& t) {
     return t.iDataFile && t.iFlagFile && t.iDataFile->Fields() == Fields(t);
 }
 
+// Marks a change of the table's contents or storage: readers keyed on its generation read again.
+void Changed(TPR_DATA& t) { ++t.lGeneration; }
+
 bool bRowsInTable(const TPR_DATA& t, std::int64_t first, std::int64_t last) {
     return first >= 0 && first <= last && last < t.lNoOfDataRows;
 }
@@ -260,6 +263,7 @@ bool bMoveToDisk(CKorvaGlobalData& e, TPR_DATA& t) {
 bool bSetRowCount(CKorvaGlobalData& e, TPR_DATA& t, std::int64_t rows) {
     if (rows < 0 || rows > kMaxRows) return false;
     if (rows == t.lNoOfDataRows) return true;
+    Changed(t);
     if (t.bInMemory() && rows > e.lMaxInMemoryRows && rows > t.lNoOfDataRows && !bMoveToDisk(e, t)) return false;
     return t.bInMemory() ? bResizeInMemory(t, rows) : bResizePaged(t, rows);
 }
@@ -301,6 +305,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
     if (&src == &dst) return true;
     if (!bConsistent(src) || !bConsistent(dst) || src.iNoOfDataColumns != dst.iNoOfDataColumns) return false;
     try {
+        Changed(dst);
         if (!bFlushTable(src) || !bSetRowCount(*this, dst, src.lNoOfDataRows)) return false;
         std::vector<double> buf(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(src.iNoOfDataColumns));
         std::vector<std::uint8_t> flags(static_cast<std::size_t>(kPagingBlockRows));
@@ -327,6 +332,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn > tpr.iNoOfDataColumns || tpr.iNoOfDataColumns >= kMaxTPRColumns)
         return false;
     try {
+        Changed(tpr);
         auto col = std::make_shared<COL_DATA>();
         col->szDataName = "New Column";
         tpr.lpColData.reserve(tpr.lpColData.size() + 1);
@@ -348,6 +354,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
 bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return false;
     try {
+        Changed(tpr);
         if (!tpr.bInMemory() && (!bFlushTable(tpr) || !bRebuildPaged(*this, tpr, iColumn, false))) return false;
         tpr.lpColData.erase(tpr.lpColData.begin() + iColumn);
         --tpr.iNoOfDataColumns;
@@ -428,6 +435,7 @@ bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
     const std::int64_t k = static_cast<std::int64_t>(cols.size());
     if (static_cast<std::int64_t>(values.size()) < rows * k) return false;
     try {
+        Changed(tpr);
         const std::int64_t oldRows = tpr.lNoOfDataRows;
         if (lEndRow >= oldRows && !bSetRowCount(*this, tpr, lEndRow + 1)) return false;
         const double* in = values.data();
@@ -487,6 +495,7 @@ bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::
     if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow)) return false;
     const std::int64_t rows = lEndRow - lStartRow + 1;
     if (static_cast<std::int64_t>(flags.size()) < rows) return false;
+    Changed(tpr);
     return bWriteFlags(tpr, lStartRow, rows, flags.data());
 }
 
@@ -500,6 +509,7 @@ bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::
 bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) {
     if (!tpr) return false;
     TPR_DATA& t = *tpr;
+    Changed(t);
     RemoveFromWellLists(tpr);
     // Other holders keep an empty in-memory table: every read of it fails its bounds check.
     t.lpColData.clear();

@@ -26,6 +26,19 @@ int ClosestCurveSampleStride(std::int64_t n) {
     return 20000;
 }
 
+std::vector<ClosestCurveRowRun> ClosestCurveSampleRuns(std::int64_t n) {
+    std::vector<ClosestCurveRowRun> runs;
+    if (n <= 0) return runs;
+    const std::int64_t s = ClosestCurveSampleStride(n);
+    if (s == 1) {
+        runs.push_back({0, n});
+        return runs;
+    }
+    runs.reserve(static_cast<std::size_t>((n + s - 1) / s));
+    for (std::int64_t base = 0; base < n; base += s) runs.push_back({base, std::min<std::int64_t>(2, n - base)});
+    return runs;
+}
+
 void ClosestCurveWindow(double fMin, double fMax, int iSpecial, int iRangeStart, int iRangeEnd, double fShift,
                         double& fLo, double& fHi) {
     const double w = fMax - fMin;
@@ -118,7 +131,8 @@ bool TakesPart(const ClosestCurveFamily& f, std::size_t i) {
 template <class Visit>
 void ForEachVotingPoint(const ClosestCurveData& data, Visit&& visit) {
     const std::size_t n = std::min(data.x.size(), data.y.size());
-    const std::size_t s = static_cast<std::size_t>(ClosestCurveSampleStride(static_cast<std::int64_t>(n)));
+    const std::size_t s =
+        data.bSampled ? 1 : static_cast<std::size_t>(ClosestCurveSampleStride(static_cast<std::int64_t>(n)));
     auto one = [&](std::size_t r) {
         const double x = data.x[r];
         const double y = data.y[r];

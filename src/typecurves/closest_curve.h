@@ -18,6 +18,14 @@ inline constexpr double kClosestCurveDataLimit = 99999999999.0;
 // Sampling stride of the data rows by their count: a row r is used when r mod stride is 0 or 1.
 int ClosestCurveSampleStride(std::int64_t lNoOfRows);
 
+// The rows the search samples of a table of lNoOfRows rows, in the order it visits them: runs of
+// rows [lFirst, lFirst + lCount), every row in one run up to 1000 rows, else pairs of neighbours.
+struct ClosestCurveRowRun {
+    std::int64_t lFirst = 0;
+    std::int64_t lCount = 0;
+};
+std::vector<ClosestCurveRowRun> ClosestCurveSampleRuns(std::int64_t lNoOfRows);
+
 // Gives a vote to every curve other than iClosest that lies as close as it: the family's rule
 // (CheckOtherCurves of the engine). Arguments: the curve values at the point, the vote counts,
 // the closest curve, the number of curves.
@@ -33,11 +41,14 @@ struct ClosestCurveFamily {
 };
 
 // The data points and the window of x (in the shifted family's coordinate) in which they vote.
+// x and y hold every row of the data table, or, with bSampled, only the rows of
+// ClosestCurveSampleRuns in their order (the search then samples no further).
 struct ClosestCurveData {
     std::span<const double> x;
     std::span<const double> y;
     double fWindowLo = 0.0;
     double fWindowHi = 0.0;
+    bool bSampled = false;
 };
 
 // Index of the closest curve, 0 .. curves.size() - 1; 0 when no point votes or no curve takes part.

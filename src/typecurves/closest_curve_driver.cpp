@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -48,6 +49,65 @@ private:
     std::vector<double> copy_;
     std::span<const double> view_;
 };
+
+// The values of column c at the rows the search samples, in its order; false (out empty) when the
+// column is not in the table or a read fails.
+bool bReadSampledColumn(CKorvaGlobalData& e, TPR_DATA& t, int c, std::vector<double>& out) {
+    out.clear();
+    if (c < 0 || c >= t.iNoOfDataColumns || static_cast<std::size_t>(c) >= t.lpColData.size() ||
+        !t.lpColData[static_cast<std::size_t>(c)])
+        return false;
+    const std::vector<ClosestCurveRowRun> runs = ClosestCurveSampleRuns(std::max<std::int64_t>(t.lNoOfDataRows, 0));
+    std::size_t total = 0;
+    for (const ClosestCurveRowRun& r : runs) total += static_cast<std::size_t>(r.lCount);
+    out.resize(total, kMissingValue);
+    std::size_t k = 0;
+    int col = c;
+    for (const ClosestCurveRowRun& r : runs) {
+        const std::span<double> to(out.data() + k, static_cast<std::size_t>(r.lCount));
+        if (!e.bGetRowData(t, r.lFirst, r.lFirst + r.lCount - 1, 1, col, to)) {
+            out.clear();
+            return false;
+        }
+        k += to.size();
+    }
+    return true;
+}
+
+// The sampled data points of a table's x and y columns; none when either cannot be read (as a
+// column that cannot be read gives no point to vote).
+bool bReadSamples(CKorvaGlobalData& e, TPR_DATA& t, int xCol, int yCol, TCSearchSamples& s) {
+    if (bReadSampledColumn(e, t, xCol, s.x) && bReadSampledColumn(e, t, yCol, s.y)) return true;
+    s.x.clear();
+    s.y.clear();
+    return false;
+}
+
+// The sampled points of a paged data table. During a move, those of the type-curve plot's data
+// table are kept and read again only when the table is another object, has changed (its
+// generation), or the search reads other columns; any other search reads them for itself into
+// `local`. Outside a move nothing is kept.
+const TCSearchSamples& SampledPoints(CKorvaGlobalData& e, TPR_DATA& t, int xCol, int yCol, TCSearchSamples& local) {
+    TCSearchSamples& kept = e.TCSamples;
+    if (!e.bInMatch) kept.Release();
+    const TPRPtr plotData = e.lpTypeCurveTPR.empty() ? TPRPtr() : e.lpTypeCurveTPR[0];
+    if (!e.bInMatch || plotData.get() != &t) {
+        bReadSamples(e, t, xCol, yCol, local);
+        return local;
+    }
+    const bool bCurrent = kept.lpTable.lock() == plotData && kept.lGeneration == t.lGeneration &&
+                          kept.lNoOfDataRows == t.lNoOfDataRows && kept.iXColumn == xCol && kept.iYColumn == yCol;
+    if (bCurrent) return kept;
+    kept.Release();
+    if (bReadSamples(e, t, xCol, yCol, kept)) {
+        kept.lpTable = plotData;
+        kept.lGeneration = t.lGeneration;
+        kept.lNoOfDataRows = t.lNoOfDataRows;
+        kept.iXColumn = xCol;
+        kept.iYColumn = yCol;
+    }
+    return kept;
+}
 
 // Whole part of a quotient as an int; 0 for a quotient that is not a finite int.
 int WholePart(double v) {
@@ -124,8 +184,23 @@ int CKorvaGlobalData::FindClosestCurve(TPR_DATA& lpDataTPR, TPR_DATA& lpTCTPR, i
             if (b.iBoundaryType == kTwoCompartmentBoundary && b.iTwoCompartmentType == 1) yCol = 3;
         }
     }
-    const ColumnView dataX(*this, lpDataTPR, bMcKinley ? yCol : 0);
-    const ColumnView dataY(*this, lpDataTPR, bMcKinley ? 0 : yCol);
+    // A table in memory is searched where it lies; of a paged one only the sampled rows are read.
+    const int xColumn = bMcKinley ? yCol : 0;
+    const int yColumn = bMcKinley ? 0 : yCol;
+    ClosestCurveData data{{}, {}, lo, hi};
+    std::optional<ColumnView> dataX, dataY;
+    TCSearchSamples local;
+    if (lpDataTPR.bInMemory()) {
+        dataX.emplace(*this, lpDataTPR, xColumn);
+        dataY.emplace(*this, lpDataTPR, yColumn);
+        data.x = dataX->span();
+        data.y = dataY->span();
+    } else {
+        const TCSearchSamples& points = SampledPoints(*this, lpDataTPR, xColumn, yColumn, local);
+        data.x = points.x;
+        data.y = points.y;
+        data.bSampled = true;
+    }
 
     const ColumnView familyX(*this, lpTCTPR, 0);
     std::vector<ColumnView> cols;
@@ -137,7 +212,6 @@ int CKorvaGlobalData::FindClosestCurve(TPR_DATA& lpDataTPR, TPR_DATA& lpTCTPR, i
         curves.push_back(cols.back().span());
     }
 
-    const ClosestCurveData data{dataX.span(), dataY.span(), lo, hi};
     const ClosestCurveFamily family{familyX.span(), curves, takesPart, dx, dy};
     return FindClosestCurveIndex(data, family, [this](std::span<const double> v, std::span<int> counts, int c, int n) {
         CheckOtherCurves(v, counts, c, n);

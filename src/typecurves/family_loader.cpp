@@ -158,6 +158,7 @@ std::string CKorvaGlobalData::iTCImport(bool bInitialiseTPR) {
     // The file is accepted: the new family replaces the old one whole.
     if (lpTCFamilyTPR) bDestroyTPR(lpTCFamilyTPR);
     lpTCFamilyTPR = std::move(table);
+    TCSamples.Release();  // the new family may search other data columns
     if (bInitialiseTPR) {
         iTCModel = h.iTCModel;
         iNumPoints = h.iPoints;
@@ -257,6 +258,7 @@ void CKorvaGlobalData::FreeTCData() {
     if (lpTCFamilyTPR) bDestroyTPR(lpTCFamilyTPR);
     lpTCFamilyTPR.reset();
     bTCDef = bDisplayTC = bInMatch = bInNext = false;
+    TCSamples.Release();
     iSelectedColumn = 0;
     lSelectedRow = 0;
     // 3.

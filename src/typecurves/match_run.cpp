@@ -74,6 +74,7 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
         }
     } else {
         bInMatch = false;
+        TCSamples.Release();  // what the drag kept of the data goes with the move
         if (bTCResultsBoxHidden) {
             if (graph) graph->iFlags |= kPlotResultsShown;
             bTCResultsBoxHidden = false;
@@ -391,6 +392,7 @@ void CKorvaGlobalData::GenerateTypeCurve(const std::shared_ptr<TPR_DATA>& lpGenT
         if (family->lpColData[static_cast<std::size_t>(c)] && lpGenTPR->lpColData[static_cast<std::size_t>(c)])
             family->lpColData[static_cast<std::size_t>(c)]->szDataName = lpGenTPR->lpColData[static_cast<std::size_t>(c)]->szDataName;
     lpTCFamilyTPR = family;
+    TCSamples.Release();
     // One curve with its derivative, one label (the curve's value), every curve shown.
     iDeriv = 2;
     iNumLabelNames = 1;

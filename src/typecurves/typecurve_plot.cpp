@@ -104,6 +104,7 @@ void ReleaseTypeCurveTables(CKorvaGlobalData& e) {
     }
     e.lpTypeCurveTPR.clear();
     e.iCurrentTypeCurveTP = 0;
+    e.TCSamples.Release();
 }
 
 }  // namespace

@@ -22,6 +22,24 @@ struct TCRECT {
     double bottom = 0.0;
 };
 
+// The data points the closest-curve search samples from a paged data table, kept while a move
+// of the overlay is under way so that a drag step does not read the paging file again. They
+// stand for the table only while it is the same object at the same generation, with the same
+// rows and searched columns.
+struct TCSearchSamples {
+    std::weak_ptr<TPR_DATA> lpTable;
+    std::uint64_t lGeneration = 0;
+    std::int32_t lNoOfDataRows = 0;
+    int iXColumn = -1;
+    int iYColumn = -1;
+    std::vector<double> x;  // x and y of the sampled rows, in the search's order
+    std::vector<double> y;
+
+    bool bHeld() const { return !lpTable.expired() || x.capacity() > 0 || y.capacity() > 0; }
+    // Lets the points and the table go.
+    void Release() { *this = TCSearchSamples{}; }
+};
+
 struct TypeCurveState {
     // ---- constant tables (families, relations, stages)
     std::array<TYPECURVES, kNoOfTCFamilies> TCData{};
@@ -152,6 +170,7 @@ struct TypeCurveState {
     bool bVerifySelectedCurves = false;  // set before the nearest-curve dialog is shown
     bool bTCResultsBoxHidden = false;    // the start of the open move hid the results box
     bool bgTCGeneratedPlot = false;      // a generated type curve is on the type-curve plot
+    TCSearchSamples TCSamples;           // the search's data points kept for the open move
     // (end closest curve and match run)
 
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "data/paging_file.h"
@@ -239,6 +240,47 @@ TEST_P(StoreKinds, CopyBetweenMemoryAndDisk) {
     TPRPtr wrong;
     ASSERT_TRUE(engine.bCreateTPR(wrong, 5, 2, true));
     EXPECT_FALSE(engine.bCopyTPR(*src, *wrong));
+}
+
+// Every change of a table through the store moves its generation on; reads and refused writes
+// leave it where it is.
+TEST_P(StoreKinds, GenerationCountsEveryChange) {
+    TPRPtr t = MakeFilled(20, 3, inMem());
+    TPRPtr other = MakeFilled(20, 3, inMem());
+    std::vector<double> row(9), v{1, 2, 3};
+    std::vector<std::uint8_t> f(1, kRowExcluded);
+    int c = 1;
+    double cell = 0.0;
+    struct Step {
+        const char* what;
+        std::function<bool()> run;
+        bool bChanges;
+    };
+    const Step steps[] = {
+        {"read rows", [&] { return engine.bGetRowData(*t, 0, 2, -1, {}, row); }, false},
+        {"read a cell", [&] { return engine.bGetRowData(*t, 4, 4, 1, c, cell); }, false},
+        {"read flags", [&] { return engine.bGetRowFlags(*t, 0, 0, f); }, false},
+        {"write rows", [&] { return engine.bPutRowData(*t, 3, 3, -1, {}, v); }, true},
+        {"write a cell", [&] { return engine.bPutRowData(*t, 5, 5, 1, c, cell); }, true},
+        {"refused write", [&] { return !engine.bPutRowData(*t, 5, 4, -1, {}, v); }, false},
+        {"write flags", [&] { return engine.bPutRowFlags(*t, 0, 0, f); }, true},
+        {"grow", [&] { return engine.bPutRowData(*t, 30, 30, -1, {}, v); }, true},
+        {"truncate", [&] { return engine.bTruncateTPR(*t, 10); }, true},
+        {"truncate to its length", [&] { return engine.bTruncateTPR(*t, 10); }, false},
+        {"copy into", [&] { return engine.bCopyTPR(*other, *t); }, true},
+        {"insert a column", [&] { return engine.bInsertColumn(*t, 1); }, true},
+        {"delete a column", [&] { return engine.bDeleteColumn(*t, 1); }, true},
+    };
+    for (const Step& s : steps) {
+        const std::uint64_t before = t->lGeneration;
+        ASSERT_TRUE(s.run()) << s.what;
+        EXPECT_EQ(t->lGeneration != before, s.bChanges) << s.what;
+    }
+    const std::uint64_t before = t->lGeneration;
+    TPR_DATA& held = *t;
+    TPRPtr keep = t;
+    ASSERT_TRUE(engine.bDestroyTPR(t));
+    EXPECT_NE(held.lGeneration, before);  // a holder of the destroyed table sees it change
 }
 
 TEST_F(DataStoreTest, TableMovesToDiskAboveTheRowLimit) {

@@ -15,6 +15,8 @@
 
 #include "tc_fixture.h"
 #include "search_check.h"
+#include "support/missing_value.h"
+#include "typecurves/closest_curve.h"
 #include "typecurves/selection_dialogs.h"
 
 namespace korva::testing {
@@ -235,6 +237,126 @@ TEST_F(EveryFamilySearch, DataOnACurveOrBetweenTwoFindTheCurveTheyFollow) {
     for (const auto& e : std::filesystem::directory_iterator(std::string(KORVA_SOURCE_DIR) + "/resources/typecurves"))
         if (e.path().filename() != "README.md") shipped.insert(e.path().filename().string());
     EXPECT_EQ(files, shipped);
+}
+
+// Linear interpolation of a family column over the family's x (ascending); the end values beyond.
+double ValueAt(const std::vector<double>& fx, const std::vector<double>& v, double x) {
+    const auto j = static_cast<std::size_t>(std::upper_bound(fx.begin(), fx.end(), x) - fx.begin());
+    if (j == 0) return v.front();
+    if (j >= fx.size()) return v.back();
+    const double t = (x - fx[j - 1]) / (fx[j] - fx[j - 1]);
+    return v[j - 1] + (v[j] - v[j - 1]) * t;
+}
+
+// A data table of the type-curve plot's five columns with x and the searched column as the
+// search reads them (transposed on the McKinley plot), in memory or paged.
+TPRPtr DataTable(CKorvaGlobalData& e, bool bInMemory, const std::vector<double>& x, const std::vector<double>& y,
+                 bool bTransposed, int yCol) {
+    TPRPtr t;
+    const auto rows = static_cast<std::int64_t>(x.size());
+    EXPECT_TRUE(e.bCreateTPR(t, rows, 5, bInMemory));
+    const int cols[2] = {bTransposed ? yCol : 0, bTransposed ? 0 : yCol};
+    std::vector<double> pairs(2 * x.size());
+    for (std::size_t r = 0; r < x.size(); ++r) {
+        pairs[2 * r] = x[r];
+        pairs[2 * r + 1] = y[r];
+    }
+    EXPECT_TRUE(e.bPutRowData(*t, 0, rows - 1, 2, cols, pairs));
+    EXPECT_EQ(t->bInMemory(), bInMemory);
+    return t;
+}
+
+// A paged data table is searched through the rows the search samples, kept for the move of the
+// overlay: at every stage of every shipped family, over a grid of positions, with the family's
+// own filter and every curve shown, in a move and outside one, the curve found is the one the
+// whole columns of the same data in memory give. Data sets of 1,500 and 49,999 rows (1,250 rows
+// sampled: more than 1,000) for every family, of 1,000,001 rows (the largest sampling stride) for
+// one family of each kind.
+TEST_F(EveryFamilySearch, PagedDataSearchedThroughItsSampledRowsFindsTheCurveOfTheWholeColumns) {
+    const std::vector<Case> cases = AllCases();
+    std::set<std::string> kinds;
+    int movedAnswers = 0, searches = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Load(c));
+        const int f = engine->iGetMatchType(c.model, c.method, c.stage);
+        const TYPECURVES& fam = engine->TCData[static_cast<std::size_t>(f)];
+        const bool bDerivatives = fam.iPdCurves == 2;
+        const int yCol = !bDerivatives ? 1 : c.compartment == 1 ? 3 : 4;
+        const bool bTransposed = engine->IsMcKinley(c.model, c.method);
+        const bool bHalves = engine->IsDualPorosity(c.model, c.method) && f == 1;
+        TPR_DATA& family = *engine->lpTCFamilyTPR;
+        const std::vector<int> ownFilter = engine->aiFilterSkipIndex;
+        int n = family.iNoOfDataColumns - 1;
+        if (engine->iDeriv == 2) n /= 2;
+        const int nc = engine->iTCFamilyCurveCount();
+        const std::vector<double> fx = Column(0);
+        std::vector<std::vector<double>> v(static_cast<std::size_t>(nc));
+        double yLo = std::numeric_limits<double>::infinity(), yHi = -yLo;
+        for (int k = 0; k < nc; ++k) {
+            v[static_cast<std::size_t>(k)] = Column(bDerivatives ? nc + 1 + k : k + 1);
+            for (double d : v[static_cast<std::size_t>(k)])
+                if (std::isfinite(d)) yLo = std::min(yLo, d), yHi = std::max(yHi, d);
+        }
+        ASSERT_LT(yLo, yHi);
+        const double xLo = *std::min_element(fx.begin(), fx.end()), xHi = *std::max_element(fx.begin(), fx.end());
+        const std::string kind = std::to_string(bTransposed) + std::to_string(bDerivatives) + std::to_string(bHalves);
+        std::vector<std::int64_t> sizes{1500, 49999};
+        if (kinds.insert(kind).second) sizes.push_back(1000001);
+
+        for (const std::int64_t rows : sizes) {
+            SCOPED_TRACE(rows);
+            // Rows on the curves and between neighbouring ones, a run of rows per curve, with
+            // missing points and points above the data limit among them.
+            std::vector<double> x(static_cast<std::size_t>(rows)), y(x.size());
+            const std::int64_t run = std::max<std::int64_t>(1, rows / 23);
+            for (std::int64_t r = 0; r < rows; ++r) {
+                const auto i = static_cast<std::size_t>(r);
+                x[i] = xLo + (xHi - xLo) * (-0.05 + 1.1 * static_cast<double>(r) / static_cast<double>(rows - 1));
+                const auto k = static_cast<std::size_t>((r / run) % nc);
+                const double between = static_cast<double>((r * 37) % 100) / 100.0;
+                y[i] = (1.0 - between) * ValueAt(fx, v[k], x[i]) + between * ValueAt(fx, v[(k + 1) % v.size()], x[i]);
+                if (r % 13 == 0) y[i] = kMissingValue;
+                if (r % 17 == 0) x[i] = kNan;
+                if (r % 19 == 0) y[i] = 2e11;
+            }
+            TPRPtr inMemory = DataTable(*engine, true, x, y, bTransposed, yCol);
+            TPRPtr paged = DataTable(*engine, false, x, y, bTransposed, yCol);
+            engine->lpTypeCurveTPR = {paged};
+            auto search = [&](TPR_DATA& data) {
+                if (!bHalves) return std::pair{engine->FindClosestCurve(data, family, n, 0), 0};
+                return std::pair{engine->FindClosestCurve(data, family, n, 1), engine->FindClosestCurve(data, family, n, 2)};
+            };
+            for (const bool bMove : {true, false}) {
+                engine->bInMatch = bMove;
+                std::pair<int, int> unmoved{-1, -1};
+                // Outside a move the points are read as in one, only not kept: a coarser grid.
+                const int step = bMove ? 1 : 2;
+                for (int mx = -2; mx <= 2; mx += step)
+                    for (int my = -2; my <= 2; my += step)
+                        for (const bool bAll : {false, true}) {
+                            engine->fTotalX = mx * (xHi - xLo) / 8.0;
+                            engine->fTotalY = my * (yHi - yLo) / 8.0;
+                            engine->aiFilterSkipIndex = bAll ? std::vector<int>(ownFilter.size(), 0) : ownFilter;
+                            const auto want = search(*inMemory);
+                            ASSERT_EQ(search(*paged), want) << "movement " << mx << ", " << my << (bAll ? ", every curve" : "");
+                            if (mx == 0 && my == 0 && !bAll) unmoved = want;
+                            else if (want != unmoved && !bAll) ++movedAnswers;
+                            ++searches;
+                        }
+                // Kept for the move: the sampled points only, and nothing outside a move.
+                EXPECT_EQ(engine->TCSamples.bHeld(), bMove);
+                if (bMove) {
+                    const std::int64_t stride = ClosestCurveSampleStride(rows);
+                    EXPECT_LE(static_cast<std::int64_t>(engine->TCSamples.x.size()), 2 * (rows / stride + 1));
+                }
+            }
+            engine->lpTypeCurveTPR.clear();
+        }
+        engine->fTotalX = engine->fTotalY = 0.0;
+    }
+    // The positions move the answer: the comparisons are of different curves, not of one.
+    EXPECT_GT(movedAnswers, searches / 4) << movedAnswers << " of " << searches;
 }
 
 }  // namespace

@@ -139,6 +139,44 @@ TEST(ClosestCurveSearch, OnlyRowsZeroAndOneOfEachStrideVote) {
     }
 }
 
+// The rows of ClosestCurveSampleRuns, given alone with bSampled, are the rows the search samples
+// from the whole columns: the same curve wins, whatever the rows between them hold.
+TEST(ClosestCurveSearch, SampledRowsGiveTheAnswerOfTheWholeColumns) {
+    // Three crossing curves over x 0 .. 10.
+    const std::vector<double> fx{0.0, 2.5, 5.0, 7.5, 10.0};
+    const std::vector<double> c0{0.0, 0.5, 1.0, 1.5, 2.0}, c1{1.0, 1.0, 1.0, 1.0, 1.0}, c2{2.5, 1.8, 1.1, 0.4, -0.3};
+    const std::vector<std::span<const double>> curves{c0, c1, c2};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> ux(-1.0, 11.0), uy(-0.5, 2.8);
+    for (const std::int64_t rows : {1, 2, 999, 1000, 1001, 1502, 5003, 49999, 70001, 300000, 1000001}) {
+        SCOPED_TRACE(rows);
+        const std::int64_t stride = ClosestCurveSampleStride(rows);
+        std::vector<double> x(static_cast<std::size_t>(rows)), y(x.size());
+        for (double& v : x) v = ux(rng);
+        for (double& v : y) v = uy(rng);
+        for (std::size_t r = 0; r < x.size(); r += 7) y[r] = kMissingValue;
+        std::vector<double> sx, sy;
+        std::int64_t next = 0;  // the rows are those with r mod stride 0 or 1, in order
+        for (const ClosestCurveRowRun& run : ClosestCurveSampleRuns(rows))
+            for (std::int64_t r = run.lFirst; r < run.lFirst + run.lCount; ++r) {
+                ASSERT_EQ(r, next);
+                next = r % stride == 0 && r + 1 < rows && stride > 1 ? r + 1 : (r / stride + 1) * stride;
+                sx.push_back(x[static_cast<std::size_t>(r)]);
+                sy.push_back(y[static_cast<std::size_t>(r)]);
+            }
+        EXPECT_GE(next, rows);
+        for (const double dx : {-2.0, 0.0, 1.5})
+            for (const double dy : {-0.7, 0.0, 0.6}) {
+                const ClosestCurveFamily fam{fx, curves, {}, dx, dy};
+                const ClosestCurveData whole{x, y, 1.0 + dx, 9.0 + dx};
+                ClosestCurveData sampled{sx, sy, 1.0 + dx, 9.0 + dx};
+                sampled.bSampled = true;
+                EXPECT_EQ(FindClosestCurveIndex(sampled, fam, kRule), FindClosestCurveIndex(whole, fam, kRule))
+                    << dx << " " << dy;
+            }
+    }
+}
+
 TEST(ClosestCurveSearch, MissingAndOutOfWindowPointsDoNotVote) {
     TwoFlat f;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <functional>
 #include <vector>
 
 #include "core/records_plot.h"
@@ -187,6 +189,91 @@ TEST_F(MatchDriverTest, DualPorosityRadialStageSearchesBothHalves) {
         EXPECT_EQ(engine->iClosestCurve1, c.closest1);
         EXPECT_TRUE(engine->bRedrawCurves);  // a new closest curve is painted
         engine->bRedrawCurves = false;
+    }
+}
+
+// The search's points of a paged data table kept for a move: a drag step reads them again after
+// any change of the table, and they go with the move, the family and the data.
+class KeptSamplesTest : public MatchDriverTest {
+protected:
+    static constexpr std::int64_t kRows = 3000;  // sampled with a stride of 10: rows 0, 1, 10, 11 ...
+
+    void SetUp() override {
+        MatchDriverTest::SetUp();
+        engine->lpTCFamilyTPR = FlatFamily({0.0, 1.0, 2.0, 3.0}, 0.0, 10.0);
+        engine->lpTypeCurveTPR = {Paged(1.0)};
+        engine->bInMatch = true;
+    }
+    // A paged data table of kRows points at x 5 and y `level`.
+    TPRPtr Paged(double level) {
+        TPRPtr t;
+        EXPECT_TRUE(engine->bCreateTPR(t, kRows, 5, false));
+        SetLevel(*t, 0, kRows - 1, level);
+        std::vector<double> x(static_cast<std::size_t>(kRows), 5.0);
+        int c = 0;
+        EXPECT_TRUE(engine->bPutRowData(*t, 0, kRows - 1, 1, std::span<const int>(&c, 1), x));
+        return t;
+    }
+    void SetLevel(TPR_DATA& t, std::int64_t from, std::int64_t to, double level) {
+        std::vector<double> y(static_cast<std::size_t>(to - from + 1), level);
+        int c = 1;
+        ASSERT_TRUE(engine->bPutRowData(t, from, to, 1, std::span<const int>(&c, 1), y));
+    }
+    int Search() { return engine->FindClosestCurve(*engine->lpTypeCurveTPR[0], *engine->lpTCFamilyTPR, 4, 0); }
+};
+
+TEST_F(KeptSamplesTest, AStepReadsTheDataAgainAfterEveryChangeOfTheTable) {
+    TPR_DATA& data = *engine->lpTypeCurveTPR[0];
+    EXPECT_EQ(Search(), 1);
+    EXPECT_TRUE(engine->TCSamples.bHeld());
+    EXPECT_EQ(Search(), 1);
+    // The host edits the rows: the points move to curve 2.
+    SetLevel(data, 0, kRows - 1, 2.0);
+    EXPECT_EQ(Search(), 2);
+    // Rows between the sampled ones take no part while the table is long ...
+    for (std::int64_t r = 0; r < kRows; r += 10) SetLevel(data, r + 2, r + 9, 3.0);
+    EXPECT_EQ(Search(), 2);
+    // ... and every row votes once it is cut to 1000 rows.
+    ASSERT_TRUE(engine->bTruncateTPR(data, 1000));
+    EXPECT_EQ(Search(), 3);
+    // Another table in its place: its own points.
+    TPRPtr other = Paged(0.0);
+    for (const auto& [col, value] : {std::pair{0, 8.0}, std::pair{4, 1.0}}) {
+        std::vector<double> v(static_cast<std::size_t>(kRows), value);
+        ASSERT_TRUE(engine->bPutRowData(*other, 0, kRows - 1, 1, std::span<const int>(&col, 1), v));
+    }
+    engine->lpTypeCurveTPR = {other};
+    EXPECT_EQ(Search(), 0);
+    // A derivative family searches another column of the same, unchanged table.
+    engine->iStage = 1;  // the boundary family: derivatives only, window 60 .. 100 %
+    auto derivatives = Table(*engine, {{0.0, 10.0}, {5.0, 5.0}, {6.0, 6.0}, {0.0, 0.0}, {1.0, 1.0}});
+    EXPECT_EQ(engine->FindClosestCurve(*other, *derivatives, 2, 0), 1);
+}
+
+TEST_F(KeptSamplesTest, KeptPointsGoWithTheMoveTheFamilyAndTheData) {
+    SetTypeCurveFolder(std::string(KORVA_SOURCE_DIR) + "/resources/typecurves");
+    engine->SetupTCStages();
+    struct Case {
+        const char* what;
+        std::function<void()> release;
+    };
+    const Case cases[] = {
+        {"the end of the move", [&] { ASSERT_TRUE(engine->MatchTypeCurve(false, "")); }},
+        {"the family freed", [&] { engine->FreeTCData(); }},
+        {"a family loaded", [&] { ASSERT_TRUE(engine->bGetNextFile()); }},
+        {"a search outside a move", [&] {
+             engine->bInMatch = false;
+             Search();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->bInMatch = true;
+        if (!engine->lpTCFamilyTPR) engine->lpTCFamilyTPR = FlatFamily({0.0, 1.0, 2.0, 3.0}, 0.0, 10.0);
+        Search();
+        ASSERT_TRUE(engine->TCSamples.bHeld());
+        c.release();
+        EXPECT_FALSE(engine->TCSamples.bHeld());
     }
 }
 

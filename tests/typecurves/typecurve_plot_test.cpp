@@ -76,6 +76,34 @@ TEST_F(TypeCurvePlotTest, BuildUpTableColumnsDatasetAndAxes) {
     EXPECT_TRUE(engine->bResetScales);
 }
 
+// The search's points of the plot's paged data, kept for a move, go when the plot's data are
+// made again.
+TEST_F(TypeCurvePlotTest, ARebuildLetsTheSearchPointsKeptForAMoveGo) {
+    Analyse({1});
+    NewPlot(8);
+    engine->DrawMainTypeCurvePlot(false);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    // The plot's data paged, as a long test's are, and a family of two flat curves.
+    TPR_DATA& shown = *engine->lpTypeCurveTPR[0];
+    TPRPtr paged, family;
+    ASSERT_TRUE(engine->bCreateTPR(paged, shown.lNoOfDataRows, shown.iNoOfDataColumns, false));
+    ASSERT_TRUE(engine->bCopyTPR(shown, *paged));
+    ASSERT_TRUE(engine->bCreateTPR(family, 2, 3, true));
+    const std::vector<double> rows{-5.0, 0.0, 1.0, 5.0, 0.0, 1.0};
+    ASSERT_TRUE(engine->bPutRowData(*family, 0, 1, -1, {}, rows));
+    engine->lpTypeCurveTPR[0] = paged;
+    engine->lpTCFamilyTPR = family;
+    engine->iModel = 1;
+    engine->iMethod = 0;
+    engine->iStage = 0;
+    engine->bInMatch = true;
+    engine->SearchForClosestCurve();
+    ASSERT_TRUE(engine->TCSamples.bHeld());
+    ASSERT_FALSE(engine->TCSamples.x.empty());
+    engine->DrawMainTypeCurvePlot(false);
+    EXPECT_FALSE(engine->TCSamples.bHeld());
+}
+
 TEST_F(TypeCurvePlotTest, TwoPeriodsGiveTwoTablesAndARebuildReplacesThem) {
     Analyse({0, 1});
     const int g = NewPlot(8);
