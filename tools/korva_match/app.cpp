@@ -98,7 +98,8 @@ const char* kDescription =
     "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n"
     "A match needs all six values; each must lie in its physical range. Unknown sections and "
     "names are errors.\n\n"
-    "Without a match point korva-match prints what the data show to read one from. The match "
+    "Without a match point korva-match prints what the data show to read one from (on a "
+    "double-porosity --model, radial flow after the trough of the transition). The match "
     "point is placed to the nearest pixel of the engine's match window; the results say so when "
     "that moves it.\n\n"
     "Outputs replace only a regular file (or take a new name) in a folder that exists, never an "
@@ -359,8 +360,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
         // The request first: the model, the match point and the options' ranges.
         if (auto problem = CheckMatchRequest(o.match)) return bad(*problem);
-        // (the production-data curves take the model of their kind)
-        if (o.match.Requested() && o.match.productionData.empty()) CheckedModel(analysis.Engine(), o.match);
+        // (the production-data curves take the model of their kind; the hint reads the data as the
+        // model's reservoir)
+        if (o.match.productionData.empty()) CheckedModel(analysis.Engine(), o.match);
         // 0: no smoothing, the derivative from the neighbouring points.
         if (!(o.smoothing >= 0.0 && std::isfinite(o.smoothing)))
             return bad("--smoothing must be a finite distance of 0 or more (ln time)");

@@ -610,7 +610,10 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     r.bRateStep = analysis.ChangesFlowingRate();
     if (!request.Requested()) {
         const std::vector<LogLogRow> rows = analysis.LogLogRows();
-        r.hints = ReadHints(rows, r.loglogY);
+        // The models of a double-porosity reservoir: pseudo-steady and transient interporosity flow.
+        const std::optional<int> model = MatchModel(e, request);
+        const bool bDoublePorosity = model && (*model == 6 || *model == 7);
+        r.hints = ReadHints(rows, r.loglogY, bDoublePorosity);
         if (r.plotY.xName.empty()) FitStorageAndSkin(analysis, rows, r.loglogY, r.hints);
         return r;
     }
