@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "korva_match/match_fixture.h"
+#include "korva_match/synthetic.h"
 #include "support/fifo_guard.h"
 #include "support/scoped_env.h"
 
@@ -201,6 +203,30 @@ INSTANTIATE_TEST_SUITE_P(
              MatchRows(), 1,
              "test period 2 (fall-off) puts no point on the log-log plot: no pressure change of the right sign: after a "
              "rise of the rate the pressure must fall below"},
+        // A period whose pressure moves the wrong way for its rate change over most of its rows:
+        // the build-up's rows under the rate before the shut-in, after a row at rest; with the
+        // initial pressure given instead of that row; an injection whose pressure falls.
+        Case{"DrawdownWhosePressureRises",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, p, 1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2540,0")}},
+             MatchRows(), 1,
+             "test period 1 (drawdown) cannot be matched: the rate rises by 1500 STB/d at its start at 0 h, so its "
+             "pressure must fall, yet it rises over most of its rows (2235.28 psi at 18.04 h, 2505.71 psi at 33.9681 h)"},
+        Case{"DrawdownWhosePressureRisesWithoutAMatchPoint",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, p, 1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2540,0")}},
+             {"@data.csv"}, 1, "test period 1 (drawdown) cannot be matched: the rate rises by 1500 STB/d"},
+        Case{"DrawdownWhosePressureRisesFromTheInitialPressure",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, p, 1500); })}},
+             Match({"--initial-pressure", "2540"}, "@data.csv"), 1,
+             "test period 1 (drawdown) cannot be matched: the rate rises by 1500 STB/d at its start at 0 h, so its "
+             "pressure must fall, yet it rises over most of its rows"},
+        Case{"InjectionWhosePressureFalls",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, 5000 - p, -1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2000,0")}},
+             MatchRows(), 1,
+             "test period 1 (injection) cannot be matched: the rate falls by 1500 STB/d at its start at 0 h, so its "
+             "pressure must rise, yet it falls over most of its rows"},
         Case{"TimesTimes1e300",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e300, p, q); })}}, MatchRows(), 2,
              "data.csv:2:1: the time 1.804e+301 h lies beyond any test (at most 1E+07 h"},
@@ -349,6 +375,30 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(n.begin(), n.end(), '-', '_');
         return n;
     });
+
+// A sound test's pressure may stall or turn for a while: a drawdown that stabilises under a
+// gauge's scatter (most of its rows then move either way alike), a build-up whose pressure falls
+// back after phase redistribution's hump. Neither is refused.
+TEST_F(MatchProgramTest, PressureThatStallsOrTurnsForAWhileIsNotRefused) {
+    GaugeScatter scatter;
+    std::string stabilised = "time_h,pressure_psi,rate_stbd\n0,3000,0\n";
+    for (int i = 1; i <= 10000; ++i) {
+        const double t = 0.01 * i;
+        stabilised += Row(t, 3000.0 - 100.0 * (1.0 - std::exp(-t)) + 0.5 * scatter.Next(), 500) + "\n";
+    }
+    std::string humped = "time_h,pressure_psi,rate_stbd\n0,3000,500\n10,2700,500\n";
+    for (double e = -3.0; e <= 1.5; e += 0.02) {
+        const double dt = std::pow(10.0, e);
+        const double hump = 40.0 * std::exp(-std::pow((e + 1.0) / 0.4, 2.0));
+        humped += Row(10.0 + dt, 2700.0 + 250.0 * dt / (dt + 0.05) + hump + 20.0 * std::log1p(dt), 0) + "\n";
+    }
+    for (const auto& [name, csv] : {std::pair{"stabilised.csv", stabilised}, std::pair{"humped.csv", humped}}) {
+        SCOPED_TRACE(name);
+        const RunResult r = Run({Write(name, csv)});
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_NE(r.out.find("Log-log plot: "), std::string::npos) << r.out;
+    }
+}
 
 }  // namespace
 }  // namespace korva::match::test

@@ -438,7 +438,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
         analysis.Build(setup);
         if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
-        if (auto problem = LogLogPlotProblem(analysis, units, o.match.Requested())) {
+        auto problem = LogLogPlotProblem(analysis, units, o.match.Requested());
+        if (!problem) problem = PressureTrendProblem(analysis, units);
+        if (problem) {
             const std::string what = o.data + ": " + *problem;
             if (o.json) PrintJsonFailure(out, "refused", what);
             err << "korva-match: " << what << '\n';
