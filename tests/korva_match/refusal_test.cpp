@@ -330,6 +330,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SmoothingWiderThanTheData", {}, Match({"--smoothing", "1e300"}), 2,
              "--smoothing 1E+300: no point of the log-log plot gets a derivative; the smoothing distance must be below "
              "the span of its times, 10.2106 in ln time"},
+        Case{"ProductionDataOfABuildUp", {}, Match({"--production-data", "radial"}), 2,
+             "--production-data radial: test period 2 (build-up) is not a drawdown; the production-data curves match a "
+             "drawdown at varying rates (choose one with --period)"},
+        Case{"ProductionDataOfAnInjection",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, 5000 - p, -1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2000,0")}},
+             {"@data.csv", "--production-data", "fracture"}, 2,
+             "--production-data fracture: test period 1 (injection) is not a drawdown"},
         Case{"NegativeStage", {}, Match({"--stage", "-5"}), 2, "--stage: the stage is 0 or more"},
         Case{"StageNotInThePlan", {}, Match({"--stage", "9"}), 2, "--stage: method 0 of model 1 has stages 0 to 1, not 9"},
         Case{"NoSuchModel", {}, Match({"--model", "99"}), 2, "--model: no model 99 can be matched (see --list-models)"},

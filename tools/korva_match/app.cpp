@@ -437,6 +437,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         setup.bProductionHistory = !o.match.productionData.empty();
 
         analysis.Build(setup);
+        // The production-data curves are those of a drawdown at varying rates.
+        if (setup.bProductionHistory && analysis.TestPeriodKind() != "drawdown")
+            return bad("--production-data " + o.match.productionData + ": test period " +
+                       std::to_string(analysis.TestPeriod()) + " (" + analysis.TestPeriodKind() +
+                       ") is not a drawdown; the production-data curves match a drawdown at varying rates "
+                       "(choose one with --period)");
         if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
         auto problem = LogLogPlotProblem(analysis, units, o.match.Requested());
         if (!problem) problem = PressureTrendProblem(analysis, units);

@@ -135,7 +135,7 @@ void AddMatchOptions(CLI::App& app, MatchRequest& r) {
     app.add_option("--lw", r.lw, "horizontal-well length (user units)");
     app.add_option("--production-data", r.productionData,
                    "match the production-data curves of a drawdown on their log-log axes (rate-normalised pressure "
-                   "against material-balance time): radial, fracture or fincon")
+                   "against material-balance time): radial, fracture or fincon; another period is refused")
         ->check(CLI::IsMember({"radial", "fracture", "fincon"}));
 }
 
