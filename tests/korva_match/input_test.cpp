@@ -426,6 +426,35 @@ TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {
     EXPECT_FALSE(std::filesystem::exists(File("out.csv")));
 }
 
+// A rate step within a millisecond of a row (or of t = 0) takes its time; one further off, or one
+// that would no longer follow the step before, keeps its own.
+TEST(AlignRateStepsTest, StepsWithinAMillisecondOfARowTakeItsTime) {
+    const std::vector<double> rows{0.5, 18.04, 18.0400005, 30.0};
+    struct Case {
+        const char* what;
+        std::vector<RateStep> steps;
+        std::vector<double> times;  // after
+    };
+    const std::vector<Case> cases = {
+        {"18:02:24 from date-times", {{0.0, 1500.0}, {18.039999999920838, 0.0}}, {0.0, 18.04}},
+        {"t = 0 from date-times", {{-2e-11, 1500.0}, {29.9999999999, 0.0}}, {0.0, 30.0}},
+        {"the nearer of two rows", {{0.0, 1500.0}, {18.0400004, 0.0}}, {0.0, 18.0400005}},
+        {"7 ms off a row", {{0.0, 1500.0}, {18.04 + 2e-6, 0.0}}, {0.0, 18.04 + 2e-6}},
+        {"two steps within a millisecond of one row", {{0.0, 1500.0}, {18.0399999, 500.0}, {18.04000001, 0.0}},
+         {0.0, 18.04, 18.04000001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RateStep> steps = c.steps;
+        AlignRateSteps(steps, rows);
+        ASSERT_EQ(steps.size(), c.times.size());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].t, c.times[i]) << i;
+            EXPECT_EQ(steps[i].q, c.steps[i].q) << i;
+        }
+    }
+}
+
 // The build-up analysed from the rows' rates, from a rate history file and from the INI file's
 // steps is one and the same log-log table.
 TEST_F(MatchProgramTest, RateHistoryInItsThreeFormsGivesOneAnalysis) {

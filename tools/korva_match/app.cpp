@@ -425,6 +425,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (source == RateSource::kRows && setup.test.negligibleRate) throw *setup.test.negligibleRate;
         SettleTimeOrigin(setup.test, setup.rates, source, stepsDated, zero.has_value(),
                          source == RateSource::kIniFile ? o.ini : o.rates, units);
+        AlignRateSteps(setup.rates, setup.test.t);
         if (!std::isnan(setup.well.pi)) setup.test = WithInitialPressure(setup.test, setup.well.pi);
         if (o.match.Requested())
             if (auto missing = MissingMatchValues(setup.well)) return bad(*missing);
