@@ -340,8 +340,12 @@ private:
     // The delimiter of the file from its first row: the one of ',', ';' and tab it has most of
     // outside quotes (',' when it has none).
     void ChooseDelimiter(std::string_view line) {
-        const std::string t = Lower(Trim(std::string(line)));
-        if (t.size() == 5 && t.rfind("sep=", 0) == 0) {
+        // "sep=" and the delimiter, which may be a tab: spaces are trimmed only before it and after.
+        std::string_view t = line;
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        const bool bSep = t.size() >= 5 && Lower(std::string(t.substr(0, 4))) == "sep=" && t[4] != ' ' &&
+                          TrimView(t.substr(5)).empty();
+        if (bSep) {
             delimiter_ = t[4];
             bSepLine_ = true;
         } else {
