@@ -300,6 +300,28 @@ INSTANTIATE_TEST_SUITE_P(
              "--pressure-match: the value is empty"},
         Case{"EmptyColumnChoice", {}, Match({"--pressure-column", ""}), 2, "--pressure-column: the value is empty"},
         Case{"PeriodZero", {}, Match({"--period", "0"}), 2, "--period must be 1 or more"},
+        // Options the run would not read are refused, never silently left unread.
+        Case{"LateCurveOfAStageWithoutOne", {}, Match({"--late-curve", "number:500"}), 2,
+             "--late-curve: number:500: stage 0 (Radial homogeneous) has no late curve (only the radial stage of the "
+             "double-porosity model 6, method 0, reads the total system's curve)"},
+        Case{"ZwdOfAModelWithoutIt", {}, Match({"--zwd", "0.3"}), 2,
+             "--zwd: method 0 of model 1 asks for no Zwd (only the horizontal-well families of unknown length"},
+        Case{"WellLengthOfAVerticalWell", {}, Match({"--lw", "1000"}), 2,
+             "--lw: model 1 has no well length: it is a value of the horizontal-well models 1001 to 1004"},
+        Case{"ZwdWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--zwd", "0.3"}, 2,
+             "--curve, --late-curve, --zwd, --lw, --move, --next-stage, --back, --pext and --selected-point need a "
+             "match point"},
+        Case{"CurveWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--curve", "3.16"}, 2, "need a match point"},
+        Case{"TimeZeroOfHours", {}, Match({"--time-zero", "2024-03-01 00:00"}), 2,
+             "Bourdet_1983_2.csv are hours from t = 0, not date-times; leave --time-zero out"},
+        Case{"ReferenceNameGivenTwice", {}, Match({"--reference", "k=1 k=2"}), 2, "--reference: k is given twice"},
+        Case{"ReferenceOfNoResult", {}, Match({"--reference", "k=21.5 x=1"}), 2,
+             "--reference: x is no result of this match (its results: k, kh, C, CD, S)"},
+        Case{"ReferenceNotANumber", {}, Match({"--reference", "k=nan"}), 2, "--reference: k=nan is not a finite number"},
+        Case{"ReferenceBeyondTheNumbers", {}, Match({"--reference", "C=1e999"}), 2,
+             "--reference: C=1e999 is not a finite number"},
+        Case{"ReferenceWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--reference", "k=21.5"}, 2,
+             "--reference needs a match point"},
         // Numbers of options without group separators: "0,3" is no 3.
         Case{"MoveOfThreeNumbers", {}, Match({"--move", "0.1,0,3"}), 2, "--move '0.1,0,3' must be \"dx,dy\""},
         Case{"ReferenceWithADecimalComma", {}, Match({"--reference", "k=21,5"}), 2, "--reference 'k=21,5' is not a list"},

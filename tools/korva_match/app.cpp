@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -285,7 +286,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ->group(kOutputs);
     app.add_flag("--json", o.json, "print the results as JSON")->group(kOutputs);
     app.add_option("--reference", o.reference,
-                   "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)")
+                   "published answer printed beside the results of a match, e.g. \"k=21.5 C=0.077 S=-3.5\" (user "
+                   "units; each name a result's symbol, once)")
         ->type_name("\"NAME=VALUE ...\"")
         ->group(kOutputs);
     app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched")->group(kListings);
@@ -367,8 +369,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!(o.smoothing >= 0.0 && std::isfinite(o.smoothing)))
             return bad("--smoothing must be a finite distance of 0 or more (ln time)");
         if (o.period < 0) return bad("--period must be 1 or more");
-        const auto reference = ParseReference(o.reference);
-        if (!reference) return bad("--reference '" + o.reference + "' is not a list of name=value");
+        std::string referenceProblem;
+        const auto reference = ParseReference(o.reference, &referenceProblem);
+        if (!reference) return bad(referenceProblem);
+        if (!reference->empty() && !o.match.Requested())
+            return bad("--reference needs a match point: the published answer is printed beside the match's results");
         std::optional<double> zero;
         if (!o.timeZero.empty()) {
             zero = ParseDateTime(o.timeZero);
@@ -419,6 +424,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, origin, &stepsDated);
         if (setup.rates.empty() && !setup.test.bHasRate)
             return bad(o.data + ": no rate column and no rate history (give --rates or [rates] in the INI file)");
+        // A time zero counts date-times: of hours alone it is not read.
+        if (zero && !setup.test.startDate && !stepsDated)
+            return bad("--time-zero: the times of " + o.data + (o.rates.empty() ? "" : " and of " + o.rates) +
+                       " are hours from t = 0, not date-times; leave --time-zero out");
         const RateSource source = !o.rates.empty() ? RateSource::kRatesFile
                                   : !setup.rates.empty() ? RateSource::kIniFile
                                                          : RateSource::kRows;
@@ -457,6 +466,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         for (auto* rows : {&setup.test.t, &setup.test.p, &setup.test.q}) std::vector<double>().swap(*rows);
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
+        // Each published value stands beside a result of the same symbol.
+        if (report.matched)
+            for (const auto& [name, value] : *reference)
+                if (std::none_of(report.results.begin(), report.results.end(),
+                                 [&](const ResultLine& l) { return l.symbol == name; })) {
+                    std::string symbols;
+                    for (const ResultLine& l : report.results)
+                        if (symbols.find(" " + l.symbol + ",") == std::string::npos) symbols += " " + l.symbol + ",";
+                    if (!symbols.empty()) symbols.pop_back();
+                    return bad("--reference: " + name + " is no result of this match (its results:" + symbols + ")");
+                }
         if (report.matched) {
             CKorvaGlobalData& e = analysis.Engine();
             const bool bTransposed = e.IsMcKinley(e.iModel, e.iMethod);  // pressure on x, time on y

@@ -168,8 +168,9 @@ std::string ProgramVersion();
 
 // The x axis name of a time function ("Equivalent time" ...).
 std::string TimeAxisName(TimeFunction time);
-// "k=21.5 C=0.077 S=-3.5" to a map; nullopt when it cannot be read; empty text gives an empty map.
-std::optional<std::map<std::string, double>> ParseReference(const std::string& text);
+// "k=21.5 C=0.077 S=-3.5" to a map; nullopt when it cannot be read (not name=value, a value that
+// is not a finite number, a name given twice), with why in `problem`; empty text gives an empty map.
+std::optional<std::map<std::string, double>> ParseReference(const std::string& text, std::string* problem = nullptr);
 
 // The results box of the type-curve plot, in the user's units, formatted as the utility library
 // shows a parameter.
