@@ -363,6 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NegativeStage", {}, Match({"--stage", "-5"}), 2, "--stage: the stage is 0 or more"},
         Case{"StageNotInThePlan", {}, Match({"--stage", "9"}), 2, "--stage: method 0 of model 1 has stages 0 to 1, not 9"},
         Case{"NoSuchModel", {}, Match({"--model", "99"}), 2, "--model: no model 99 can be matched (see --list-models)"},
+        // Without a match point the hint reads the data as the model's reservoir.
+        Case{"NoSuchModelForTheHint", {}, {"%data", "--ini", "%ini", "--model", "99"}, 2,
+             "--model: no model 99 can be matched (see --list-models)"},
         Case{"NoSuchMethod", {}, Match({"--method", "7"}), 2, "--method: model 1 (Radial homogeneous"},
         // Messages that say what failed and where.
         Case{"FamilyFileIsAFolder", {}, Match({}), 1,
