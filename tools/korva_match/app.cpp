@@ -468,8 +468,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         report.reference = *reference;
         // Each published value stands beside a result of the same symbol.
         if (report.matched)
-            for (const auto& [name, value] : *reference)
-                if (std::none_of(report.results.begin(), report.results.end(),
+            for (const auto& entry : *reference)
+                if (const std::string& name = entry.first;
+                    std::none_of(report.results.begin(), report.results.end(),
                                  [&](const ResultLine& l) { return l.symbol == name; })) {
                     std::string symbols;
                     for (const ResultLine& l : report.results)

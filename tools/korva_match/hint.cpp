@@ -204,13 +204,13 @@ DoublePorosityFlow FindDoublePorosityFlow(std::span<const DerivativePoint> point
     const double troughLevel = f.stretches[lowest].level;
     for (std::size_t i = lowest + 1; i < f.stretches.size(); ++i)
         if (f.stretches[i].level - troughLevel >= kDistinctLevels) {
-            // A later boundary raises the level again: the first stretch above the trough.
+            // The first stretch above the trough (a boundary may raise the level again later).
             out.radial = f.Shown(f.stretches[i]);
             out.transition = f.Shown(f.stretches[lowest]);
             return out;
         }
-    // Every stretch lies at about one level: the last is radial flow, the trough (if any) lies
-    // before it without a flat stretch of its own.
+    // No stretch after the lowest lies clearly above it: the last is radial flow, and the trough,
+    // if any, lies before it without a flat stretch of its own.
     const FlatStretches::Stretch& radial = f.stretches.back();
     out.radial = f.Shown(radial);
     std::size_t low = f.start;

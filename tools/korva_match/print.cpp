@@ -152,8 +152,7 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
             out << "  Radial flow: the derivative lies flat at " << stretch(*h.radial)
                 << (h.transition ? ", after the transition" : "") << "\n";
         else if (fit && fit->basis == MatchHints::Fit::Basis::kShape)
-            out << "  Radial flow: the derivative lies flat over no half log cycle after the storage hump (it is\n"
-                   "  still falling at the end of the test)\n";
+            out << "  Radial flow: the derivative lies flat over no half log cycle after the storage hump\n";
         else
             out << "  Radial flow: the derivative lies flat over no half log cycle after the storage hump; read the\n"
                    "  match point off the --png or --loglog-csv\n";
