@@ -1,5 +1,6 @@
-// The hint of a run without a match point: radial flow found on the derivative, and the match
-// point it suggests giving the permeability of the published tests and of synthetic wells.
+// The hint of a run without a match point: radial flow found on the derivative (after the
+// transition on a double-porosity model), and the match point it suggests giving the permeability
+// of the published tests and of synthetic wells.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,13 @@ TEST(RadialFlowTest, FindsTheFlatStretchAfterTheHumpAsAnEngineerDoes) {
         {"hump without its end", Points(-3.0, 0.18, 20, [](double t) { return Hump(t, 40.0, 1.6, 1.0); }), 0.0, 0.0, 0.0},
         {"unit slope only", Points(-3.0, 0.0, 20, [](double t) { return 100.0 * t; }), 0.0, 0.0, 0.0},
         {"flat over less than half a cycle", Points(0.0, 0.4, 30, [](double) { return 10.0; }), 0.0, 0.0, 0.0},
+        // Scatter on the unit slope, where the pressure change is small, is no storage hump: the
+        // flat top of the hump after it is not radial flow either.
+        {"scatter on the unit slope, then a hump without its end", [] {
+             auto p = Points(-3.0, 0.18, 20, [](double t) { return Hump(t, 40.0, 1.6, 1.0); });
+             p[1].value *= 1.5;
+             return p;
+         }(), 0.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,6 +89,56 @@ TEST(RadialFlowTest, SkipsPointsWithoutADerivative) {
     EXPECT_DOUBLE_EQ(r->level, 12.0);
     EXPECT_EQ(r->points, 21);
     EXPECT_FALSE(FindRadialFlow(std::vector<DerivativePoint>{}));
+}
+
+// Derivatives of a double-porosity reservoir: radial flow is the flat stretch after the trough of
+// the transition, whether that trough is flat or not, and a boundary's higher level after it is
+// not; the trough is said as the transition.
+TEST(RadialFlowTest, DoublePorosityRadialFlowFollowsTheTransition) {
+    // The transition's level over radial flow's: 1/2 before tc, 1 after.
+    auto stepUp = [](double t, double tc) { return 0.5 + 0.5 / (1.0 + (tc / t) * (tc / t)); };
+    auto vTrough = [](double t) { return 1.0 - 0.6 * std::exp(-std::pow(std::log10(t), 2.0) / (2.0 * 0.15 * 0.15)); };
+    struct Case {
+        const char* what;
+        std::vector<DerivativePoint> points;
+        double radial, from, to;  // expected; 0: none
+        double transition;        // level; 0: none
+    };
+    const std::vector<Case> cases = {
+        {"flat trough at half the level, then radial flow",
+         Points(-4.0, 4.0, 15, [&](double t) { return Hump(t, 40.0, 3.0, 0.01) * stepUp(t, 30.0); }), 40.0, 100.0, 1e4,
+         20.0},
+        {"V-shaped trough, then radial flow",
+         Points(-4.0, 3.0, 15, [&](double t) { return Hump(t, 40.0, 3.0, 0.01) * vTrough(t); }), 40.0, 3.0, 1e3, 16.0},
+        {"transition, radial flow, then a sealing fault's double level",
+         Points(-4.0, 6.0, 15,
+                [&](double t) { return Hump(t, 40.0, 3.0, 0.01) * stepUp(t, 30.0) * 2.0 * stepUp(t, 3e4); }),
+         40.0, 100.0, 3e3, 20.0},
+        {"radial flow without a trough", Points(-3.0, 2.0, 15, [](double t) { return Hump(t, 40.0, 3.0, 1.0); }), 40.0,
+         10.0, 100.0, 0.0},
+        {"hump without its end", Points(-3.0, 0.18, 20, [](double t) { return Hump(t, 40.0, 1.6, 1.0); }), 0.0, 0.0, 0.0,
+         0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DoublePorosityFlow f = FindDoublePorosityFlow(c.points);
+        if (c.radial == 0.0) {
+            EXPECT_FALSE(f.radial);
+            EXPECT_FALSE(f.transition);
+            continue;
+        }
+        ASSERT_TRUE(f.radial);
+        EXPECT_NEAR(f.radial->level / c.radial, 1.0, 0.03);
+        EXPECT_NEAR(std::log10(f.radial->tFrom), std::log10(c.from), 0.6) << f.radial->tFrom;
+        EXPECT_NEAR(std::log10(f.radial->tTo), std::log10(c.to), 0.6) << f.radial->tTo;
+        if (c.transition == 0.0) {
+            EXPECT_FALSE(f.transition) << f.transition->level;
+            continue;
+        }
+        ASSERT_TRUE(f.transition);
+        EXPECT_NEAR(f.transition->level / c.transition, 1.0, 0.05);
+        EXPECT_LT(f.transition->tTo, f.radial->tFrom);
+    }
 }
 
 // A family of six curves whose hump grows with the curve number, as base-10 logarithms on x from
@@ -182,11 +240,21 @@ TEST_F(HintTest, SuggestedMatchPointGivesThePermeability) {
     const StorageSkinWell buildUp;
     const StorageSkinFault faulted{Rock{}, 0.01, 1.0e4, 500.0};
     const DoublePorosity dual{};
+    const TransientDoublePorosityBuildUp fissured;
+    // Storage and high skin (S 7.8), shut in for 3 h: the derivative is still falling off the
+    // hump at the end.
+    StorageSkinWell damaged;
+    damaged.CDe2S = 1.0e10;
+    damaged.tEnd = 3.0;
+    // A gauge's scatter of 1 psi: the derivative scatters by a third of its level in radial flow.
+    StorageSkinWell noisy;
+    noisy.noise = 1.0;
     struct Case {
         const char* what;
         std::vector<std::string> args;  // data and well
         double k, tolerance;
         double C = 0.0;  // bbl/psi, within the same tolerance; 0: not checked
+        bool bRadialFlow = true;  // the hint finds radial flow (else the curves' shape alone places them)
     };
     const std::vector<std::string> buildUpArgs = Join({Write("bu.csv", buildUp.Csv())}, buildUp.Args());
     const std::vector<Case> cases = {
@@ -211,14 +279,22 @@ TEST_F(HintTest, SuggestedMatchPointGivesThePermeability) {
          Join(Join({Write("fault.csv", faulted.Data())}, faulted.r.Args()), {"--time-function", "elapsed"}), faulted.r.k, 0.10},
         {"synthetic double porosity",
          Join(Join({Write("dual.csv", dual.Data())}, dual.r.Args()), {"--time-function", "elapsed"}), dual.r.k, 0.10},
+        // The trough of the transition lies flat at about half the level of radial flow.
+        {"synthetic double porosity, transient interporosity flow",
+         Join(Join({Write("fissured.csv", fissured.Csv())}, fissured.Args()), {"--model", "7"}), fissured.k, 0.10},
+        {"synthetic storage and high skin, before radial flow", Join({Write("damaged.csv", damaged.Csv())}, damaged.Args()),
+         damaged.k, 0.10, damaged.C, false},
+        {"synthetic build-up with a gauge's scatter", Join({Write("noisy.csv", noisy.Csv())}, noisy.Args()), noisy.k, 0.20,
+         0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const RunResult hint = Run(Join(c.args, {"--json"}));
         ASSERT_EQ(hint.code, kExitOk) << hint.err;
         const nlohmann::json h = ParseJson(hint.out)["hints"];
-        ASSERT_TRUE(h.contains("radial_flow")) << hint.out;
+        ASSERT_EQ(h.contains("radial_flow"), c.bRadialFlow) << hint.out;
         ASSERT_TRUE(h.contains("storage_and_skin_match")) << hint.out;
+        EXPECT_EQ(h["storage_and_skin_match"]["basis"] == "curve shape", !c.bRadialFlow) << hint.out;
         // The match point as the text prints it.
         const RunResult text = Run(c.args);
         const auto at = text.out.rfind("--pressure-match ");
@@ -240,9 +316,10 @@ TEST_F(HintTest, SuggestedMatchPointGivesThePermeability) {
     }
 }
 
-// Data that end on the storage hump's decline: the hint says radial flow is not there, and
-// suggests no pressure match.
-TEST_F(HintTest, NoRadialFlowIsSaid) {
+// Data that end on the storage hump's decline: the hint says radial flow is not there, and lays
+// the storage-and-skin curves on the whole test by their shape alone, which gives the well's
+// match point back.
+TEST_F(HintTest, WithoutRadialFlowTheCurvesShapeGivesTheMatchPoint) {
     const StorageSkinFault well{Rock{}, 0.01, 1.0e4, 0.0};
     const std::string data = Write("early.csv", Drawdown(well.r, LogTimes(-3.0, -0.5, 15), [&](double t) {
                                        return well.pD(t) / well.r.PressureMatch();
@@ -251,10 +328,46 @@ TEST_F(HintTest, NoRadialFlowIsSaid) {
     const RunResult r = Run(args);
     ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_NE(r.out.find("lies flat over no half log cycle"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("--pressure-match 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("from the curves' shape alone"), std::string::npos) << r.out;
     const nlohmann::json j = ParseJson(Run(Join(args, {"--json"})).out);
     EXPECT_FALSE(j["hints"].contains("radial_flow"));
     EXPECT_TRUE(j["hints"].contains("unit_slope"));
+    const nlohmann::json& m = j["hints"]["storage_and_skin_match"];
+    EXPECT_EQ(m["basis"], "curve shape");
+    EXPECT_NEAR(m["pressure_match"]["value"].get<double>() / well.r.PressureMatch(), 1.0, 0.05) << m;
+    EXPECT_NEAR(m["time_match"]["value"].get<double>() / well.TimeMatch(), 1.0, 0.05) << m;
+}
+
+// On a double-porosity model the trough of the transition is said as such, below radial flow,
+// whose level (0.5 of the derivative) gives the pressure match; the default model reads the
+// lowest flat stretch, the trough, as radial flow.
+TEST_F(HintTest, DoublePorosityModelSaysTheTransitionAndRadialFlow) {
+    const TransientDoublePorosityBuildUp well;
+    const std::vector<std::string> args = Join({Write("fissured.csv", well.Csv())}, well.Args());
+    const RunResult text = Run(Join(args, {"--model", "7"}));
+    ASSERT_EQ(text.code, kExitOk) << text.err;
+    EXPECT_NE(text.out.find("Transition (interporosity flow): the derivative's trough lies flat at"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(", after the transition"), std::string::npos) << text.out;
+    const nlohmann::json h = ParseJson(Run(Join(args, {"--model", "7", "--json"})).out)["hints"];
+    ASSERT_TRUE(h.contains("transition")) << h;
+    const double radial = h["radial_flow"]["level"]["value"].get<double>();
+    const double trough = h["transition"]["level"]["value"].get<double>();
+    EXPECT_NEAR(radial * well.PressureMatch(), 0.5, 0.01);
+    EXPECT_GT(trough / radial, 0.4);
+    EXPECT_LT(trough / radial, 0.65);
+    EXPECT_LT(h["transition"]["to_hr"].get<double>(), h["radial_flow"]["from_hr"].get<double>());
+    EXPECT_EQ(h["storage_and_skin_match"]["basis"], "radial flow level");
+    // The storage-and-skin family at that match point: the well's storage from the hump.
+    const nlohmann::json& m = h["storage_and_skin_match"];
+    const RunResult match = Run(Join(args, {"--pressure-match", Num(m["pressure_match"]["value"].get<double>()),
+                                            "--time-match", Num(m["time_match"]["value"].get<double>()), "--json"}));
+    ASSERT_EQ(match.code, kExitOk) << match.err;
+    EXPECT_NEAR(ResultValue(match.out, "k") / well.k, 1.0, 0.02);
+    EXPECT_NEAR(ResultValue(match.out, "C") / well.C, 1.0, 0.10);
+    const nlohmann::json plain = ParseJson(Run(Join(args, {"--json"})).out)["hints"];
+    EXPECT_FALSE(plain.contains("transition"));
+    EXPECT_NEAR(plain["radial_flow"]["level"]["value"].get<double>() / trough, 1.0, 0.01);
 }
 
 // A storage-and-skin family that cannot be read: the hint says so and still gives the match

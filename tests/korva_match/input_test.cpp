@@ -299,6 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "12.000;3100.0;0\n14.000;3106.0;0\n",
                 {}, ""},
         Variant{"SepLine", "sep=;\n" + GoodRowsAs([](const std::string& l) { return Replaced(l, ',', ";"); }), {}, ""},
+        Variant{"SepLineOfATab", "sep=\t\r\n" + GoodRowsAs([](const std::string& l) { return Replaced(l, ',', "\t"); }), {},
+                ""},
+        Variant{"SepLineOfAPipe", "SEP=|\n" + GoodRowsAs([](const std::string& l) { return Replaced(l, ',', "|"); }), {}, ""},
         Variant{"EveryFieldQuoted",
                 GoodRowsAs([](const std::string& l) { return l[0] == '#' ? l : "\"" + Replaced(l, ',', "\",\"") + "\""; }), {}, ""},
         Variant{"SpacesAroundFields", GoodRowsAs([](const std::string& l) { return " " + Replaced(l, ',', " ,\t") + " "; }), {}, ""},
@@ -424,6 +427,35 @@ TEST_F(MatchProgramTest, BadIniValueNamesItsLineAndColumn) {
     EXPECT_EQ(r.code, kExitBadInput);
     EXPECT_NE(r.err.find("well.ini:5:8: [layer] phi = '0.2x' is not a number"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(File("out.csv")));
+}
+
+// A rate step within a millisecond of a row (or of t = 0) takes its time; one further off, or one
+// that would no longer follow the step before, keeps its own.
+TEST(AlignRateStepsTest, StepsWithinAMillisecondOfARowTakeItsTime) {
+    const std::vector<double> rows{0.5, 18.04, 18.0400005, 30.0};
+    struct Case {
+        const char* what;
+        std::vector<RateStep> steps;
+        std::vector<double> times;  // after
+    };
+    const std::vector<Case> cases = {
+        {"18:02:24 from date-times", {{0.0, 1500.0}, {18.039999999920838, 0.0}}, {0.0, 18.04}},
+        {"t = 0 from date-times", {{-2e-11, 1500.0}, {29.9999999999, 0.0}}, {0.0, 30.0}},
+        {"the nearer of two rows", {{0.0, 1500.0}, {18.0400004, 0.0}}, {0.0, 18.0400005}},
+        {"7 ms off a row", {{0.0, 1500.0}, {18.04 + 2e-6, 0.0}}, {0.0, 18.04 + 2e-6}},
+        {"two steps within a millisecond of one row", {{0.0, 1500.0}, {18.0399999, 500.0}, {18.04000001, 0.0}},
+         {0.0, 18.04, 18.04000001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RateStep> steps = c.steps;
+        AlignRateSteps(steps, rows);
+        ASSERT_EQ(steps.size(), c.times.size());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].t, c.times[i]) << i;
+            EXPECT_EQ(steps[i].q, c.steps[i].q) << i;
+        }
+    }
 }
 
 // The build-up analysed from the rows' rates, from a rate history file and from the INI file's

@@ -154,13 +154,22 @@ TEST_F(MatchRunTest, DateTimesGiveTheAnswerOfHoursOnceTheStartIsKnown) {
     };
     std::ifstream in(Example("Bourdet_1983_2.csv"));
     std::string line, dated = "time,pressure_psi,rate_stbd\n";
+    std::string datedBare = "time,pressure_psi\n", hoursBare = "time_h,pressure_psi\n";  // without the rates
     while (std::getline(in, line)) {
         double t = 0, p = 0, q = 0;
         if (line.empty() || line[0] == '#' || std::sscanf(line.c_str(), "%lf,%lf,%lf", &t, &p, &q) != 3) continue;
         dated += date(t) + "," + Num(p) + "," + Num(q) + "\n";
+        datedBare += date(t) + "," + Num(p) + "\n";
+        hoursBare += Num(t) + "," + Num(p) + "\n";
     }
     const std::string data = Write("dated.csv", dated);
     const std::string rates = Write("rates.csv", "time,rate\n" + date(0.0) + ",1500\n" + date(18.04) + ",0\n");
+    // Hours against date-times: the shut-in at 18:02:24 after the time zero comes back as 18.04 h
+    // to the last digits only, and is the time of the row at 18.04 h, whichever of the two is in
+    // date-times.
+    const std::string hourRates = Write("hour_rates.csv", "time_h,rate_stbd\n0,1500\n18.04,0\n");
+    const std::string hourSteps = Write("steps.ini", "[rates]\nstep1 = 0, 1500\nstep2 = 18.04, 0\n");
+    const std::string zeroTime = "2024-02-28 22:00";
     const std::vector<std::string> match{"--ini", Example("Bourdet_1983_2.ini"), "--pressure-match", "0.0114",
                                          "--time-match", "12.0", "--json"};
     auto run = [&](const std::string& file, std::vector<std::string> extra) {
@@ -173,6 +182,13 @@ TEST_F(MatchRunTest, DateTimesGiveTheAnswerOfHoursOnceTheStartIsKnown) {
     const RunResult unknown = run(data, {});
     const RunResult zero = run(data, {"--time-zero", "2024-02-28 22:00"});
     const RunResult history = run(data, {"--rates", rates});
+    const RunResult hoursDatedRates = run(Write("hours_bare.csv", hoursBare), {"--rates", rates, "--time-zero", zeroTime});
+    const std::string datedBareFile = Write("dated_bare.csv", datedBare);
+    const RunResult datedHourRates = run(datedBareFile, {"--rates", hourRates, "--time-zero", zeroTime});
+    std::vector<std::string> stepsArgs{datedBareFile, "--ini", hourSteps, "--time-zero", zeroTime};
+    for (const std::string& a : BourdetWellData()) stepsArgs.push_back(a);
+    stepsArgs.insert(stepsArgs.end(), match.begin() + 2, match.end());  // the match point, not the INI file
+    const RunResult datedHourSteps = Run(stepsArgs);
     ASSERT_EQ(hours.code, kExitOk) << hours.err;
     EXPECT_EQ(unknown.code, kExitBadInput);
     EXPECT_NE(unknown.err.find("dated.csv:2:38: the first row's rate 1500 STB/d flowed from the start of the first "
@@ -180,7 +196,7 @@ TEST_F(MatchRunTest, DateTimesGiveTheAnswerOfHoursOnceTheStartIsKnown) {
               std::string::npos)
         << unknown.err;
     EXPECT_EQ(ParseJson(unknown.out)["error"]["kind"], "input") << unknown.out;
-    for (const RunResult* r : {&zero, &history}) {
+    for (const RunResult* r : {&zero, &history, &hoursDatedRates, &datedHourRates, &datedHourSteps}) {
         ASSERT_EQ(r->code, kExitOk) << r->err;
         EXPECT_NEAR(ParseJson(r->out)["tp_hr"].get<double>(), 18.04, 1e-6);
         for (const char* s : {"k", "C", "S"}) EXPECT_NEAR(ResultValue(r->out, s), ResultValue(hours.out, s), 1e-6) << s;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "korva_match/match_fixture.h"
+#include "korva_match/synthetic.h"
 #include "support/fifo_guard.h"
 #include "support/scoped_env.h"
 
@@ -201,6 +203,30 @@ INSTANTIATE_TEST_SUITE_P(
              MatchRows(), 1,
              "test period 2 (fall-off) puts no point on the log-log plot: no pressure change of the right sign: after a "
              "rise of the rate the pressure must fall below"},
+        // A period whose pressure moves the wrong way for its rate change over most of its rows:
+        // the build-up's rows under the rate before the shut-in, after a row at rest; with the
+        // initial pressure given instead of that row; an injection whose pressure falls.
+        Case{"DrawdownWhosePressureRises",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, p, 1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2540,0")}},
+             MatchRows(), 1,
+             "test period 1 (drawdown) cannot be matched: the rate rises by 1500 STB/d at its start at 0 h, so its "
+             "pressure must fall, yet it rises over most of its rows (2235.28 psi at 18.04 h, 2505.71 psi at 33.9681 h)"},
+        Case{"DrawdownWhosePressureRisesWithoutAMatchPoint",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, p, 1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2540,0")}},
+             {"@data.csv"}, 1, "test period 1 (drawdown) cannot be matched: the rate rises by 1500 STB/d"},
+        Case{"DrawdownWhosePressureRisesFromTheInitialPressure",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, p, 1500); })}},
+             Match({"--initial-pressure", "2540"}, "@data.csv"), 1,
+             "test period 1 (drawdown) cannot be matched: the rate rises by 1500 STB/d at its start at 0 h, so its "
+             "pressure must fall, yet it rises over most of its rows"},
+        Case{"InjectionWhosePressureFalls",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, 5000 - p, -1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2000,0")}},
+             MatchRows(), 1,
+             "test period 1 (injection) cannot be matched: the rate falls by 1500 STB/d at its start at 0 h, so its "
+             "pressure must rise, yet it falls over most of its rows"},
         Case{"TimesTimes1e300",
              {{"data.csv", BourdetRows([](double t, double p, double q) { return Row(t * 1e300, p, q); })}}, MatchRows(), 2,
              "data.csv:2:1: the time 1.804e+301 h lies beyond any test (at most 1E+07 h"},
@@ -274,6 +300,28 @@ INSTANTIATE_TEST_SUITE_P(
              "--pressure-match: the value is empty"},
         Case{"EmptyColumnChoice", {}, Match({"--pressure-column", ""}), 2, "--pressure-column: the value is empty"},
         Case{"PeriodZero", {}, Match({"--period", "0"}), 2, "--period must be 1 or more"},
+        // Options the run would not read are refused, never silently left unread.
+        Case{"LateCurveOfAStageWithoutOne", {}, Match({"--late-curve", "number:500"}), 2,
+             "--late-curve: number:500: stage 0 (Radial homogeneous) has no late curve (only the radial stage of the "
+             "double-porosity model 6, method 0, reads the total system's curve)"},
+        Case{"ZwdOfAModelWithoutIt", {}, Match({"--zwd", "0.3"}), 2,
+             "--zwd: method 0 of model 1 asks for no Zwd (only the horizontal-well families of unknown length"},
+        Case{"WellLengthOfAVerticalWell", {}, Match({"--lw", "1000"}), 2,
+             "--lw: model 1 has no well length: it is a value of the horizontal-well models 1001 to 1004"},
+        Case{"ZwdWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--zwd", "0.3"}, 2,
+             "--curve, --late-curve, --zwd, --lw, --move, --next-stage, --back, --pext and --selected-point need a "
+             "match point"},
+        Case{"CurveWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--curve", "3.16"}, 2, "need a match point"},
+        Case{"TimeZeroOfHours", {}, Match({"--time-zero", "2024-03-01 00:00"}), 2,
+             "Bourdet_1983_2.csv are hours from t = 0, not date-times; leave --time-zero out"},
+        Case{"ReferenceNameGivenTwice", {}, Match({"--reference", "k=1 k=2"}), 2, "--reference: k is given twice"},
+        Case{"ReferenceOfNoResult", {}, Match({"--reference", "k=21.5 x=1"}), 2,
+             "--reference: x is no result of this match (its results: k, kh, C, CD, S)"},
+        Case{"ReferenceNotANumber", {}, Match({"--reference", "k=nan"}), 2, "--reference: k=nan is not a finite number"},
+        Case{"ReferenceBeyondTheNumbers", {}, Match({"--reference", "C=1e999"}), 2,
+             "--reference: C=1e999 is not a finite number"},
+        Case{"ReferenceWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--reference", "k=21.5"}, 2,
+             "--reference needs a match point"},
         // Numbers of options without group separators: "0,3" is no 3.
         Case{"MoveOfThreeNumbers", {}, Match({"--move", "0.1,0,3"}), 2, "--move '0.1,0,3' must be \"dx,dy\""},
         Case{"ReferenceWithADecimalComma", {}, Match({"--reference", "k=21,5"}), 2, "--reference 'k=21,5' is not a list"},
@@ -304,9 +352,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SmoothingWiderThanTheData", {}, Match({"--smoothing", "1e300"}), 2,
              "--smoothing 1E+300: no point of the log-log plot gets a derivative; the smoothing distance must be below "
              "the span of its times, 10.2106 in ln time"},
+        Case{"ProductionDataOfABuildUp", {}, Match({"--production-data", "radial"}), 2,
+             "--production-data radial: test period 2 (build-up) is not a drawdown; the production-data curves match a "
+             "drawdown at varying rates (choose one with --period)"},
+        Case{"ProductionDataOfAnInjection",
+             {{"data.csv", BourdetRows([](double t, double p, double) { return Row(t, 5000 - p, -1500); }, std::string::npos,
+                                       "time_h,pressure_psi,rate_stbd\n0,2000,0")}},
+             {"@data.csv", "--production-data", "fracture"}, 2,
+             "--production-data fracture: test period 1 (injection) is not a drawdown"},
         Case{"NegativeStage", {}, Match({"--stage", "-5"}), 2, "--stage: the stage is 0 or more"},
         Case{"StageNotInThePlan", {}, Match({"--stage", "9"}), 2, "--stage: method 0 of model 1 has stages 0 to 1, not 9"},
         Case{"NoSuchModel", {}, Match({"--model", "99"}), 2, "--model: no model 99 can be matched (see --list-models)"},
+        // Without a match point the hint reads the data as the model's reservoir.
+        Case{"NoSuchModelForTheHint", {}, {"%data", "--ini", "%ini", "--model", "99"}, 2,
+             "--model: no model 99 can be matched (see --list-models)"},
         Case{"NoSuchMethod", {}, Match({"--method", "7"}), 2, "--method: model 1 (Radial homogeneous"},
         // Messages that say what failed and where.
         Case{"FamilyFileIsAFolder", {}, Match({}), 1,
@@ -349,6 +408,30 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(n.begin(), n.end(), '-', '_');
         return n;
     });
+
+// A sound test's pressure may stall or turn for a while: a drawdown that stabilises under a
+// gauge's scatter (most of its rows then move either way alike), a build-up whose pressure falls
+// back after phase redistribution's hump. Neither is refused.
+TEST_F(MatchProgramTest, PressureThatStallsOrTurnsForAWhileIsNotRefused) {
+    GaugeScatter scatter;
+    std::string stabilised = "time_h,pressure_psi,rate_stbd\n0,3000,0\n";
+    for (int i = 1; i <= 10000; ++i) {
+        const double t = 0.01 * i;
+        stabilised += Row(t, 3000.0 - 100.0 * (1.0 - std::exp(-t)) + 0.5 * scatter.Next(), 500) + "\n";
+    }
+    std::string humped = "time_h,pressure_psi,rate_stbd\n0,3000,500\n10,2700,500\n";
+    for (double e = -3.0; e <= 1.5; e += 0.02) {
+        const double dt = std::pow(10.0, e);
+        const double hump = 40.0 * std::exp(-std::pow((e + 1.0) / 0.4, 2.0));
+        humped += Row(10.0 + dt, 2700.0 + 250.0 * dt / (dt + 0.05) + hump + 20.0 * std::log1p(dt), 0) + "\n";
+    }
+    for (const auto& [name, csv] : {std::pair{"stabilised.csv", stabilised}, std::pair{"humped.csv", humped}}) {
+        SCOPED_TRACE(name);
+        const RunResult r = Run({Write(name, csv)});
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_NE(r.out.find("Log-log plot: "), std::string::npos) << r.out;
+    }
+}
 
 }  // namespace
 }  // namespace korva::match::test

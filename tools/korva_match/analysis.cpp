@@ -91,8 +91,8 @@ void Analysis::Refuse(const std::string& what, const std::string& hint) {
 
 MeasuredTest WithInitialPressure(const MeasuredTest& test, double pi) {
     MeasuredTest out = test;
-    if (!out.t.empty() && out.t[0] <= 0.0) {
-        for (std::size_t r = 0; r < out.t.size() && out.t[r] <= 0.0; ++r)
+    if (!out.t.empty() && out.t[0] <= kSameTime) {
+        for (std::size_t r = 0; r < out.t.size() && out.t[r] <= kSameTime; ++r)
             if (!IsMissing(out.p[r]))
                 throw InputError(test.file, 0, 0,
                                  "--initial-pressure: the data have a pressure at t = 0 already; give one or the other");

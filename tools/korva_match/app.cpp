@@ -105,7 +105,8 @@ const char* kDescription =
     "  [rates]  step1 = time, rate   step2 = time, rate ...  (the rate from that time on)\n"
     "A match needs all six values; each must lie in its physical range. Unknown sections and "
     "names are errors.\n\n"
-    "Without a match point korva-match prints what the data show to read one from. The match "
+    "Without a match point korva-match prints what the data show to read one from (on a "
+    "double-porosity --model, radial flow after the trough of the transition). The match "
     "point is placed to the nearest pixel of the engine's match window; the results say so when "
     "that moves it.\n\n"
     "Outputs replace only a regular file (or take a new name) in a folder that exists, never an "
@@ -325,7 +326,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ->group(kOutputs);
     app.add_flag("--json", o.json, "print the results as JSON")->group(kOutputs);
     app.add_option("--reference", o.reference,
-                   "published answer printed beside the results, e.g. \"k=21.5 C=0.077 S=-3.5\" (user units)")
+                   "published answer printed beside the results of a match, e.g. \"k=21.5 C=0.077 S=-3.5\" (user "
+                   "units; each name a result's symbol, once)")
         ->type_name("\"NAME=VALUE ...\"")
         ->group(kOutputs);
     app.add_flag("--list-models", o.listModels, "list the models, methods and stages that can be matched")->group(kListings);
@@ -402,14 +404,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
         // The request first: the model, the match point and the options' ranges.
         if (auto problem = CheckMatchRequest(o.match)) return bad(*problem);
-        // (the production-data curves take the model of their kind)
-        if (o.match.Requested() && o.match.productionData.empty()) CheckedModel(analysis.Engine(), o.match);
+        // (the production-data curves take the model of their kind; the hint reads the data as the
+        // model's reservoir)
+        if (o.match.productionData.empty()) CheckedModel(analysis.Engine(), o.match);
         // 0: no smoothing, the derivative from the neighbouring points.
         if (!(o.smoothing >= 0.0 && std::isfinite(o.smoothing)))
             return bad("--smoothing must be a finite distance of 0 or more (ln time)");
         if (o.period < 0) return bad("--period must be 1 or more");
-        const auto reference = ParseReference(o.reference);
-        if (!reference) return bad("--reference '" + o.reference + "' is not a list of name=value");
+        std::string referenceProblem;
+        const auto reference = ParseReference(o.reference, &referenceProblem);
+        if (!reference) return bad(referenceProblem);
+        if (!reference->empty() && !o.match.Requested())
+            return bad("--reference needs a match point: the published answer is printed beside the match's results");
         std::optional<double> zero;
         if (!o.timeZero.empty()) {
             zero = ParseDateTime(o.timeZero);
@@ -464,12 +470,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!o.rates.empty()) setup.rates = ReadRateHistory(o.rates, units, origin, &stepsDated);
         if (setup.rates.empty() && !setup.test.bHasRate)
             return bad(PrintableName(o.data) + ": no rate column and no rate history (give --rates or [rates] in the INI file)");
+        // A time zero counts date-times: of hours alone it is not read.
+        if (zero && !setup.test.startDate && !stepsDated)
+            return bad("--time-zero: the times of " + PrintableName(o.data) +
+                       (o.rates.empty() ? "" : " and of " + PrintableName(o.rates)) +
+                       " are hours from t = 0, not date-times; leave --time-zero out");
         const RateSource source = !o.rates.empty() ? RateSource::kRatesFile
                                   : !setup.rates.empty() ? RateSource::kIniFile
                                                          : RateSource::kRows;
         if (source == RateSource::kRows && setup.test.negligibleRate) throw *setup.test.negligibleRate;
         SettleTimeOrigin(setup.test, setup.rates, source, stepsDated, zero.has_value(),
                          source == RateSource::kIniFile ? o.ini : o.rates, units);
+        AlignRateSteps(setup.rates, setup.test.t);
         if (!std::isnan(setup.well.pi)) setup.test = WithInitialPressure(setup.test, setup.well.pi);
         if (o.match.Requested())
             if (auto missing = MissingMatchValues(setup.well)) return bad(*missing);
@@ -482,8 +494,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         setup.bProductionHistory = !o.match.productionData.empty();
 
         analysis.Build(setup);
+        // The production-data curves are those of a drawdown at varying rates.
+        if (setup.bProductionHistory && analysis.TestPeriodKind() != "drawdown")
+            return bad("--production-data " + o.match.productionData + ": test period " +
+                       std::to_string(analysis.TestPeriod()) + " (" + analysis.TestPeriodKind() +
+                       ") is not a drawdown; the production-data curves match a drawdown at varying rates "
+                       "(choose one with --period)");
         if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
-        if (auto problem = LogLogPlotProblem(analysis, units, o.match.Requested())) {
+        auto problem = LogLogPlotProblem(analysis, units, o.match.Requested());
+        if (!problem) problem = PressureTrendProblem(analysis, units);
+        if (problem) {
             const std::string what = PrintableName(o.data) + ": " + *problem;
             if (o.json) PrintJsonFailure(out, "refused", what);
             PrintMessage(err, what);
@@ -493,6 +513,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         for (auto* rows : {&setup.test.t, &setup.test.p, &setup.test.q}) std::vector<double>().swap(*rows);
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
+        // Each published value stands beside a result of the same symbol.
+        if (report.matched)
+            for (const auto& entry : *reference)
+                if (const std::string& name = entry.first;
+                    std::none_of(report.results.begin(), report.results.end(),
+                                 [&](const ResultLine& l) { return l.symbol == name; })) {
+                    std::string symbols;
+                    for (const ResultLine& l : report.results)
+                        if (symbols.find(" " + l.symbol + ",") == std::string::npos) symbols += " " + l.symbol + ",";
+                    if (!symbols.empty()) symbols.pop_back();
+                    return bad("--reference: " + name + " is no result of this match (its results:" + symbols + ")");
+                }
         if (report.matched) {
             CKorvaGlobalData& e = analysis.Engine();
             const bool bTransposed = e.IsMcKinley(e.iModel, e.iMethod);  // pressure on x, time on y

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <sstream>
 
 #include "korva_match/output.h"
@@ -144,6 +145,67 @@ std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const UserUnits
     return why + "its times, pressure changes or rates lie beyond what the plot can hold (elapsed times from " +
            Number(dtMin) + " to " + Number(dtMax) + " h, rate change " + Number(units.ToUser(kTitleOilRate, dq)) + " " +
            qu + ")";
+}
+
+std::optional<std::string> PressureTrendProblem(Analysis& analysis, const UserUnits& units) {
+    CKorvaGlobalData& e = analysis.Engine();
+    const WELL& well = e.Reservoir.lpWells[0];
+    if (well.lpTPR.empty() || !well.lpTPR[0] || analysis.TestPeriod() < 1) return std::nullopt;
+    TPR_DATA& table = *well.lpTPR[0];
+    const TEST_PERIOD& tp = table.tpTestPeriod[static_cast<std::size_t>(analysis.TestPeriod() - 1)];
+    const auto& fps = table.lpFlowPeriods;
+    const auto first = static_cast<std::size_t>(tp.iStartFlowPeriod);
+    if (first >= fps.size()) return std::nullopt;
+    // The rows of the period's first flow period: those its rate change alone moves.
+    const double start = fps[first].fTime;
+    const double end = first + 1 < fps.size() ? fps[first + 1].fTime : std::numeric_limits<double>::infinity();
+    const double dq = fps[first].fRate - (first > 0 ? fps[first - 1].fRate : 0.0);
+    if (dq == 0.0) return std::nullopt;
+    // The columns as the table holds them (a copy only of a paged table).
+    std::vector<double> held[2];
+    auto column = [&](int c, std::vector<double>& copy) -> std::span<const double> {
+        const auto at = static_cast<std::size_t>(c);
+        if (table.bInMemory() && c >= 0 && at < table.lpColData.size() && table.lpColData[at])
+            return table.lpColData[at]->lpDataBuffer;
+        copy = TableColumn(e, table, c);
+        return copy;
+    };
+    const std::span<const double> time = column(0, held[0]), pressure = column(table.iPressureColumn, held[1]);
+    if (pressure.size() < time.size()) return std::nullopt;
+    // The rows are in time order: the period's lie between two binary searches.
+    const auto lo = static_cast<std::size_t>(std::upper_bound(time.begin(), time.end(), start) - time.begin());
+    const auto hi = static_cast<std::size_t>(std::upper_bound(time.begin(), time.end(), end) - time.begin());
+    // Pairs of rows among at most kMost spread evenly over the period's rows (a long record
+    // counts by its rows, as a short one does).
+    constexpr std::size_t kMost = 2000;
+    std::vector<double> p;
+    std::size_t a = hi, b = lo;  // the first and last rows with a pressure
+    for (std::size_t i = 0, n = std::min(hi - lo, kMost); i < n && hi > lo; ++i) {
+        const std::size_t r = lo + i * (hi - lo - 1) / std::max<std::size_t>(n - 1, 1);
+        if (IsMissing(pressure[r])) continue;
+        p.push_back(pressure[r]);
+        a = std::min(a, r);
+        b = std::max(b, r);
+    }
+    constexpr std::size_t kFewest = 3;
+    if (p.size() < kFewest) return std::nullopt;
+    const double sign = dq > 0.0 ? -1.0 : 1.0;  // the way the pressure goes
+    std::uint64_t right = 0, wrong = 0;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        for (std::size_t j = i + 1; j < p.size(); ++j) {
+            const double move = sign * (p[j] - p[i]);
+            right += move > 0.0;
+            wrong += move < 0.0;
+        }
+    if (wrong < 2 * right || wrong == 0) return std::nullopt;
+    const std::string pu = units.Unit(kTitlePressure), qu = units.Unit(kTitleOilRate);
+    return "test period " + std::to_string(analysis.TestPeriod()) + " (" + analysis.TestPeriodKind() +
+           ") cannot be matched: the rate " + (dq > 0.0 ? "rises" : "falls") + " by " +
+           Number(std::fabs(units.ToUser(kTitleOilRate, dq))) + " " + qu + " at its start at " + Number(start) +
+           " h, so its pressure must " + (dq > 0.0 ? "fall" : "rise") + ", yet it " + (dq > 0.0 ? "rises" : "falls") +
+           " over most of its rows (" + Number(units.ToUser(kTitlePressure, pressure[a])) + " " + pu + " at " +
+           Number(time[a]) + " h, " + Number(units.ToUser(kTitlePressure, pressure[b])) + " " + pu + " at " +
+           Number(time[b]) + " h): check the rates and the times of the rate changes (a shut-in's rate is 0)";
 }
 
 std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothing) {

@@ -35,6 +35,13 @@ std::optional<std::string> MissingMatchValues(const WellData& well);
 // than a match needs) or nullopt.
 std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const UserUnits& units, bool bMatch);
 
+// Why the analysed period cannot be matched although it puts points on the log-log plot: its
+// pressure moves the wrong way for the rate change that starts it over most of its rows (a
+// drawdown's pressure that rises, a build-up's that falls), or nullopt. Two of every three pairs
+// of rows, an earlier and a later one whose pressures differ, moving so: the scatter of a gauge
+// and the wrong-way stretches of a sound test (phase redistribution, a tide) stay far below that.
+std::optional<std::string> PressureTrendProblem(Analysis& analysis, const UserUnits& units);
+
 // Why the smoothing leaves the log-log plot without any derivative point, or nullopt.
 std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothing);
 

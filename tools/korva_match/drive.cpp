@@ -41,6 +41,8 @@ constexpr double kOverlayFill = 0.95;
 constexpr int kTitleWellLength = 15;
 constexpr int kMcKinleyEarlyFamily = 2;
 constexpr int kTitleLambda = 17;
+constexpr int kFirstHorizontalModel = 1001;
+constexpr int kLastHorizontalModel = 1004;
 
 // Movement status of a stage: which directions of the overlay are fixed.
 constexpr int kStatusFree = 0;
@@ -126,6 +128,7 @@ private:
     void Force();
     void SelectMcKinleyPoint();
     void NoteTransitionSkin();
+    void CheckHorizontalOptions(bool bZwd) const;
     [[noreturn]] void Refuse(const std::string& what);
     void ThrowProblem();
 
@@ -141,6 +144,8 @@ private:
     std::string problemOption_;          // the option it belongs to
     bool bForced_ = false;
     bool bPextTaken_ = false;
+    bool bZwdAsked_ = false;   // the Zwd list was shown
+    bool bLateAsked_ = false;  // the move's nearest-curve dialog had a late curve
     int width_ = kMatchWindowWidth;  // the type-curve window's client size
     int height_ = kMatchWindowHeight;
 };
@@ -190,6 +195,7 @@ void MatchDriver::SelectFamily(CFrmTypeCurve& f) {
 }
 
 void MatchDriver::AnswerZwd(CFrmTypeCurve6& f) {
+    bZwdAsked_ = true;
     if (r_.zwd) {
         const std::string want = FormatFixed(*r_.zwd, 1);
         const auto& items = f.lst_ZwdValue.Items();
@@ -268,6 +274,7 @@ void MatchDriver::AnswerNearestCurve(CFrmTypeCurve4& f) {
 }
 
 void MatchDriver::AnswerNearestCurves(CFrmTypeCurve5& f) {
+    bLateAsked_ = true;
     const std::string early = point_ ? point_->curve : std::string("closest");
     const std::string late = point_ ? point_->lateCurve : std::string("closest");
     const auto n = SpinValue(early, CurveOption(false), f.nump_NearestCurve);
@@ -353,6 +360,7 @@ void MatchDriver::FitOverlay() {
 void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& moves, bool bPressureForced) {
     const std::string key = "korva-match";
     point_ = &p;
+    bLateAsked_ = false;
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not start the move of the type curves");
     ThrowProblem();
     // Every curve of the family is read, whatever its size at this window: the filter shows them
@@ -393,6 +401,12 @@ void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& move
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not finish the move of the type curves");
     point_ = nullptr;
     ThrowProblem();
+    // A late curve answers only the two-curve dialog of the double-porosity radial stage.
+    if (p.lateCurve != "closest" && !bLateAsked_)
+        throw InputError(CurveOption(true), 0, 0,
+                         p.lateCurve + ": " + stage +
+                             " has no late curve (only the radial stage of the double-porosity model 6, method 0, "
+                             "reads the total system's curve)");
 }
 
 // The forced permeability: the force-parameter dialog, then the stage moved along time again so
@@ -442,8 +456,24 @@ void MatchDriver::ThrowProblem() {
     if (!problem_.empty()) throw InputError(problemOption_, 0, 0, problem_);
 }
 
+// The options that answer what only some models ask: the well length of a horizontal well, and
+// Zwd, which only the Zwd list of the horizontal-well families of unknown length takes.
+// bZwd: the family has been read, so the Zwd list has been shown if it is to be.
+void MatchDriver::CheckHorizontalOptions(bool bZwd) const {
+    if (r_.lw && !(model_ >= kFirstHorizontalModel && model_ <= kLastHorizontalModel))
+        throw InputError("--lw", 0, 0,
+                         "model " + std::to_string(model_) +
+                             " has no well length: it is a value of the horizontal-well models 1001 to 1004");
+    if (bZwd && r_.zwd && !bZwdAsked_)
+        throw InputError("--zwd", 0, 0,
+                         "method " + std::to_string(r_.method) + " of model " + std::to_string(model_) +
+                             " asks for no Zwd (only the horizontal-well families of unknown length, method 1 of "
+                             "models 1001 to 1004, read it from their Zwd list)");
+}
+
 void MatchDriver::Run() {
     PresenterScope scope(Dialogs());
+    CheckHorizontalOptions(false);
     if (r_.lw) e_.Reservoir.lpLayers[0].RockProp.fLw = units_.ToInternal(kTitleWellLength, *r_.lw);
     // On the production-data curves of the finite-conductivity fracture the stage number names
     // the conductivity file that the start of the match reads.
@@ -460,6 +490,7 @@ void MatchDriver::Run() {
     // the nearest-curve dialog and the results; a forced permeability, then the move along time.
     option_ = "the match point";
     Move(points[0], r_.moves, r_.forceK.has_value());
+    CheckHorizontalOptions(true);  // the Zwd list comes with the first family
     if (r_.forceK) {
         option_ = "--force-k";
         Force();
@@ -522,6 +553,7 @@ void MatchDriver::LoadFamily() {
     e_.DoTCImport();
     ThrowProblem();
     if (!e_.lpTCFamilyTPR) Refuse("the engine did not read the family");
+    CheckHorizontalOptions(true);
 }
 
 // Lambda of the dual-porosity transition stage is (lambda e^-2S) e^2S with the listed skin; with
@@ -610,7 +642,10 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     r.bRateStep = analysis.ChangesFlowingRate();
     if (!request.Requested()) {
         const std::vector<LogLogRow> rows = analysis.LogLogRows();
-        r.hints = ReadHints(rows, r.loglogY);
+        // The models of a double-porosity reservoir: pseudo-steady and transient interporosity flow.
+        const std::optional<int> model = MatchModel(e, request);
+        const bool bDoublePorosity = model && (*model == 6 || *model == 7);
+        r.hints = ReadHints(rows, r.loglogY, bDoublePorosity);
         if (r.plotY.xName.empty()) FitStorageAndSkin(analysis, rows, r.loglogY, r.hints);
         return r;
     }

@@ -72,28 +72,80 @@ constexpr std::size_t kBetweenCurves = 10;
 
 }  // namespace
 
-std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> points) {
-    std::vector<double> x, y;
+namespace {
+
+// The derivative in log-log coordinates after the storage hump, and its flat stretches in time
+// order (each the flattest window of a run of flat ones, with its level as a log10).
+struct FlatStretches {
+    std::vector<double> x, y;  // log10 of time and derivative, y from y0
+    double y0 = 0.0;
+    std::size_t start = 0;  // the first point after the hump
+    struct Stretch {
+        std::size_t from = 0, to = 0;  // the flattest window: points [from, to)
+        double level = 0.0;            // the median of that window
+    };
+    std::vector<Stretch> stretches;
+
+    // A stretch as the hint gives it: the window and the points beside it within 12 % of its
+    // level, at its level.
+    RadialStretch Shown(const Stretch& st) const {
+        std::size_t from = st.from, to = st.to;
+        while (from > start && std::fabs(y[from - 1] - st.level) <= kMaxDeviation) --from;
+        while (to < x.size() && std::fabs(y[to] - st.level) <= kMaxDeviation) ++to;
+        RadialStretch s;
+        s.tFrom = std::pow(10.0, x[from]);
+        s.tTo = std::pow(10.0, x[to - 1]);
+        s.level = std::pow(10.0, st.level + y0);
+        s.points = static_cast<int>(to - from);
+        return s;
+    }
+    // The index of the lowest stretch; stretches must not be empty.
+    std::size_t Lowest() const {
+        std::size_t l = 0;
+        for (std::size_t i = 1; i < stretches.size(); ++i)
+            if (stretches[i].level < stretches[l].level) l = i;
+        return l;
+    }
+};
+
+FlatStretches FindFlatStretches(std::span<const DerivativePoint> points) {
+    FlatStretches f;
+    std::vector<double>& x = f.x;
+    std::vector<double>& y = f.y;
     for (const DerivativePoint& p : points)
         if (std::isfinite(p.t) && std::isfinite(p.value) && p.t > 0.0 && p.value > 0.0) {
             x.push_back(std::log10(p.t));
             y.push_back(std::log10(p.value));
         }
     const std::size_t n = x.size();
-    if (n < 3) return std::nullopt;
-    const double y0 = y.front();
-    for (double& v : y) v -= y0;
+    if (n < 3) {
+        f.start = n;
+        return f;
+    }
+    f.y0 = y.front();
+    for (double& v : y) v -= f.y0;
 
-    // The storage hump: the first maximum the derivative then falls from by 15 %. Where the
-    // derivative never falls so, it climbs straight to radial flow and the search starts at once.
+    // The storage hump: the first maximum the derivative then falls from by 15 % without climbing
+    // back above it within half a log cycle (a fall that it climbs back from is the scatter of
+    // the early points, where the pressure change is small). Where the derivative never falls so,
+    // it climbs straight to radial flow and the search starts at once.
     std::size_t start = 0;
     for (std::size_t j = 0, peak = 0; j < n; ++j) {
-        if (y[j] >= y[peak]) peak = j;
-        else if (y[peak] - y[j] >= kHumpFall) {
-            start = peak + 1;
-            break;
+        if (y[j] >= y[peak]) {
+            peak = j;
+            continue;
         }
+        if (y[peak] - y[j] < kHumpFall) continue;
+        std::size_t k = j + 1;
+        while (k < n && x[k] - x[j] <= kRadialMinCycles && y[k] < y[peak]) ++k;
+        if (k < n && x[k] - x[j] <= kRadialMinCycles) {
+            peak = j = k;  // climbed back: the search goes on from there
+            continue;
+        }
+        start = peak + 1;
+        break;
     }
+    f.start = start;
 
     // Windows of at least half a log cycle from each point on; runs of flat ones, each with its
     // flattest window.
@@ -124,29 +176,58 @@ std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> poi
         sums.Add(x[i], y[i], -1.0);
         extremes.Pop(i);
     }
+    for (const Run& r : runs)
+        f.stretches.push_back(
+            {r.from, r.to,
+             Median({y.begin() + static_cast<std::ptrdiff_t>(r.from), y.begin() + static_cast<std::ptrdiff_t>(r.to)})});
+    return f;
+}
 
+// Two levels of the derivative that are different regimes, not one with its scatter: 25 % apart.
+constexpr double kDistinctLevels = 0.0969;  // log10(1.25)
+
+}  // namespace
+
+std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> points) {
     // Radial flow is the lowest of them: before it the storage hump's decline lies above it,
-    // after it boundaries raise the derivative. Its level is the median of the run's flattest
-    // window; the stretch that window and the points beside it within 12 % of the level.
-    std::optional<double> level;
-    std::size_t from = 0, to = 0;
-    for (const Run& r : runs) {
-        const double m = Median({y.begin() + static_cast<std::ptrdiff_t>(r.from), y.begin() + static_cast<std::ptrdiff_t>(r.to)});
-        if (!level || m < *level) level = m, from = r.from, to = r.to;
+    // after it boundaries raise the derivative.
+    const FlatStretches f = FindFlatStretches(points);
+    if (f.stretches.empty()) return std::nullopt;
+    return f.Shown(f.stretches[f.Lowest()]);
+}
+
+DoublePorosityFlow FindDoublePorosityFlow(std::span<const DerivativePoint> points) {
+    const FlatStretches f = FindFlatStretches(points);
+    DoublePorosityFlow out;
+    if (f.stretches.empty()) return out;
+    const std::size_t lowest = f.Lowest();
+    const double troughLevel = f.stretches[lowest].level;
+    for (std::size_t i = lowest + 1; i < f.stretches.size(); ++i)
+        if (f.stretches[i].level - troughLevel >= kDistinctLevels) {
+            // The first stretch above the trough (a boundary may raise the level again later).
+            out.radial = f.Shown(f.stretches[i]);
+            out.transition = f.Shown(f.stretches[lowest]);
+            return out;
+        }
+    // No stretch after the lowest lies clearly above it: the last is radial flow, and the trough,
+    // if any, lies before it without a flat stretch of its own.
+    const FlatStretches::Stretch& radial = f.stretches.back();
+    out.radial = f.Shown(radial);
+    std::size_t low = f.start;
+    for (std::size_t i = f.start; i < radial.from; ++i)
+        if (f.y[i] < f.y[low]) low = i;
+    if (low < radial.from && radial.level - f.y[low] >= kDistinctLevels) {
+        RadialStretch t;
+        t.tFrom = t.tTo = std::pow(10.0, f.x[low]);
+        t.level = std::pow(10.0, f.y[low] + f.y0);
+        t.points = 1;
+        out.transition = t;
     }
-    if (!level) return std::nullopt;
-    while (from > start && std::fabs(y[from - 1] - *level) <= kMaxDeviation) --from;
-    while (to < n && std::fabs(y[to] - *level) <= kMaxDeviation) ++to;
-    RadialStretch s;
-    s.tFrom = std::pow(10.0, x[from]);
-    s.tTo = std::pow(10.0, x[to - 1]);
-    s.level = std::pow(10.0, *level + y0);
-    s.points = static_cast<int>(to - from);
-    return s;
+    return out;
 }
 
 std::optional<FamilyFit> FitFamily(const LogFamily& family, std::span<const LogLogPoint> points, double tTo,
-                                   double minYShift) {
+                                   double minYShift, double maxYShift) {
     struct Logs {
         double t, dp, derivative;  // derivative NaN where none
     };
@@ -220,7 +301,7 @@ std::optional<FamilyFit> FitFamily(const LogFamily& family, std::span<const LogL
         mean /= static_cast<double>(r.size());
         double sq = 0.0;
         for (double residual : r) sq += (residual - mean) * (residual - mean);
-        s.yShift = std::max(mean, minYShift);
+        s.yShift = std::clamp(mean, minYShift, maxYShift);
         s.mse = sq / static_cast<double>(r.size()) + (s.yShift - mean) * (s.yShift - mean);
         s.n = static_cast<int>(r.size());
         return s;

@@ -32,6 +32,20 @@ inline constexpr double kRadialMinCycles = 0.5;
 // skipped.
 std::optional<RadialStretch> FindRadialFlow(std::span<const DerivativePoint> points);
 
+// Radial flow and the transition of a double-porosity reservoir. The interporosity flow puts a
+// trough in the derivative below the level of radial flow (about half of it when the flow is
+// transient, where the trough is itself a flat stretch), so the lowest flat stretch is not radial
+// flow there: radial flow is the first flat stretch after the lowest that lies clearly above it,
+// and the lowest is the transition. Where no flat stretch lies above the lowest, radial flow is
+// the last of them and the transition the trough before it (the lowest derivative after the
+// storage hump), when that lies clearly below its level. The transition of a trough without a
+// flat stretch is its lowest point.
+struct DoublePorosityFlow {
+    std::optional<RadialStretch> radial, transition;
+};
+DoublePorosityFlow FindDoublePorosityFlow(std::span<const DerivativePoint> points);
+
+
 // A point of the log-log plot: time, pressure change and derivative (the derivative 0 or not
 // finite where the point has none).
 struct LogLogPoint {
@@ -58,8 +72,10 @@ struct FamilyFit {
 // the least squares of their log10 distances, as an engineer slides the overlay over the hump
 // and radial flow. Points are spaced at least a hundredth of a decade apart first, so that dense
 // records count by their spread in time, not their number. Nullopt with fewer than five points,
-// or where the family's x range cannot hold them. The y shift is kept at or above minYShift.
+// or where the family's x range cannot hold them. The y shift is kept within [minYShift, maxYShift]
+// (both equal: the level is given and only the time match and the curve are fitted).
 std::optional<FamilyFit> FitFamily(const LogFamily& family, std::span<const LogLogPoint> points, double tTo,
-                                   double minYShift = -std::numeric_limits<double>::infinity());
+                                   double minYShift = -std::numeric_limits<double>::infinity(),
+                                   double maxYShift = std::numeric_limits<double>::infinity());
 
 }  // namespace korva::match

@@ -341,8 +341,12 @@ private:
     // The delimiter of the file from its first row: the one of ',', ';' and tab it has most of
     // outside quotes (',' when it has none).
     void ChooseDelimiter(std::string_view line) {
-        const std::string t = Lower(Trim(std::string(line)));
-        if (t.size() == 5 && t.rfind("sep=", 0) == 0) {
+        // "sep=" and the delimiter, which may be a tab: spaces are trimmed only before it and after.
+        std::string_view t = line;
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        const bool bSep = t.size() >= 5 && Lower(std::string(t.substr(0, 4))) == "sep=" && t[4] != ' ' &&
+                          TrimView(t.substr(5)).empty();
+        if (bSep) {
             delimiter_ = t[4];
             bSepLine_ = true;
         } else {
@@ -1320,11 +1324,26 @@ void SettleTimeOrigin(MeasuredTest& m, std::vector<RateStep>& steps, RateSource 
                              " do not give: give t = 0 with --time-zero");
     // Both in date-times, counted from the first row: t = 0 moves to the first rate step when
     // that is earlier.
-    if (steps.empty() || !(steps[0].t < 0.0)) return;
+    if (steps.empty() || !(steps[0].t < -kSameTime)) return;
     const double shift = steps[0].t;
     for (double& t : m.t) t -= shift;
     for (RateStep& st : steps) st.t -= shift;
     *m.startDate += shift / 24.0;
+}
+
+void AlignRateSteps(std::vector<RateStep>& steps, const std::vector<double>& t) {
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        double& at = steps[k].t;
+        // the nearest row time, or t = 0
+        double nearest = 0.0;
+        const auto after = std::lower_bound(t.begin(), t.end(), at);
+        if (after != t.end() && std::fabs(*after - at) < std::fabs(nearest - at)) nearest = *after;
+        if (after != t.begin() && std::fabs(*(after - 1) - at) < std::fabs(nearest - at)) nearest = *(after - 1);
+        if (std::fabs(nearest - at) > kSameTime) continue;
+        if (k > 0 && !(nearest > steps[k - 1].t)) continue;
+        if (k + 1 < steps.size() && !(nearest < steps[k + 1].t)) continue;
+        at = nearest;
+    }
 }
 
 std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test) {

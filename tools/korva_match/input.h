@@ -169,6 +169,16 @@ enum class RateSource { kRows, kRatesFile, kIniFile };
 void SettleTimeOrigin(MeasuredTest& test, std::vector<RateStep>& steps, RateSource source, bool bStepsDated,
                       bool bZeroGiven, const std::string& ratesFile, const UserUnits& units);
 
+// Times of a rate history and of the measured rows closer than this (h) are one time: well below
+// a gauge's resolution, far above what hours from date-times lose in their last digits
+// (18:02:24 after the time zero is 18.039999999920838 h).
+inline constexpr double kSameTime = 1e-3 / 3600.0;  // a millisecond
+
+// Each rate step within kSameTime of a measured row's time (or of t = 0) takes that time, so that
+// the step and the row compare as one time everywhere after; a step keeps its own time where
+// taking the row's would not leave it after the step before.
+void AlignRateSteps(std::vector<RateStep>& steps, const std::vector<double>& t);
+
 // The rate history of the measured rows by the row convention: the rate of a row flows over the
 // interval ending at it, the interval before the first row starting at t = 0.
 std::vector<RateStep> RateHistoryFromRows(const MeasuredTest& test);

@@ -143,23 +143,45 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
         out << "\nNo match was made: give the match point with --pressure-match (Pd/dp, " << PressureMatchUnit(units)
             << ")\nand --time-match (x/dt, 1/hr), or --x-shift and --y-shift in decades; --list-models gives the\n"
                "x and y of each family.\n";
-        if (const auto& rf = r.hints.radial)
-            out << "  Radial flow: the derivative lies flat at " << FormatG(rf->level, 4) << ' ' << r.loglogY.unit << " from "
-                << FormatG(rf->tFrom, 4) << " to " << FormatG(rf->tTo, 4) << " hr of " << Lowercase(r.timeName) << " ("
-                << rf->points << " points)\n";
+        const MatchHints& h = r.hints;
+        const MatchHints::Fit* fit = h.fit ? &*h.fit : nullptr;
+        auto stretch = [&](const RadialStretch& st) {
+            return FormatG(st.level, 4) + ' ' + r.loglogY.unit + " from " + FormatG(st.tFrom, 4) + " to " +
+                   FormatG(st.tTo, 4) + " hr of " + Lowercase(r.timeName) + " (" + std::to_string(st.points) + " points)";
+        };
+        if (h.radial)
+            out << "  Radial flow: the derivative lies flat at " << stretch(*h.radial)
+                << (h.transition ? ", after the transition" : "") << "\n";
+        else if (fit && fit->basis == MatchHints::Fit::Basis::kShape)
+            out << "  Radial flow: the derivative lies flat over no half log cycle after the storage hump\n";
         else
             out << "  Radial flow: the derivative lies flat over no half log cycle after the storage hump; read the\n"
                    "  match point off the --png or --loglog-csv\n";
-        if (r.hints.unitSlope)
-            out << "  Unit-slope line of the earliest points: " << r.loglogY.name << " / t = " << FormatG(*r.hints.unitSlope, 4)
+        if (const auto& t = h.transition) {
+            if (t->points > 1)
+                out << "  Transition (interporosity flow): the derivative's trough lies flat at " << stretch(*t) << "\n";
+            else
+                out << "  Transition (interporosity flow): the derivative's trough reaches " << FormatG(t->level, 4) << ' '
+                    << r.loglogY.unit << " at " << FormatG(t->tFrom, 4) << " hr of " << Lowercase(r.timeName) << "\n";
+        }
+        if (h.unitSlope)
+            out << "  Unit-slope line of the earliest points: " << r.loglogY.name << " / t = " << FormatG(*h.unitSlope, 4)
                 << ' ' << r.loglogY.unit << "/hr\n";
         if (const auto s = Suggest(r)) {
-            if (s->fit)
+            if (s->fit && s->fit->basis == MatchHints::Fit::Basis::kRadialLevel)
+                out << "  For the storage-and-skin family: at the level of radial flow (derivative 0.5), its curves lie\n"
+                    << "  closest on the storage hump up to its peak (" << FormatG(s->fit->tTo, 4) << " hr) at " << s->fit->curve
+                    << ", within " << FormatG(s->fit->rms, 2) << " decade rms, at\n";
+            else if (s->fit && s->fit->basis == MatchHints::Fit::Basis::kShape)
+                out << "  For the storage-and-skin family, from the curves' shape alone (no radial flow gives their\n"
+                    << "  level): they lie closest on the whole test (to " << FormatG(s->fit->tTo, 4) << " hr) at "
+                    << s->fit->curve << ", within " << FormatG(s->fit->rms, 2) << " decade rms, at\n";
+            else if (s->fit)
                 out << "  For the storage-and-skin family: its curves lie closest on the data up to the end of radial\n"
                     << "  flow (" << FormatG(s->fit->tTo, 4) << " hr) at " << s->fit->curve << ", within "
                     << FormatG(s->fit->rms, 2) << " decade rms, at\n";
-            else if (!r.hints.fitProblem.empty())
-                out << "  The storage-and-skin family was not read: " << r.hints.fitProblem << "\n"
+            else if (!h.fitProblem.empty())
+                out << "  The storage-and-skin family was not read: " << h.fitProblem << "\n"
                     << "  Its match point from the level and the unit slope (derivative 0.5 in radial flow, pD = tD/CD\n"
                     << "  on the unit slope):\n";
             else
@@ -282,12 +304,21 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
                                     {"to_hr", Number(rf->tTo)},
                                     {"points", rf->points},
                                     {"level", {{"value", Number(rf->level)}, {"unit", r.loglogY.unit}}}};
+        if (const auto& t = r.hints.transition)
+            hints["transition"] = {{"from_hr", Number(t->tFrom)},
+                                   {"to_hr", Number(t->tTo)},
+                                   {"points", t->points},
+                                   {"level", {{"value", Number(t->level)}, {"unit", r.loglogY.unit}}}};
         if (r.hints.unitSlope) hints["unit_slope"] = {{"value", Number(*r.hints.unitSlope)}, {"unit", r.loglogY.unit + "/hr"}};
         if (const auto s = Suggest(r)) {
             Json m = {{"pressure_match", {{"value", Number(s->pressureMatch)}, {"unit", r.plotY.matchUnit}}},
                       {"time_match", {{"value", Number(s->timeMatch)}, {"unit", r.plotY.timeMatchUnit}}}};
             if (!r.hints.fitProblem.empty()) m["family_not_read"] = r.hints.fitProblem;
             if (s->fit) {
+                using Basis = MatchHints::Fit::Basis;
+                m["basis"] = s->fit->basis == Basis::kShape         ? "curve shape"
+                             : s->fit->basis == Basis::kRadialLevel ? "radial flow level"
+                                                                    : "radial flow";
                 m["curve"] = s->fit->curve;
                 m["fitted_to_hr"] = Number(s->fit->tTo);
                 m["rms_decades"] = Number(s->fit->rms);

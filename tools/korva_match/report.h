@@ -116,9 +116,16 @@ struct StageMatch {
 // from. Nullopt where the data have none.
 struct MatchHints {
     std::optional<RadialStretch> radial;  // radial flow on the derivative, its level in plot y unit
+    // On a double-porosity model: the trough of the interporosity flow before radial flow.
+    std::optional<RadialStretch> transition;
+    bool bDoublePorosity = false;         // read as a double-porosity reservoir (--model)
     std::optional<double> unitSlope;      // dp/t of the earliest points, plot y unit per hr
-    // The storage-and-skin family laid on the data up to the end of radial flow.
+    // The storage-and-skin family laid on the data: up to the end of radial flow; on a
+    // double-porosity model at the level of radial flow, up to the storage hump's peak; without
+    // radial flow over the whole test with its level free, from the curves' shape alone.
     struct Fit {
+        enum class Basis { kRadialFlow, kRadialLevel, kShape };
+        Basis basis = Basis::kRadialFlow;
         std::string curve;                      // "CDe2S=3162.28"
         double pressureMatch = 0.0;             // Pd/dp, 1/user pressure unit
         double timeMatch = 0.0;                 // (tD/CD)/t, 1/hr
@@ -161,8 +168,9 @@ std::string ProgramVersion();
 
 // The x axis name of a time function ("Equivalent time" ...).
 std::string TimeAxisName(TimeFunction time);
-// "k=21.5 C=0.077 S=-3.5" to a map; nullopt when it cannot be read; empty text gives an empty map.
-std::optional<std::map<std::string, double>> ParseReference(const std::string& text);
+// "k=21.5 C=0.077 S=-3.5" to a map; nullopt when it cannot be read (not name=value, a value that
+// is not a finite number, a name given twice), with why in `problem`; empty text gives an empty map.
+std::optional<std::map<std::string, double>> ParseReference(const std::string& text, std::string* problem = nullptr);
 
 // The results box of the type-curve plot, in the user's units, formatted as the utility library
 // shows a parameter.
@@ -175,11 +183,12 @@ struct FamilyInfo {
 // By family index (0-23); empty for any other.
 FamilyInfo FamilyOf(int iFamily);
 
-// Radial flow on the derivative and the unit-slope line of the log-log rows, in the plot's y unit.
-MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y);
-// The storage-and-skin family's curve and match point closest to the log-log rows up to the end of radial
-// flow (nothing without radial flow, on the production-data curves, or when the family cannot be
-// read). Leaves the engine without a family.
+// Radial flow on the derivative (on a double-porosity model with the transition before it) and the
+// unit-slope line of the log-log rows, in the plot's y unit.
+MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y, bool bDoublePorosity = false);
+// The storage-and-skin family's curve and match point closest to the log-log rows, as the hints
+// say where (nothing on a double-porosity model without radial flow, or when the family cannot
+// be read). Leaves the engine without a family.
 void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, const PlotQuantity& y, MatchHints& hints);
 
 // The matched stages of the run as the engine holds them, from the first stage on.

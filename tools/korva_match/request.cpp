@@ -135,7 +135,7 @@ void AddMatchOptions(CLI::App& app, MatchRequest& r) {
     app.add_option("--lw", r.lw, "horizontal-well length (user units)");
     app.add_option("--production-data", r.productionData,
                    "match the production-data curves of a drawdown on their log-log axes (rate-normalised pressure "
-                   "against material-balance time): radial, fracture or fincon")
+                   "against material-balance time): radial, fracture or fincon; another period is refused")
         ->check(CLI::IsMember({"radial", "fracture", "fincon"}));
 }
 
@@ -155,8 +155,11 @@ std::optional<std::string> CheckMatchRequest(const MatchRequest& r) {
         std::string problem;
         if (!ParseStagePoint(s, problem)) return problem;
     }
-    const bool anyMatchOption = !r.moves.empty() || !r.nextStages.empty() || r.iBack > 0 || r.pext || r.selectedPoint;
-    if (anyMatchOption && !r.Requested()) return "--move, --next-stage, --back, --pext and --selected-point need a match point";
+    const bool anyMatchOption = !r.moves.empty() || !r.nextStages.empty() || r.iBack > 0 || r.pext || r.selectedPoint ||
+                                r.curve != "closest" || r.lateCurve != "closest" || r.zwd || r.lw;
+    if (anyMatchOption && !r.Requested())
+        return "--curve, --late-curve, --zwd, --lw, --move, --next-stage, --back, --pext and --selected-point need a "
+               "match point";
     if (r.iBack < 0) return "--back counts presses, 0 or more";
     if (r.zwd && !(*r.zwd > 0.0 && *r.zwd < 1.0)) return "--zwd must lie between 0 and 1";
     if (r.lw && !(*r.lw > 0.0)) return "--lw must be above 0";
@@ -175,16 +178,22 @@ std::string TimeAxisName(TimeFunction time) {
     return "Time";
 }
 
-std::optional<std::map<std::string, double>> ParseReference(const std::string& text) {
+std::optional<std::map<std::string, double>> ParseReference(const std::string& text, std::string* problem) {
+    auto fail = [&](const std::string& what) -> std::optional<std::map<std::string, double>> {
+        if (problem) *problem = what;
+        return std::nullopt;
+    };
     std::map<std::string, double> out;
     std::istringstream in(text);
     std::string item;
     while (in >> item) {
         const auto eq = item.find('=');
-        if (eq == std::string::npos || eq == 0) return std::nullopt;
+        if (eq == std::string::npos || eq == 0) return fail("--reference '" + text + "' is not a list of name=value");
         const auto v = OptionNumber(item.substr(eq + 1));
-        if (!v) return std::nullopt;
-        out[item.substr(0, eq)] = *v;
+        if (!v) return fail("--reference '" + text + "' is not a list of name=value");
+        const std::string name = item.substr(0, eq);
+        if (!std::isfinite(*v)) return fail("--reference: " + item + " is not a finite number");
+        if (!out.emplace(name, *v).second) return fail("--reference: " + name + " is given twice");
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/forms/controls.h"
 #include "support/missing_value.h"
@@ -122,13 +123,21 @@ std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnit
     return out;
 }
 
-MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y) {
+MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y, bool bDoublePorosity) {
     MatchHints h;
+    h.bDoublePorosity = bDoublePorosity;
     std::vector<DerivativePoint> d;
     d.reserve(rows.size());
     for (const LogLogRow& r : rows) d.push_back({r.te, r.derivative});
-    h.radial = FindRadialFlow(d);
-    if (h.radial) h.radial->level *= y.factor;
+    if (bDoublePorosity) {
+        const DoublePorosityFlow flow = FindDoublePorosityFlow(d);
+        h.radial = flow.radial;
+        h.transition = flow.transition;
+    } else {
+        h.radial = FindRadialFlow(d);
+    }
+    for (auto* stretch : {&h.radial, &h.transition})
+        if (*stretch) (*stretch)->level *= y.factor;
     // The unit-slope line through the earliest points: their median dp/t.
     std::vector<double> early;
     for (const LogLogRow& r : rows)
@@ -141,7 +150,9 @@ MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y) 
 }
 
 void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, const PlotQuantity& y, MatchHints& hints) {
-    if (!hints.radial) return;
+    // A double-porosity test without radial flow has no level the family could be laid at: its
+    // trough and hump are not the family's shape.
+    if (rows.empty() || (hints.bDoublePorosity && !hints.radial)) return;
     CKorvaGlobalData& e = analysis.Engine();
     try {
         LoadMatchFamily(analysis, MatchRequest{}, 1);
@@ -165,18 +176,39 @@ void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, c
         if (e.iDeriv == 2) family.derivative.push_back(column(n + 1 + c));
     }
     // Fitted on the rows as they are (internal units): the y shifts move by the plot's factor.
-    // Radial flow does not lie above the derivative's flat stretch: after the storage hump the
-    // derivative falls onto its level from above, and boundaries only raise it.
+    // The family's derivative is 0.5 in radial flow.
     const double toUser = std::log10(y.factor);
-    const double floor = std::log10(0.5 / hints.radial->level) + toUser;
-    if (const auto fit = FitFamily(family, rows, hints.radial->tTo, floor)) {
-        MatchHints::Fit f;
+    MatchHints::Fit f;
+    double tTo = rows.back().te, floor = -std::numeric_limits<double>::infinity();
+    double ceiling = std::numeric_limits<double>::infinity();
+    if (hints.radial && hints.bDoublePorosity) {
+        // The level is radial flow's; the storage hump up to its peak gives the time match (past
+        // it the interporosity flow bends the derivative off the family's curves).
+        f.basis = MatchHints::Fit::Basis::kRadialLevel;
+        floor = ceiling = std::log10(0.5 / hints.radial->level) + toUser;
+        const double before = hints.transition ? hints.transition->tFrom : hints.radial->tFrom;
+        double peak = 0.0;
+        tTo = before;
+        for (const LogLogRow& r : rows)
+            if (r.te <= before && std::isfinite(r.derivative) && r.derivative > peak) peak = r.derivative, tTo = r.te;
+    } else if (hints.radial) {
+        // Radial flow does not lie above the derivative's flat stretch: after the storage hump
+        // the derivative falls onto its level from above, and boundaries only raise it.
+        f.basis = MatchHints::Fit::Basis::kRadialFlow;
+        floor = std::log10(0.5 / hints.radial->level) + toUser;
+        tTo = hints.radial->tTo;
+    } else {
+        // No flat stretch: the whole test, its level free; the hump's shape and the pressure
+        // change's distance above the derivative place it.
+        f.basis = MatchHints::Fit::Basis::kShape;
+    }
+    if (const auto fit = FitFamily(family, rows, tTo, floor, ceiling)) {
         e.ConvertColumnToText(static_cast<int>(fit->curve) + 1, f.curve, 40);
         // Pd/dp: the plot's y per unit rate carries the rate on superposition time.
         f.pressureMatch = std::pow(10.0, fit->yShift - toUser) / (y.bPerRate ? y.userRate : 1.0);
         f.timeMatch = std::pow(10.0, fit->xShift);
         f.rms = fit->rms;
-        f.tTo = hints.radial->tTo;
+        f.tTo = tTo;
         hints.fit = f;
     }
     e.FreeTCData();
