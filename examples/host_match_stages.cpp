@@ -217,9 +217,11 @@ int main(int argc, char** argv) {
     dialogs->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [](CFrmTypeCurve4& f) { f.btn_OK_Click(); });
     forms::SetDialogPresenter(dialogs);
 
-    // 5. One move of the current stage: start it, fit its overlay into the bitmap limit, drag it
-    //    to the target (internal decades; a direction the stage does not move is left out) and
-    //    finish it. The first start shows the family selection; a start after Next shows none.
+    // 5. One move of the current stage: start it, fit its overlay into the bitmap limit, show
+    //    every curve to the search (bFilter, for a family of several curves: each family is read
+    //    with its file's filter, at the first start and again after Next), drag it to the target
+    //    (internal decades; a direction the stage does not move is left out) and finish it. The
+    //    first start shows the family selection; a start after Next shows none.
     auto move = [&](std::optional<double> targetX, std::optional<double> targetY, bool bFilter) {
         if (!engine.MatchTypeCurve(true, "match")) return false;
         for (int pass = 0; pass < 4 && !engine.TCBmp; ++pass) {

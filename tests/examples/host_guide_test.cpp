@@ -1,10 +1,12 @@
-// The host guide and its examples: the guide holds the example files unchanged and only
-// signatures the headers declare; the first example, built as a host builds it, loads a published
-// build-up from its CSV file, builds the log-log plot and writes a PNG that shows the data, and
-// reports bad files and the engine's refusals; the matching example gives korva-match's results.
+// The host guide and its examples: the guide holds the example files unchanged, only code that
+// an example or a test compiles and only signatures the headers declare; the first example, built
+// as a host builds it, loads a published build-up from its CSV file, builds the log-log plot and
+// writes a PNG that shows the data, and reports bad files and the engine's refusals; the matching
+// example gives korva-match's results.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +87,30 @@ TEST(HostGuide, HoldsTheExampleFilesUnchanged) {
         EXPECT_TRUE(BlockAfter(guide, heading) == example)
             << "the code block under \"" << heading << "\" differs from " << file;
     }
+}
+
+// Every other code block of the guide is code that an example or a test compiles: it stands, up
+// to white space, in one of their sources.
+TEST(HostGuide, QuotesOnlyCodeThatIsCompiled) {
+    std::string sources;
+    for (const char* folder : {"examples", "tests/examples"})
+        for (const auto& entry : fs::directory_iterator(kSource / folder))
+            if (entry.path().extension() == ".cpp") sources += Squeeze(ReadFile(entry.path())) + "\n";
+    std::istringstream lines(ReadFile(kSource / "docs/host-guide.md"));
+    std::string line, heading;
+    std::vector<std::string> quoting;  // the headings of the blocks checked
+    while (std::getline(lines, line)) {
+        if (line.rfind("## ", 0) == 0) heading = line.substr(3);
+        if (line != "```cpp") continue;
+        std::string block;
+        while (std::getline(lines, line) && line != "```") block += line + "\n";
+        if (heading.rfind("Signatures of the calls", 0) == 0) continue;  // checked against the headers
+        const std::string code = std::regex_replace(Squeeze(block), std::regex("^ | $"), "");
+        EXPECT_NE(sources.find(code), std::string::npos) << "under \"" << heading << "\", not in a source:\n" << block;
+        quoting.push_back(heading);
+    }
+    for (const char* heading : {"Several stages: Next and Back", "A double-porosity build-up", "The McKinley method"})
+        EXPECT_NE(std::find(quoting.begin(), quoting.end(), heading), quoting.end()) << heading;
 }
 
 TEST(HostGuide, ListsOnlySignaturesTheHeadersDeclare) {
