@@ -1,39 +1,15 @@
 #include "core/CFrmGetParam1.h"
 
-#include <string_view>
-
 #include "core/CKorvaGlobalData.h"
 #include "platform/forms/dialog_presenter.h"
 #include "support/net_format.h"
+#include "support/net_parse.h"
 
 namespace korva {
 
 namespace {
 // String table of the dialog's texts.
 constexpr const char* kDialogTable = "CFrmGetParam";
-
-bool bDigit(char c) { return c >= '0' && c <= '9'; }
-
-// True when the entry has no comma, or its commas group the whole part in thousands: 1 to 3
-// digits (not a lone 0), then groups of three ("1,500", "12,345.5"). Any other comma ("12,5", a
-// decimal comma) makes the entry no number: the number reader would drop it as a separator.
-bool bCommasGroupThousands(std::string_view text) {
-    if (text.find(',') == std::string_view::npos) return true;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t lead = 0;
-    while (i + lead < text.size() && bDigit(text[i + lead])) ++lead;
-    if (lead < 1 || lead > 3 || (lead == 1 && text[i] == '0')) return false;
-    i += lead;
-    while (i < text.size() && text[i] == ',') {
-        std::size_t group = 0;
-        while (i + 1 + group < text.size() && bDigit(text[i + 1 + group])) ++group;
-        if (group != 3) return false;
-        i += 4;
-    }
-    return text.find(',', i) == std::string_view::npos;  // none in the fraction or exponent
-}
 }  // namespace
 
 CFrmGetParam1::CFrmGetParam1(CKorvaGlobalData* engine) : forms::Form("CFrmGetParam1"), CobjKorva(engine) {
@@ -86,7 +62,7 @@ void CFrmGetParam1::btn_OK_Click() {
 
     // An entry that is not a number is refused; the dialog stays open.
     double value = CobjKorva->fgParam;
-    if (!bCommasGroupThousands(txt_ModelParamValue.GetText()) ||
+    if (!CommasGroupThousands(txt_ModelParamValue.GetText()) ||
         !utils->ReadParameterValues(id, txt_ModelParamValue, value)) {
         sTitleData title;
         utils->bGetTitleData(id, title);

@@ -146,7 +146,11 @@ TEST(UtilsParameterEntry, DisplayAndReadInUserUnits) {
     box.SetText(" 30 ");
     EXPECT_TRUE(fx.utils->ReadParameterValues(test::kUtilsShiftedTitle, box, value));
     EXPECT_DOUBLE_EQ(value, 5.0);
-    for (const char* bad : {"", "abc", "1.2.3", "5 psi", "NaN", "Infinity"}) {
+    box.SetText("1,500");
+    EXPECT_TRUE(fx.utils->ReadParameterValues(test::kUtilsShiftedTitle, box, value));
+    EXPECT_DOUBLE_EQ(value, 740.0);
+    // A comma that groups no thousands is a decimal comma or a slip, not a separator to drop.
+    for (const char* bad : {"", "abc", "1.2.3", "5 psi", "NaN", "Infinity", "12,5", "0,5", "1,2345", "1.5,0"}) {
         value = -1.0;
         box.SetText(bad);
         EXPECT_FALSE(fx.utils->ReadParameterValues(test::kUtilsShiftedTitle, box, value)) << bad;

@@ -267,6 +267,8 @@ void CKorUtils::DisplayParameterValues(int iTitleID, forms::Control& box, forms:
 }
 
 bool CKorUtils::ReadParameterValues(int iTitleID, const forms::Control& box, double& internalValue) {
+    // An entry's comma groups thousands or is refused: "12,5" is no 125.
+    if (!CommasGroupThousands(box.GetText())) return false;
     auto user = TryParseDouble(box.GetText());
     if (!user || !std::isfinite(*user)) return false;
     sTitleData title;
