@@ -136,6 +136,26 @@ TEST_F(CurveOptionTest, TakesTheLabelAsPrinted) {
     EXPECT_DOUBLE_EQ(j["stages"].back()["late_curve"].get<double>(), 1.0) << rd.out;
 }
 
+// A stage matched before Next keeps the label the engine gave its curve, as a one-stage run
+// prints it (not one rebuilt from the family's curve names and another number format).
+TEST_F(CurveOptionTest, AStageBeforeNextKeepsTheEnginesLabel) {
+    const StorageSkinFault well{Rock{}, 0.01, 1.0e6, 500.0};
+    std::vector<std::string> one{Write("fault.csv", well.Data()), "--time-function", "elapsed", "--pressure-match",
+                                 Num(well.r.PressureMatch()), "--time-match", Num(well.TimeMatch()), "--curve", "1e6",
+                                 "--json"};
+    for (const auto& x : well.r.Args()) one.push_back(x);
+    std::vector<std::string> two = one;
+    two.insert(two.end(), {"--next-stage", "time-match=" + Num(well.FaultTimeMatch())});
+    const RunResult a = Run(one), b = Run(two);
+    ASSERT_EQ(a.code, kExitOk) << a.err << a.out;
+    ASSERT_EQ(b.code, kExitOk) << b.err << b.out;
+    const nlohmann::json ja = ParseJson(a.out), jb = ParseJson(b.out);
+    ASSERT_EQ(jb["stages"].size(), 2u) << b.out;
+    const std::string label = ja["stages"][0]["curve"]["label"].get<std::string>();
+    EXPECT_EQ(label.rfind("CDe2S=", 0), 0u) << label;
+    EXPECT_EQ(jb["stages"][0]["curve"]["label"].get<std::string>(), label);
+}
+
 // Numbers as an engineer writes them on the plot: significant digits without trailing zeros,
 // thousands separated, powers of ten where fixed notation would run long; in labels no
 // separators.

@@ -148,6 +148,7 @@ private:
     bool bLateAsked_ = false;  // the move's nearest-curve dialog had a late curve
     int width_ = kMatchWindowWidth;  // the type-curve window's client size
     int height_ = kMatchWindowHeight;
+    std::map<int, std::string> labels_;  // the engine's label of each stage's curve, taken before Next
 };
 
 std::shared_ptr<forms::CScriptedDialogPresenter> MatchDriver::Dialogs() {
@@ -511,6 +512,8 @@ void MatchDriver::Run() {
             e_.iGetMatchType(e_.iModel, e_.iMethod, e_.iStage + 1) == kNoTCFamily)
             throw InputError(option_, 0, 0, "the plan of the method has no stage after stage " + std::to_string(e_.iStage) +
                                                 " (see --list-models)");
+        // The family of the stage goes with Next: its curve's label is taken as the engine writes it.
+        if (e_.lpTCFamilyTPR && e_.iClosestCurve >= 0) e_.ConvertColumnToText(e_.iClosestCurve + 1, labels_[e_.iStage], 40);
         if (!e_.NextTypeCurve()) Refuse("Next was refused");
         Move(points[i], {}, false);
     }
@@ -527,7 +530,7 @@ void MatchDriver::Run() {
     }
 
     rep_.matched = e_.iTCMatchStage > 0;
-    rep_.stages = ReadStages(analysis_, model_, units_, rep_.plotY);
+    rep_.stages = ReadStages(analysis_, model_, units_, rep_.plotY, labels_);
     // The production-data fracture of finite conductivity: the stage list names the file chosen.
     if (e_.bgDoingPDATypecurves && !rep_.stages.empty() && r_.stage > 0) {
         forms::ListControl files("lstStages");

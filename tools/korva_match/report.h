@@ -191,8 +191,11 @@ MatchHints ReadHints(const std::vector<LogLogRow>& rows, const PlotQuantity& y, 
 // be read). Leaves the engine without a family.
 void FitStorageAndSkin(Analysis& analysis, const std::vector<LogLogRow>& rows, const PlotQuantity& y, MatchHints& hints);
 
-// The matched stages of the run as the engine holds them, from the first stage on.
-std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& units, const PlotQuantity& y);
+// The matched stages of the run as the engine holds them, from the first stage on. A stage whose
+// family is no longer loaded takes its curve's label from `labels` (the engine's text, taken
+// while it was), or else one made of the family's curve names and the stage's curve value.
+std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& units, const PlotQuantity& y,
+                                   const std::map<int, std::string>& labels = {});
 
 // The match run through the engine's host commands, answering its dialogs by script; fills the
 // match part of the report. Throws EngineRefusal (with the engine's messages) when a command is

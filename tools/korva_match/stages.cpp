@@ -71,7 +71,8 @@ PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange,
     return y;
 }
 
-std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& /*units*/, const PlotQuantity& y) {
+std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& /*units*/, const PlotQuantity& y,
+                                   const std::map<int, std::string>& labels) {
     CKorvaGlobalData& e = analysis.Engine();
     std::vector<StageMatch> out;
     if (e.iTCMatchStage <= 0) return out;
@@ -116,7 +117,9 @@ std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnit
         st.curveValue = m.dCurveValue;
         if (e.IsDualPorosity(model, e.iMethod) && e.iGetMatchType(model, e.iMethod, s) == 1)
             st.lateCurveValue = m.dCurveValue1;  // the total-system curve of the radial stage
+        const auto known = labels.find(s);
         if (e.lpTCFamilyTPR && s == e.iStage && e.iClosestCurve >= 0) e.ConvertColumnToText(e.iClosestCurve + 1, st.curveLabel, 40);
+        else if (known != labels.end() && !known->second.empty() && st.lateCurveValue == 0.0) st.curveLabel = known->second;
         else st.curveLabel = CurveLabel(info.curves, m.dCurveValue, m.dCurveValue1);
         out.push_back(st);
     }
