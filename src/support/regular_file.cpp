@@ -37,6 +37,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
     buffer_.clear();
     next_ = 0;
     end_ = false;
+    size_ = 0;
     auto fail = [this](FileRead state, std::string why) {
         state_ = state;
         problem_ = std::move(why);
@@ -62,6 +63,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
         return fail(FileRead::Unreadable, KindOf(st.st_mode));
     }
     fd_ = fd;
+    size_ = static_cast<std::uintmax_t>(st.st_size);
     state_ = FileRead::Read;
     return state_;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
     FileRead Open(const std::filesystem::path& file);
     FileRead State() const { return state_; }
     bool IsOpen() const { return fd_ >= 0; }
+    // The size of the file when it was opened, in bytes (0 when it is not open).
+    std::uintmax_t Size() const { return size_; }
     // Why the file is not open, or why reading it stopped, in a few words ("no such file", "a
     // FIFO, not a regular file", "a line longer than 1048576 characters" ...); empty when neither.
     const std::string& Problem() const { return problem_; }
@@ -46,6 +49,7 @@ public:
 private:
     void Close();
     int fd_ = -1;
+    std::uintmax_t size_ = 0;
     FileRead state_ = FileRead::Absent;
     std::string problem_;
     bool failed_ = false;
