@@ -15,7 +15,6 @@
 #include "data/tpr_records.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "support/net_parse.h"
-#include "typecurves/family_file.h"
 #include "typecurves/match_run_util.h"
 #include "typecurves/nearest_curve_dialogs.h"
 #include "typecurves/overlay.h"
@@ -110,18 +109,13 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) try
     return true;
 } catch (const std::bad_alloc&) {
     // Memory ran out part way: the command ends as a refused one, with a message.
-    bgWizDisable = false;
     bInMatch = false;
     bInNext = false;
     if (bTCResultsBoxHidden) {
         if (auto g = CurrentGraph()) g->iFlags |= kPlotResultsShown;
         bTCResultsBoxHidden = false;
     }
-    try {
-        Message(*this, kMsgError, kTCMatchNoMemory);
-    } catch (const std::bad_alloc&) {
-        bgWizDisable = false;
-    }
+    ReportNoMemory(*this);
     return false;
 }
 

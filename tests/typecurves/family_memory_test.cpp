@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/records_plot.h"
+#include "platform/plot/CHeadlessPlot.h"
 #include "platform/forms/dialog_presenter.h"
 #include "typecurves/family_file.h"
 #include "typecurves/nearest_curve_dialogs.h"
@@ -122,9 +123,33 @@ protected:
         engine->iMethod = engine->iStage = 0;
     }
     void TearDown() override {
+        forms::SetDialogPresenter(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
+    // The type-curve plot of the build-up in a window, the default family taken from `folder`
+    // and the nearest curve offered accepted, as a host runs a match.
+    void OpenTypeCurvePlot() {
+        presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [](CFrmTypeCurve& f) { f.btnOK.PerformClick(); });
+        presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [](CFrmTypeCurve4& f) { f.btn_OK.PerformClick(); });
+        forms::SetDialogPresenter(presenter);
+        fx.utils->Registry_WriteString("Configuration", "Korva-TypeCurve", folder.string());
+        Analyse({1});
+        engine->iCurrentPlot = NewPlot(8);
+        plot = AttachLogPlot(engine->iCurrentPlot);
+        engine->bResetScales = true;
+        engine->DrawMainTypeCurvePlot(false);
+        SetLogPlotRange(*plot, -4.0, 3.0, -1.0, 4.0);
+        LAYER& l = engine->Reservoir.lpLayers[0];
+        l.RockProp.fLayerThickness = 50.0;
+        l.RockProp.fAvPorosity = 0.2;
+        l.OilPVT.fSystemCompress = 1.5e-5;
+        l.OilPVT.fOilViscosity = 0.8;
+        l.OilPVT.fOilFVF = 1.2;
+        engine->Reservoir.lpWells[0].fWellboreRadius = 0.3;
+    }
+    std::shared_ptr<forms::CScriptedDialogPresenter> presenter = std::make_shared<forms::CScriptedDialogPresenter>();
+    std::shared_ptr<CHeadlessPlot> plot;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("korva_family_memory_" + std::to_string(::getpid()));
 };
@@ -169,23 +194,49 @@ TEST_F(FamilyMemory, MemoryRunningOutDuringAReadLeavesTheLoadedFamily) {
     EXPECT_EQ(engine->iNumPoints, 2);
 
     // The same through the host command that starts a match with the default family.
-    auto presenter = std::make_shared<forms::CScriptedDialogPresenter>();
-    presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [](CFrmTypeCurve& f) { f.btnOK.PerformClick(); });
-    forms::SetDialogPresenter(presenter);
-    fx.utils->Registry_WriteString("Configuration", "Korva-TypeCurve", folder.string());
-    Analyse({1});
-    engine->iCurrentPlot = NewPlot(8);
-    AttachLogPlot(engine->iCurrentPlot);
+    OpenTypeCurvePlot();
     bool bStarted = true;
     {
         AllocationCount count(size / 2);
         EXPECT_NO_THROW(bStarted = engine->MatchTypeCurve(false, "MatchTypeCurve"));
     }
-    forms::SetDialogPresenter(nullptr);
     EXPECT_FALSE(bStarted);
     EXPECT_FALSE(engine->bInMatch);
     EXPECT_EQ(engine->lpTCFamilyTPR, loaded);
     EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_FILE_ERROR6"));
+}
+
+// A drag step whose closest-curve search finds no memory ends with a message; the family and
+// its overlay stay, and the steps after it search again.
+TEST_F(FamilyMemory, DragStepWithoutMemoryEndsWithAMessage) {
+    WriteLargeFamily(folder / "radhomog.tch");
+    OpenTypeCurvePlot();
+    engine->bUpdateTCInRealTime = true;
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    ASSERT_TRUE(engine->TCBmp);
+    const TPRPtr family = engine->lpTCFamilyTPR;
+    engine->xShiftOffset = 3;
+    engine->yShiftOffset = 0;
+    for (const bool bPaint : {false, true}) {
+        SCOPED_TRACE(bPaint ? "paint" : "drag step");
+        fx.presenter->ClearMessages();
+        {
+            AllocationCount count(64 * 1024);  // far less than the search's copy of the curves
+            if (bPaint) {
+                EXPECT_NO_THROW(engine->DrawTypeCurves(RECT{}, 0));
+            } else {
+                EXPECT_NO_THROW(engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve));
+            }
+        }
+        EXPECT_TRUE(fx.HasMessage(kMsgError, kTCMatchNoMemory));
+        EXPECT_FALSE(engine->bgWizDisable);
+        EXPECT_EQ(engine->lpTCFamilyTPR, family);
+        EXPECT_TRUE(engine->TCBmp);
+    }
+    fx.presenter->ClearMessages();
+    engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve);
+    EXPECT_TRUE(fx.presenter->Messages().empty());
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
 }
 
 }  // namespace
