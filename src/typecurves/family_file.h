@@ -24,7 +24,8 @@ inline constexpr const char* kTCFileBadHeader = "ST_TC_FAMILY_ERROR2";
 inline constexpr const char* kTCFileBadCounts = "ST_TC_FAMILY_ERROR3";
 inline constexpr const char* kTCFileTooShort = "ST_TC_FAMILY_ERROR4";
 inline constexpr const char* kTCFileLongItem = "ST_TC_FAMILY_ERROR5";
-// These name the file ({0}) and the line ({1}; for the x values also the last line, {2}).
+// The texts of these name the file ({0}) and, but for the last, the line ({1}; the x values
+// also their last line, {2}).
 inline constexpr const char* kTCFileInfiniteValue = "ST_TC_FAMILY_ERROR7";
 inline constexpr const char* kTCFileFlatX = "ST_TC_FAMILY_ERROR8";
 inline constexpr const char* kTCFileGoesOn = "ST_TC_FAMILY_ERROR9";
