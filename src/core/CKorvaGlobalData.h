@@ -639,6 +639,8 @@ public:
     // family and its header as they were. bInitialiseTPR false adds the file's curves to the
     // loaded family (same model, points, axis and derivative flags and x values).
     std::string iTCImport(bool bInitialiseTPR);
+    // Shows a key of iTCImport with the file (and line) the read named in asTCImportArgs.
+    void ShowTCImportError(const std::string& key);
     bool bIsFileValid(int iTCModel, int jaxFlag);
     bool bGetNextFile();
     void FreeTCData();

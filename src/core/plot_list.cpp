@@ -108,10 +108,11 @@ void CKorvaGlobalData::SetupPlotStyleData(GRAPH& graph, int iPlotType) {
     if (!config || iPlotType < 0 || iPlotType >= static_cast<int>(config->lpInfo.size())) return;
     const PLOT_INFO& info = config->lpInfo[static_cast<std::size_t>(iPlotType)];
     graph.Title.Colour = info.crTitleColour;
+    // Axes 0 to 3; an entry the host's arrays do not hold leaves the graph's own value.
     for (std::size_t k = 0; k < 4; ++k) {
-        graph.arrAXIS[k].iflags = info.arriAxisFlags[k];
-        graph.arrAXIS[k].nTickCount = info.arriAxisTicks[k];
-        graph.arrAXIS[k].Colour = info.arrcrAxisColour[k];
+        if (k < info.arriAxisFlags.size()) graph.arrAXIS[k].iflags = info.arriAxisFlags[k];
+        if (k < info.arriAxisTicks.size()) graph.arrAXIS[k].nTickCount = info.arriAxisTicks[k];
+        if (k < info.arrcrAxisColour.size()) graph.arrAXIS[k].Colour = info.arrcrAxisColour[k];
     }
     graph.Legend.iLegendPos = config->iLegendPosition;
     graph.Legend.Colour = config->lLegendColour;

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace korva {
 
@@ -46,6 +48,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
     buffer_.clear();
     next_ = 0;
     end_ = false;
+    size_ = 0;
     auto fail = [this](FileRead state, std::string why) {
         state_ = state;
         problem_ = std::move(why);
@@ -70,6 +73,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
         return fail(FileRead::Unreadable, KindOf(st.st_mode));
     }
     fd_ = fd;
+    size_ = static_cast<std::uintmax_t>(st.st_size);
     state_ = FileRead::Read;
     return state_;
 }
@@ -144,6 +148,87 @@ FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text, s
         text.append(buf, static_cast<std::size_t>(n));
     }
     return FileRead::Read;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteFileInPlace(const std::filesystem::path& file, const std::function<bool(int fd)>& write,
+                      std::string* problem) {
+    namespace fs = std::filesystem;
+    auto fail = [problem](std::string why) {
+        if (problem) *problem = std::move(why);
+        return false;
+    };
+    fs::path target = file;
+    mode_t mode = 0666;  // a new file: what the umask leaves of it
+    bool bKeepMode = false;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return fail(KindOf(st.st_mode));
+        // A file that cannot be written is not replaced either.
+        if (::access(file.c_str(), W_OK) != 0) return fail(std::strerror(errno));
+        mode = st.st_mode & 07777;
+        bKeepMode = true;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(file, ec))) {
+            fs::path resolved = fs::canonical(file, ec);
+            if (ec) return fail(ec.message());
+            target = std::move(resolved);
+        }
+    } else if (errno != ENOENT) {
+        return fail(std::strerror(errno));
+    }
+
+    // The temporary: a name of its own beside the target, created only if it is not there.
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = target.parent_path();
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter++) + ".tmp";
+        temp = (folder.empty() ? fs::path(name) : folder / name).string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) return fail(std::strerror(errno));
+    }
+    if (fd < 0) return fail(std::strerror(EEXIST));
+
+    bool ok = !bKeepMode || ::fchmod(fd, mode) == 0;
+    int err = ok ? 0 : errno;
+    errno = 0;
+    if (ok && !write(fd)) {
+        ok = false;
+        err = errno != 0 ? errno : EIO;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(std::strerror(err));
+    }
+    return true;
 }
 
 }  // namespace korva

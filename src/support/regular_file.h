@@ -1,11 +1,13 @@
-// Reading data files that must be regular files. A FIFO, device, socket or folder of the expected
+// Reading data files that must be regular files, and writing files in their place. A FIFO, device, socket or folder of the expected
 // name is never opened for reading: a FIFO would block its reader until a writer comes, and a
 // device such as /dev/zero never ends. Text is read with a bound on the length of a line, so that
 // a file without line breaks cannot grow a buffer without end.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace korva {
@@ -36,6 +38,8 @@ public:
     FileRead Open(const std::filesystem::path& file);
     FileRead State() const { return state_; }
     bool IsOpen() const { return fd_ >= 0; }
+    // The size of the file when it was opened, in bytes (0 when it is not open).
+    std::uintmax_t Size() const { return size_; }
     // Why the file is not open, or why reading it stopped, in a few words ("no such file", "a
     // FIFO, not a regular file", "a line longer than 1048576 characters" ...); empty when neither.
     const std::string& Problem() const { return problem_; }
@@ -50,6 +54,7 @@ public:
 private:
     void Close();
     int fd_ = -1;
+    std::uintmax_t size_ = 0;
     FileRead state_ = FileRead::Absent;
     std::string problem_;
     bool failed_ = false;
@@ -62,5 +67,18 @@ private:
 // one, cannot be read or holds a line longer than `maxLineLength` (0: no bound, for binary files).
 FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text,
                          std::size_t maxLineLength = kMaxTextLineLength);
+
+// Writes a file under a name that is new or names a regular file (a symbolic link is followed and
+// its target replaced); a FIFO, device, socket or folder of that name is refused, never opened.
+// The content goes to a temporary beside the file, handed to `write` as an open descriptor, and
+// replaces the file only when `write` and closing it succeed; a file that was there keeps its
+// permissions. On failure the old file stays as it was, no temporary is left, and `problem` (when
+// given) says why in a few words.
+bool WriteFileInPlace(const std::filesystem::path& file, const std::function<bool(int fd)>& write,
+                      std::string* problem = nullptr);
+
+// Writes `size` bytes to a descriptor whole (short writes and interruptions resumed); false with
+// errno set when it cannot.
+bool WriteAll(int fd, const void* data, std::size_t size);
 
 }  // namespace korva

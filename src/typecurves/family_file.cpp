@@ -1,10 +1,10 @@
 // Reading the text layout of a type-curve family file.
 #include "typecurves/family_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "data/tpr_records.h"
 #include "support/net_parse.h"
 
 namespace korva {
@@ -27,41 +27,33 @@ bool bWhole(std::string_view text, int& out) {
     return true;
 }
 
-double Stored(double v, bool bLog) { return bLog ? std::log10(v) : v; }
-
 }  // namespace
 
-std::vector<std::string_view> SplitTCLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
+std::string_view TrimTCLine(std::string_view line) { return Trim(line); }
 
-bool bParseTCValue(std::string_view line, double& value) {
-    const std::string_view t = Trim(line);
-    if (!t.empty()) {
-        double v = 0.0;
-        const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (ec == std::errc() && ptr == t.data() + t.size()) {
-            value = v;
-            return true;
-        }
-        // Forms the fast path does not read: a leading '+', group separators, "Infinity".
-        if (const auto slow = TryParseDouble(t)) {
-            value = *slow;
-            return true;
-        }
-    }
+TCValueLine ReadTCValueLine(std::string_view line, double& value) {
     value = 0.0;
-    return false;
+    const std::string_view t = Trim(line);
+    if (t.empty()) return TCValueLine::Empty;
+    // from_chars takes no '+': "+2" and "+inf" are read without it ("+-2" is no number).
+    const bool bPlus = t.front() == '+';
+    const std::string_view u = bPlus ? t.substr(1) : t;
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
+    if (ec == std::errc() && ptr == u.data() + u.size() && !(bPlus && u.front() == '-')) {
+        value = v;
+    } else if (const auto slow = TryParseDouble(t)) {
+        // Forms the fast path does not read: group separators, "Infinity", and magnitudes beyond
+        // a double, which read as infinities.
+        value = *slow;
+    } else {
+        return TCValueLine::Unreadable;
+    }
+    if (std::isinf(value)) {
+        value = 0.0;
+        return TCValueLine::Infinite;
+    }
+    return TCValueLine::Number;
 }
 
 std::string ParseTCFamilyHeader(std::string_view line, TCFamilyHeader& h) {
@@ -141,55 +133,10 @@ bool bTCFamilyCountsFit(const TCFamilyHeader& h, int maxColumns) {
     return h.iCurveColumns() + 1 <= maxColumns;
 }
 
-std::string ParseTCFamilyBody(const std::vector<std::string_view>& lines, std::size_t first, const TCFamilyHeader& h,
-                              const TCFamilyTransform& tf, TCFamilyBody& body) {
-    if (!bTCFamilyCountsFit(h, kMaxTPRColumns)) return kTCFileBadCounts;
-    const auto P = static_cast<std::size_t>(h.iPoints);
-    const auto N = static_cast<std::size_t>(h.iCurves);
-    const std::size_t blocks = h.iDeriv == 2 ? 2 * N : N;
-    const std::size_t needed = P + blocks * (P + 1);
-    if (first > lines.size() || lines.size() - first < needed) return kTCFileTooShort;
-    const int labelCount = static_cast<int>(h.labelNames.size());
-
-    std::size_t at = first;
-    body.bUnreadableValue = false;
-    body.x.resize(P);
-    for (std::size_t r = 0; r < P; ++r) {
-        double v;
-        if (!bParseTCValue(lines[at++], v)) body.bUnreadableValue = true;
-        body.x[r] = Stored(v, tf.bLogX);
-    }
-    body.columns.assign(blocks, {});
-    body.labels.assign(blocks, std::vector<std::string>(static_cast<std::size_t>(labelCount)));
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const bool bDerivative = b >= N;
-        const std::string_view label = Trim(lines[at++]);
-        if (!bDerivative || (labelCount > 0 && !label.empty())) {
-            const auto items = SplitTCList(label, labelCount);
-            for (std::size_t k = 0; k < items.size(); ++k) {
-                if (items[k].size() >= kTCMaxItemLength) return kTCFileLongItem;
-                body.labels[b][k] = items[k];
-            }
-        }
-        std::vector<double>& col = body.columns[b];
-        col.resize(P);
-        for (std::size_t r = 0; r < P; ++r) {
-            const std::string_view line = lines[at++];
-            double v;
-            if (bDerivative) {
-                if (Trim(line).empty()) {
-                    v = -1.0;
-                } else if (!bParseTCValue(line, v)) {
-                    body.bUnreadableValue = true;
-                }
-                col[r] = Stored(v, tf.bLogDeriv);
-            } else {
-                if (!bParseTCValue(line, v)) body.bUnreadableValue = true;
-                col[r] = Stored(v, tf.bLogPd);
-            }
-        }
-    }
-    return {};
+std::int64_t TCFamilyBodyLines(const TCFamilyHeader& h) {
+    const auto P = static_cast<std::int64_t>(std::max(h.iPoints, 0));
+    const auto blocks = static_cast<std::int64_t>(std::max(h.iCurveColumns(), 0));
+    return P + blocks * (P + 1);
 }
 
 }  // namespace korva

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,16 @@ inline constexpr const char* kTCFileBadHeader = "ST_TC_FAMILY_ERROR2";
 inline constexpr const char* kTCFileBadCounts = "ST_TC_FAMILY_ERROR3";
 inline constexpr const char* kTCFileTooShort = "ST_TC_FAMILY_ERROR4";
 inline constexpr const char* kTCFileLongItem = "ST_TC_FAMILY_ERROR5";
+// The texts of these name the file ({0}) and, but for the last, the line ({1}; the x values
+// also their last line, {2}).
+inline constexpr const char* kTCFileInfiniteValue = "ST_TC_FAMILY_ERROR7";
+inline constexpr const char* kTCFileFlatX = "ST_TC_FAMILY_ERROR8";
+inline constexpr const char* kTCFileGoesOn = "ST_TC_FAMILY_ERROR9";
+inline constexpr const char* kTCFileNoMemory = "ST_TC_FAMILY_ERROR10";
+// The end of a move whose overlay could not be measured: no results.
+inline constexpr const char* kTCMoveMeasuredNothing = "ST_TC_FAMILY_ERROR11";
+// Memory ran out during a match command.
+inline constexpr const char* kTCMatchNoMemory = "ST_TC_FAMILY_ERROR12";
 
 // Comma-list items are shorter than this.
 inline constexpr std::size_t kTCMaxItemLength = 100;
@@ -53,10 +64,6 @@ struct TCFamilyHeader {
 // curve columns): at least one curve and one point. Checked before any arithmetic on the counts.
 bool bTCFamilyCountsFit(const TCFamilyHeader& header, int maxColumns);
 
-// Splits a text into lines as a text reader does: '\n' ends a line, a '\r' before it is dropped,
-// and a last line break starts no further line.
-std::vector<std::string_view> SplitTCLines(std::string_view text);
-
 // Reads the header line; "" or the message key of a header that cannot be used (fewer than three
 // fields, a number that is not a whole number, a name of 100 characters or more).
 std::string ParseTCFamilyHeader(std::string_view line, TCFamilyHeader& header);
@@ -68,22 +75,20 @@ struct TCFamilyTransform {
     bool bLogDeriv = true;
 };
 
-// The body of a family file after its header.
-struct TCFamilyBody {
-    std::vector<double> x;                           // P stored x values
-    std::vector<std::vector<double>> columns;        // the curve columns in table order (Pd, then derivatives)
-    std::vector<std::vector<std::string>> labels;    // label values per curve column (rows of the label store)
-    bool bUnreadableValue = false;                   // a value line was not a number (stored as 0)
+// The lines a family file must hold after its header: P x values and, per block, a label line
+// and P values.
+std::int64_t TCFamilyBodyLines(const TCFamilyHeader& header);
+
+// One value line, surrounding blanks removed, as an invariant-culture number.
+enum class TCValueLine {
+    Number,      // a finite number, or NaN (a missing value)
+    Empty,       // nothing but blanks
+    Unreadable,  // not a number
+    Infinite,    // an infinite number, or one beyond the range of a double (1e400)
 };
+TCValueLine ReadTCValueLine(std::string_view line, double& value);
 
-// Reads the P x lines and the curve blocks from lines[first...]; "" or the message key of a file
-// whose counts do not fit a family table, that ends early or holds a label item of 100
-// characters or more.
-std::string ParseTCFamilyBody(const std::vector<std::string_view>& lines, std::size_t first,
-                              const TCFamilyHeader& header, const TCFamilyTransform& transform, TCFamilyBody& body);
-
-// One value line: surrounding blanks removed, then an invariant-culture number; false (and 0) when
-// it is not one.
-bool bParseTCValue(std::string_view line, double& value);
+// Surrounding blanks (and a '\r' of a Windows line end) removed.
+std::string_view TrimTCLine(std::string_view line);
 
 }  // namespace korva

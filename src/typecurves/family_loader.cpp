@@ -1,12 +1,19 @@
 // Loading a type-curve family into the engine: the reader, the check that a file belongs to the
 // family of the current stage, the loader of the next stage's file, and the end of a match.
 #include <algorithm>
+#include <cmath>
+#include <new>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "core/CKorvaGlobalData.h"
 #include "core/KorvaneEvent.h"
 #include "core/records_plot.h"
 #include "platform/forms/dialog_presenter.h"
+#include "support/missing_value.h"
 #include "support/paths.h"
 #include "support/regular_file.h"
 #include "typecurves/family_file.h"
@@ -17,22 +24,49 @@ namespace korva {
 namespace {
 
 constexpr int kMaxAddedFamilyColumns = 99;
+// Values are parsed into the table this many rows at a time.
+constexpr std::size_t kValueChunk = 8192;
 
-bool bReadWholeFile(const std::string& path, std::string& text) {
-    if (path.empty()) return false;
-    const auto found = FindFileNoCase(path);
-    return found && ReadRegularFile(*found, text) == FileRead::Read;
-}
+// The lines of a family file, one at a time, numbered from 1; a '\r' before a line break goes.
+class FamilyLines {
+public:
+    explicit FamilyLines(CRegularFile& in) : in_(in) {}
+    bool Next(std::string_view& line) {
+        if (!in_.ReadLine(text_)) return false;
+        ++number_;
+        line = text_;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return true;
+    }
+    std::int64_t Number() const { return number_; }
+    // Why the file ended before the line wanted: it could not be read on, or it is too short.
+    const char* EndKey() const { return in_.Failed() ? kTCFileNotOpened : kTCFileTooShort; }
 
-bool bPutColumn(CKorvaGlobalData& e, TPR_DATA& t, int col, const std::vector<double>& values) {
+private:
+    CRegularFile& in_;
+    std::string text_;
+    std::int64_t number_ = 0;
+};
+
+// A table being filled that is destroyed unless it is kept.
+struct TableBeingRead {
+    CKorvaGlobalData& e;
+    TPRPtr table;
+    ~TableBeingRead() {
+        if (table) e.bDestroyTPR(table);
+    }
+};
+
+bool bPutValues(CKorvaGlobalData& e, TPR_DATA& t, int col, std::int64_t firstRow, std::span<const double> values) {
     if (values.empty()) return true;
-    return e.bPutRowData(t, 0, static_cast<std::int64_t>(values.size()) - 1, 1, std::span<const int>(&col, 1), values);
+    return e.bPutRowData(t, firstRow, firstRow + static_cast<std::int64_t>(values.size()) - 1, 1,
+                         std::span<const int>(&col, 1), values);
 }
 
-std::vector<double> GetColumn(CKorvaGlobalData& e, TPR_DATA& t, int col) {
-    std::vector<double> v(static_cast<std::size_t>(std::max(0, t.lNoOfDataRows)));
-    if (!v.empty() && !e.bGetRowData(t, 0, t.lNoOfDataRows - 1, 1, col, v)) v.clear();
-    return v;
+bool bCopyColumn(CKorvaGlobalData& e, TPR_DATA& from, int fromCol, TPR_DATA& to, int toCol) {
+    std::vector<double> v(static_cast<std::size_t>(std::max(0, from.lNoOfDataRows)));
+    if (v.empty()) return true;
+    return e.bGetRowData(from, 0, from.lNoOfDataRows - 1, 1, fromCol, v) && bPutValues(e, to, toCol, 0, v);
 }
 
 }  // namespace
@@ -66,19 +100,52 @@ bool CKorvaGlobalData::bIsFileValid(int iFileModel, int iAxisFlag) {
     }
 }
 
-std::string CKorvaGlobalData::iTCImport(bool bInitialiseTPR) {
-    bRedrawCurves = true;
-    std::string text;
-    if (!bReadWholeFile(FileInfo1.szFilename, text)) return kTCFileNotOpened;
-    const std::vector<std::string_view> lines = SplitTCLines(text);
-    if (lines.empty()) return kTCFileBadHeader;
+void CKorvaGlobalData::ShowTCImportError(const std::string& key) {
+    if (objKorUtils) objKorUtils->bHandleErrorArgs(kMsgError, key, asTCImportArgs);
+}
 
-    // Nothing of the file is stored before the whole of it has been read: a refused or broken file
-    // leaves the loaded family and its header as they were.
+// The file is read line by line straight into a new family table, so that reading takes little
+// more than the table itself; nothing of the engine changes before the whole file has been read:
+// a refused or broken file leaves the loaded family and its header as they were.
+std::string CKorvaGlobalData::iTCImport(bool bInitialiseTPR) try {
+    bRedrawCurves = true;
+    const std::string file = FileInfo1.szFilename;
+    asTCImportArgs.assign(1, file);
+    const auto found = file.empty() ? std::nullopt : FindFileNoCase(file);
+    CRegularFile in;
+    if (!found || in.Open(*found) != FileRead::Read) return kTCFileNotOpened;
+    FamilyLines lines(in);
+    std::string_view line;
+    if (!lines.Next(line)) return in.Failed() ? kTCFileNotOpened : kTCFileBadHeader;
+    auto at = [&](const char* key) {
+        asTCImportArgs.assign({file, std::to_string(lines.Number())});
+        return std::string(key);
+    };
+
     TCFamilyHeader h;
-    if (std::string key = ParseTCFamilyHeader(lines[0], h); !key.empty()) return key;
+    if (std::string key = ParseTCFamilyHeader(line, h); !key.empty()) return key;
     if (!bIsFileValid(h.iTCModel, h.jaxFlag)) return "ST_TC_ERROR20";
     if (!bTCFamilyCountsFit(h, kMaxTPRColumns)) return kTCFileBadCounts;
+    // Every line takes at least its line break: a header that announces more lines than the file
+    // has bytes is refused before any room is made for them.
+    if (static_cast<std::uintmax_t>(TCFamilyBodyLines(h)) > in.Size()) return kTCFileTooShort;
+
+    const std::int64_t P = h.iPoints;
+    const int N = h.iCurves;
+    const bool bDerivatives = h.iDeriv == 2;
+    int nOld = 0;  // curves of the loaded family that the file's curves join
+    if (!bInitialiseTPR) {
+        if (!lpTCFamilyTPR || h.iTCModel != iOldTCModel || h.iPoints != iNumOldPoints || h.jaxFlag != jOldaxFlag ||
+            h.iDeriv != iOldDeriv)
+            return "ST_TC_ERROR1";
+        nOld = iTCFamilyCurveCount();
+        const int curveColumns = bDerivatives ? 2 * (nOld + N) : nOld + N;
+        if (curveColumns + 1 > kMaxAddedFamilyColumns || curveColumns + 1 > kMaxTPRColumns ||
+            curveColumns > static_cast<int>(asColumnLabelValues.size()))
+            return "ST_TC_ERROR1";
+    }
+    const int nCurves = nOld + N;
+    const int nColumns = 1 + (bDerivatives ? 2 * nCurves : nCurves);
 
     TCFamilyTransform tf;
     const bool bSlug = bIsPlainSlugPeriod();
@@ -86,78 +153,109 @@ std::string CKorvaGlobalData::iTCImport(bool bInitialiseTPR) {
     tf.bLogX = !bCartesian;
     tf.bLogPd = !(bSlug || bCartesian);
     tf.bLogDeriv = !bSlug;
-    TCFamilyBody body;
-    if (std::string key = ParseTCFamilyBody(lines, 1, h, tf, body); !key.empty()) return key;
 
-    std::vector<std::vector<double>> columns;  // the table's columns 1.. in order
-    std::vector<std::vector<std::string>> labels;  // label store rows
-    int nCurves = h.iCurves;
-    if (bInitialiseTPR) {
-        columns = std::move(body.columns);
-        labels = std::move(body.labels);
-    } else {
-        // Further curves of the same kind of file join the loaded family.
-        if (!lpTCFamilyTPR || h.iTCModel != iOldTCModel || h.iPoints != iNumOldPoints || h.jaxFlag != jOldaxFlag ||
-            h.iDeriv != iOldDeriv)
-            return "ST_TC_ERROR1";
-        const int nOld = iTCFamilyCurveCount();
-        nCurves = nOld + h.iCurves;
-        const int cols = 1 + (iDeriv == 2 ? 2 * nCurves : nCurves);
-        if (cols > kMaxAddedFamilyColumns || cols > kMaxTPRColumns ||
-            (iDeriv == 2 ? 2 * nCurves : nCurves) > static_cast<int>(asColumnLabelValues.size()))
-            return "ST_TC_ERROR1";
-        TPR_DATA& old = *lpTCFamilyTPR;
-        if (GetColumn(*this, old, 0) != body.x) return "ST_TC_ERROR2";
-        auto labelRow = [this](int row) {
-            std::vector<std::string> r(static_cast<std::size_t>(std::max(0, iNumLabelNames)));
-            for (std::size_t k = 0; k < r.size(); ++k)
-                if (row >= 0 && row < static_cast<int>(asColumnLabelValues.size()) &&
-                    k < asColumnLabelValues[static_cast<std::size_t>(row)].size())
-                    r[k] = asColumnLabelValues[static_cast<std::size_t>(row)][k];
-            return r;
-        };
-        auto fitted = [this](std::vector<std::string> r) {
-            r.resize(static_cast<std::size_t>(std::max(0, iNumLabelNames)));
-            return r;
-        };
-        for (int c = 0; c < nOld; ++c) {
-            columns.push_back(GetColumn(*this, old, c + 1));
-            labels.push_back(labelRow(c));
-        }
-        for (int i = 0; i < h.iCurves; ++i) {
-            columns.push_back(std::move(body.columns[static_cast<std::size_t>(i)]));
-            labels.push_back(fitted(std::move(body.labels[static_cast<std::size_t>(i)])));
-        }
-        if (iDeriv == 2) {
-            for (int c = 0; c < nOld; ++c) {
-                columns.push_back(GetColumn(*this, old, nOld + 1 + c));
-                labels.push_back(labelRow(nOld + c));
+    TableBeingRead reading{*this, nullptr};
+    if (!bCreateTPR(reading.table, P, nColumns, true)) return "ST_FILE_ERROR6";
+    TPR_DATA& table = *reading.table;
+    table.lNoOfDataRows = h.iPoints;
+    table.iNoOfDataColumns = nColumns;
+    table.szTPRDescription = objKorUtils ? objKorUtils->szLoadString("ST_TC_DESCRIP1", kKorvaStringTable, nullptr)
+                                         : std::string("ST_TC_DESCRIP1");
+    // Label store rows, one per curve column of the table.
+    std::vector<std::vector<std::string>> labels(static_cast<std::size_t>(nColumns - 1));
+
+    // P value lines into column `col`, a chunk at a time. x (column 0) is checked to span a range
+    // and, for curves added to the loaded family, to equal the family's own x.
+    bool bUnreadable = false;
+    std::vector<double> chunk, old;
+    auto readValues = [&](int col, bool bDerivative, bool bLog) -> std::string {
+        double lo = 0.0, hi = 0.0;
+        bool bAny = false;
+        const std::int64_t first = lines.Number() + 1;
+        for (std::int64_t r0 = 0; r0 < P; r0 += static_cast<std::int64_t>(chunk.size())) {
+            chunk.resize(static_cast<std::size_t>(std::min<std::int64_t>(P - r0, kValueChunk)));
+            for (double& stored : chunk) {
+                if (!lines.Next(line)) return lines.EndKey();
+                double v = 0.0;
+                switch (ReadTCValueLine(line, v)) {
+                    case TCValueLine::Number: break;
+                    case TCValueLine::Empty:
+                        if (bDerivative) v = -1.0;  // a row without a derivative
+                        else bUnreadable = true;
+                        break;
+                    case TCValueLine::Unreadable: bUnreadable = true; break;
+                    case TCValueLine::Infinite: return at(kTCFileInfiniteValue);
+                }
+                stored = bLog ? std::log10(v) : v;
+                if (col == 0 && !IsMissing(stored)) {
+                    lo = bAny ? std::min(lo, stored) : stored;
+                    hi = bAny ? std::max(hi, stored) : stored;
+                    bAny = true;
+                }
             }
-            for (int i = 0; i < h.iCurves; ++i) {
-                columns.push_back(std::move(body.columns[static_cast<std::size_t>(h.iCurves + i)]));
-                labels.push_back(fitted(std::move(body.labels[static_cast<std::size_t>(h.iCurves + i)])));
+            if (col == 0 && !bInitialiseTPR) {
+                old.resize(chunk.size());
+                const std::int64_t last = r0 + static_cast<std::int64_t>(chunk.size()) - 1;
+                if (!bGetRowData(*lpTCFamilyTPR, r0, last, 1, 0, old) || old != chunk) return "ST_TC_ERROR2";
+            }
+            if (!bPutValues(*this, table, col, r0, chunk)) return "ST_FILE_ERROR6";
+        }
+        if (col == 0 && !(bAny && lo < hi)) {
+            asTCImportArgs = {file, std::to_string(first), std::to_string(first + P - 1)};
+            return kTCFileFlatX;
+        }
+        return {};
+    };
+
+    if (std::string key = readValues(0, false, tf.bLogX); !key.empty()) return key;
+    const int fileLabels = static_cast<int>(h.labelNames.size());
+    const int labelCount = bInitialiseTPR ? fileLabels : std::max(0, iNumLabelNames);
+    for (int b = 0; b < (bDerivatives ? 2 * N : N); ++b) {
+        const bool bDerivative = b >= N;
+        const int i = bDerivative ? b - N : b;
+        const int col = (bDerivative ? nCurves : 0) + nOld + 1 + i;
+        if (!lines.Next(line)) return lines.EndKey();
+        const std::string_view label = TrimTCLine(line);
+        std::vector<std::string>& row = labels[static_cast<std::size_t>(col - 1)];
+        row.assign(static_cast<std::size_t>(labelCount), std::string{});
+        if (!bDerivative || (fileLabels > 0 && !label.empty())) {
+            // Split by the file's names; added curves keep as many as the loaded family has.
+            const auto items = SplitTCList(label, fileLabels);
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                if (items[k].size() >= kTCMaxItemLength) return kTCFileLongItem;
+                if (k < row.size()) row[k] = items[k];
             }
         }
+        if (std::string key = readValues(col, bDerivative, bDerivative ? tf.bLogDeriv : tf.bLogPd); !key.empty())
+            return key;
     }
+    // The file ends where its header says: what follows may only be blank.
+    while (lines.Next(line))
+        if (!TrimTCLine(line).empty()) return at(kTCFileGoesOn);
+    if (in.Failed()) return kTCFileNotOpened;
 
-    TPRPtr table;
-    const int nColumns = 1 + static_cast<int>(columns.size());
-    if (!bCreateTPR(table, h.iPoints, nColumns, true)) return "ST_FILE_ERROR6";
-    table->lNoOfDataRows = h.iPoints;
-    table->iNoOfDataColumns = nColumns;
-    table->szTPRDescription = objKorUtils ? objKorUtils->szLoadString("ST_TC_DESCRIP1", kKorvaStringTable, nullptr)
-                                          : std::string("ST_TC_DESCRIP1");
-    bool bStored = bPutColumn(*this, *table, 0, body.x);
-    for (int c = 0; bStored && c < static_cast<int>(columns.size()); ++c)
-        bStored = bPutColumn(*this, *table, c + 1, columns[static_cast<std::size_t>(c)]);
-    if (!bStored) {
-        bDestroyTPR(table);
-        return "ST_FILE_ERROR6";
+    if (!bInitialiseTPR) {
+        // The loaded family's curves keep their columns and labels; the file's follow them.
+        TPR_DATA& loaded = *lpTCFamilyTPR;
+        for (int c = 0; c < nOld; ++c) {
+            const int k = bDerivatives ? 2 : 1;
+            for (int d = 0; d < k; ++d) {
+                const int from = d * nOld + 1 + c;
+                const int to = d * nCurves + 1 + c;
+                if (!bCopyColumn(*this, loaded, from, table, to)) return "ST_FILE_ERROR6";
+                std::vector<std::string>& row = labels[static_cast<std::size_t>(to - 1)];
+                row.assign(static_cast<std::size_t>(labelCount), std::string{});
+                const auto r = static_cast<std::size_t>(from - 1);
+                for (std::size_t k2 = 0; k2 < row.size(); ++k2)
+                    if (r < asColumnLabelValues.size() && k2 < asColumnLabelValues[r].size())
+                        row[k2] = asColumnLabelValues[r][k2];
+            }
+        }
     }
 
     // The file is accepted: the new family replaces the old one whole.
     if (lpTCFamilyTPR) bDestroyTPR(lpTCFamilyTPR);
-    lpTCFamilyTPR = std::move(table);
+    lpTCFamilyTPR = std::move(reading.table);
     TCSamples.Release();  // the new family may search other data columns
     if (bInitialiseTPR) {
         iTCModel = h.iTCModel;
@@ -204,8 +302,12 @@ std::string CKorvaGlobalData::iTCImport(bool bInitialiseTPR) {
         bRedrawCurves = true;
         if (bPDACartesianPlot() && bStage) iStageStatus[static_cast<std::size_t>(iStage)] = 3;
     }
-    if (body.bUnreadableValue && objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR14");
+    if (bUnreadable && objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR14");
     return {};
+} catch (const std::bad_alloc&) {
+    return kTCFileNoMemory;
+} catch (const std::length_error&) {
+    return kTCFileNoMemory;
 }
 
 bool CKorvaGlobalData::bFindTCFamilyFile(std::string& szPath) {
@@ -229,7 +331,10 @@ bool CKorvaGlobalData::bGetNextFile() {
     };
     if (bUserSelected) {
         if (!LoadFile(iModel, iMethod, iStage)) return false;
-        if (std::string key = iTCImport(true); !key.empty()) return fail(key);
+        if (std::string key = iTCImport(true); !key.empty()) {
+            ShowTCImportError(key);
+            return false;
+        }
         if (IsUnknownL(iModel, iMethod, iStage)) {
             CFrmTypeCurve7 zwd(*this);
             if (zwd.ShowDialog() != forms::DialogResult::OK) return false;
@@ -249,7 +354,10 @@ bool CKorvaGlobalData::bGetNextFile() {
     std::string path = JoinPath(folder, name);
     if (!bFindTCFamilyFile(path)) return fail("ST_TC_ERROR7");
     FileInfo1.szFilename = path;
-    if (std::string key = iTCImport(true); !key.empty()) return fail(key);
+    if (std::string key = iTCImport(true); !key.empty()) {
+        ShowTCImportError(key);
+        return false;
+    }
     return true;
 }
 

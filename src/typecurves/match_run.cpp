@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ using namespace match_run;
 
 // ---------------------------------------------------------------- moves
 
-bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
+bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) try {
     auto graph = CurrentGraph();
     // A plain slug period is matched on elapsed time.
     if (graph && bIsPlainSlugPeriod() && graph->iTimeAxis != 0) {
@@ -81,6 +82,14 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
         }
         if (lpTCFamilyTPR) {
             DoTCCalculations();
+            // Without an overlay on the plot the move measured nothing: no stage, no results.
+            const bool bMeasured = TCBmp && std::isfinite(fxScale) && fxScale != 0.0 && std::isfinite(fyScale) &&
+                                   fyScale != 0.0;
+            if (!bMeasured) {
+                Message(*this, kMsgError, kTCMoveMeasuredNothing);
+                bInNext = false;
+                return false;
+            }
             SearchForClosestCurve();
             bgWizDisable = true;
             if (bShowClosestCurveDlg) {
@@ -99,6 +108,16 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) {
     }
     bInNext = false;
     return true;
+} catch (const std::bad_alloc&) {
+    // Memory ran out part way: the command ends as a refused one, with a message.
+    bInMatch = false;
+    bInNext = false;
+    if (bTCResultsBoxHidden) {
+        if (auto g = CurrentGraph()) g->iFlags |= kPlotResultsShown;
+        bTCResultsBoxHidden = false;
+    }
+    ReportNoMemory(*this);
+    return false;
 }
 
 bool CKorvaGlobalData::DoTCImport() {
@@ -118,7 +137,9 @@ bool CKorvaGlobalData::DoTCImport() {
         }
         if (!LoadPDATypeCurve(igPDATC, choice)) return false;
         if (std::string key = iTCImport(true); !key.empty()) {
-            Message(*this, kMsgError, key);
+            bgWizDisable = true;
+            ShowTCImportError(key);
+            bgWizDisable = false;
             return false;
         }
         if (iModel == 4) iPdCurves = 1;

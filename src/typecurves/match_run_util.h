@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "../core/CKorvaGlobalData.h"
@@ -10,6 +11,7 @@
 #include "../core/records_plot.h"
 #include "../data/tpr_records.h"
 #include "../support/net_parse.h"
+#include "family_file.h"
 #include "overlay.h"
 
 namespace korva {
@@ -38,6 +40,16 @@ inline void UpdatePlot(CKorvaGlobalData& e) {
 inline void Message(CKorvaGlobalData& e, int kind, const std::string& key) {
     e.bgWizDisable = true;
     if (e.objKorUtils) e.objKorUtils->bHandleError(kind, key);
+    e.bgWizDisable = false;
+}
+
+// The message of a command that ran out of memory part way; should even the message find no
+// memory, the command still ends without an exception.
+inline void ReportNoMemory(CKorvaGlobalData& e) {
+    try {
+        Message(e, kMsgError, kTCMatchNoMemory);
+    } catch (const std::bad_alloc&) {
+    }
     e.bgWizDisable = false;
 }
 

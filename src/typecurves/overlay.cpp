@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -14,6 +15,7 @@
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "support/missing_value.h"
 #include "typecurves/display_dialogs.h"
+#include "typecurves/match_run_util.h"
 
 namespace korva {
 
@@ -297,7 +299,7 @@ void CKorvaGlobalData::DrawTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR) {
     PaintShownTypeCurves(*lpTPR);
 }
 
-void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int force) {
+void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int force) try {
     if (!bDisplayTC) return;
     if (bRedrawCurves) {
         const TCRECT kept = rcTCRect;
@@ -306,11 +308,13 @@ void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int force) {
         bRedrawCurves = false;
     }
     SearchForClosestCurve();  // emphasises the closest curve and hands the overlay to the plot
+} catch (const std::bad_alloc&) {
+    match_run::ReportNoMemory(*this);
 }
 
 // ---------------------------------------------------------------- moving and emphasising
 
-void CKorvaGlobalData::RedrawTypeCurves(int /*force*/, int iDoInc, bool bDoSearch, int iLastCurve) {
+void CKorvaGlobalData::RedrawTypeCurves(int /*force*/, int iDoInc, bool bDoSearch, int iLastCurve) try {
     if (iDoInc > 0) {
         const int status = iStage >= 0 && iStage < static_cast<int>(iStageStatus.size())
                                ? iStageStatus[static_cast<std::size_t>(iStage)]
@@ -384,6 +388,9 @@ void CKorvaGlobalData::RedrawTypeCurves(int /*force*/, int iDoInc, bool bDoSearc
     }
 
     HandOverlayToPlot();
+} catch (const std::bad_alloc&) {
+    // The step ends with a message; the overlay stays where it was moved.
+    match_run::ReportNoMemory(*this);
 }
 
 void CKorvaGlobalData::HandOverlayToPlot() {

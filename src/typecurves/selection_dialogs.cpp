@@ -136,7 +136,7 @@ void CFrmTypeCurve::btnOK_Click() {
         if (!e.LoadPDATypeCurve(e.igPDATC, iPicked)) return;  // no family for this curve kind
         szError = e.iTCImport(true);
         if (!szError.empty()) {
-            ShowError(szError);
+            objKorva.ShowTCImportError(szError);
             return;
         }
         if (e.iModel == 4) e.iPdCurves = 1;
@@ -155,7 +155,7 @@ void CFrmTypeCurve::btnOK_Click() {
         if (!e.LoadFile(e.iModel, e.iMethod, e.iStage)) return;
         szError = e.iTCImport(true);
         if (!szError.empty()) {
-            ShowError(szError);
+            objKorva.ShowTCImportError(szError);
             return;
         }
         if (e.IsUnknownL(e.iModel, e.iMethod, e.iStage)) {
@@ -184,7 +184,7 @@ void CFrmTypeCurve::btnOK_Click() {
     e.FileInfo1.szFilename = e.szFileName;
     szError = e.iTCImport(true);
     if (!szError.empty()) {
-        ShowError(szError);
+        objKorva.ShowTCImportError(szError);
         return;
     }
     SetDialogResult(forms::DialogResult::OK);

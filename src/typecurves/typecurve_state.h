@@ -149,6 +149,8 @@ struct TypeCurveState {
     // Selection dialog: the last choice was a file of the user's own; the default file tried.
     bool bUserSelected = false;
     std::string szFileName;
+    // What the last iTCImport names in its message: the file, then the line(s) of a fault.
+    std::vector<std::string> asTCImportArgs;
     // (end families, stages and family files)
 
 

@@ -108,6 +108,42 @@ TEST_F(PlotRecords, ThirdAndLaterGraphsCopyTheTimeFunctionOfTheLast) {
     EXPECT_EQ(G(c)->TPRMarkedPoints[0].lpMarkedPoints.size(), 50u);
 }
 
+// The host's plotting defaults: axis arrays shorter than four entries, or left empty after
+// lpInfo.resize(15), give what they hold; the other axes keep the graph's own values.
+TEST_F(PlotRecords, PlotStyleDefaultsTakeOnlyTheAxisEntriesTheHostFilled) {
+    auto config = CConfigData::GetConfigDataClassHandler();
+    const std::vector<PLOT_INFO> saved = config->lpInfo;
+    config->lpInfo.resize(15);
+    PLOT_INFO& semilog = config->lpInfo[3];
+    semilog = PLOT_INFO{};
+    semilog.crTitleColour = 0x112233;
+    semilog.arriAxisFlags = {64, 128};
+    semilog.arriAxisTicks = {5};
+    config->lpInfo[7] = PLOT_INFO{};
+    const int s = AddGraph(3);
+    const int l = AddGraph(7);
+    config->lpInfo = saved;
+
+    const GRAPH own(7, 0, 0, 1);
+    EXPECT_EQ(G(s)->Title.Colour, 0x112233);
+    EXPECT_EQ(G(s)->arrAXIS[0].iflags, 64);
+    EXPECT_EQ(G(s)->arrAXIS[1].iflags, 128);
+    EXPECT_EQ(G(s)->arrAXIS[0].nTickCount, 5);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        if (k >= 2) {
+            EXPECT_EQ(G(s)->arrAXIS[k].iflags, own.arrAXIS[k].iflags);
+        }
+        if (k >= 1) {
+            EXPECT_EQ(G(s)->arrAXIS[k].nTickCount, own.arrAXIS[k].nTickCount);
+        }
+        EXPECT_EQ(G(s)->arrAXIS[k].Colour, own.arrAXIS[k].Colour);
+        EXPECT_EQ(G(l)->arrAXIS[k].iflags, own.arrAXIS[k].iflags);
+        EXPECT_EQ(G(l)->arrAXIS[k].nTickCount, own.arrAXIS[k].nTickCount);
+        EXPECT_EQ(G(l)->arrAXIS[k].Colour, own.arrAXIS[k].Colour);
+    }
+}
+
 TEST_F(PlotRecords, RightHandDataPrepUnitOfPlotZero) {
     EXPECT_EQ(kr->GetRHDataPrepAxisType(), -999);
     kr->lpAnalysisPlots.reset();

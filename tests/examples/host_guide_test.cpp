@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "platform/plot/CHeadlessPlot.h"
 #include "laplace.h"
 #include "solutions.h"
+#include "support/fifo_guard.h"
 #include "support/scoped_env.h"
 #include "support/utils_fixture.h"
 
@@ -267,6 +269,20 @@ TEST(HostGuide, ExampleReportsBadFilesAndTheEnginesRefusals) {
         for (const char* part : c.output) EXPECT_NE(run.output.find(part), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(png));
     }
+}
+
+// The picture's name is a FIFO: refused at once with the plot component's reason, never waited on.
+TEST(HostGuide, ExampleRefusesAPictureNameThatIsNoFile) {
+    const test::UtilsTempFolder scratch;
+    test::FifoGuard fifo(scratch.Path() / "plot.png");
+    ASSERT_TRUE(fifo.Made());
+    const auto start = std::chrono::steady_clock::now();
+    const ExampleRun run = RunExample({(kSource / "examples/Bourdet_1983_2.csv").string(), fifo.Path().string()});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("plot.png cannot be written: a FIFO, not a regular file"), std::string::npos) << run.output;
+    EXPECT_FALSE(fifo.HadToUnblock());
+    EXPECT_TRUE(fs::is_fifo(fifo.Path()));
 }
 
 // A result as printed: its name, its value as text and its unit.

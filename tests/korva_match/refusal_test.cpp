@@ -93,6 +93,16 @@ std::string TitlesWithout(int id) {
     return text;
 }
 
+// A radial family of one curve over four points with lines (counted from 1, the header) replaced.
+std::string SmallFamily(const std::vector<std::pair<std::size_t, std::string>>& replaced) {
+    std::vector<std::string> lines{"1 1 4 0 2 CDe2S 1,1", "0.01", "0.1", "1", "10", "1", "0.01", "0.1",
+                                   "1",                   "10",   "1",   "0.5", "0.5", "0.5", "0.5"};
+    for (const auto& [line, text] : replaced) lines[line - 1] = text;
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
 class RefusalTest : public MatchProgramTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
@@ -370,6 +380,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Messages that say what failed and where.
         Case{"FamilyFileIsAFolder", {}, Match({}), 1,
              "The type curve file could not be opened. (family file ", {"typecurves/radhomog.tch", kFolder}},
+        // A damaged family gives no match: the reader's message names its file and line.
+        Case{"InfiniteValueInTheFamily", {}, Match({}), 1, "radhomog.tch holds an infinite value",
+             {"typecurves/radhomog.tch", SmallFamily({{8, "1e400"}})}},
+        Case{"EveryXEqualInTheFamily", {}, Match({}), 1, "radhomog.tch (lines 2 to 5) are all equal or missing",
+             {"typecurves/radhomog.tch", SmallFamily({{3, "0.01"}, {4, "0.01"}, {5, "0.01"}})}},
+        Case{"FamilyLongerThanItsHeader", {}, Match({}), 1,
+             "radhomog.tch goes on at line 13 after all the values its header announces",
+             {"typecurves/radhomog.tch", SmallFamily({{1, "1 1 3 0 2 CDe2S 1,1"}})}},
         // Missing or empty data files: exit 2, the file named, no result printed.
         Case{"NoResources", {}, Match({}), 2,
              "no-resources): The units database or the string tables cannot be read. Check the installation of the data "

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/drawing/Bitmap.h"
@@ -191,6 +199,78 @@ TEST(Bitmap, SavesAndReadsBackPng) {
     EXPECT_FALSE(fifo.HadToUnblock());
     std::filesystem::resize_file(path, 40);
     EXPECT_EQ(Bitmap::LoadPng(path), nullptr);
+}
+
+// A picture is written only as a new name or over a regular file (a FIFO is never waited on), and
+// only whole: a write that fails part way leaves the old picture as it was and nothing beside it.
+// A symbolic link keeps pointing at the picture, and a private picture stays private.
+TEST(Bitmap, SavesPngOnlyToAFileAndOnlyWhole) {
+    const korva::test::UtilsTempFolder scratch;
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(scratch.Path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto small = WhiteBitmap(6, 4);
+
+    korva::test::FifoGuard fifo(scratch.Path() / "fifo.png");
+    ASSERT_TRUE(fifo.Made());
+    std::filesystem::create_directory(scratch.Path() / "folder.png");
+    for (const char* name : {"fifo.png", "folder.png"}) {
+        SCOPED_TRACE(name);
+        std::string why;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(small->SavePng((scratch.Path() / name).string(), &why));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    }
+    EXPECT_FALSE(fifo.HadToUnblock());
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.Path()));
+
+    // A good picture, then a larger one (noise compresses badly) under a file-size limit.
+    const auto good = scratch.Path() / "plot.png";
+    ASSERT_TRUE(small->SavePng(good.string()));
+    const std::string before = bytes(good);
+    auto noisy = Bitmap::Create(64, 64);
+    auto g = Graphics::FromImage(noisy);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+    for (int i = 0; i < 64 * 64; ++i) g->FillRectangle(Color::FromArgb(255, next(), next(), next()), i % 64, i / 64, 1, 1);
+    const auto names = listing();
+    {
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        struct rlimit limit = old;
+        limit.rlim_cur = 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        std::string why;
+        const bool written = noisy->SavePng(good.string(), &why);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_EQ(bytes(good), before);
+    EXPECT_EQ(listing(), names);
+    ASSERT_TRUE(Bitmap::LoadPng(good.string()));
+
+    // Through a link to a private picture: the link stays, its target gets the picture, privately.
+    std::filesystem::permissions(good, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto link = scratch.Path() / "link.png";
+    std::filesystem::create_symlink(good, link);
+    ASSERT_TRUE(noisy->SavePng(link.string()));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    auto back = Bitmap::LoadPng(good.string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Width(), 64);
+    EXPECT_EQ(std::filesystem::status(good).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

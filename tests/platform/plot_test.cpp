@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/drawing/Bitmap.h"
+#include "support/fifo_guard.h"
 #include "support/utils_fixture.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "platform/plot/CHeadlessPlot.h"
@@ -284,6 +286,15 @@ TEST_F(HeadlessPlot, RefusesRenderSizesItCannotHold) {
     EXPECT_NE(plot.RenderError().find("0 x 100"), std::string::npos) << plot.RenderError();
     EXPECT_FALSE(plot.RenderToPng("/nonexistent-folder/plot.png", 200, 100));
     EXPECT_NE(plot.RenderError().find("/nonexistent-folder/plot.png"), std::string::npos) << plot.RenderError();
+    // A FIFO of the name is refused, not waited on.
+    korva::test::FifoGuard fifo(scratch.Path() / "fifo.png");
+    ASSERT_TRUE(fifo.Made());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(plot.RenderToPng(fifo.Path().string(), 200, 100));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(plot.RenderError().find("fifo.png cannot be written: a FIFO, not a regular file"), std::string::npos)
+        << plot.RenderError();
+    EXPECT_FALSE(fifo.HadToUnblock());
 }
 
 // A render whose channels all fall outside the axes is refused with the reason, not written

@@ -1,6 +1,7 @@
-// A FIFO for tests of readers that must never wait on one. Should a reader open it and block, the
-// guard opens the write end after a grace time (and closes it), so the reader sees an empty file
-// and the test fails on its time instead of hanging.
+// A FIFO for tests of readers and writers that must never wait on one. Should a reader open it and
+// block, the guard opens the write end after a grace time (and closes it), so the reader sees an
+// empty file; should a writer block, the guard opens the read end and takes what it writes. Either
+// way the test fails on its time instead of hanging.
 #pragma once
 
 #include <fcntl.h>
@@ -30,7 +31,24 @@ public:
             if (fd >= 0) {
                 unblocked_ = true;
                 ::close(fd);
+                return;
             }
+            // Unblocks a writer held in open(), and reads what it writes until it closes.
+            const int in = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+            if (in < 0) return;
+            char buf[4096];
+            for (int wait = 0; wait < 200; ++wait) {
+                const ssize_t n = ::read(in, buf, sizeof buf);
+                if (n > 0) {
+                    unblocked_ = true;
+                    wait = 0;
+                } else if (n == 0 && unblocked_) {
+                    break;  // the writer closed
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+            ::close(in);
         });
     }
     ~FifoGuard() {

@@ -7,6 +7,7 @@
 #include "core/KorvaneEvent.h"
 #include "core/records_plot.h"
 #include "support/fifo_guard.h"
+#include "support/missing_value.h"
 #include "support/net_format.h"
 #include "support/regular_file.h"
 #include "tc_fixture.h"
@@ -351,6 +352,61 @@ TEST_F(TCFamilyFile, SecondFileReplacesTheFamilyAndARefusedOneLeavesIt) {
         EXPECT_EQ(engine->lpTCFamilyTPR, second);
     }
     EXPECT_FALSE(fifo.HadToUnblock());
+}
+
+// Values no overlay can draw, and a file that goes on past what its header announces, are
+// refused naming the file and the line; the loaded family stays. Blank lines after the last value
+// and missing values (NaN, or 0 on a log axis) are no fault.
+TEST_F(TCFamilyFile, UndrawableValuesAndLinesPastTheHeaderAreRefusedWithTheirLine) {
+    ASSERT_EQ(Load(MakeFamily("1 1 2 0 1 M", 1, 2, false, {"7"})), "");
+    const TPRPtr loaded = engine->lpTCFamilyTPR;
+    // Lines: 1 header, 2-4 x, 5 label, 6-8 curve a, 9 label, 10-12 curve b, 13 label, 14-16
+    // derivative a, 17 label, 18-20 derivative b.
+    const std::vector<std::string> sound = MakeFamily("1 2 3 0 2 A", 2, 3, true, {"a", "b"}).Lines();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> lines;  // (line number, new text)
+        const char* key;
+        std::vector<std::string> named;  // the lines the message names after the file
+    };
+    const Case cases[] = {
+        {"+inf as x", {{3, "+inf"}}, kTCFileInfiniteValue, {"3"}},
+        {"1e400 as Pd", {{7, " 1e400 "}}, kTCFileInfiniteValue, {"7"}},
+        {"-1e999 as Pd", {{12, "-1e999"}}, kTCFileInfiniteValue, {"12"}},
+        {"Infinity as a derivative", {{20, "Infinity"}}, kTCFileInfiniteValue, {"20"}},
+        {"every x equal", {{2, "10"}, {3, "10"}, {4, "10"}}, kTCFileFlatX, {"2", "4"}},
+        {"every x missing on the log axis", {{2, "0"}, {3, "-1"}, {4, "nan"}}, kTCFileFlatX, {"2", "4"}},
+        {"a point more than the header says", {{1, "1 2 2 0 2 A"}}, kTCFileGoesOn, {"16"}},
+        {"a curve more than the header says", {{1, "1 1 3 0 2 A"}}, kTCFileGoesOn, {"13"}},
+        {"derivatives the header does not announce", {{1, "1 2 3 0 1 A"}}, kTCFileGoesOn, {"13"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = sound;
+        for (const auto& [n, text] : c.lines) lines[static_cast<std::size_t>(n - 1)] = text;
+        engine->FileInfo1.szFilename = folder.Write("damaged.tch", lines);
+        EXPECT_EQ(engine->iTCImport(true), c.key);
+        std::vector<std::string> named{engine->FileInfo1.szFilename};
+        named.insert(named.end(), c.named.begin(), c.named.end());
+        EXPECT_EQ(engine->asTCImportArgs, named);
+        EXPECT_EQ(engine->lpTCFamilyTPR, loaded);
+        EXPECT_EQ(engine->iDeriv, 1);
+        EXPECT_EQ(engine->aslabelNames[0], "M");
+    }
+
+    // Blank lines at the end, a Windows line end, missing values: read as before.
+    std::vector<std::string> lines = sound;
+    lines[1] = "0";      // x missing on the log axis
+    lines[14] = "nan";   // a missing derivative
+    lines[19] += "\r";
+    lines.insert(lines.end(), {"", "  ", "\t\r"});
+    engine->FileInfo1.szFilename = folder.Write("blank-end.tch", lines);
+    ASSERT_EQ(engine->iTCImport(true), "");
+    EXPECT_EQ(engine->lpTCFamilyTPR->lNoOfDataRows, 3);
+    EXPECT_TRUE(IsMissing(Cell(0, 0)));
+    EXPECT_TRUE(IsMissing(Cell(1, 3)));
+    EXPECT_DOUBLE_EQ(Cell(2, 4), 2.0);
+    EXPECT_TRUE(utils->messages.empty());
 }
 
 TEST_F(TCFamilyFile, UnreadableValueIsZeroAndReportedOnce) {

@@ -4,10 +4,13 @@
 // datasets and stage records are checked at each step. Then a generated response as a family.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "support/net_parse.h"
 #include "typecurves/curve_filter_dialog.h"
 #include "typecurves/display_dialogs.h"
+#include "typecurves/family_file.h"
 #include "typecurves/nearest_curve_dialogs.h"
 #include "typecurves/overlay.h"
 #include "typecurves/selection_dialogs.h"
@@ -270,6 +274,52 @@ TEST_F(MatchRunTest, TwoStageMatchDrivenByHostCalls) {
     EXPECT_FALSE(events.previous.empty());
     EXPECT_FALSE(events.previous.back());
     EXPECT_FALSE(engine->bPrevStatus);
+}
+
+// A damaged family is refused at the start with the reader's message, which names its file and
+// line. A family the plot cannot draw (every value at one level) leaves the move nothing to
+// measure: its end records no stage and posts no results.
+TEST_F(MatchRunTest, FamilyThatCannotBeDrawnGivesNoMatchAndNoResults) {
+    const std::vector<double> x{0.01, 0.1, 1.0, 10.0};
+    const double inf = std::numeric_limits<double>::infinity();
+    WriteFamily(folder / "radhomog.tch", "1 1 4 0 2 CDe2S 1,1", x, {"1"}, {{1.0, inf, 2.0, 3.0}}, {{1, 1, 1, 1}});
+    EXPECT_FALSE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_FALSE(engine->lpTCFamilyTPR);
+    EXPECT_EQ(engine->iTCMatchStage, 0);
+    ASSERT_FALSE(fx.presenter->Messages().empty());
+    const std::string refused = fx.presenter->Messages().back().text;
+    EXPECT_NE(refused.find("Line 8 of the type curve file " + (folder / "radhomog.tch").string()), std::string::npos)
+        << refused;
+
+    WriteFamily(folder / "radhomog.tch", "1 1 4 0 2 CDe2S 1,1", x, {"1"}, {{5, 5, 5, 5}}, {{5, 5, 5, 5}});
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    ASSERT_TRUE(engine->lpTCFamilyTPR);
+    EXPECT_FALSE(engine->TCBmp);
+    EXPECT_FALSE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_TRUE(fx.HasMessage(kMsgError, kTCMoveMeasuredNothing));
+    EXPECT_FALSE(engine->bInMatch);
+    EXPECT_EQ(Graph().Results.iNoOfResults, 0);
+    EXPECT_EQ(engine->TCMovement[0].szFilename, "");
+    const std::vector<std::string> shown = presenter->ShownDialogs();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "CFrmTypeCurve4"), 0);
+}
+
+// Memory that runs out while a move ends (here in the nearest-curve dialog) ends the command
+// with a message; no exception reaches the host.
+TEST_F(MatchRunTest, MemoryRunningOutEndsTheCommandWithAMessage) {
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [](CFrmTypeCurve4&) { throw std::bad_alloc(); });
+    bool bDone = true;
+    EXPECT_NO_THROW(bDone = engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_FALSE(bDone);
+    EXPECT_TRUE(fx.HasMessage(kMsgError, kTCMatchNoMemory));
+    EXPECT_FALSE(engine->bInMatch);
+    EXPECT_FALSE(engine->bgWizDisable);
+    // The family stays: the move can be made again.
+    presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [](CFrmTypeCurve4& f) { f.btn_OK.PerformClick(); });
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_GT(Graph().Results.iNoOfResults, 0);
 }
 
 TEST_F(MatchRunTest, CancelledSelectionLeavesNoRunAndTheResultsBoxShown) {

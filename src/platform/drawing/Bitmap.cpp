@@ -1,5 +1,6 @@
 #include "platform/drawing/Bitmap.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <variant>
@@ -244,11 +245,31 @@ void Bitmap::MakeTransparent(Color color) {
     cairo_surface_mark_dirty(s);
 }
 
-bool Bitmap::SavePng(const std::string& path) const {
+bool Bitmap::SavePng(const std::string& path, std::string* problem) const {
     cairo_surface_t* s = impl_->Pixels();
-    if (!s) return false;
+    if (!s) {
+        if (problem) *problem = "the picture has no pixels";
+        return false;
+    }
     cairo_surface_flush(s);
-    return cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return WriteFileInPlace(
+        path,
+        [s](int fd) {
+            struct Out {
+                int fd;
+                int err = 0;  // why the last write failed
+            } out{fd};
+            auto put = [](void* closure, const unsigned char* data, unsigned int length) {
+                auto& o = *static_cast<Out*>(closure);
+                if (WriteAll(o.fd, data, length)) return CAIRO_STATUS_SUCCESS;
+                o.err = errno;
+                return CAIRO_STATUS_WRITE_ERROR;
+            };
+            if (cairo_surface_write_to_png_stream(s, put, &out) == CAIRO_STATUS_SUCCESS) return true;
+            errno = out.err;
+            return false;
+        },
+        problem);
 }
 
 // ---------------------------------------------------------------- Graphics

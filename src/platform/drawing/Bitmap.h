@@ -91,7 +91,9 @@ public:
     // Every pixel of exactly this colour becomes fully transparent.
     void MakeTransparent(Color color);
 
-    bool SavePng(const std::string& path) const;
+    // Writes a PNG file: a new name or a regular file only, replaced whole once the picture is
+    // written (a failed write leaves the old file). False, with the reason in `problem` when given.
+    bool SavePng(const std::string& path, std::string* problem = nullptr) const;
 
     struct Impl;
     Impl& impl() const { return *impl_; }

@@ -513,7 +513,8 @@ bool CHeadlessPlot::RenderToPng(const std::string& path, int width, int height) 
     }
 
     cairo_destroy(cr);
-    if (!bitmap->SavePng(path)) return fail("the file " + path + " cannot be written");
+    if (std::string why; !bitmap->SavePng(path, &why))
+        return fail("the file " + path + " cannot be written" + (why.empty() ? "" : ": " + why));
     return true;
 }
 
