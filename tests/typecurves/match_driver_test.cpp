@@ -258,7 +258,11 @@ TEST_F(KeptSamplesTest, KeptPointsGoWithTheMoveTheFamilyAndTheData) {
         std::function<void()> release;
     };
     const Case cases[] = {
-        {"the end of the move", [&] { ASSERT_TRUE(engine->MatchTypeCurve(false, "")); }},
+        // No overlay was drawn here: the end of the move measures nothing and says so, and still ends it.
+        {"the end of the move", [&] {
+             EXPECT_FALSE(engine->MatchTypeCurve(false, ""));
+             EXPECT_FALSE(engine->bInMatch);
+         }},
         {"the family freed", [&] { engine->FreeTCData(); }},
         {"a family loaded", [&] { ASSERT_TRUE(engine->bGetNextFile()); }},
         {"a search outside a move", [&] {
