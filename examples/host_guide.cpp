@@ -14,10 +14,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -33,6 +35,9 @@ bool Bad(const std::string& what) {
 
 // Reads the rows; false with a message naming the line that cannot be read.
 bool ReadCsv(const std::string& path, Rows& rows) {
+    // Only a regular file: a FIFO or a device would block the read.
+    if (std::error_code ec; std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return Bad(path + ": not a regular file");
     std::ifstream in(path);
     if (!in) return Bad(path + ": cannot be opened");
     std::string line;

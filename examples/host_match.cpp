@@ -15,10 +15,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,9 @@ bool ReadCsv(const std::string& path, Rows& r) {
         v = std::strtod(f.c_str(), &end);
         return end != f.c_str() && std::isfinite(v);
     };
+    // Only a regular file: a FIFO or a device would block the read.
+    if (std::error_code ec; std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return false;
     std::ifstream in(path);
     std::string line;
     bool header = true;

@@ -550,5 +550,34 @@ TEST(HostMatchStages, ReportsBadInputAndTheEnginesRefusals) {
     EXPECT_NE(usage.output.find("usage: host_match_stages"), std::string::npos) << usage.output;
 }
 
+// No example waits on a FIFO given as its data: each refuses what is not a regular file.
+TEST(HostGuide, ExamplesRefuseDataThatIsNoFile) {
+    const test::UtilsTempFolder scratch;
+    const std::string png = (scratch.Path() / "p.png").string();
+    struct Case {
+        const char *program, *output;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {KORVA_HOST_GUIDE_EXE, "not a regular file", {png}},
+        {KORVA_HOST_MATCH_EXE, "not a CSV test", {"0.0114", "12", "0.29", "16", "0.25", "1.3", "0.5", "4.1e-6"}},
+        {KORVA_HOST_MATCH_STAGES_EXE, "not a CSV test", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        test::FifoGuard fifo(scratch.Path() / "data.csv");
+        ASSERT_TRUE(fifo.Made());
+        std::vector<std::string> args{fifo.Path().string()};
+        if (std::string(c.program) == KORVA_HOST_MATCH_STAGES_EXE) {
+            args = FaultedDrawdown{}.ExampleArgs();
+            args[0] = fifo.Path().string();
+        }
+        args.insert(args.end(), c.rest.begin(), c.rest.end());
+        const ExampleRun run = RunProgram(c.program, args);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+        EXPECT_FALSE(fifo.HadToUnblock());
+    }
+}
+
 }  // namespace
 }  // namespace korva
