@@ -9,6 +9,7 @@ packages=(
   pkg-config
   libcairo2-dev
   libfontconfig-dev
+  libpng-dev
   fonts-liberation
   libcli11-dev
   libcsv-dev

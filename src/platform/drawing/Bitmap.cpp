@@ -247,8 +247,7 @@ void Bitmap::MakeTransparent(Color color) {
 bool Bitmap::SavePng(const std::string& path) const {
     cairo_surface_t* s = impl_->Pixels();
     if (!s) return false;
-    cairo_surface_flush(s);
-    return cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return WritePngFile(s, path);
 }
 
 // ---------------------------------------------------------------- Graphics

@@ -55,4 +55,7 @@ inline double PointsToPixels(double points) { return points * 96.0 / 72.0; }
 // Selects the font on a context with grey anti-aliasing.
 void SelectFont(cairo_t* cr, const Font& font);
 
+// Writes an ARGB32 image surface as a PNG file (the pixels of cairo_surface_write_to_png).
+bool WritePngFile(cairo_surface_t* surface, const std::string& path);
+
 }  // namespace korva::drawing
