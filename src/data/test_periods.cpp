@@ -27,6 +27,7 @@
 // analysis rows. In this table the rate of a row is the rate that flowed over the interval ending
 // at it, so the pivot row carries the rate of flow period s - 1.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -303,6 +304,90 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
 
 bool CKorvaGlobalData::bCheckTestPeriods() { return bValidateTPRforAnalysis(true) && iNoAnalysisTP > 0; }
 
+namespace {
+
+// The columns of the analysis table a test-period table carries after its first four.
+std::vector<int> CarriedColumns(const TPR_DATA& a) {
+    std::vector<int> extra;
+    for (int k = 1; k < a.iNoOfDataColumns; ++k)
+        if (k != a.iPressureColumn && k != a.iRateColumn) extra.push_back(k);
+    if (4 + static_cast<int>(extra.size()) > kMaxTPRColumns) extra.resize(kMaxTPRColumns - 4);
+    return extra;
+}
+
+// Names, types and records of a test-period table of `a` (everything but its rows).
+void SetTestPeriodFields(TPR_DATA& out, const TPR_DATA& a, int iTestPeriod, int s) {
+    const std::vector<int> extra = CarriedColumns(a);
+    out.lpColData[0]->szDataName = a.lpColData[0]->szDataName;
+    out.lpColData[0]->iDataType = a.lpColData[0]->iDataType;
+    out.lpColData[1]->szDataName = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->szDataName;
+    out.lpColData[1]->iDataType = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->iDataType;
+    if (bValidColumn(a, a.iRateColumn)) {
+        out.lpColData[2]->szDataName = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->szDataName;
+        out.lpColData[2]->iDataType = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->iDataType;
+    } else {
+        out.lpColData[2]->szDataName = "Rate";
+        out.lpColData[2]->iDataType = 0;
+    }
+    out.lpColData[3]->szDataName = "Source Row";
+    for (std::size_t k = 0; k < extra.size(); ++k) {
+        out.lpColData[4 + k]->szDataName = a.lpColData[static_cast<std::size_t>(extra[k])]->szDataName;
+        out.lpColData[4 + k]->iDataType = a.lpColData[static_cast<std::size_t>(extra[k])]->iDataType;
+    }
+    out.lPivotPoint = s;
+    out.iTestPeriod = iTestPeriod;
+    out.iPressureColumn = 1;
+    out.iRateColumn = 2;
+    out.lpFlowPeriods = a.lpFlowPeriods;
+    out.iNoOfFlowPeriods = a.iNoOfFlowPeriods;
+    out.tpTestPeriod = a.tpTestPeriod;
+    out.iNoOfTestPeriods = a.iNoOfTestPeriods;
+    out.bgTemporaryRate = a.bgTemporaryRate;
+    out.dStartDate = a.dStartDate;
+    out.fTimeShift = a.fTimeShift;
+    out.szTPRDescription = a.szTPRDescription;
+}
+
+// Everything of the analysis table that the rows of a test-period table depend on: its stamp
+// (rows and flags written through the store), where its rows are held, its shape, the times,
+// pressures and rates of its flow periods (bit for bit) and the period's span.
+std::vector<std::uint64_t> TestPeriodKey(const TPR_DATA& a, int iTestPeriod, int iFlag) {
+    std::vector<std::uint64_t> k;
+    auto add = [&k](auto v) { k.push_back(static_cast<std::uint64_t>(v)); };
+    auto addPointer = [&k](const void* p) { k.push_back(reinterpret_cast<std::uintptr_t>(p)); };
+    auto addReal = [&k](double v) { k.push_back(std::bit_cast<std::uint64_t>(v)); };
+    const TEST_PERIOD& tp = a.tpTestPeriod[static_cast<std::size_t>(iTestPeriod)];
+    addPointer(&a);
+    add(a.lGeneration);
+    for (int v : {iTestPeriod, iFlag, tp.iStartFlowPeriod, tp.iEndFlowPeriod, a.iNoOfDataColumns, a.iPressureColumn,
+                  a.iRateColumn, a.iFlags, a.iNoOfFlowPeriods, a.iNoOfTestPeriods})
+        add(v);
+    add(a.lNoOfDataRows);
+    for (const auto& c : a.lpColData) {
+        addPointer(c.get());
+        addPointer(c ? c->lpDataBuffer.data() : nullptr);
+        add(c ? c->lpDataBuffer.size() : 0);
+    }
+    addPointer(a.lpFlagBuffer.data());
+    add(a.lpFlagBuffer.size());
+    addPointer(a.iDataFile.get());
+    addPointer(a.iFlagFile.get());
+    add(a.lpFlowPeriods.size());
+    for (const FLOW_PERIOD& fp : a.lpFlowPeriods) {
+        addReal(fp.fTime);
+        addReal(fp.fPressure);
+        addReal(fp.fRate);
+    }
+    return k;
+}
+
+}  // namespace
+
+bool CKorvaGlobalData::bPseudoTimeApplies() const {
+    return iPseudoTime != 0 && Reservoir.iFluidType != 0 && !Reservoir.lpLayers.empty() &&
+           Reservoir.lpLayers[0].UCtTable.iUCtValues >= 2;
+}
+
 bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
     try {
         TPRPtr ap = GetAnalysisTPR();
@@ -314,13 +399,30 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         const int s = tp.iStartFlowPeriod, e = tp.iEndFlowPeriod;
         if (s < 0 || s > e || e >= nfp || !bValidColumn(a, a.iPressureColumn)) return false;
 
+        // The table built last for this period while nothing it came from has changed (gas pseudo
+        // time reads the layers too: built anew).
+        const bool bMemo = !(iFlag == 1 && bPseudoTimeApplies());
+        std::vector<std::uint64_t> key;
+        if (bMemo) {
+            key = TestPeriodKey(a, iTestPeriod, iFlag);
+            for (const TestPeriodTableMemo& m : lpTestPeriodMemos) {
+                if (m.iTestPeriod != iTestPeriod || m.key != key) continue;
+                TPR_DATA& t = *m.table;
+                // held as a working table of its rows is held now (the host may change the limit)
+                const bool bInMemory = t.lNoOfDataRows <= kMaxInMemoryWorkingRows && t.lNoOfDataRows <= lMaxInMemoryRows;
+                if (t.lGeneration == m.lTableGeneration && t.lNoOfDataRows == m.lRows && t.iNoOfDataColumns == m.iColumns &&
+                    static_cast<int>(t.lpColData.size()) == m.iColumns && t.bInMemory() == bInMemory) {
+                    SetTestPeriodFields(t, a, iTestPeriod, s);
+                    lpTestTPR = m.table;
+                    return true;
+                }
+            }
+        }
+
         AnalysisColumns c;
         if (!bReadAnalysisColumns(*this, a, c)) return false;
         // the columns carried along
-        std::vector<int> extra;
-        for (int k = 1; k < a.iNoOfDataColumns; ++k)
-            if (k != a.iPressureColumn && k != a.iRateColumn) extra.push_back(k);
-        if (4 + static_cast<int>(extra.size()) > kMaxTPRColumns) extra.resize(kMaxTPRColumns - 4);
+        const std::vector<int> extra = CarriedColumns(a);
 
         const auto& fps = a.lpFlowPeriods;
         const double start = fps[static_cast<std::size_t>(s)].fTime;
@@ -341,21 +443,6 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         const std::int64_t total = s + 1 + static_cast<std::int64_t>(rows.size());
         TPRPtr out;
         if (!bCreateWorkingTPR(out, total, cols)) return false;
-        out->lpColData[0]->szDataName = a.lpColData[0]->szDataName;
-        out->lpColData[0]->iDataType = a.lpColData[0]->iDataType;
-        out->lpColData[1]->szDataName = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->szDataName;
-        out->lpColData[1]->iDataType = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->iDataType;
-        if (bValidColumn(a, a.iRateColumn)) {
-            out->lpColData[2]->szDataName = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->szDataName;
-            out->lpColData[2]->iDataType = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->iDataType;
-        } else {
-            out->lpColData[2]->szDataName = "Rate";
-        }
-        out->lpColData[3]->szDataName = "Source Row";
-        for (std::size_t k = 0; k < extra.size(); ++k) {
-            out->lpColData[4 + k]->szDataName = a.lpColData[static_cast<std::size_t>(extra[k])]->szDataName;
-            out->lpColData[4 + k]->iDataType = a.lpColData[static_cast<std::size_t>(extra[k])]->iDataType;
-        }
 
         // Written a column at a time. Row j < s is the start of flow period j, row s the pivot,
         // then the period's rows, each with the rate of the flow period it closes.
@@ -398,20 +485,17 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
             if (!put(4 + static_cast<int>(x))) return false;
         }
 
-        out->lPivotPoint = s;
-        out->iTestPeriod = iTestPeriod;
-        out->iPressureColumn = 1;
-        out->iRateColumn = 2;
-        out->lpFlowPeriods = a.lpFlowPeriods;
-        out->iNoOfFlowPeriods = a.iNoOfFlowPeriods;
-        out->tpTestPeriod = a.tpTestPeriod;
-        out->iNoOfTestPeriods = a.iNoOfTestPeriods;
-        out->bgTemporaryRate = a.bgTemporaryRate;
-        out->dStartDate = a.dStartDate;
-        out->fTimeShift = a.fTimeShift;
-        out->szTPRDescription = a.szTPRDescription;
+        SetTestPeriodFields(*out, a, iTestPeriod, s);
         if (iFlag == 1 && !ApplyPseudoTime(*out)) return false;
-        lpTestTPR = std::move(out);
+        lpTestTPR = out;
+        if (bMemo) {
+            // One table per analysed period: those of periods no longer analysed go.
+            std::erase_if(lpTestPeriodMemos, [&](const TestPeriodTableMemo& m) {
+                const auto analysed = iAnalysisTP.begin() + std::clamp(iNoAnalysisTP, 0, static_cast<int>(iAnalysisTP.size()));
+                return m.iTestPeriod == iTestPeriod || std::find(iAnalysisTP.begin(), analysed, m.iTestPeriod) == analysed;
+            });
+            lpTestPeriodMemos.push_back({iTestPeriod, std::move(key), out, out->lGeneration, out->lNoOfDataRows, cols});
+        }
         return true;
     } catch (const std::exception&) {
         return false;
@@ -422,9 +506,8 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
 // row, with mu and ct from the UCt table of layer 0 and pi the current layer's pressure. Only for
 // gas with the pseudo-time option on and a filled table; otherwise the times stay as they are.
 bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
-    if (iPseudoTime == 0 || Reservoir.iFluidType == 0 || Reservoir.lpLayers.empty()) return true;
+    if (!bPseudoTimeApplies() || t.lNoOfDataRows < 1) return true;
     const UCTTABLE& table = Reservoir.lpLayers[0].UCtTable;
-    if (table.iUCtValues < 2 || t.lNoOfDataRows < 1) return true;
     const LAYER* layer = iCurrentLayer >= 0 && iCurrentLayer < static_cast<int>(Reservoir.lpLayers.size())
                              ? &Reservoir.lpLayers[static_cast<std::size_t>(iCurrentLayer)]
                              : &Reservoir.lpLayers[0];

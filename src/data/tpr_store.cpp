@@ -2,6 +2,7 @@
 // 8-byte little-endian values in blocks of rows, each block column after column; ".dfl": one flag
 // byte per row).
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -22,6 +23,12 @@ namespace {
 constexpr std::int64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
 
 std::size_t Fields(const TPR_DATA& t) { return static_cast<std::size_t>(t.iNoOfDataColumns); }
+
+// A new stamp of the table's contents, before a change (one that fails part way counts too).
+void Touch(TPR_DATA& t) {
+    static std::atomic<std::uint64_t> last{0};
+    t.lGeneration = ++last;
+}
 
 // A table is usable when its storage matches its counts.
 bool bConsistent(const TPR_DATA& t) {
@@ -272,6 +279,7 @@ bool CKorvaGlobalData::bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOf
     if (lNoOfRows < 0 || lNoOfRows > kMaxRows || iNoOfCols < 0 || iNoOfCols > kMaxTPRColumns) return false;
     try {
         auto t = std::make_shared<TPR_DATA>();
+        Touch(*t);
         t->iNoOfDataColumns = iNoOfCols;
         for (int c = 0; c < iNoOfCols; ++c) t->lpColData.push_back(std::make_shared<COL_DATA>());
         if (bInMem && lNoOfRows <= lMaxInMemoryRows) {
@@ -301,6 +309,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
     if (&src == &dst) return true;
     if (!bConsistent(src) || !bConsistent(dst) || src.iNoOfDataColumns != dst.iNoOfDataColumns) return false;
     try {
+        Touch(dst);
         if (!bFlushTable(src) || !bSetRowCount(*this, dst, src.lNoOfDataRows)) return false;
         std::vector<double> buf(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(src.iNoOfDataColumns));
         std::vector<std::uint8_t> flags(static_cast<std::size_t>(kPagingBlockRows));
@@ -318,6 +327,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
 bool CKorvaGlobalData::bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows) {
     if (!bConsistent(tpr) || lNoOfRows < 0 || lNoOfRows > tpr.lNoOfDataRows) return false;
     if (lNoOfRows == tpr.lNoOfDataRows) return true;
+    Touch(tpr);
     return bFlushTable(tpr) && bSetRowCount(*this, tpr, lNoOfRows);
 }
 
@@ -327,6 +337,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn > tpr.iNoOfDataColumns || tpr.iNoOfDataColumns >= kMaxTPRColumns)
         return false;
     try {
+        Touch(tpr);
         auto col = std::make_shared<COL_DATA>();
         col->szDataName = "New Column";
         tpr.lpColData.reserve(tpr.lpColData.size() + 1);
@@ -348,6 +359,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
 bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return false;
     try {
+        Touch(tpr);
         if (!tpr.bInMemory() && (!bFlushTable(tpr) || !bRebuildPaged(*this, tpr, iColumn, false))) return false;
         tpr.lpColData.erase(tpr.lpColData.begin() + iColumn);
         --tpr.iNoOfDataColumns;
@@ -428,6 +440,7 @@ bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
     const std::int64_t k = static_cast<std::int64_t>(cols.size());
     if (static_cast<std::int64_t>(values.size()) < rows * k) return false;
     try {
+        Touch(tpr);
         const std::int64_t oldRows = tpr.lNoOfDataRows;
         if (lEndRow >= oldRows && !bSetRowCount(*this, tpr, lEndRow + 1)) return false;
         const double* in = values.data();
@@ -487,6 +500,7 @@ bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::
     if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow)) return false;
     const std::int64_t rows = lEndRow - lStartRow + 1;
     if (static_cast<std::int64_t>(flags.size()) < rows) return false;
+    Touch(tpr);
     return bWriteFlags(tpr, lStartRow, rows, flags.data());
 }
 
@@ -500,6 +514,7 @@ bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::
 bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) {
     if (!tpr) return false;
     TPR_DATA& t = *tpr;
+    Touch(t);
     RemoveFromWellLists(tpr);
     // Other holders keep an empty in-memory table: every read of it fails its bounds check.
     t.lpColData.clear();

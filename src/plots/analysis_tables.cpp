@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CKorvaGlobalData.h"
+#include "plots/loglog_memo.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -37,6 +38,11 @@ int TimeColumnType(CKorvaGlobalData& e) {
 // bLoglogUsePi the first row of the table is the origin of time and pressure change; otherwise a
 // superposition time is the equivalent time in hours that a match reads.
 void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const char* szTimeKey, int iTimeType) {
+    std::vector<std::uint64_t> key = LogLogRowsKey(e, options);
+    if (bCopyRememberedLogLogRows(e, out, key)) {
+        NameColumns(e, out, szTimeKey, iTimeType);
+        return;
+    }
     TestPeriodColumns tp;
     const bool bSuperposition = options.time == LogLogTime::kSuperposition || options.time == LogLogTime::kSuperpositionTp;
     if (!bReadTestPeriodColumns(e, tp, options.history, -1, !bSuperposition)) return;
@@ -48,6 +54,7 @@ void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const
     if (!bWriteAnalysisColumns(e, out, cols)) return;
     NameColumns(e, out, szTimeKey, iTimeType);
     SetPlotConstants(e, t0, p0, options.history);
+    RememberLogLogRows(e, out, std::move(key));
 }
 
 }  // namespace
