@@ -301,6 +301,16 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"EveryFieldQuoted",
                 GoodRowsAs([](const std::string& l) { return l[0] == '#' ? l : "\"" + Replaced(l, ',', "\",\"") + "\""; }), {}, ""},
         Variant{"SpacesAroundFields", GoodRowsAs([](const std::string& l) { return " " + Replaced(l, ',', " ,\t") + " "; }), {}, ""},
+        // A column of notes beside the numbers: plain, quoted with a comma, blank.
+        Variant{"TextColumnBesideTheNumbers", GoodRowsAs([](const std::string& l) {
+                    if (l[0] == '#') return l;
+                    const std::size_t c = l.find(',');
+                    const std::string note = l.rfind("time", 0) == 0   ? "note"
+                                             : l.rfind("10.1,", 0) == 0 ? "\"moved, 2 m\""
+                                             : l.rfind("11.0,", 0) == 0 ? " "
+                                                                        : "gauge 1";
+                    return l.substr(0, c) + "," + note + l.substr(c);
+                }), {}, ""},
         Variant{"QuotedHeaderOverTwoLines", GoodRowsWith(2, "\"Time\n(h)\",\"Pressure\n(psi)\",rate_stbd"), {}, ""},
         Variant{"CommentsBlankLinesAndEmptyRows", GoodRowsWith(5, "# gauge moved\n\n10.1,3050.0,0\n,,") + ",,\n", {}, ""},
         Variant{"EmptyRowBeforeTheHeader", GoodRowsWith(1, ",,"), {}, ""},
