@@ -35,6 +35,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/numeric_helpers.h"
+#include "data/paging_file.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -432,57 +433,73 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         // reference pressure
         const std::ptrdiff_t pivotRow = PivotRow(c, start);
         if (pivotRow < 0) return false;
-        std::vector<std::size_t> rows;
-        for (std::size_t r = static_cast<std::size_t>(pivotRow) + 1; r < c.time.size(); ++r) {
-            if (!bUsable(c, r)) continue;
-            if (c.time[r] > end) break;
-            if (c.time[r] > start) rows.push_back(r);
-        }
+        // The period's rows: the analysis rows after the pivot, later than the start and up to
+        // the end, in order; counted first, then written.
+        std::size_t next = 0;
+        auto nextRow = [&]() -> std::size_t {
+            for (; next < c.time.size(); ++next) {
+                if (!bUsable(c, next)) continue;
+                if (c.time[next] > end) break;
+                if (c.time[next] > start) return next++;
+            }
+            next = c.time.size();
+            return next;
+        };
+        next = static_cast<std::size_t>(pivotRow) + 1;
+        std::int64_t periodRows = 0;
+        while (nextRow() < c.time.size()) ++periodRows;
 
         const int cols = 4 + static_cast<int>(extra.size());
-        const std::int64_t total = s + 1 + static_cast<std::int64_t>(rows.size());
+        const std::int64_t total = s + 1 + periodRows;
         TPRPtr out;
         if (!bCreateWorkingTPR(out, total, cols)) return false;
 
-        // Written a column at a time. Row j < s is the start of flow period j, row s the pivot,
-        // then the period's rows, each with the rate of the flow period it closes.
-        const std::size_t n = static_cast<std::size_t>(total);
-        auto sourceRow = [&](std::size_t j) -> std::ptrdiff_t {
-            if (j < static_cast<std::size_t>(s)) return -1;
-            if (j == static_cast<std::size_t>(s)) return pivotRow;
-            return static_cast<std::ptrdiff_t>(rows[j - static_cast<std::size_t>(s) - 1]);
-        };
-        std::vector<double> col(n);
-        auto put = [&](int c) { return bPutRowData(*out, 0, total - 1, 1, std::span<const int>(&c, 1), col); };
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::ptrdiff_t r = sourceRow(j);
-            col[j] = j < static_cast<std::size_t>(s) ? fps[j].fTime : j == static_cast<std::size_t>(s) ? start : c.time[static_cast<std::size_t>(r)];
-        }
-        if (!put(0)) return false;
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::ptrdiff_t r = sourceRow(j);
-            col[j] = j < static_cast<std::size_t>(s) ? fps[j].fPressure : c.pressure[static_cast<std::size_t>(r)];
-        }
-        if (!put(1)) return false;
+        // Row j < s is the start of flow period j, row s the pivot, then the period's rows, each
+        // with the rate of the flow period it closes. Written a paging block of rows at a time,
+        // every column of it, from buffers of that size.
+        std::vector<std::vector<double>> carried(extra.size());
+        for (std::size_t x = 0; x < extra.size(); ++x)
+            if (!bReadColumn(*this, a, extra[x], carried[x])) return false;
+        const auto block = static_cast<std::size_t>(std::min<std::int64_t>(kPagingBlockRows, total));
+        std::vector<std::vector<double>> buffers(static_cast<std::size_t>(cols), std::vector<double>(block));
+        next = static_cast<std::size_t>(pivotRow) + 1;
         int k = s;
-        for (std::size_t j = 0; j <= static_cast<std::size_t>(s) && j < n; ++j) col[j] = j > 0 ? fps[j - 1].fRate : 0.0;
-        for (std::size_t j = static_cast<std::size_t>(s) + 1; j < n; ++j) {
-            const double t = c.time[static_cast<std::size_t>(sourceRow(j))];
-            while (k < e && fps[static_cast<std::size_t>(k) + 1].fTime < t) ++k;
-            col[j] = fps[static_cast<std::size_t>(k)].fRate;
-        }
-        if (!put(2)) return false;
-        for (std::size_t j = 0; j < n; ++j) col[j] = static_cast<double>(sourceRow(j));
-        if (!put(3)) return false;
-        // the analysis table's other columns, 0 on the history rows
-        std::vector<double> carried;
-        for (std::size_t x = 0; x < extra.size(); ++x) {
-            if (!bReadColumn(*this, a, extra[x], carried)) return false;
-            for (std::size_t j = 0; j < n; ++j) {
-                const std::ptrdiff_t r = sourceRow(j);
-                col[j] = r >= 0 ? carried[static_cast<std::size_t>(r)] : 0.0;
+        const auto n = static_cast<std::size_t>(total);
+        for (std::size_t first = 0; first < n; first += block) {
+            const std::size_t m = std::min(block, n - first);
+            for (std::size_t i = 0; i < m; ++i) {
+                const std::size_t j = first + i;
+                std::ptrdiff_t r = -1;
+                double time = 0.0, pressure = 0.0, rate = 0.0;
+                if (j < static_cast<std::size_t>(s)) {
+                    time = fps[j].fTime;
+                    pressure = fps[j].fPressure;
+                    rate = j > 0 ? fps[j - 1].fRate : 0.0;
+                } else if (j == static_cast<std::size_t>(s)) {
+                    r = pivotRow;
+                    time = start;
+                    pressure = c.pressure[static_cast<std::size_t>(r)];
+                    rate = j > 0 ? fps[j - 1].fRate : 0.0;
+                } else {
+                    r = static_cast<std::ptrdiff_t>(nextRow());
+                    time = c.time[static_cast<std::size_t>(r)];
+                    pressure = c.pressure[static_cast<std::size_t>(r)];
+                    while (k < e && fps[static_cast<std::size_t>(k) + 1].fTime < time) ++k;
+                    rate = fps[static_cast<std::size_t>(k)].fRate;
+                }
+                buffers[0][i] = time;
+                buffers[1][i] = pressure;
+                buffers[2][i] = rate;
+                buffers[3][i] = static_cast<double>(r);
+                // the analysis table's other columns, 0 on the history rows
+                for (std::size_t x = 0; x < extra.size(); ++x)
+                    buffers[4 + x][i] = r >= 0 ? carried[x][static_cast<std::size_t>(r)] : 0.0;
             }
-            if (!put(4 + static_cast<int>(x))) return false;
+            const auto a0 = static_cast<std::int64_t>(first), a1 = static_cast<std::int64_t>(first + m) - 1;
+            for (int col = 0; col < cols; ++col)
+                if (!bPutRowData(*out, a0, a1, 1, std::span<const int>(&col, 1),
+                                 std::span<const double>(buffers[static_cast<std::size_t>(col)]).first(m)))
+                    return false;
         }
 
         SetTestPeriodFields(*out, a, iTestPeriod, s);
