@@ -290,7 +290,7 @@ public:
             if (lines_.Failed()) throw InputError(file_, lineNumber_ + 1, 0, lines_.Problem());
             return false;
         }
-        fields.clear();
+        fields.resize(fieldCount_);
         SetStops();
         const char* p = text.data();
         const char* const end = p + text.size();
@@ -313,12 +313,12 @@ public:
                 const char* b = p;
                 while (start < b && (*start == ' ' || (delimiter_ != '\t' && *start == '\t'))) ++start;
                 while (b > start && (b[-1] == ' ' || (delimiter_ != '\t' && b[-1] == '\t'))) --b;
-                fields.push_back(std::string_view(start, static_cast<std::size_t>(b - start)));
+                fields[f] = std::string_view(start, static_cast<std::size_t>(b - start));
                 if (f + 1 < fieldCount_ ? p == end : p != end) return GiveBack();
                 if (p < end) ++p;
                 continue;
             }
-            fields.push_back(std::string_view(start, static_cast<std::size_t>(p - start)));
+            fields[f] = std::string_view(start, static_cast<std::size_t>(p - start));
             if (f + 1 < fieldCount_) {
                 if (p == end || *p != delimiter_) return GiveBack();
                 ++p;
