@@ -13,6 +13,7 @@ packages=(
   fonts-liberation
   libcli11-dev
   libcsv-dev
+  libfast-float-dev
   nlohmann-json3-dev
 )
 if [ "${1:-}" != "demo" ]; then

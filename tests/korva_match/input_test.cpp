@@ -374,7 +374,8 @@ TEST_F(MatchProgramTest, CrLfAcrossTheReadBlocksIsOneLineEnd) {
 // gives it (in the rate column, which takes any sign); an empty pressure cell is a missing value.
 TEST_F(MatchProgramTest, EveryFormOfANumberReadsAsParseNumberReadsIt) {
     const std::vector<std::string> forms{"3000",   "3.0e3", "3E+3", ".3e4",  "3000.",      "+3000",   " 3000 ",
-                                         "\"3000.5\"", "-0.0",  "1e-300", "2999.9999999999999999", "3e3 "};
+                                         "\"3000.5\"", "-0.0",  "1e-300", "2999.9999999999999999", "3e3 ",
+                                         "0.000",  "-0e-5", "0e400", "4.9406564584124654e-3"};
     std::string csv = "time_h;pressure_psi;rate_stbd\n";
     int row = 0;
     for (const auto& f : forms) {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include <csv.h>
+#include <fast_float/fast_float.h>
 
 #include "platform/utils/CKorUtils.h"
 #include "platform/utils/UnitsDatabase.h"
@@ -66,6 +67,23 @@ std::string_view TrimView(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// The number at p as std::from_chars reads it, and where it ends; null where that gives no
+// number. fast_float's value for a normal number or a zero (both read correctly rounded), else
+// std::from_chars's own answer: it says when a value lies beyond the range of doubles or below
+// their smallest normal number, as fast_float does not.
+const char* ReadNumber(const char* p, const char* end, double& v) {
+    const auto [ptr, ec] = fast_float::from_chars(p, end, v);
+    if (ec != std::errc{}) return nullptr;
+    if (std::isnormal(v)) return ptr;
+    if (v == 0.0) {
+        const char* q = p;
+        while (q < ptr && *q != 'e' && *q != 'E' && !(*q >= '1' && *q <= '9')) ++q;
+        if (q == ptr || *q == 'e' || *q == 'E') return ptr;  // no digit but zeros: a true zero
+    }
+    const auto [at, status] = std::from_chars(p, end, v);
+    return status == std::errc{} ? at : nullptr;
 }
 
 // ---------------------------------------------------------------- lines and CSV rows
@@ -303,8 +321,8 @@ public:
                 const char* lead = p < end && *p == '-' ? p + 1 : p;
                 if (lead == end || !((*lead >= '0' && *lead <= '9') || *lead == '.')) return GiveBack();
                 double& v = values[static_cast<std::size_t>(into[f])];
-                const auto [ptr, ec] = std::from_chars(p, end, v);
-                if (ec != std::errc{} || !std::isfinite(v)) return GiveBack();
+                const char* ptr = ReadNumber(p, end, v);
+                if (!ptr || !std::isfinite(v)) return GiveBack();
                 p = ptr;
             } else {
                 while (p < end && stops_[static_cast<unsigned char>(*p)] == 0) ++p;
