@@ -233,9 +233,9 @@ public:
         for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
             const int px = toX(s.x[i]), py = toY(s.y[i]);
             if (!a.Contains(px, py)) continue;
-            std::ptrdiff_t& at = at_[cell(px, py)];
+            std::int32_t& at = at_[cell(px, py)];
             if (at < 0) {
-                at = static_cast<std::ptrdiff_t>(out.size());
+                at = static_cast<std::int32_t>(out.size());
                 out.push_back(Pixel{double(px), double(py), s.owner});
             } else {
                 ++out[static_cast<std::size_t>(at)].count;
@@ -251,7 +251,7 @@ public:
 
 private:
     CHeadlessPlot& view_;
-    mutable std::vector<std::ptrdiff_t> at_;
+    mutable std::vector<std::int32_t> at_;
 };
 
 bool bFree(const Rect& r, const std::vector<Pixel>& obstacles) {
