@@ -9,9 +9,11 @@ packages=(
   pkg-config
   libcairo2-dev
   libfontconfig-dev
+  libpng-dev
   fonts-liberation
   libcli11-dev
   libcsv-dev
+  libfast-float-dev
   nlohmann-json3-dev
 )
 if [ "${1:-}" != "demo" ]; then

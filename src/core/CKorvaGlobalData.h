@@ -444,8 +444,12 @@ public:
     bool bBuildFlowPeriods(TPR_DATA& tpr);
     // One test period per flow period, typed by the rate history.
     void ClassifyTestPeriods(TPR_DATA& tpr);
-    // lpTestTPR of a test period of the analysis table; iFlag 1 applies gas pseudo time.
+    // lpTestTPR of a test period of the analysis table; iFlag 1 applies gas pseudo time. The
+    // table built last for the period is given again (lpTestPeriodMemos) while the analysis
+    // table's stamp, storage, shape and flow periods and the period's span are as they were.
     bool bCreateTestPeriodTPR(int iTestPeriod, int iFlag);
+    // Gas pseudo time changes the times of a test-period table (ApplyPseudoTime).
+    bool bPseudoTimeApplies() const;
     // The analysis table is valid and the analysed test periods name its periods (none chosen:
     // the last one); messages as bValidateTPRforAnalysis.
     bool bCheckTestPeriods();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>  // the store methods of the engine take spans
 #include <string>
+#include <vector>
 
 #include "tpr_records.h"
 
@@ -14,6 +15,18 @@ namespace korva {
 // Rows above which the engine's working tables are paged: sixteen paging blocks, many more than
 // the block cache of a paged table holds, so that paging them saves memory.
 inline constexpr std::int64_t kMaxInMemoryWorkingRows = 16 * 8193;
+
+// A test period's working table as bCreateTestPeriodTPR built it, with what it was built from
+// (the analysis table's stamp, storage and shape, its flow periods, the period): it is given
+// again while all of that, and the table's own stamp, stay as they were.
+struct TestPeriodTableMemo {
+    int iTestPeriod = -1;
+    std::vector<std::uint64_t> key;
+    TPRPtr table;
+    std::uint64_t lTableGeneration = 0;
+    std::int32_t lRows = 0;
+    int iColumns = 0;
+};
 
 struct DataStoreState {
     // ---- test data store
@@ -26,6 +39,7 @@ struct DataStoreState {
     TPRPtr lpTestTPR;                   // working table of the analysed test period
     std::array<int, 10> iAnalysisTP{};  // analysed test periods of the analysis TPR, in order
     int iNoAnalysisTP = 0;
+    std::vector<TestPeriodTableMemo> lpTestPeriodMemos;  // of the analysed test periods
     // (end test data store)
 
 

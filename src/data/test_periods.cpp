@@ -27,6 +27,7 @@
 // analysis rows. In this table the rate of a row is the rate that flowed over the interval ending
 // at it, so the pivot row carries the rate of flow period s - 1.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -34,6 +35,7 @@
 
 #include "core/CKorvaGlobalData.h"
 #include "core/numeric_helpers.h"
+#include "data/paging_file.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -329,6 +331,90 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
 
 bool CKorvaGlobalData::bCheckTestPeriods() { return bValidateTPRforAnalysis(true) && iNoAnalysisTP > 0; }
 
+namespace {
+
+// The columns of the analysis table a test-period table carries after its first four.
+std::vector<int> CarriedColumns(const TPR_DATA& a) {
+    std::vector<int> extra;
+    for (int k = 1; k < a.iNoOfDataColumns; ++k)
+        if (k != a.iPressureColumn && k != a.iRateColumn) extra.push_back(k);
+    if (4 + static_cast<int>(extra.size()) > kMaxTPRColumns) extra.resize(kMaxTPRColumns - 4);
+    return extra;
+}
+
+// Names, types and records of a test-period table of `a` (everything but its rows).
+void SetTestPeriodFields(TPR_DATA& out, const TPR_DATA& a, int iTestPeriod, int s) {
+    const std::vector<int> extra = CarriedColumns(a);
+    out.lpColData[0]->szDataName = a.lpColData[0]->szDataName;
+    out.lpColData[0]->iDataType = a.lpColData[0]->iDataType;
+    out.lpColData[1]->szDataName = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->szDataName;
+    out.lpColData[1]->iDataType = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->iDataType;
+    if (bValidColumn(a, a.iRateColumn)) {
+        out.lpColData[2]->szDataName = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->szDataName;
+        out.lpColData[2]->iDataType = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->iDataType;
+    } else {
+        out.lpColData[2]->szDataName = "Rate";
+        out.lpColData[2]->iDataType = 0;
+    }
+    out.lpColData[3]->szDataName = "Source Row";
+    for (std::size_t k = 0; k < extra.size(); ++k) {
+        out.lpColData[4 + k]->szDataName = a.lpColData[static_cast<std::size_t>(extra[k])]->szDataName;
+        out.lpColData[4 + k]->iDataType = a.lpColData[static_cast<std::size_t>(extra[k])]->iDataType;
+    }
+    out.lPivotPoint = s;
+    out.iTestPeriod = iTestPeriod;
+    out.iPressureColumn = 1;
+    out.iRateColumn = 2;
+    out.lpFlowPeriods = a.lpFlowPeriods;
+    out.iNoOfFlowPeriods = a.iNoOfFlowPeriods;
+    out.tpTestPeriod = a.tpTestPeriod;
+    out.iNoOfTestPeriods = a.iNoOfTestPeriods;
+    out.bgTemporaryRate = a.bgTemporaryRate;
+    out.dStartDate = a.dStartDate;
+    out.fTimeShift = a.fTimeShift;
+    out.szTPRDescription = a.szTPRDescription;
+}
+
+// Everything of the analysis table that the rows of a test-period table depend on: its stamp
+// (rows and flags written through the store), where its rows are held, its shape, the times,
+// pressures and rates of its flow periods (bit for bit) and the period's span.
+std::vector<std::uint64_t> TestPeriodKey(const TPR_DATA& a, int iTestPeriod, int iFlag) {
+    std::vector<std::uint64_t> k;
+    auto add = [&k](auto v) { k.push_back(static_cast<std::uint64_t>(v)); };
+    auto addPointer = [&k](const void* p) { k.push_back(reinterpret_cast<std::uintptr_t>(p)); };
+    auto addReal = [&k](double v) { k.push_back(std::bit_cast<std::uint64_t>(v)); };
+    const TEST_PERIOD& tp = a.tpTestPeriod[static_cast<std::size_t>(iTestPeriod)];
+    addPointer(&a);
+    add(a.lGeneration);
+    for (int v : {iTestPeriod, iFlag, tp.iStartFlowPeriod, tp.iEndFlowPeriod, a.iNoOfDataColumns, a.iPressureColumn,
+                  a.iRateColumn, a.iFlags, a.iNoOfFlowPeriods, a.iNoOfTestPeriods})
+        add(v);
+    add(a.lNoOfDataRows);
+    for (const auto& c : a.lpColData) {
+        addPointer(c.get());
+        addPointer(c ? c->lpDataBuffer.data() : nullptr);
+        add(c ? c->lpDataBuffer.size() : 0);
+    }
+    addPointer(a.lpFlagBuffer.data());
+    add(a.lpFlagBuffer.size());
+    addPointer(a.iDataFile.get());
+    addPointer(a.iFlagFile.get());
+    add(a.lpFlowPeriods.size());
+    for (const FLOW_PERIOD& fp : a.lpFlowPeriods) {
+        addReal(fp.fTime);
+        addReal(fp.fPressure);
+        addReal(fp.fRate);
+    }
+    return k;
+}
+
+}  // namespace
+
+bool CKorvaGlobalData::bPseudoTimeApplies() const {
+    return iPseudoTime != 0 && Reservoir.iFluidType != 0 && !Reservoir.lpLayers.empty() &&
+           Reservoir.lpLayers[0].UCtTable.iUCtValues >= 2;
+}
+
 bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
     try {
         TPRPtr ap = GetAnalysisTPR();
@@ -340,13 +426,30 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         const int s = tp.iStartFlowPeriod, e = tp.iEndFlowPeriod;
         if (s < 0 || s > e || e >= nfp || !bValidColumn(a, a.iPressureColumn)) return false;
 
+        // The table built last for this period while nothing it came from has changed (gas pseudo
+        // time reads the layers too: built anew).
+        const bool bMemo = !(iFlag == 1 && bPseudoTimeApplies());
+        std::vector<std::uint64_t> key;
+        if (bMemo) {
+            key = TestPeriodKey(a, iTestPeriod, iFlag);
+            for (const TestPeriodTableMemo& m : lpTestPeriodMemos) {
+                if (m.iTestPeriod != iTestPeriod || m.key != key) continue;
+                TPR_DATA& t = *m.table;
+                // held as a working table of its rows is held now (the host may change the limit)
+                const bool bInMemory = t.lNoOfDataRows <= kMaxInMemoryWorkingRows && t.lNoOfDataRows <= lMaxInMemoryRows;
+                if (t.lGeneration == m.lTableGeneration && t.lNoOfDataRows == m.lRows && t.iNoOfDataColumns == m.iColumns &&
+                    static_cast<int>(t.lpColData.size()) == m.iColumns && t.bInMemory() == bInMemory) {
+                    SetTestPeriodFields(t, a, iTestPeriod, s);
+                    lpTestTPR = m.table;
+                    return true;
+                }
+            }
+        }
+
         AnalysisColumns c;
         if (!bReadAnalysisColumns(*this, a, c)) return false;
         // the columns carried along
-        std::vector<int> extra;
-        for (int k = 1; k < a.iNoOfDataColumns; ++k)
-            if (k != a.iPressureColumn && k != a.iRateColumn) extra.push_back(k);
-        if (4 + static_cast<int>(extra.size()) > kMaxTPRColumns) extra.resize(kMaxTPRColumns - 4);
+        const std::vector<int> extra = CarriedColumns(a);
 
         const auto& fps = a.lpFlowPeriods;
         const double start = fps[static_cast<std::size_t>(s)].fTime;
@@ -356,88 +459,86 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
         // reference pressure
         const std::ptrdiff_t pivotRow = PivotRow(c, start);
         if (pivotRow < 0) return false;
-        std::vector<std::size_t> rows;
-        for (std::size_t r = static_cast<std::size_t>(pivotRow) + 1; r < c.time.size(); ++r) {
-            if (!bUsable(c, r)) continue;
-            if (c.time[r] > end) break;
-            if (c.time[r] > start) rows.push_back(r);
-        }
+        // The period's rows: the analysis rows after the pivot, later than the start and up to
+        // the end, in order; counted first, then written.
+        std::size_t next = 0;
+        auto nextRow = [&]() -> std::size_t {
+            for (; next < c.time.size(); ++next) {
+                if (!bUsable(c, next)) continue;
+                if (c.time[next] > end) break;
+                if (c.time[next] > start) return next++;
+            }
+            next = c.time.size();
+            return next;
+        };
+        next = static_cast<std::size_t>(pivotRow) + 1;
+        std::int64_t periodRows = 0;
+        while (nextRow() < c.time.size()) ++periodRows;
 
         const int cols = 4 + static_cast<int>(extra.size());
-        const std::int64_t total = s + 1 + static_cast<std::int64_t>(rows.size());
+        const std::int64_t total = s + 1 + periodRows;
         TPRPtr out;
         if (!bCreateWorkingTPR(out, total, cols)) return false;
-        out->lpColData[0]->szDataName = a.lpColData[0]->szDataName;
-        out->lpColData[0]->iDataType = a.lpColData[0]->iDataType;
-        out->lpColData[1]->szDataName = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->szDataName;
-        out->lpColData[1]->iDataType = a.lpColData[static_cast<std::size_t>(a.iPressureColumn)]->iDataType;
-        if (bValidColumn(a, a.iRateColumn)) {
-            out->lpColData[2]->szDataName = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->szDataName;
-            out->lpColData[2]->iDataType = a.lpColData[static_cast<std::size_t>(a.iRateColumn)]->iDataType;
-        } else {
-            out->lpColData[2]->szDataName = "Rate";
-        }
-        out->lpColData[3]->szDataName = "Source Row";
-        for (std::size_t k = 0; k < extra.size(); ++k) {
-            out->lpColData[4 + k]->szDataName = a.lpColData[static_cast<std::size_t>(extra[k])]->szDataName;
-            out->lpColData[4 + k]->iDataType = a.lpColData[static_cast<std::size_t>(extra[k])]->iDataType;
-        }
 
-        // Written a column at a time. Row j < s is the start of flow period j, row s the pivot,
-        // then the period's rows, each with the rate of the flow period it closes.
-        const std::size_t n = static_cast<std::size_t>(total);
-        auto sourceRow = [&](std::size_t j) -> std::ptrdiff_t {
-            if (j < static_cast<std::size_t>(s)) return -1;
-            if (j == static_cast<std::size_t>(s)) return pivotRow;
-            return static_cast<std::ptrdiff_t>(rows[j - static_cast<std::size_t>(s) - 1]);
-        };
-        std::vector<double> col(n);
-        auto put = [&](int c) { return bPutRowData(*out, 0, total - 1, 1, std::span<const int>(&c, 1), col); };
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::ptrdiff_t r = sourceRow(j);
-            col[j] = j < static_cast<std::size_t>(s) ? fps[j].fTime : j == static_cast<std::size_t>(s) ? start : c.time[static_cast<std::size_t>(r)];
-        }
-        if (!put(0)) return false;
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::ptrdiff_t r = sourceRow(j);
-            col[j] = j < static_cast<std::size_t>(s) ? fps[j].fPressure : c.pressure[static_cast<std::size_t>(r)];
-        }
-        if (!put(1)) return false;
+        // Row j < s is the start of flow period j, row s the pivot, then the period's rows, each
+        // with the rate of the flow period it closes. Written a paging block of rows at a time,
+        // every column of it, from buffers of that size.
+        std::vector<std::vector<double>> carried(extra.size());
+        for (std::size_t x = 0; x < extra.size(); ++x)
+            if (!bReadColumn(*this, a, extra[x], carried[x])) return false;
+        const auto block = static_cast<std::size_t>(std::min<std::int64_t>(kPagingBlockRows, total));
+        std::vector<std::vector<double>> buffers(static_cast<std::size_t>(cols), std::vector<double>(block));
+        next = static_cast<std::size_t>(pivotRow) + 1;
         int k = s;
-        for (std::size_t j = 0; j <= static_cast<std::size_t>(s) && j < n; ++j) col[j] = j > 0 ? fps[j - 1].fRate : 0.0;
-        for (std::size_t j = static_cast<std::size_t>(s) + 1; j < n; ++j) {
-            const double t = c.time[static_cast<std::size_t>(sourceRow(j))];
-            while (k < e && fps[static_cast<std::size_t>(k) + 1].fTime < t) ++k;
-            col[j] = fps[static_cast<std::size_t>(k)].fRate;
-        }
-        if (!put(2)) return false;
-        for (std::size_t j = 0; j < n; ++j) col[j] = static_cast<double>(sourceRow(j));
-        if (!put(3)) return false;
-        // the analysis table's other columns, 0 on the history rows
-        std::vector<double> carried;
-        for (std::size_t x = 0; x < extra.size(); ++x) {
-            if (!bReadColumn(*this, a, extra[x], carried)) return false;
-            for (std::size_t j = 0; j < n; ++j) {
-                const std::ptrdiff_t r = sourceRow(j);
-                col[j] = r >= 0 ? carried[static_cast<std::size_t>(r)] : 0.0;
+        const auto n = static_cast<std::size_t>(total);
+        for (std::size_t first = 0; first < n; first += block) {
+            const std::size_t m = std::min(block, n - first);
+            for (std::size_t i = 0; i < m; ++i) {
+                const std::size_t j = first + i;
+                std::ptrdiff_t r = -1;
+                double time = 0.0, pressure = 0.0, rate = 0.0;
+                if (j < static_cast<std::size_t>(s)) {
+                    time = fps[j].fTime;
+                    pressure = fps[j].fPressure;
+                    rate = j > 0 ? fps[j - 1].fRate : 0.0;
+                } else if (j == static_cast<std::size_t>(s)) {
+                    r = pivotRow;
+                    time = start;
+                    pressure = c.pressure[static_cast<std::size_t>(r)];
+                    rate = j > 0 ? fps[j - 1].fRate : 0.0;
+                } else {
+                    r = static_cast<std::ptrdiff_t>(nextRow());
+                    time = c.time[static_cast<std::size_t>(r)];
+                    pressure = c.pressure[static_cast<std::size_t>(r)];
+                    while (k < e && fps[static_cast<std::size_t>(k) + 1].fTime < time) ++k;
+                    rate = fps[static_cast<std::size_t>(k)].fRate;
+                }
+                buffers[0][i] = time;
+                buffers[1][i] = pressure;
+                buffers[2][i] = rate;
+                buffers[3][i] = static_cast<double>(r);
+                // the analysis table's other columns, 0 on the history rows
+                for (std::size_t x = 0; x < extra.size(); ++x)
+                    buffers[4 + x][i] = r >= 0 ? carried[x][static_cast<std::size_t>(r)] : 0.0;
             }
-            if (!put(4 + static_cast<int>(x))) return false;
+            const auto a0 = static_cast<std::int64_t>(first), a1 = static_cast<std::int64_t>(first + m) - 1;
+            for (int col = 0; col < cols; ++col)
+                if (!bPutRowData(*out, a0, a1, 1, std::span<const int>(&col, 1),
+                                 std::span<const double>(buffers[static_cast<std::size_t>(col)]).first(m)))
+                    return false;
         }
 
-        out->lPivotPoint = s;
-        out->iTestPeriod = iTestPeriod;
-        out->iPressureColumn = 1;
-        out->iRateColumn = 2;
-        out->lpFlowPeriods = a.lpFlowPeriods;
-        out->iNoOfFlowPeriods = a.iNoOfFlowPeriods;
-        out->tpTestPeriod = a.tpTestPeriod;
-        out->iNoOfTestPeriods = a.iNoOfTestPeriods;
-        out->bgTemporaryRate = a.bgTemporaryRate;
-        out->dStartDate = a.dStartDate;
-        out->fTimeShift = a.fTimeShift;
-        out->szTPRDescription = a.szTPRDescription;
+        SetTestPeriodFields(*out, a, iTestPeriod, s);
         if (iFlag == 1 && !ApplyPseudoTime(*out)) return false;
-        lpTestTPR = std::move(out);
+        lpTestTPR = out;
+        if (bMemo) {
+            // One table per analysed period: those of periods no longer analysed go.
+            std::erase_if(lpTestPeriodMemos, [&](const TestPeriodTableMemo& m) {
+                const auto analysed = iAnalysisTP.begin() + std::clamp(iNoAnalysisTP, 0, static_cast<int>(iAnalysisTP.size()));
+                return m.iTestPeriod == iTestPeriod || std::find(iAnalysisTP.begin(), analysed, m.iTestPeriod) == analysed;
+            });
+            lpTestPeriodMemos.push_back({iTestPeriod, std::move(key), out, out->lGeneration, out->lNoOfDataRows, cols});
+        }
         return true;
     } catch (const std::exception&) {
         return false;
@@ -448,9 +549,8 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
 // row, with mu and ct from the UCt table of layer 0 and pi the current layer's pressure. Only for
 // gas with the pseudo-time option on and a filled table; otherwise the times stay as they are.
 bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
-    if (iPseudoTime == 0 || Reservoir.iFluidType == 0 || Reservoir.lpLayers.empty()) return true;
+    if (!bPseudoTimeApplies() || t.lNoOfDataRows < 1) return true;
     const UCTTABLE& table = Reservoir.lpLayers[0].UCtTable;
-    if (table.iUCtValues < 2 || t.lNoOfDataRows < 1) return true;
     const LAYER* layer = iCurrentLayer >= 0 && iCurrentLayer < static_cast<int>(Reservoir.lpLayers.size())
                              ? &Reservoir.lpLayers[static_cast<std::size_t>(iCurrentLayer)]
                              : &Reservoir.lpLayers[0];

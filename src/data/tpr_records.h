@@ -112,8 +112,9 @@ public:
     std::vector<FLOW_PERIOD> lpFlowPeriods;
     std::vector<TEST_PERIOD> tpTestPeriod;  // 10,000 entries from construction
     bool isOverWrite = false;
-    // Counts the changes of the table's rows, flags, columns and storage made through the table
-    // store: what was read from it is current while the count is unchanged.
+    // Stamp of the table's contents: taken anew, from one process-wide sequence, at its creation
+    // and at every change the store makes to its rows, flags or columns (never 0 then). What was
+    // derived from the table still holds while the stamp is the one it was derived at.
     std::uint64_t lGeneration = 0;
 
     bool bInMemory() const { return (iFlags & kTPRInMemory) != 0; }

@@ -2,6 +2,7 @@
 // 8-byte little-endian values in blocks of rows, each block column after column; ".dfl": one flag
 // byte per row).
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,12 @@ constexpr std::int64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
 
 std::size_t Fields(const TPR_DATA& t) { return static_cast<std::size_t>(t.iNoOfDataColumns); }
 
+// A new stamp of the table's contents, before a change (one that fails part way counts too).
+void Touch(TPR_DATA& t) {
+    static std::atomic<std::uint64_t> last{0};
+    t.lGeneration = ++last;
+}
+
 // A table is usable when its storage matches its counts.
 bool bConsistent(const TPR_DATA& t) {
     if (t.iNoOfDataColumns < 0 || t.iNoOfDataColumns > kMaxTPRColumns || t.lNoOfDataRows < 0) return false;
@@ -39,8 +46,6 @@ bool bConsistent(const TPR_DATA& t) {
 }
 
 // Marks a change of the table's contents or storage: readers keyed on its generation read again.
-void Changed(TPR_DATA& t) { ++t.lGeneration; }
-
 bool bRowsInTable(const TPR_DATA& t, std::int64_t first, std::int64_t last) {
     return first >= 0 && first <= last && last < t.lNoOfDataRows;
 }
@@ -263,7 +268,7 @@ bool bMoveToDisk(CKorvaGlobalData& e, TPR_DATA& t) {
 bool bSetRowCount(CKorvaGlobalData& e, TPR_DATA& t, std::int64_t rows) {
     if (rows < 0 || rows > kMaxRows) return false;
     if (rows == t.lNoOfDataRows) return true;
-    Changed(t);
+    Touch(t);
     if (t.bInMemory() && rows > e.lMaxInMemoryRows && rows > t.lNoOfDataRows && !bMoveToDisk(e, t)) return false;
     return t.bInMemory() ? bResizeInMemory(t, rows) : bResizePaged(t, rows);
 }
@@ -276,6 +281,7 @@ bool CKorvaGlobalData::bCreateTPR(TPRPtr& tpr, std::int64_t lNoOfRows, int iNoOf
     if (lNoOfRows < 0 || lNoOfRows > kMaxRows || iNoOfCols < 0 || iNoOfCols > kMaxTPRColumns) return false;
     try {
         auto t = std::make_shared<TPR_DATA>();
+        Touch(*t);
         t->iNoOfDataColumns = iNoOfCols;
         for (int c = 0; c < iNoOfCols; ++c) t->lpColData.push_back(std::make_shared<COL_DATA>());
         if (bInMem && lNoOfRows <= lMaxInMemoryRows) {
@@ -305,7 +311,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
     if (&src == &dst) return true;
     if (!bConsistent(src) || !bConsistent(dst) || src.iNoOfDataColumns != dst.iNoOfDataColumns) return false;
     try {
-        Changed(dst);
+        Touch(dst);
         if (!bFlushTable(src) || !bSetRowCount(*this, dst, src.lNoOfDataRows)) return false;
         std::vector<double> buf(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(src.iNoOfDataColumns));
         std::vector<std::uint8_t> flags(static_cast<std::size_t>(kPagingBlockRows));
@@ -323,6 +329,7 @@ bool CKorvaGlobalData::bCopyTPR(TPR_DATA& src, TPR_DATA& dst) {
 bool CKorvaGlobalData::bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows) {
     if (!bConsistent(tpr) || lNoOfRows < 0 || lNoOfRows > tpr.lNoOfDataRows) return false;
     if (lNoOfRows == tpr.lNoOfDataRows) return true;
+    Touch(tpr);
     return bFlushTable(tpr) && bSetRowCount(*this, tpr, lNoOfRows);
 }
 
@@ -332,7 +339,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn > tpr.iNoOfDataColumns || tpr.iNoOfDataColumns >= kMaxTPRColumns)
         return false;
     try {
-        Changed(tpr);
+        Touch(tpr);
         auto col = std::make_shared<COL_DATA>();
         col->szDataName = "New Column";
         tpr.lpColData.reserve(tpr.lpColData.size() + 1);
@@ -354,7 +361,7 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
 bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
     if (!bConsistent(tpr) || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return false;
     try {
-        Changed(tpr);
+        Touch(tpr);
         if (!tpr.bInMemory() && (!bFlushTable(tpr) || !bRebuildPaged(*this, tpr, iColumn, false))) return false;
         tpr.lpColData.erase(tpr.lpColData.begin() + iColumn);
         --tpr.iNoOfDataColumns;
@@ -435,7 +442,7 @@ bool CKorvaGlobalData::bPutRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
     const std::int64_t k = static_cast<std::int64_t>(cols.size());
     if (static_cast<std::int64_t>(values.size()) < rows * k) return false;
     try {
-        Changed(tpr);
+        Touch(tpr);
         const std::int64_t oldRows = tpr.lNoOfDataRows;
         if (lEndRow >= oldRows && !bSetRowCount(*this, tpr, lEndRow + 1)) return false;
         const double* in = values.data();
@@ -495,7 +502,7 @@ bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::
     if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow)) return false;
     const std::int64_t rows = lEndRow - lStartRow + 1;
     if (static_cast<std::int64_t>(flags.size()) < rows) return false;
-    Changed(tpr);
+    Touch(tpr);
     return bWriteFlags(tpr, lStartRow, rows, flags.data());
 }
 
@@ -509,7 +516,7 @@ bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::
 bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) {
     if (!tpr) return false;
     TPR_DATA& t = *tpr;
-    Changed(t);
+    Touch(t);
     RemoveFromWellLists(tpr);
     // Other holders keep an empty in-memory table: every read of it fails its bounds check.
     t.lpColData.clear();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/CKorvaGlobalData.h"
+#include "data/paging_file.h"
+#include "plots/loglog_memo.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -33,10 +35,64 @@ int TimeColumnType(CKorvaGlobalData& e) {
                : 0;
 }
 
+// The log-log rows of a time function that reads each row alone, made and written a paging block
+// of rows at a time: the test-period table's rows are not copied whole.
+void FillLogLogByBlocks(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, std::vector<std::uint64_t> key,
+                        const char* szTimeKey, int iTimeType) {
+    if (!e.lpTestTPR || out.iNoOfDataColumns < 3) return;
+    TPR_DATA& t = *e.lpTestTPR;
+    // The rows up to the first after the pivot give the origin and the rate change at the pivot.
+    TestPeriodColumns head;
+    if (!bReadTestPeriodColumns(e, head, options.history, std::int64_t{t.lPivotPoint} + 2, true)) return;
+    const std::size_t origin = e.bLoglogUsePi ? 0 : head.pivot;
+    SetLogLogOrigin(options, head, e.bLoglogUsePi);
+    const double t0 = head.time[origin], p0 = head.pressure[origin];
+    const LogLogRowBasis basis(head, options);
+
+    const int pCol = t.iPressureColumn >= 1 && t.iPressureColumn < t.iNoOfDataColumns ? t.iPressureColumn : 1;
+    const bool bSources = t.iNoOfDataColumns > kSourceRowColumn;
+    const std::int64_t first = std::int64_t{t.lPivotPoint} + 1, m = std::max<std::int64_t>(t.lNoOfDataRows - first, 0);
+    const auto block = static_cast<std::size_t>(std::min<std::int64_t>(kPagingBlockRows, std::max<std::int64_t>(m, 1)));
+    std::vector<double> time(block), pressure(block), source(block);
+    for (std::int64_t i = 0; i < m; i += static_cast<std::int64_t>(block)) {
+        const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(block), m - i);
+        const std::int64_t a = first + i, b = a + n - 1;
+        const auto rows = static_cast<std::size_t>(n);
+        std::span<double> ts(time.data(), rows), ps(pressure.data(), rows), ss(source.data(), rows);
+        if (!e.bGetRowData(t, a, b, 1, 0, ts) || !e.bGetRowData(t, a, b, 1, pCol, ps) ||
+            (bSources && !e.bGetRowData(t, a, b, 1, kSourceRowColumn, ss)))
+            return;
+        for (std::size_t k = 0; k < rows; ++k) {
+            double p = ps[k];
+            if (e.iPseudoPressureType != 0 && !IsMissing(p)) p = e.fTransformPressure(p);
+            ts[k] = basis.LogTime(ts[k]);
+            ps[k] = basis.LogDp(p);
+            if (!bSources) ss[k] = static_cast<double>(a + static_cast<std::int64_t>(k));
+        }
+        for (int c = 0; c < 3; ++c) {
+            const std::span<const double> values = c == 0 ? ts : c == 1 ? ps : ss;
+            if (!e.bPutRowData(out, i, i + n - 1, 1, std::span<const int>(&c, 1), values)) return;
+        }
+    }
+    if (out.lNoOfDataRows > m && !e.bTruncateTPR(out, m)) return;
+    NameColumns(e, out, szTimeKey, iTimeType);
+    SetPlotConstants(e, t0, p0, options.history);
+    RememberLogLogRows(e, out, std::move(key));
+}
+
 // Fills `out` with the log-log rows of lpTestTPR under the time function of `options`. With
 // bLoglogUsePi the first row of the table is the origin of time and pressure change; otherwise a
 // superposition time is the equivalent time in hours that a match reads.
 void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const char* szTimeKey, int iTimeType) {
+    std::vector<std::uint64_t> key = LogLogRowsKey(e, options);
+    if (bCopyRememberedLogLogRows(e, out, key)) {
+        NameColumns(e, out, szTimeKey, iTimeType);
+        return;
+    }
+    if (bLogLogRowByRow(options)) {
+        FillLogLogByBlocks(e, out, options, std::move(key), szTimeKey, iTimeType);
+        return;
+    }
     TestPeriodColumns tp;
     const bool bSuperposition = options.time == LogLogTime::kSuperposition || options.time == LogLogTime::kSuperpositionTp;
     if (!bReadTestPeriodColumns(e, tp, options.history, -1, !bSuperposition)) return;
@@ -48,6 +104,7 @@ void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const
     if (!bWriteAnalysisColumns(e, out, cols)) return;
     NameColumns(e, out, szTimeKey, iTimeType);
     SetPlotConstants(e, t0, p0, options.history);
+    RememberLogLogRows(e, out, std::move(key));
 }
 
 }  // namespace

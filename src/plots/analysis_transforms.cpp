@@ -7,6 +7,7 @@
 #include "core/records_plot.h"
 #include "data/paging_file.h"
 #include "plots/bourdet_derivative.h"
+#include "plots/loglog_memo.h"
 #include "support/missing_value.h"
 
 namespace korva {
@@ -25,6 +26,10 @@ bool bHasTimeFunction(int iPlotType) { return iPlotType >= 2 && iPlotType <= 8; 
 void CKorvaGlobalData::CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL) {
     if (iOutputColumn < 0 || iOutputColumn >= out.iNoOfDataColumns || in.iNoOfDataColumns < 2) return;
     if (in.lNoOfDataRows <= 0) return;
+    // The log derivative of remembered log-log rows was taken already.
+    const bool bMemo = &in == &out && bLog;
+    if (bMemo && bCopyRememberedDerivative(*this, out, iOutputColumn, dL)) return;
+    const std::uint64_t before = out.lGeneration;
     const auto n = static_cast<std::size_t>(in.lNoOfDataRows);
     // Block by block through the store, so that neither table is copied whole; the blocks of a
     // paged table, so that each result block is written over whole and nothing read for it.
@@ -40,7 +45,8 @@ void CKorvaGlobalData::CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOu
         return bPutRowData(out, a, a + static_cast<std::int64_t>(values.size()) - 1, 1, std::span<const int>(&col, 1),
                            values);
     };
-    StreamedDerivative(n, bLog, dL, read, write, static_cast<std::size_t>(kPagingBlockRows));
+    if (StreamedDerivative(n, bLog, dL, read, write, static_cast<std::size_t>(kPagingBlockRows)) && bMemo)
+        RememberDerivative(*this, out, before, iOutputColumn, dL);
 }
 
 bool CKorvaGlobalData::bIsPlotEmpty(int iPlotID) const {

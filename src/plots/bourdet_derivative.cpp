@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -12,9 +13,12 @@ namespace korva {
 
 namespace {
 
-// The valid rows of the input are read once, in order, into a ring that holds the rows from the
+// The valid rows of the input are read once, in order, into a window that holds the rows from the
 // left point to the right point: the smoothing window, usually a small part of the data, so that
-// no copy of the whole data set is made.
+// no copy of the whole data set is made. It is held in chunks of rows: one is taken when the rows
+// reach it and given back for reuse once the left point has passed it, so that a wide window (a
+// build-up on Agarwal time, whose late rows crowd within the smoothing distance) costs its own
+// size and no more, and a window that moves along costs no new memory.
 struct WindowRow {
     double x;
     double y;
@@ -23,20 +27,50 @@ struct WindowRow {
 
 class Window {
 public:
-    WindowRow& operator[](std::size_t p) { return ring_[p & mask_]; }
-    std::size_t Capacity() const { return ring_.size(); }
-    // Doubles the ring, keeping the packed rows from `oldest` up to `next`.
-    void Grow(std::size_t oldest, std::size_t next) {
-        std::vector<WindowRow> bigger(ring_.size() * 2);
-        const std::size_t mask = bigger.size() - 1;
-        for (std::size_t p = oldest; p < next; ++p) bigger[p & mask] = ring_[p & mask_];
-        ring_.swap(bigger);
-        mask_ = mask;
+    static constexpr std::size_t kChunkShift = 12;
+    static constexpr std::size_t kChunkRows = std::size_t{1} << kChunkShift;
+    // Row p, for p from the oldest kept (Release) up to the last made room for (Room).
+    WindowRow& operator[](std::size_t p) { return slots_[(p >> kChunkShift) & slotMask_][p & (kChunkRows - 1)]; }
+    // Room for rows up to p - 1.
+    void Room(std::size_t p) {
+        while ((first_ + count_) * kChunkRows < p) {
+            if (count_ == slots_.size()) Widen();
+            WindowRow* chunk = nullptr;
+            if (free_.empty()) {
+                owned_.push_back(std::make_unique_for_overwrite<WindowRow[]>(kChunkRows));
+                chunk = owned_.back().get();
+            } else {
+                chunk = free_.back();
+                free_.pop_back();
+            }
+            slots_[(first_ + count_) & slotMask_] = chunk;
+            ++count_;
+        }
+    }
+    // Rows below `oldest` are no longer asked for: their chunks are kept for reuse.
+    void Release(std::size_t oldest) {
+        while (count_ > 0 && (first_ + 1) * kChunkRows <= oldest) {
+            free_.push_back(slots_[first_ & slotMask_]);
+            ++first_;
+            --count_;
+        }
     }
 
 private:
-    std::vector<WindowRow> ring_ = std::vector<WindowRow>(4096);
-    std::size_t mask_ = 4095;
+    // Twice the slots for the chunks in use, each at its chunk number modulo the new size.
+    void Widen() {
+        std::vector<WindowRow*> wider(slots_.size() * 2);
+        const std::size_t mask = wider.size() - 1;
+        for (std::size_t c = first_; c < first_ + count_; ++c) wider[c & mask] = slots_[c & slotMask_];
+        slots_.swap(wider);
+        slotMask_ = mask;
+    }
+
+    std::vector<std::unique_ptr<WindowRow[]>> owned_;
+    std::vector<WindowRow*> slots_ = std::vector<WindowRow*>(8);  // chunk c at slot c & slotMask_
+    std::size_t slotMask_ = 7;
+    std::vector<WindowRow*> free_;
+    std::size_t first_ = 0, count_ = 0;  // the chunks of rows first_ * kChunkRows on
 };
 
 // Three-point derivative over the rows that source.Get(i, x, y) accepts. Left point l: the last
@@ -52,11 +86,12 @@ void WindowDerivative(const Source& source, std::size_t n, double dL, Store stor
     std::size_t produced = 0;  // valid rows read so far
     std::size_t l = 0;
     std::size_t r = 1;
-    // Reads valid rows until the ring is full or the input ends; false when nothing was added.
+    // Reads up to a chunk of valid rows, or to the end of the input; false when nothing was added.
     auto fill = [&]() {
-        if (produced - l >= w.Capacity()) w.Grow(l, produced);
+        w.Release(l);
         const std::size_t before = produced;
-        const std::size_t limit = l + w.Capacity();
+        const std::size_t limit = produced + Window::kChunkRows;
+        w.Room(limit);
         while (input < n && produced < limit) {
             WindowRow& e = w[produced];
             if (source.Get(input, e.x, e.y)) {

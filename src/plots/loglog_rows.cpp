@@ -25,15 +25,37 @@ LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOption
     return BuildLogLogColumns(std::move(copy), options);
 }
 
+bool bLogLogRowByRow(const LogLogOptions& o) {
+    return o.time == LogLogTime::kDeltaTime || o.time == LogLogTime::kAgarwal;
+}
+
+LogLogRowBasis::LogLogRowBasis(const TestPeriodColumns& tp, const LogLogOptions& o)
+    : time_(o.time), tp_(o.history.tp), bFromInitialPressure_(o.bUseInitialPressure) {
+    if (tp.Rows() <= tp.pivot) return;
+    t0_ = o.bTimeFromFirstRow ? tp.time[0] : tp.time[tp.pivot];
+    dqPivot_ = PivotRateChange(tp.rate, tp.pivot);
+    pRef_ = o.bUseInitialPressure ? o.fInitialPressure : tp.pressure[tp.pivot];
+}
+
+double LogLogRowBasis::LogTime(double t) const {
+    const double dt = IsMissing(t) || IsMissing(t0_) ? kMissingValue : t - t0_;
+    if (time_ == LogLogTime::kDeltaTime) return Log10OrMissing(dt);
+    return IsMissing(dt) || dt <= 0.0 ? kMissingValue : Log10OrMissing(AgarwalTime(dt, tp_));
+}
+
+double LogLogRowBasis::LogDp(double p, double dpScale) const {
+    const double dp = PressureChange(p, pRef_, dqPivot_, bFromInitialPressure_);
+    return IsMissing(dp) ? kMissingValue : Log10OrMissing(dp * dpScale);
+}
+
 LogLogColumns BuildLogLogColumns(TestPeriodColumns&& tp, const LogLogOptions& options) {
     LogLogColumns out;
     const std::size_t m = tp.AnalysisRows();
     if (m == 0) return out;
 
     const std::size_t pivot = tp.pivot;
-    const double t0 = options.bTimeFromFirstRow ? tp.time[0] : tp.time[pivot];
+    const LogLogRowBasis basis(tp, options);
     const double dqPivot = PivotRateChange(tp.rate, pivot);
-    const double pRef = options.bUseInitialPressure ? options.fInitialPressure : tp.pressure[pivot];
 
     // The superposition sums of every analysis row. On a superposition time base the pressure
     // change is normalised by the same reference rate change (a pressure change per unit rate),
@@ -65,26 +87,12 @@ LogLogColumns BuildLogLogColumns(TestPeriodColumns&& tp, const LogLogOptions& op
     // columns (each read before it is written over): a long test's columns are not copied.
     const std::size_t sources = tp.source.size();
     if (sources < tp.Rows()) tp.source.resize(tp.Rows());
+    const bool bRowByRow = bLogLogRowByRow(options);
     for (std::size_t i = 0; i < m; ++i) {
         const std::size_t r = pivot + 1 + i;
-        const double t = tp.time[r];
-        const double dt = IsMissing(t) || IsMissing(t0) ? kMissingValue : t - t0;
-        double logTime = kMissingValue;
-        switch (options.time) {
-            case LogLogTime::kDeltaTime:
-                logTime = Log10OrMissing(dt);
-                break;
-            case LogLogTime::kAgarwal:
-                logTime = IsMissing(dt) || dt <= 0.0 ? kMissingValue : Log10OrMissing(AgarwalTime(dt, options.history.tp));
-                break;
-            case LogLogTime::kSuperposition:
-            case LogLogTime::kSuperpositionTp:
-                logTime = superposition[i];  // already the logarithm of the time function
-                break;
-        }
-        tp.time[i] = logTime;
-        const double dp = PressureChange(tp.pressure[r], pRef, dqPivot, options.bUseInitialPressure);
-        tp.pressure[i] = IsMissing(dp) ? kMissingValue : Log10OrMissing(dp * dpScale);
+        // a superposition time is already the logarithm of the time function
+        tp.time[i] = bRowByRow ? basis.LogTime(tp.time[r]) : superposition[i];
+        tp.pressure[i] = basis.LogDp(tp.pressure[r], dpScale);
         tp.source[i] = r < sources ? tp.source[r] : static_cast<double>(r);
     }
     for (auto* v : {&tp.time, &tp.pressure, &tp.source}) v->resize(m);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "time_functions.h"
+#include "../support/missing_value.h"
 
 namespace korva {
 
@@ -60,6 +61,29 @@ struct LogLogColumns {
 double PressureChange(double p, double pRef, double dqPivot, bool bFromInitialPressure);
 
 LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOptions& options);
+
+// Whether each row's time function reads that row alone (elapsed and Agarwal time; a
+// superposition time reads the whole rate history).
+bool bLogLogRowByRow(const LogLogOptions& options);
+
+// What a row of the log-log rows is made from besides its own time and pressure: the origin of
+// time and pressure change and the rate change at the pivot, from the rows of `tp` up to the
+// first after its pivot. For the time functions of bLogLogRowByRow, so that the rows can be made
+// a stretch at a time; BuildLogLogColumns makes them so.
+class LogLogRowBasis {
+public:
+    LogLogRowBasis(const TestPeriodColumns& tp, const LogLogOptions& options);
+    // Base-10 logarithm of the time function at time t (elapsed or Agarwal time).
+    double LogTime(double t) const;
+    // Base-10 logarithm of the pressure change at the (transformed) pressure p, times dpScale.
+    double LogDp(double p, double dpScale = 1.0) const;
+
+private:
+    LogLogTime time_;
+    double tp_;
+    bool bFromInitialPressure_;
+    double t0_ = kMissingValue, dqPivot_ = 0.0, pRef_ = kMissingValue;
+};
 // The same, in the storage of the period's columns (`tp` is used up).
 LogLogColumns BuildLogLogColumns(TestPeriodColumns&& tp, const LogLogOptions& options);
 

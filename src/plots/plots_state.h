@@ -18,6 +18,23 @@ struct IPR_POINT {
     bool bShow = false;
 };
 
+// The log-log rows of a test period (log time function, log pressure change, source row) as
+// last written into a plot table, with what they were made from (the test-period table and its
+// stamp, the time function and origin); with the log derivative once it has been taken on them.
+// The log-log and type-curve plots of one analysis copy them from there instead of making them
+// again. The table is found by address among the engine's plot tables, and stamps are never
+// repeated, so a table that went or changed gives nothing.
+struct LogLogRowsMemo {
+    std::vector<std::uint64_t> key;
+    const void* lpTable = nullptr;
+    std::uint64_t lTableGeneration = 0;
+    bool bDerivative = false;  // column 4 holds the derivative with smoothing dL
+    double dL = 0.0;
+    double fT0 = 0.0, fP0 = 0.0, fQ0 = 0.0, fTp = 0.0;  // the plot constants of the rows
+    const void* lpCopy = nullptr;                        // the table they were last copied into
+    std::uint64_t lCopyGeneration = 0;                   // and its stamp then
+};
+
 struct PlotsState {
     // ---- start-up tables (axis labels, time functions, plotting defaults)
     // Time-function validity [test type][time function]: 0 invalid, 1 allowed, 2 default.
@@ -64,6 +81,7 @@ struct PlotsState {
 
 
     // ---- analysis-plot transforms
+    std::vector<LogLogRowsMemo> lpLogLogRowsMemos;
     // (end analysis-plot transforms)
 };
 

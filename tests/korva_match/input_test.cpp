@@ -305,6 +305,16 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"EveryFieldQuoted",
                 GoodRowsAs([](const std::string& l) { return l[0] == '#' ? l : "\"" + Replaced(l, ',', "\",\"") + "\""; }), {}, ""},
         Variant{"SpacesAroundFields", GoodRowsAs([](const std::string& l) { return " " + Replaced(l, ',', " ,\t") + " "; }), {}, ""},
+        // A column of notes beside the numbers: plain, quoted with a comma, blank.
+        Variant{"TextColumnBesideTheNumbers", GoodRowsAs([](const std::string& l) {
+                    if (l[0] == '#') return l;
+                    const std::size_t c = l.find(',');
+                    const std::string note = l.rfind("time", 0) == 0   ? "note"
+                                             : l.rfind("10.1,", 0) == 0 ? "\"moved, 2 m\""
+                                             : l.rfind("11.0,", 0) == 0 ? " "
+                                                                        : "gauge 1";
+                    return l.substr(0, c) + "," + note + l.substr(c);
+                }), {}, ""},
         Variant{"QuotedHeaderOverTwoLines", GoodRowsWith(2, "\"Time\n(h)\",\"Pressure\n(psi)\",rate_stbd"), {}, ""},
         Variant{"CommentsBlankLinesAndEmptyRows", GoodRowsWith(5, "# gauge moved\n\n10.1,3050.0,0\n,,") + ",,\n", {}, ""},
         Variant{"EmptyRowBeforeTheHeader", GoodRowsWith(1, ",,"), {}, ""},
@@ -367,7 +377,8 @@ TEST_F(MatchProgramTest, CrLfAcrossTheReadBlocksIsOneLineEnd) {
 // gives it (in the rate column, which takes any sign); an empty pressure cell is a missing value.
 TEST_F(MatchProgramTest, EveryFormOfANumberReadsAsParseNumberReadsIt) {
     const std::vector<std::string> forms{"3000",   "3.0e3", "3E+3", ".3e4",  "3000.",      "+3000",   " 3000 ",
-                                         "\"3000.5\"", "-0.0",  "1e-300", "2999.9999999999999999", "3e3 "};
+                                         "\"3000.5\"", "-0.0",  "1e-300", "2999.9999999999999999", "3e3 ",
+                                         "0.000",  "-0e-5", "0e400", "4.9406564584124654e-3"};
     std::string csv = "time_h;pressure_psi;rate_stbd\n";
     int row = 0;
     for (const auto& f : forms) {

@@ -273,5 +273,37 @@ TEST(Bitmap, SavesPngOnlyToAFileAndOnlyWhole) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// Every pixel comes back from the file as it was, text's anti-aliased edges included; an opaque
+// bitmap is stored as RGB, one with any transparency as RGBA.
+TEST(Bitmap, SavedPngKeepsEveryPixel) {
+    struct Case {
+        bool bOpaque;
+        int colourType;  // of the file's IHDR
+    } cases[] = {{true, 2}, {false, 6}};
+    const korva::test::UtilsTempFolder scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bOpaque ? "opaque" : "with transparency");
+        auto bmp = c.bOpaque ? WhiteBitmap(37, 23) : Bitmap::Create(37, 23);
+        auto g = Graphics::FromImage(bmp);
+        g->FillRectangle(colors::Blue, 2, 2, 9, 5);
+        g->FillRectangle(Color::FromArgb(128, 255, 0, 0), 14, 3, 6, 6);  // half transparent red
+        g->DrawString("Ag", Font{}, colors::Black, 20, 8);
+        const std::string path = (scratch.Path() / "pixels.png").string();
+        ASSERT_TRUE(bmp->SavePng(path));
+        std::ifstream in(path, std::ios::binary);
+        char head[26] = {};
+        in.read(head, sizeof head);
+        EXPECT_EQ(head[25], c.colourType);
+        auto back = Bitmap::LoadPng(path);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->Width(), 37);
+        ASSERT_EQ(back->Height(), 23);
+        int differ = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) differ += !(back->GetPixel(x, y) == bmp->GetPixel(x, y));
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 }  // namespace
 }  // namespace korva::drawing

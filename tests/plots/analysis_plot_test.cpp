@@ -2,13 +2,16 @@
 // line-source drawdown at constant rate followed by a build-up, in oilfield units.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
 #include "plots/exponential_integral.h"
+#include "plots/loglog_rows.h"
 #include "support/missing_value.h"
 #include "support/utils_fixture.h"
 #include "support/well_table.h"
@@ -355,6 +358,51 @@ TEST_F(AnalysisPlotTest, LongBuildUpPlotsFromPagedWorkingTables) {
         ASSERT_NEAR(std::pow(10.0, lp[i]), p[i + 2] - p[1], 1e-9 * p[i + 2]) << i;
     }
     ExpectRadialDerivative(table, 4, dt);
+}
+
+// The rows of a long period's log-log table, made a block at a time from its paged test-period
+// table, are bit for bit those that the period's columns give in one piece (missing pressures
+// and block ends included), on elapsed and on Agarwal time.
+TEST_F(AnalysisPlotTest, PagedLogLogRowsAreThoseOfThePeriodsColumns) {
+    const std::int64_t rows = kMaxInMemoryWorkingRows + 9000;
+    std::vector<double> t{0.0, kTp}, p{kPi, kPi - well.dp(kTp, kRate)}, q{kRate, 0.0};
+    for (std::int64_t i = 1; i <= rows; ++i) {
+        const double dt = std::pow(10.0, -3.0 + 5.0 * static_cast<double>(i) / static_cast<double>(rows));
+        t.push_back(kTp + dt);
+        p.push_back(i % 1000 == 0 ? kMissingValue : kPi - well.dp(kTp + dt, kRate) + well.dp(dt, kRate));
+        q.push_back(0.0);
+    }
+    analysis = test::PutRowsIntoWell(*engine, 0, {t, p, q});
+    for (const auto& [timeAxis, time] : {std::pair{0, LogLogTime::kDeltaTime}, std::pair{2, LogLogTime::kAgarwal}}) {
+        SCOPED_TRACE(timeAxis);
+        Analyse({1});
+        const int g = NewPlot(7);
+        engine->GraphAt(g)->iTimeAxis = timeAxis;
+        engine->InitialiseAnalysisPlot(7);
+        TPR_DATA& period = *engine->lpTestTPR;
+        ASSERT_FALSE(period.bInMemory());
+        TestPeriodColumns tp;
+        tp.time = Column(period, 0);
+        tp.pressure = Column(period, 1);
+        tp.rate = Column(period, 2);
+        tp.source = Column(period, 3);
+        tp.pivot = static_cast<std::size_t>(period.lPivotPoint);
+        LogLogOptions o;
+        o.time = time;
+        o.bEquivalentTime = true;
+        engine->CalculateEffectiveHistory(o.history.tp, o.history.q0, period);
+        const LogLogColumns want = BuildLogLogColumns(tp, o);
+        TPR_DATA& table = *engine->lpLogLogTPR.back();
+        ASSERT_EQ(table.lNoOfDataRows, static_cast<std::int32_t>(want.logTime.size()));
+        auto bits = [](const std::vector<double>& v) {
+            std::vector<std::uint64_t> b;
+            for (double x : v) b.push_back(std::bit_cast<std::uint64_t>(x));
+            return b;
+        };
+        EXPECT_EQ(bits(Column(table, 0)), bits(want.logTime));
+        EXPECT_EQ(bits(Column(table, 1)), bits(want.logDp));
+        EXPECT_EQ(bits(Column(table, 2)), bits(want.source));
+    }
 }
 
 TEST_F(AnalysisPlotTest, SemilogAndCartesianPlots) {

@@ -1,6 +1,7 @@
 // The plain-array numerics: derivative and time functions against known solutions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -148,6 +149,47 @@ TEST(BourdetDerivative, MovingIndicesMatchAFullSearch) {
             }
         }
     }
+}
+
+// Windows of thousands of rows (late build-up rows on Agarwal time crowd so), widening and
+// narrowing again and again: the rows they are held in come and go, and every result is the one a
+// search for each row's left and right points gives (by bisection: x does not decrease).
+TEST(BourdetDerivative, WideWindowsMatchASearch) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0), pick(0.0, 1.0);
+    std::vector<double> x, y;
+    double xi = 0.0;
+    for (int i = 0; i < 90000; ++i) {
+        xi += (i / 15000) % 2 == 0 ? 1e-5 * pick(rng) : 2e-3 * pick(rng);  // 6,000 rows within 0.03, then 30
+        x.push_back(pick(rng) < 0.02 ? kMissingValue : xi);
+        y.push_back(3.0 * xi + 1e-3 * noise(rng));
+    }
+    const double L = 0.03;
+    std::vector<double> d(x.size());
+    BourdetDerivative(x, y, L, d);
+    std::vector<std::size_t> valid;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!IsMissing(x[i]) && !IsMissing(y[i])) valid.push_back(i);
+    std::size_t found = 0;
+    for (std::size_t v = 0; v < valid.size(); ++v) {
+        const std::size_t i = valid[v];
+        auto far = [&](std::size_t a, std::size_t b) { const double dx = x[b] - x[a]; return dx >= L && dx > 0; };
+        // the last valid row before i far enough below it, the first after it far enough above
+        const auto left = std::partition_point(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(v),
+                                               [&](std::size_t j) { return far(j, i); });
+        const auto right = std::partition_point(valid.begin() + static_cast<std::ptrdiff_t>(v) + 1, valid.end(),
+                                                [&](std::size_t j) { return !far(i, j); });
+        if (left == valid.begin() || right == valid.end()) {
+            ASSERT_TRUE(IsMissing(d[i])) << i;
+            continue;
+        }
+        const std::size_t l = *(left - 1), r = *right;
+        const double dxl = x[i] - x[l], dxr = x[r] - x[i];
+        const double want = ((y[i] - y[l]) / dxl * dxr + (y[r] - y[i]) / dxr * dxl) / (dxl + dxr);
+        ASSERT_NEAR(d[i], want, 1e-9 * std::fabs(want)) << i;
+        ++found;
+    }
+    EXPECT_GT(found, 70000u);
 }
 
 TEST(BourdetDerivative, LogLogAndCartesianForms) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "data/paging_file.h"
 #include "support/missing_value.h"
 #include "support/net_format.h"
 #include "support/regular_file.h"
@@ -355,13 +356,37 @@ std::vector<LogLogRow> Analysis::LogLogRows(bool bLogarithms) {
     return out;
 }
 
-int Analysis::LogLogPointCount() {
-    if (engine_->lpLogLogTPR.empty()) return 0;
-    TPR_DATA& t = *engine_->lpLogLogTPR.back();
-    const auto lt = TableColumn(*engine_, t, 0), ldp = TableColumn(*engine_, t, 1);
-    int n = 0;
-    for (std::size_t i = 0; i < lt.size() && i < ldp.size(); ++i) n += !IsMissing(lt[i]) && !IsMissing(ldp[i]);
-    return n;
+int Analysis::LogLogPointCount() { return Summary().points; }
+
+const Analysis::LogLogSummary& Analysis::Summary() {
+    TPR_DATA* t = engine_->lpLogLogTPR.empty() ? nullptr : engine_->lpLogLogTPR.back().get();
+    if (t == summaryTable_ && (!t || t->lGeneration == summaryGeneration_)) return summary_;
+    summary_ = LogLogSummary{};
+    summaryTable_ = t;
+    if (!t) return summary_;
+    summaryGeneration_ = t->lGeneration;
+    // A block of rows at a time, the columns as LogLogRows reads them.
+    const std::int64_t rows = std::max<std::int64_t>(t->lNoOfDataRows, 0);
+    const bool bDerivativeColumn = kLogLogDerivativeColumn < t->iNoOfDataColumns;
+    std::vector<double> lt, ldp, ld;
+    for (std::int64_t first = 0; first < rows; first += kPagingBlockRows) {
+        const std::int64_t last = std::min(rows, first + kPagingBlockRows) - 1;
+        const auto n = static_cast<std::size_t>(last - first + 1);
+        lt.resize(n);
+        ldp.resize(n);
+        ld.assign(n, kMissingValue);
+        if (!engine_->bGetRowData(*t, first, last, 1, 0, lt) || !engine_->bGetRowData(*t, first, last, 1, 1, ldp) ||
+            (bDerivativeColumn && !engine_->bGetRowData(*t, first, last, 1, kLogLogDerivativeColumn, ld)))
+            lt.assign(n, kMissingValue);  // a block that cannot be read gives no rows
+        for (std::size_t i = 0; i < n; ++i) {
+            if (IsMissing(lt[i]) || IsMissing(ldp[i])) continue;
+            ++summary_.points;
+            summary_.bDerivative = summary_.bDerivative || !IsMissing(ld[i]);
+            summary_.logTimeLo = std::min(summary_.logTimeLo, lt[i]);
+            summary_.logTimeHi = std::max(summary_.logTimeHi, lt[i]);
+        }
+    }
+    return summary_;
 }
 
 }  // namespace korva::match

@@ -3,6 +3,8 @@
 // well, its flow periods from the rate history, the analysed test period, the log-log plot.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +102,14 @@ public:
     std::vector<LogLogRow> LogLogRows(bool bLogarithms = false);
     // How many rows LogLogRows gives, without making them.
     int LogLogPointCount();
+    // What the checks ask of those rows: how many, whether any has a derivative, and the range
+    // of their logarithms of time. Read once for the log-log table as it stands (its stamp).
+    struct LogLogSummary {
+        int points = 0;
+        bool bDerivative = false;
+        double logTimeLo = std::numeric_limits<double>::infinity(), logTimeHi = -logTimeLo;
+    };
+    const LogLogSummary& Summary();
 
     // Messages the engine showed since the last call, as text.
     std::vector<std::string> TakeMessages();
@@ -122,6 +132,9 @@ private:
     double dRateChange_ = 0.0;
     bool bFromRest_ = false;
     bool bRateStep_ = false;
+    LogLogSummary summary_;
+    const TPR_DATA* summaryTable_ = nullptr;
+    std::uint64_t summaryGeneration_ = 0;
 };
 
 // A producing test period k widened over the run of producing flow periods that holds it (one

@@ -209,15 +209,9 @@ std::optional<std::string> PressureTrendProblem(Analysis& analysis, const UserUn
 }
 
 std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothing) {
-    const auto rows = analysis.LogLogRows(true);  // logarithms: the rows' values are not needed
-    if (rows.size() < kFewestMatchPoints) return std::nullopt;
-    if (std::any_of(rows.begin(), rows.end(), [](const LogLogRow& r) { return !std::isnan(r.derivative); }))
-        return std::nullopt;
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (const LogLogRow& r : rows) {
-        lo = std::min(lo, r.te);
-        hi = std::max(hi, r.te);
-    }
+    const Analysis::LogLogSummary& rows = analysis.Summary();
+    if (static_cast<std::size_t>(rows.points) < kFewestMatchPoints || rows.bDerivative) return std::nullopt;
+    const double lo = rows.logTimeLo, hi = rows.logTimeHi;
     const double span = std::log(std::pow(10.0, hi) / std::pow(10.0, lo));
     if (!(fSmoothing >= span)) return std::nullopt;
     return "--smoothing " + Number(fSmoothing) + ": no point of the log-log plot gets a derivative; the smoothing " +

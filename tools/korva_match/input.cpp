@@ -11,10 +11,12 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string_view>
 
 #include <csv.h>
+#include <fast_float/fast_float.h>
 
 #include "korva_match/printable.h"
 #include "platform/utils/CKorUtils.h"
@@ -66,6 +68,23 @@ std::string_view TrimView(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// The number at p as std::from_chars reads it, and where it ends; null where that gives no
+// number. fast_float's value for a normal number or a zero (both read correctly rounded), else
+// std::from_chars's own answer: it says when a value lies beyond the range of doubles or below
+// their smallest normal number, as fast_float does not.
+const char* ReadNumber(const char* p, const char* end, double& v) {
+    const auto [ptr, ec] = fast_float::from_chars(p, end, v);
+    if (ec != std::errc{}) return nullptr;
+    if (std::isnormal(v)) return ptr;
+    if (v == 0.0) {
+        const char* q = p;
+        while (q < ptr && *q != 'e' && *q != 'E' && !(*q >= '1' && *q <= '9')) ++q;
+        if (q == ptr || *q == 'e' || *q == 'E') return ptr;  // no digit but zeros: a true zero
+    }
+    const auto [at, status] = std::from_chars(p, end, v);
+    return status == std::errc{} ? at : nullptr;
 }
 
 // ---------------------------------------------------------------- lines and CSV rows
@@ -249,11 +268,7 @@ public:
         fields.clear();
         const bool tabs = delimiter_ != '\t';
         bool plain = delimiter_ != '"' && !text.empty() && !IsSpace(text[0]) && text[0] != '#';
-        if (stops_[static_cast<unsigned char>(delimiter_)] != kDelimiter) {
-            stops_.fill(0);
-            stops_[static_cast<unsigned char>('"')] = stops_[0] = 1;
-            stops_[static_cast<unsigned char>(delimiter_)] = kDelimiter;
-        }
+        SetStops();
         for (std::size_t start = 0; plain;) {
             std::size_t end = start;
             while (end < text.size() && stops_[static_cast<unsigned char>(text[end])] == 0) ++end;
@@ -283,6 +298,55 @@ public:
     void UnreadPlain() {
         lines_.Unread();
         --lineNumber_;
+    }
+    // The next line when NextPlain would take it and each field of `into` (the value's index
+    // there for a field, -1 for a field not read) is a plain number as PlainNumber reads it, with
+    // nothing around it: the values, and the fields as NextPlain gives them, each number read
+    // once. False for any other line, which is given back. Only for the delimiters no number has.
+    bool NextNumbers(std::span<const int> into, std::span<double> values, std::vector<std::string_view>& fields, int& line) {
+        std::string_view text, withEnd;
+        if (!lines_.Next(text, withEnd)) {
+            if (lines_.Failed()) throw InputError(file_, lineNumber_ + 1, 0, lines_.Problem());
+            return false;
+        }
+        fields.resize(fieldCount_);
+        SetStops();
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        if (into.size() != fieldCount_ || text.empty() || text[0] == '#' || IsSpace(text[0]) ||
+            (delimiter_ != ',' && delimiter_ != ';' && delimiter_ != '\t'))
+            return GiveBack();
+        for (std::size_t f = 0; f < fieldCount_; ++f) {
+            const char* start = p;
+            if (into[f] >= 0) {
+                const char* lead = p < end && *p == '-' ? p + 1 : p;
+                if (lead == end || !((*lead >= '0' && *lead <= '9') || *lead == '.')) return GiveBack();
+                double& v = values[static_cast<std::size_t>(into[f])];
+                const char* ptr = ReadNumber(p, end, v);
+                if (!ptr || !std::isfinite(v)) return GiveBack();
+                p = ptr;
+            } else {
+                while (p < end && stops_[static_cast<unsigned char>(*p)] == 0) ++p;
+                if (p < end && *p != delimiter_) return GiveBack();  // a quote or a NUL
+                // trimmed as NextPlain trims
+                const char* b = p;
+                while (start < b && (*start == ' ' || (delimiter_ != '\t' && *start == '\t'))) ++start;
+                while (b > start && (b[-1] == ' ' || (delimiter_ != '\t' && b[-1] == '\t'))) --b;
+                fields[f] = std::string_view(start, static_cast<std::size_t>(b - start));
+                if (f + 1 < fieldCount_ ? p == end : p != end) return GiveBack();
+                if (p < end) ++p;
+                continue;
+            }
+            fields[f] = std::string_view(start, static_cast<std::size_t>(p - start));
+            if (f + 1 < fieldCount_) {
+                if (p == end || *p != delimiter_) return GiveBack();
+                ++p;
+            } else if (p != end) {
+                return GiveBack();
+            }
+        }
+        line = ++lineNumber_;
+        return true;
     }
     // The file's size in bytes (0 when it cannot be told).
     std::uintmax_t Bytes() const {
@@ -382,6 +446,17 @@ private:
             if (end == s.size()) break;
             start = end + 1;
         }
+    }
+
+    bool GiveBack() {
+        lines_.Unread();
+        return false;
+    }
+    void SetStops() {
+        if (stops_[static_cast<unsigned char>(delimiter_)] == kDelimiter) return;
+        stops_.fill(0);
+        stops_[static_cast<unsigned char>('"')] = stops_[0] = 1;
+        stops_[static_cast<unsigned char>(delimiter_)] = kDelimiter;
     }
 
     [[noreturn]] void Unclosed(const CsvRow& row) const {
@@ -835,14 +910,22 @@ struct ValueColumn {
     std::optional<std::string> Read(std::string_view text, double& internal) const {
         const auto v = FieldNumber(text);
         if (!v) return NotANumber(what, text);
+        return Take(text, *v, internal);
+    }
+    // Whether the cell `text`, read as the number v, gives a value in range (into `internal`).
+    bool bTakes(std::string_view text, double v, double& internal) const {
+        if (bSemicolons && ThousandsGrouped(text)) return false;
+        internal = units.ToInternal(unit.title, v);
+        return std::isfinite(internal) && (bLowerOpen ? internal > lower : internal >= lower) && internal <= upper;
+    }
+    // Read's answer for the cell `text` read as the number v.
+    std::optional<std::string> Take(std::string_view text, double v, double& internal) const {
+        if (bTakes(text, v, internal)) return std::nullopt;
         if (bSemicolons && ThousandsGrouped(text))
             return "the " + std::string(what) + " '" + Shown(text) +
                    "', in a file separated by semicolons, may be " + Shown(text) + " (a decimal point) or " +
                    Shown(WithoutPoints(text)) +
                    " (a thousands point): write it without a thousands point, or with other than three decimals";
-        internal = units.ToInternal(unit.title, *v);
-        if (std::isfinite(internal) && (bLowerOpen ? internal > lower : internal >= lower) && internal <= upper)
-            return std::nullopt;
         const std::string shown = "the " + std::string(what) + " " + Shown(text) + " " + unit.title.szUnitName;
         if (!std::isfinite(internal)) return shown + " is beyond the range of numbers once converted to the engine's units";
         if (bLowerOpen && !(internal > lower))
@@ -1199,7 +1282,51 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     // which takes it or says what is wrong with it.
     const bool bPlainTimes = times.dated == false && times.dateHeader.empty();
     std::vector<std::string_view> fields;
+    auto take = [&](double t, double p, double q, int line) {
+        last = t;
+        lastLine = line;
+        spread.largest = std::max(spread.largest, std::fabs(q));
+        m.t.push_back(t);
+        m.p.push_back(p);
+        m.q.push_back(q);
+    };
+    // A line of numbers only, each read once where it stands (most lines of a gauge file); taken
+    // as `addPlain` below takes it.
+    std::vector<int> into(csv.FieldCount(), -1);
+    into[static_cast<std::size_t>(ct)] = 0;
+    into[static_cast<std::size_t>(cp)] = 1;
+    if (m.bHasRate) into[static_cast<std::size_t>(cq)] = 2;
+    double values[3] = {};
+    auto addNumbers = [&]() {
+        int line = 0;
+        if (!csv.NextNumbers(into, values, fields, line)) return false;
+        const double t = values[0];
+        double p = 0.0, q = 0.0;
+        const bool taken = t > last && std::fabs(t) <= TimeReader::kMostHours &&
+                           pressure.bTakes(fields[static_cast<std::size_t>(cp)], values[1], p) &&
+                           (!m.bHasRate || (rate.bTakes(fields[static_cast<std::size_t>(cq)], values[2], q) &&
+                                            (q == 0.0 || std::fabs(q) >= spread.smallest)));
+        if (!taken) {
+            csv.UnreadPlain();
+            return false;
+        }
+        take(t, p, q, line);
+        return true;
+    };
+    // After a line the numbers' path gives back, the next few lines skip it (more of them each
+    // time, up to 1024): a file with a column of text is not tried line by line.
+    std::size_t skipNumbers = 0, backoffNumbers = 1;
     auto addPlain = [&]() {
+        if (skipNumbers == 0) {
+            if (addNumbers()) {
+                backoffNumbers = 1;
+                return true;
+            }
+            skipNumbers = backoffNumbers;
+            backoffNumbers = std::min<std::size_t>(2 * backoffNumbers, 1024);
+        } else {
+            --skipNumbers;
+        }
         int line = 0;
         if (!csv.NextPlain(fields, line)) return false;
         double t = 0.0, p = 0.0, q = 0.0;
@@ -1217,12 +1344,7 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
             csv.UnreadPlain();
             return false;
         }
-        last = t;
-        lastLine = line;
-        spread.largest = std::max(spread.largest, std::fabs(q));
-        m.t.push_back(t);
-        m.p.push_back(p);
-        m.q.push_back(q);
+        take(t, p, q, line);
         return true;
     };
     // After a line given back, the next few lines go straight to `add` (more of them each time,

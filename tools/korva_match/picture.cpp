@@ -13,7 +13,6 @@
 #include <limits>
 #include <map>
 #include <span>
-#include <unordered_map>
 
 #include "korva_match/engineer_format.h"
 #include "korva_match/output.h"
@@ -220,15 +219,29 @@ public:
     void AddDistinctPixels(const Points& s, std::vector<Pixel>& out) const {
         const Rect a = Area();
         CHeadlessPlot::PixelScale toX = view_.XPixelScale(0), toY = view_.YPixelScale(0);
-        std::unordered_map<std::uint64_t, std::size_t> at;  // pixel -> its entry in `out`
+        // pixel -> its entry in `out`, over the area's pixels (-1: none yet), cleared after
+        const long left = std::lround(a.left), top = std::lround(a.top);
+        const long width = std::lround(a.right) - left + 1, height = std::lround(a.bottom) - top + 1;
+        if (width <= 0 || height <= 0) return;
+        const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (at_.size() != cells) at_.assign(cells, -1);
+        auto cell = [&](double px, double py) {
+            return static_cast<std::size_t>(std::lround(py) - top) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(std::lround(px) - left);
+        };
+        const std::size_t first = out.size();
         for (std::size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
             const int px = toX(s.x[i]), py = toY(s.y[i]);
             if (!a.Contains(px, py)) continue;
-            const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32) | static_cast<std::uint32_t>(py);
-            const auto [it, added] = at.try_emplace(key, out.size());
-            if (added) out.push_back(Pixel{double(px), double(py), s.owner});
-            else ++out[it->second].count;
+            std::int32_t& at = at_[cell(px, py)];
+            if (at < 0) {
+                at = static_cast<std::int32_t>(out.size());
+                out.push_back(Pixel{double(px), double(py), s.owner});
+            } else {
+                ++out[static_cast<std::size_t>(at)].count;
+            }
         }
+        for (std::size_t k = first; k < out.size(); ++k) at_[cell(out[k].x, out[k].y)] = -1;
     }
     // The box of that size at a corner of the plot area.
     Rect Corner(PlotBoxPlace place, CHeadlessPlot::Size size) const {
@@ -238,6 +251,7 @@ public:
 
 private:
     CHeadlessPlot& view_;
+    mutable std::vector<std::int32_t> at_;
 };
 
 bool bFree(const Rect& r, const std::vector<Pixel>& obstacles) {

@@ -251,25 +251,7 @@ bool Bitmap::SavePng(const std::string& path, std::string* problem) const {
         if (problem) *problem = "the picture has no pixels";
         return false;
     }
-    cairo_surface_flush(s);
-    return WriteFileInPlace(
-        path,
-        [s](int fd) {
-            struct Out {
-                int fd;
-                int err = 0;  // why the last write failed
-            } out{fd};
-            auto put = [](void* closure, const unsigned char* data, unsigned int length) {
-                auto& o = *static_cast<Out*>(closure);
-                if (WriteAll(o.fd, data, length)) return CAIRO_STATUS_SUCCESS;
-                o.err = errno;
-                return CAIRO_STATUS_WRITE_ERROR;
-            };
-            if (cairo_surface_write_to_png_stream(s, put, &out) == CAIRO_STATUS_SUCCESS) return true;
-            errno = out.err;
-            return false;
-        },
-        problem);
+    return WriteFileInPlace(path, [s](int fd) { return WritePng(s, fd); }, problem);
 }
 
 // ---------------------------------------------------------------- Graphics

@@ -55,4 +55,8 @@ inline double PointsToPixels(double points) { return points * 96.0 / 72.0; }
 // Selects the font on a context with grey anti-aliasing.
 void SelectFont(cairo_t* cr, const Font& font);
 
+// Writes an ARGB32 image surface as PNG to a descriptor (the pixels of
+// cairo_surface_write_to_png); false with errno set when a write fails.
+bool WritePng(cairo_surface_t* surface, int fd);
+
 }  // namespace korva::drawing
