@@ -161,29 +161,41 @@ std::optional<std::string> PressureTrendProblem(Analysis& analysis, const UserUn
     const double end = first + 1 < fps.size() ? fps[first + 1].fTime : std::numeric_limits<double>::infinity();
     const double dq = fps[first].fRate - (first > 0 ? fps[first - 1].fRate : 0.0);
     if (dq == 0.0) return std::nullopt;
-    // The columns as the table holds them (a copy only of a paged table).
-    std::vector<double> held[2];
-    auto column = [&](int c, std::vector<double>& copy) -> std::span<const double> {
+    // One value of the table: from its buffer in memory, or through the store (a paged table is
+    // read at the rows wanted only, never copied whole).
+    const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(0, table.lNoOfDataRows));
+    auto value = [&](int c, std::size_t r) {
         const auto at = static_cast<std::size_t>(c);
-        if (table.bInMemory() && c >= 0 && at < table.lpColData.size() && table.lpColData[at])
-            return table.lpColData[at]->lpDataBuffer;
-        copy = TableColumn(e, table, c);
-        return copy;
+        if (c < 0 || at >= table.lpColData.size() || !table.lpColData[at] || r >= rows) return kMissingValue;
+        if (table.bInMemory())
+            return r < table.lpColData[at]->lpDataBuffer.size() ? table.lpColData[at]->lpDataBuffer[r] : kMissingValue;
+        double v = kMissingValue;
+        int col = c;
+        const auto row = static_cast<std::int64_t>(r);
+        return e.bGetRowData(table, row, row, 1, col, std::span<double>(&v, 1)) ? v : kMissingValue;
     };
-    const std::span<const double> time = column(0, held[0]), pressure = column(table.iPressureColumn, held[1]);
-    if (pressure.size() < time.size()) return std::nullopt;
+    const int pc = table.iPressureColumn;
     // The rows are in time order: the period's lie between two binary searches.
-    const auto lo = static_cast<std::size_t>(std::upper_bound(time.begin(), time.end(), start) - time.begin());
-    const auto hi = static_cast<std::size_t>(std::upper_bound(time.begin(), time.end(), end) - time.begin());
+    auto after = [&](double t) {
+        std::size_t lo = 0, hi = rows;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (value(0, mid) <= t) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    const std::size_t lo = after(start), hi = std::isinf(end) ? rows : after(end);
     // Pairs of rows among at most kMost spread evenly over the period's rows (a long record
     // counts by its rows, as a short one does).
-    constexpr std::size_t kMost = 2000;
+    constexpr std::size_t kMost = 1000;
     std::vector<double> p;
     std::size_t a = hi, b = lo;  // the first and last rows with a pressure
     for (std::size_t i = 0, n = std::min(hi - lo, kMost); i < n && hi > lo; ++i) {
         const std::size_t r = lo + i * (hi - lo - 1) / std::max<std::size_t>(n - 1, 1);
-        if (IsMissing(pressure[r])) continue;
-        p.push_back(pressure[r]);
+        const double v = value(pc, r);
+        if (IsMissing(v)) continue;
+        p.push_back(v);
         a = std::min(a, r);
         b = std::max(b, r);
     }
@@ -203,9 +215,9 @@ std::optional<std::string> PressureTrendProblem(Analysis& analysis, const UserUn
            ") cannot be matched: the rate " + (dq > 0.0 ? "rises" : "falls") + " by " +
            Number(std::fabs(units.ToUser(kTitleOilRate, dq))) + " " + qu + " at its start at " + Number(start) +
            " h, so its pressure must " + (dq > 0.0 ? "fall" : "rise") + ", yet it " + (dq > 0.0 ? "rises" : "falls") +
-           " over most of its rows (" + Number(units.ToUser(kTitlePressure, pressure[a])) + " " + pu + " at " +
-           Number(time[a]) + " h, " + Number(units.ToUser(kTitlePressure, pressure[b])) + " " + pu + " at " +
-           Number(time[b]) + " h): check the rates and the times of the rate changes (a shut-in's rate is 0)";
+           " over most of its rows (" + Number(units.ToUser(kTitlePressure, value(pc, a))) + " " + pu + " at " +
+           Number(value(0, a)) + " h, " + Number(units.ToUser(kTitlePressure, value(pc, b))) + " " + pu + " at " +
+           Number(value(0, b)) + " h): check the rates and the times of the rate changes (a shut-in's rate is 0)";
 }
 
 std::optional<std::string> SmoothingProblem(Analysis& analysis, double fSmoothing) {
