@@ -81,14 +81,19 @@ TEST_F(ChangeFDialog, GasFactorByPressureTransform) {
 }
 
 TEST_F(ChangeFDialog, InvalidFactorKeepsTheDialogOpen) {
-    for (const char* text : {"abc", "-1"}) {
+    // No number (a comma grouping no thousands included) is told as such, a number outside the
+    // bounds as out of range.
+    const std::string notANumber = " is not a valid number.", outOfRange = " must lie between ";
+    const std::pair<const char*, const std::string*> cases[] = {
+        {"abc", &notANumber}, {"0,5", &notANumber}, {"12,5", &notANumber}, {"-1", &outOfRange}};
+    for (const auto& [text, told] : cases) {
         SCOPED_TRACE(text);
         CFrmChangeF dlg(engine);
         EXPECT_EQ(Enter(dlg, text, true), forms::DialogResult::None);
         EXPECT_FALSE(dlg.IsEnded());
         ASSERT_FALSE(presenter->Messages().empty());
         EXPECT_EQ(presenter->Messages().back().caption, engine.objKorUtils->szLoadString("ST_GENERAL_STRING2"));
-        EXPECT_FALSE(presenter->Messages().back().text.empty());
+        EXPECT_NE(presenter->Messages().back().text.find(*told), std::string::npos) << presenter->Messages().back().text;
         EXPECT_EQ(layer().RockProp.fNonDarcySkin[1], 0.0);
         EXPECT_FALSE(engine.bApplyNonDarcy);
     }
