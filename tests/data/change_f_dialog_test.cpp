@@ -61,14 +61,20 @@ TEST_F(ChangeFDialog, OilFactorGivesTheNonDarcySkinOfTheCurrentWell) {
     EXPECT_TRUE(again.chkApplyNonDarcy.Checked());
 }
 
+// F is the rate-dependent drop of the transform per rate squared: of pressure on pressure (the oil
+// form of the reservoir rate, Bg 1e6 / 5.615 barrels a unit of the gas rate), of pressure squared
+// with mu_g Z, of pseudo-pressure.
 TEST_F(ChangeFDialog, GasFactorByPressureTransform) {
     engine.Reservoir.iFluidType = 1;
+    layer().GasPVT.fGasFVF = 0.005;
     const double T = 659.67;
     struct Case {
         int transform;
         double d;
     };
-    const Case cases[] = {{0, 2.0 * 200 / (1422 * T * 0.02 * 0.9)}, {2, 2.0 * 200 / (1422 * T)}};
+    const Case cases[] = {{0, 2.0 * 200 / (141.2 * 0.005 * 1.0e6 / 5.615 * 0.02)},
+                          {1, 2.0 * 200 / (1422 * T * 0.02 * 0.9)},
+                          {2, 2.0 * 200 / (1422 * T)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transform);
         engine.iPseudoPressureType = c.transform;
