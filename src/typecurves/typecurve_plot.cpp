@@ -259,7 +259,8 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         const bool bLogY = !bCartesian;
         if (bLogY && Reservoir.iFluidType == 0)
             TRX_SetAxisUnitTypes(iCurrentPlot, 1, 112, kNoUnit, false);
-        else if (bLogY && Reservoir.iFluidType == 1)  // rate over the transform's change: pressure on pressure
+        else if (bLogY && (Reservoir.iFluidType == 1 || Reservoir.iFluidType == 2))
+            // gas and gas condensate: rate over the transform's change, over pressure on pressure
             TRX_SetAxisUnitTypes(iCurrentPlot, 1, 27, iPseudoPressureType == 0 ? kPressureTitle : 72, false);
         else
             TRX_SetAxisUnitTypes(iCurrentPlot, 1, kNoUnit, kNoUnit, false);

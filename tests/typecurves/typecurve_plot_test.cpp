@@ -293,13 +293,15 @@ TEST_F(TypeCurvePlotTest, ProductionDataModePlotsTheProductionDataCoordinates) {
 }
 
 // The log y axis of the production-data plot is rate over pressure change in the user's units: oil
-// a productivity, gas its rate over pressure on pressure and over pseudo-pressure on pseudo-pressure.
+// a productivity, gas (and gas condensate, read with the gas forms) its rate over pressure on
+// pressure and over pseudo-pressure on pseudo-pressure.
 TEST_F(TypeCurvePlotTest, ProductionDataRateAxisUnitsFollowThePressureTransform) {
     Analyse({0});
     struct Case {
         int fluid, transform, unit1, unit2;
     };
-    for (const Case& c : {Case{0, 0, 112, -999}, Case{1, 0, 27, 25}, Case{1, 2, 27, 72}}) {
+    for (const Case& c : {Case{0, 0, 112, -999}, Case{1, 0, 27, 25}, Case{1, 2, 27, 72}, Case{2, 0, 27, 25},
+                        Case{2, 2, 27, 72}}) {
         SCOPED_TRACE(std::to_string(c.fluid) + " " + std::to_string(c.transform));
         const int g = NewPlot(8);
         engine->bgDoingPDATypecurves = true;
