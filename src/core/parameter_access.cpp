@@ -79,8 +79,9 @@ double CKorvaGlobalData::dCalculateCd() {
     const LAYER& layer = layers[static_cast<std::size_t>(iCurrentLayer)];
     const WELL& well = wells[static_cast<std::size_t>(iCurrentWell)];
     const double rw = well.fWellboreRadius;
-    const double divisor =
-        layer.RockProp.fAvPorosity * layer.OilPVT.fSystemCompress * layer.RockProp.fLayerThickness * rw * rw;
+    // The total compressibility of the reservoir fluid, as the type-curve storage results take it.
+    const double ct = Reservoir.iFluidType == 0 ? layer.OilPVT.fSystemCompress : layer.GasPVT.fSystemCompress;
+    const double divisor = layer.RockProp.fAvPorosity * ct * layer.RockProp.fLayerThickness * rw * rw;
     if (divisor == 0.0) return 0.0;
     return 0.8936 * well.fWellboreStorage / divisor;
 }

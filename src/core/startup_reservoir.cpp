@@ -47,6 +47,19 @@ void CKorvaGlobalData::AddWell(const std::string& lpszWellName) {
     if (!bHostCommandAllowed() || Reservoir.iNoOfWells < 0 || Reservoir.iNoOfWells >= kMaxWells) return;
     int iWell = Reservoir.iNoOfWells;
     InitialiseWell(iWell);
+    // A new well starts from the defaults: nothing of a well that held the slot before (its rate
+    // schedules, and its skins and variable-skin table in each layer) stays with it.
+    Reservoir.lpWells[iWell].lpRateScheduleTPR.assign(kMaxTPRPerWell, nullptr);
+    for (LAYER& layer : Reservoir.lpLayers) {
+        const auto w = static_cast<std::size_t>(iWell);
+        if (w < layer.Completion.fDarcySkin.size()) layer.Completion.fDarcySkin[w] = 0.0;
+        if (w < layer.RockProp.fNonDarcySkin.size()) layer.RockProp.fNonDarcySkin[w] = 0.0;
+        if (w < layer.SkinTable.size()) {
+            SKINTABLE fresh;
+            fresh.InitializeSkinTable(0);
+            layer.SkinTable[w] = std::move(fresh);
+        }
+    }
     Reservoir.lpWells[iWell].szWellName = lpszWellName;
     AddImageWells(iWell);
     Reservoir.iNoOfWells += 1;

@@ -29,11 +29,17 @@ double dScale(const CKorvaGlobalData& e) {
         const double bmu = l->OilPVT.fOilFVF * l->OilPVT.fOilViscosity;
         return bmu > 0.0 ? 141.2 * bmu / kh : 0.0;
     }
+    const double mu = l->GasPVT.fGasViscosity;
+    if (e.iPseudoPressureType == 0) {
+        // On pressure F is a pressure drop: the oil form of the reservoir rate, Bg 1e6 / 5.615
+        // barrels a unit of the gas rate, as the gas permeability rule takes it.
+        const double bmu = l->GasPVT.fGasFVF * 1000000.0 / 5.615 * mu;
+        return bmu > 0.0 ? 141.2 * bmu / kh : 0.0;
+    }
     const double t = l->RockProp.fLayerTemperature + 459.67;
     if (!(t > 0.0)) return 0.0;
     if (e.iPseudoPressureType >= 2) return 1422.0 * t / kh;
     const double z = l->GasPVT.fInitZFactor > 0.0 ? l->GasPVT.fInitZFactor : 1.0;
-    const double mu = l->GasPVT.fGasViscosity;
     return mu > 0.0 ? 1422.0 * t * mu * z / kh : 0.0;
 }
 

@@ -89,7 +89,8 @@ void CFrmTypeCurve8::OnLoad() {
 
 void CFrmTypeCurve8::btn_OK_Click() {
     CKorvaGlobalData& e = CobjKR;
-    const std::optional<double> v = TryParseDouble(txt_SmoothingConstant_Value.GetText());
+    const std::string text = txt_SmoothingConstant_Value.GetText();
+    const std::optional<double> v = CommasGroupThousands(text) ? TryParseDouble(text) : std::nullopt;
     if (!v || !std::isfinite(*v)) {
         SetDialogResult(forms::DialogResult::None);
         ShowNotANumber(e, lbl_SmoothingConstant);

@@ -40,6 +40,12 @@ void Empty(CKorvaGlobalData& e, TPR_DATA& t) {
     if (t.lNoOfDataRows > 0) e.bTruncateTPR(t, 0);
 }
 
+// The pressure form of the dimensionless gas rate on pressure: the oil form 141.2 mu B of the
+// reservoir rate, which is q Bg 1e6 / 5.6145 as the material balance takes it.
+double GasReservoirRateTerm(const LAYER& layer) {
+    return 141.2 * layer.GasPVT.fGasViscosity * layer.GasPVT.fGasFVF * 1000000.0 / kCubicFeetPerBarrel;
+}
+
 }  // namespace
 
 bool CKorvaGlobalData::bPDACartesianPlot() const {
@@ -75,8 +81,17 @@ bool CKorvaGlobalData::bCalculateGasYAxis(double fDeltaMP, double fRate, double&
     } else {
         const LAYER* layer = CurrentLayerOf(*this);
         if (!layer) return false;
-        y = y * 1422.0 * (layer->RockProp.fLayerTemperature + kRankineOffset) /
-            (1000.0 * layer->RockProp.fRadialPerm * layer->RockProp.fLayerThickness);
+        // The dimensionless rate by the pressure transform: on pressure q/dp is read as the oil
+        // form of the reservoir rate, on pressure squared with mu_g Zi.
+        const auto& rock = layer->RockProp;
+        const double T = rock.fLayerTemperature + kRankineOffset;
+        if (iPseudoPressureType == 0)
+            y = y * GasReservoirRateTerm(*layer) / (rock.fRadialPerm * rock.fLayerThickness);
+        else if (iPseudoPressureType == 1)
+            y = y * 1422.0 * T * layer->GasPVT.fGasViscosity * layer->GasPVT.fInitZFactor /
+                (1000.0 * rock.fRadialPerm * rock.fLayerThickness);
+        else
+            y = y * 1422.0 * T / (1000.0 * rock.fRadialPerm * rock.fLayerThickness);
     }
     pfTransformedY = y;
     return std::isfinite(y);
@@ -110,10 +125,19 @@ bool CKorvaGlobalData::bCalculateGasXAxis(double fDeltaMP, double fRate, double&
         return false;
     }
     const auto& rock = layer->RockProp;
+    const auto& gas = layer->GasPVT;
     const double area = layer->BoundGeom.fDrainageArea * kSquareFeetPerAcre;
-    pfTransformedX = ta * fRate / fDeltaMP * 9.01 * (rock.fLayerTemperature + kRankineOffset) /
-                     (1000.0 * rock.fAvPorosity * rock.fLayerThickness * area * layer->GasPVT.fGasViscosity *
-                      layer->GasPVT.fSystemCompress);
+    const double T = rock.fLayerTemperature + kRankineOffset;
+    const double storage = rock.fAvPorosity * rock.fLayerThickness * area * gas.fGasViscosity * gas.fSystemCompress;
+    // The dimensionless rate of the y axis times the dimensionless time on the drainage area:
+    // 9.01 / 1422 of the rate's form of the transform.
+    if (iPseudoPressureType == 0)
+        pfTransformedX = ta * fRate / fDeltaMP * GasReservoirRateTerm(*layer) * 9.01 / (1422.0 * storage);
+    else if (iPseudoPressureType == 1)
+        pfTransformedX = ta * fRate / fDeltaMP * 9.01 * T * gas.fGasViscosity * gas.fInitZFactor / (1000.0 * storage);
+    else
+        pfTransformedX = ta * fRate / fDeltaMP * 9.01 * T /
+                         (1000.0 * rock.fAvPorosity * rock.fLayerThickness * area * gas.fGasViscosity * gas.fSystemCompress);
     return std::isfinite(pfTransformedX);
 }
 

@@ -79,8 +79,14 @@ PdaBasics PdaFromMatch(CResultCalc& c) {
     const double y = 1.0 / c.ym;
     if (c.gas) {
         c.e.CalculateTCGasPermeability(b.kh, b.k, M, c.h(), y);
-        b.kh /= 1000000.0;
-        b.k /= 1000000.0;
+        if (c.e.iPseudoPressureType == 0 || c.e.iPseudoPressureType == 1) {
+            const double scale = PdaGasRateScale(c.e);
+            b.kh *= scale;
+            b.k *= scale;
+        } else {
+            b.kh /= 1000000.0;
+            b.k /= 1000000.0;
+        }
         c.e.CalculateTCGasArea(b.A, b.k, c.xm);
         b.inPlace = b.A * c.h() * c.phi() * 43560.0 * (1.0 - c.Sw()) / c.Bg();
     } else {

@@ -89,6 +89,12 @@ public:
 // The interporosity flow coefficient of a dual-porosity transition curve lambda e^-2S.
 inline double TransitionLambda(double dCurveValue, double S) { return dCurveValue / std::exp(-2.0 * S); }
 
+// The production-data curves 1, 4 and 8 plot rate over pressure change, and their permeability
+// comes from 1/ym: the gas factor g of the y correction then stands inverted where the gas rule
+// needs it as a factor, and the gas rule's kh on 1/ym is scaled by g^2: 178094.39^2 on pressure,
+// (0.001 mu_g Zi)^2 on pressure squared, 1e-6 on pseudo-pressure.
+double PdaGasRateScale(const CKorvaGlobalData& e);
+
 // True with the listed value when the title is in the results box of the type-curve plot.
 bool ListedOnTypeCurvePlot(CKorvaGlobalData& e, int iTitle, double& v);
 

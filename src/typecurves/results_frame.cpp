@@ -99,6 +99,20 @@ double CResultCalc::GasKh(double y, double tPrime) const {
     return 1421.5 * tPrime * y;
 }
 
+double PdaGasRateScale(const CKorvaGlobalData& e) {
+    if (e.iPseudoPressureType == 0) {
+        const double g = static_cast<double>(178094.39f);
+        return g * g;
+    }
+    if (e.iPseudoPressureType == 1 && e.iCurrentLayer >= 0 &&
+        e.iCurrentLayer < static_cast<int>(e.Reservoir.lpLayers.size())) {
+        const GAS_PVT& gas = e.Reservoir.lpLayers[static_cast<std::size_t>(e.iCurrentLayer)].GasPVT;
+        const double muZ = gas.fGasViscosity * gas.fInitZFactor;
+        return 0.000001 * muZ * muZ;
+    }
+    return 0.000001;
+}
+
 double* CResultCalc::SkinTableCell(std::vector<double> SKINTABLE::*column) {
     const int w = e.iCurrentWell;
     if (w < 0 || w >= static_cast<int>(layer.SkinTable.size())) return nullptr;

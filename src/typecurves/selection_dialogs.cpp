@@ -246,7 +246,9 @@ void CFrmTypeCurve7::OnLoad() {
 }
 
 void CFrmTypeCurve7::btn_OK_Click() {
-    const std::optional<double> v = TryParseDouble(txt_ZwdValue.GetText());
+    // A comma that groups no thousands ("0,1") makes the text no number.
+    const std::string text = txt_ZwdValue.GetText();
+    const std::optional<double> v = CommasGroupThousands(text) ? TryParseDouble(text) : std::nullopt;
     objKorva.fZwd = (v && *v >= 0.0 && *v <= 1.0) ? *v : 0.5;
     SetDialogResult(forms::DialogResult::OK);
 }

@@ -5,6 +5,7 @@
 #include "core/CKorvaGlobalData.h"
 #include "core/host_constants.h"
 #include "core/records_plot.h"
+#include "typecurves/results_calc.h"
 
 namespace korva {
 
@@ -48,9 +49,12 @@ double CKorvaGlobalData::fCalculateTypeCurveOffset(int iMethod, int iStage, doub
             if (!bProductionDataID(id)) {
                 ym = kh / perUnitY;
             } else {
-                // These curves plot rate over pressure drop: k comes from 1/ym, and for gas in
-                // millions of the permeability unit.
-                if (gas) perUnitY /= 1000000.0;
+                // These curves plot rate over pressure drop: k comes from 1/ym, for gas scaled
+                // as the results scale it.
+                if (gas && (iPseudoPressureType == 0 || iPseudoPressureType == 1))
+                    perUnitY *= tc::PdaGasRateScale(*this);
+                else if (gas)
+                    perUnitY /= 1000000.0;
                 ym = perUnitY / kh;
             }
             break;

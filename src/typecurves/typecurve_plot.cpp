@@ -30,6 +30,7 @@ constexpr int kMcKinleyTimeShown = 49168;
 constexpr int kAxis3Style = 16440;
 constexpr int kDerivativeMaskShown = 2;  // wDerivativeMask bit: the derivative is plotted
 constexpr int kLinearTickCount = 5;
+constexpr int kPressureTitle = 25;
 constexpr int kAxisLinearClear = kAxisLog | kAxisLogValues | 1;
 
 // Widens [lo, hi] by the values of a column (unchanged when it holds none).
@@ -258,8 +259,9 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
         const bool bLogY = !bCartesian;
         if (bLogY && Reservoir.iFluidType == 0)
             TRX_SetAxisUnitTypes(iCurrentPlot, 1, 112, kNoUnit, false);
-        else if (bLogY && Reservoir.iFluidType == 1)
-            TRX_SetAxisUnitTypes(iCurrentPlot, 1, 27, 72, false);
+        else if (bLogY && (Reservoir.iFluidType == 1 || Reservoir.iFluidType == 2))
+            // gas and gas condensate: rate over the transform's change, over pressure on pressure
+            TRX_SetAxisUnitTypes(iCurrentPlot, 1, 27, iPseudoPressureType == 0 ? kPressureTitle : 72, false);
         else
             TRX_SetAxisUnitTypes(iCurrentPlot, 1, kNoUnit, kNoUnit, false);
         TRX_SetAxisUnitTypes(iCurrentPlot, 0, kNoUnit, kNoUnit, false);

@@ -133,6 +133,25 @@ TEST_F(HelpersEngine, DimensionlessStorageOfTheCurrentLayerAndWell) {
     EXPECT_EQ(engine->dCalculateCd(), 0.0);
 }
 
+// Every fluid but oil keeps its total compressibility in the gas PVT, where the storage results
+// of a type-curve match read it.
+TEST_F(HelpersEngine, DimensionlessStorageOfGasTakesTheGasCompressibility) {
+    engine->iCurrentLayer = 0;
+    engine->iCurrentWell = 0;
+    Well(0).fWellboreStorage = 0.01;
+    Well(0).fWellboreRadius = 0.3;
+    Layer(0).RockProp.fAvPorosity = 0.2;
+    Layer(0).RockProp.fLayerThickness = 100.0;
+    Layer(0).OilPVT.fSystemCompress = 1e-5;
+    Layer(0).GasPVT.fSystemCompress = 2e-4;
+    for (int fluid : {1, 2}) {
+        engine->Reservoir.iFluidType = fluid;
+        EXPECT_DOUBLE_EQ(engine->GetReservoirParameter(78, 0, 0), 0.8936 * 0.01 / (0.2 * 2e-4 * 100.0 * 0.09)) << fluid;
+    }
+    engine->Reservoir.iFluidType = 0;
+    EXPECT_DOUBLE_EQ(engine->dCalculateCd(), 0.8936 * 0.01 / (0.2 * 1e-5 * 100.0 * 0.09));
+}
+
 TEST_F(HelpersEngine, DatumCorrectionOfTheCurrentLayer) {
     engine->iCurrentLayer = 2;
     CORR_DATUM& cd = Layer(2).CorrDatum;

@@ -142,6 +142,44 @@ TEST_F(StartUpReservoir, LayerAddedAfterDeletingTheLastStartsFromTheDefaults) {
     EXPECT_EQ(l.BoundGeom.iSpare1, d.BoundGeom.iSpare1);
 }
 
+// A well added in the slot of a well the host removed starts from the defaults, as a slot never
+// used does: no rate schedule, skin or variable-skin table of the removed well is left in it.
+TEST_F(StartUpReservoir, WellAddedAfterRemovingOneStartsFromTheDefaults) {
+    e->AddLayer("L2");
+    e->AddWell("W2");
+    auto schedule = MakeTable(2);
+    e->Reservoir.lpWells[1].lpRateScheduleTPR[0] = schedule;
+    e->Reservoir.lpWells[0].lpRateScheduleTPR[0] = MakeTable(2);
+    for (int l : {0, 1, 5}) {
+        LAYER& layer = e->Reservoir.lpLayers[l];
+        layer.Completion.fDarcySkin[1] = 3.0;
+        layer.RockProp.fNonDarcySkin[1] = 0.01;
+        e->AllocateSkinTable(layer.SkinTable[1], 3);
+        layer.Completion.fDarcySkin[0] = 2.0;  // the well that stays
+        e->AllocateSkinTable(layer.SkinTable[0], 2);
+    }
+    // The host removes the second well, then adds another.
+    e->RemoveImageWells(1);
+    e->Reservoir.iNoOfWells = 1;
+    e->AddWell("W3");
+
+    ASSERT_EQ(e->Reservoir.iNoOfWells, 2);
+    const WELL& w = e->Reservoir.lpWells[1];
+    EXPECT_EQ(w.szWellName, "W3");
+    for (const auto& t : w.lpRateScheduleTPR) EXPECT_EQ(t, nullptr);
+    EXPECT_NE(e->Reservoir.lpWells[0].lpRateScheduleTPR[0], nullptr);
+    for (int l : {0, 1, 5}) {
+        SCOPED_TRACE(l);
+        const LAYER& layer = e->Reservoir.lpLayers[l];
+        EXPECT_EQ(layer.Completion.fDarcySkin[1], 0.0);
+        EXPECT_EQ(layer.RockProp.fNonDarcySkin[1], 0.0);
+        EXPECT_EQ(layer.SkinTable[1].iNoInTable, 0);
+        EXPECT_TRUE(layer.SkinTable[1].lpDarcySkin.empty());
+        EXPECT_EQ(layer.Completion.fDarcySkin[0], 2.0);
+        EXPECT_EQ(layer.SkinTable[0].iNoInTable, 2);
+    }
+}
+
 TEST_F(StartUpReservoir, DeletedSlotSharesNothingWithTheMovedLayer) {
     for (int l = 1; l < 5; ++l) e->AddLayer("L");
     for (int l = 0; l < 5; ++l) Mark(l, 10.0 + l);

@@ -61,14 +61,20 @@ TEST_F(ChangeFDialog, OilFactorGivesTheNonDarcySkinOfTheCurrentWell) {
     EXPECT_TRUE(again.chkApplyNonDarcy.Checked());
 }
 
+// F is the rate-dependent drop of the transform per rate squared: of pressure on pressure (the oil
+// form of the reservoir rate, Bg 1e6 / 5.615 barrels a unit of the gas rate), of pressure squared
+// with mu_g Z, of pseudo-pressure.
 TEST_F(ChangeFDialog, GasFactorByPressureTransform) {
     engine.Reservoir.iFluidType = 1;
+    layer().GasPVT.fGasFVF = 0.005;
     const double T = 659.67;
     struct Case {
         int transform;
         double d;
     };
-    const Case cases[] = {{0, 2.0 * 200 / (1422 * T * 0.02 * 0.9)}, {2, 2.0 * 200 / (1422 * T)}};
+    const Case cases[] = {{0, 2.0 * 200 / (141.2 * 0.005 * 1.0e6 / 5.615 * 0.02)},
+                          {1, 2.0 * 200 / (1422 * T * 0.02 * 0.9)},
+                          {2, 2.0 * 200 / (1422 * T)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transform);
         engine.iPseudoPressureType = c.transform;
@@ -81,14 +87,19 @@ TEST_F(ChangeFDialog, GasFactorByPressureTransform) {
 }
 
 TEST_F(ChangeFDialog, InvalidFactorKeepsTheDialogOpen) {
-    for (const char* text : {"abc", "-1"}) {
+    // No number (a comma grouping no thousands included) is told as such, a number outside the
+    // bounds as out of range.
+    const std::string notANumber = " is not a valid number.", outOfRange = " must lie between ";
+    const std::pair<const char*, const std::string*> cases[] = {
+        {"abc", &notANumber}, {"0,5", &notANumber}, {"12,5", &notANumber}, {"-1", &outOfRange}};
+    for (const auto& [text, told] : cases) {
         SCOPED_TRACE(text);
         CFrmChangeF dlg(engine);
         EXPECT_EQ(Enter(dlg, text, true), forms::DialogResult::None);
         EXPECT_FALSE(dlg.IsEnded());
         ASSERT_FALSE(presenter->Messages().empty());
         EXPECT_EQ(presenter->Messages().back().caption, engine.objKorUtils->szLoadString("ST_GENERAL_STRING2"));
-        EXPECT_FALSE(presenter->Messages().back().text.empty());
+        EXPECT_NE(presenter->Messages().back().text.find(*told), std::string::npos) << presenter->Messages().back().text;
         EXPECT_EQ(layer().RockProp.fNonDarcySkin[1], 0.0);
         EXPECT_FALSE(engine.bApplyNonDarcy);
     }

@@ -205,6 +205,9 @@ TEST_F(HeadlessPlot, ChannelsByNameDataAndColours) {
     plot.AddChannel("Empty", {}, {});
     EXPECT_FALSE(plot.GetColumnData("Empty", x, y, 0, 0, true));
     EXPECT_EQ(x, (std::vector<double>(3, -1.0)));
+    // Arrays with no room take nothing either.
+    EXPECT_FALSE(plot.GetColumnData("Delta P", std::span<double>(), y, 0, 0, true));
+    EXPECT_FALSE(plot.GetColumnData("Delta P", x, std::span<double>(), 1, 2, true));
 
     ColumnProps pd = plot.GetObjColorProperties("Delta P", 0, kUnitClassPd, 0);
     ColumnProps der = plot.GetObjColorProperties("Derivative", 0, kUnitClassDerivativeTypeCurve, 0);

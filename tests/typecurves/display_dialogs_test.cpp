@@ -54,7 +54,7 @@ TEST_F(SmoothingDialog, OkStoresTheConstantAndCancelNothing) {
 
 TEST_F(SmoothingDialog, TextThatIsNotANumberKeepsTheDialogOpen) {
     engine->fSmoothingConsts = {0.1, 0.2, 0.3, 0.4, 0.5};
-    for (const char* text : {"abc", "", "0.2x", "nan"}) {
+    for (const char* text : {"abc", "", "0.2x", "nan", "0,35", "12,5"}) {  // a comma groups thousands or is refused
         SCOPED_TRACE(text);
         utils->messages.clear();
         Run([&](CFrmTypeCurve8& d) {

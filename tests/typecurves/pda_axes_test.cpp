@@ -284,15 +284,35 @@ TEST_F(PDAGas, RateStepAfterAFlowingRateTakesTheRateChange) {
     }
 }
 
-TEST_F(PDAGas, CartesianAxes) {
+// The Cartesian axes: the dimensionless rate qD and qD times the dimensionless time on the area.
+// qD is 1422 T' q / (1000 k h dm) on pseudo-pressure, with mu_g Zi on pressure squared, and on
+// pressure the oil form 141.2 mu_g B q / (k h dp) of the reservoir rate B q = Bg q 1e6 / 5.6145.
+TEST_F(PDAGas, CartesianAxesByPressureTransform) {
     engine->igPDATC = 5;
-    ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
-    ASSERT_EQ(out->lNoOfDataRows, 60);
-    const double d = 30.0, dm = 10.0 * d, ta = DirectTa(24.0 * d);
-    const double x = ta * kQ / dm * 9.01 * (200.0 + 459.67) / (1000.0 * kPhi * kH * kA * 43560.0 * 0.02 * 2.5e-4);
-    const double y = kQ / dm * 1422.0 * (200.0 + 459.67) / (1000.0 * 5.0 * kH);
-    EXPECT_NEAR(Col(0)[29] / x, 1.0, 2e-4);
-    EXPECT_NEAR(Col(1)[29], y, 1e-12 * y);
+    const double T = 200.0 + 459.67, mu = 0.02, Zi = 0.9, d = 30.0, p = kPi - 10.0 * d;
+    const double storage = kPhi * kH * kA * 43560.0 * mu * 2.5e-4;
+    struct Case {
+        int transform;
+        double dm;    // the transform's change at day d
+        double form;  // qD k h dm / q
+    };
+    const Case cases[] = {{0, 10.0 * d, 141.2 * mu * kBg * 1.0e6 / 5.6145},
+                          {1, (kPi * kPi - p * p) / 1.0e6, 1422.0 * T * mu * Zi / 1000.0},
+                          {2, 10.0 * d, 1422.0 * T / 1000.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transform);
+        engine->iPseudoPressureType = c.transform;
+        layer().GasPVT.fInitZFactor = Zi;
+        layer().MPTable.lpMPVals = {{0.0, 0.0}, {10000.0, 10000.0}};  // m(p) = p
+        layer().MPTable.iPressureValues = 2;
+        ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+        ASSERT_EQ(out->lNoOfDataRows, 60);
+        const double ta = DirectTa(24.0 * d);
+        const double y = kQ / c.dm * c.form / (5.0 * kH);
+        const double x = ta * kQ / c.dm * c.form * 9.01 / (1422.0 * storage);
+        EXPECT_NEAR(Col(0)[29] / x, 1.0, 2e-4);
+        EXPECT_NEAR(Col(1)[29] / y, 1.0, 1e-12);
+    }
 }
 
 TEST_F(PDAGas, FailuresEmptyTheOutputAndLeaveTheLayer) {

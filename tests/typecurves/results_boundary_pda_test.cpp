@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "typecurves/hand_calculations.h"
 
@@ -141,6 +142,42 @@ TEST_F(BoundaryResults, ProductionDataInputsThatGiveNoResult) {
     engine->TRX_AddResultToPlot(8, 11, 3.0);
     Run(3048, 0.002, 0.05, 20.0);
     ExpectBox(Box(), {{11, 3.0}}, "3048");
+}
+
+// The production-data curves plot rate over pressure change: at the match the curve value qD is
+// 10^-y times the data's q/dm, and kh = K g / 10^-y, with K the gas rule's kh per unit y (the
+// pressure form 141.205 Bg mu_g, or 1421.5 T') and g the factor that the y correction applies for
+// the transform (178094.39 turns the stored rate into reservoir barrels; 0.001, with mu_g Zi on
+// pressure squared, scales pseudo-pressure). Every transform gives the permeability the data hold.
+TEST_F(BoundaryResults, ProductionDataGasPermeabilityOnEveryPressureTransform) {
+    const double k = 25.0, h = 50.0, xm = 0.002;
+    const double T = 200.0 + 459.67, Bg = 0.85, mu = 0.02, ct = 2.0e-4, Zi = 0.92;
+    struct Case {
+        int pseudo;
+        double K, g;
+    };
+    const Case cases[] = {{0, 141.205 * Bg * mu, static_cast<double>(178094.39f)},
+                          {1, 1421.5 * T, static_cast<double>(0.001f) * mu * Zi},
+                          {2, 1421.5 * T, static_cast<double>(0.001f)}};
+    const int kinds[][2] = {{1, 3046}, {4, 3049}, {8, 3051}};
+    const double area = 0.000263679 * k / (0.2 * mu * ct * xm) / static_cast<double>(43559.99f) * 24.0;
+    for (const Case& c : cases) {
+        for (const auto& [kind, id] : kinds) {
+            SCOPED_TRACE("transform " + std::to_string(c.pseudo) + ", calculation " + std::to_string(id));
+            SetUp();
+            Gas(c.pseudo);
+            engine->bgDoingPDATypecurves = true;
+            engine->igPDATC = kind;
+            Plot().fQ0 = 1.0;  // as the production-data transform leaves it for a history from rest
+            const double shown = c.K * c.g / (k * h);  // 10^-y of the match
+            engine->CalculateTypeCurves(0, 0, -std::log10(xm), -std::log10(shown), 20.0, 3.0, false, 0.0, false, 0.0);
+            ASSERT_TRUE(Result(11) && Result(161) && Result(92));
+            EXPECT_NEAR(*Result(11), k, 1e-6 * k);
+            EXPECT_NEAR(*Result(161), k * h, 1e-6 * k * h);
+            EXPECT_NEAR(*Result(92), area, 1e-6 * area);
+            TearDown();
+        }
+    }
 }
 
 TEST_F(BoundaryResults, InPlaceConstantsDifferBetweenTheCurves) {

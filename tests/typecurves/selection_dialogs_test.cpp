@@ -273,7 +273,8 @@ TEST_F(TCSelection, ZwdList) {
 
 TEST_F(TCSelection, ZwdEntry) {
     const std::pair<const char*, double> cases[] = {{"1.5", 0.5}, {"-0.2", 0.5}, {"abc", 0.5}, {"1", 1.0},
-                                                    {" 0.25 ", 0.25}, {"0", 0.0}, {"0,3", 0.5}, {"", 0.5}};
+                                                    {" 0.25 ", 0.25}, {"0", 0.0}, {"0,3", 0.5}, {"", 0.5},
+                                                    {"0,1", 0.5}};  // a decimal comma is no number
     for (auto [text, zwd] : cases) {
         engine->fZwd = 0.123;
         CFrmTypeCurve7 d(*engine);

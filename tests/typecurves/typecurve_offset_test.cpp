@@ -74,8 +74,10 @@ TEST_F(TypeCurveOffsetTest, HandCalculatedOffsets) {
         {"production oil k", 3046, 0, 0, 0, 500.0, 25.0, kPermeability, 3.663758709161217},
         // 1421.5 (T + 459.67) / (kh 1e6) / 0.001f / |q0|
         {"production gas k pseudo-pressure", 3049, 1, 2, 0, 500.0, 25.0, kPermeability, 2.8238064399494904},
-        // 141.205 Bg mu / (kh 1e6) / 178094.39f / |q0|
-        {"production gas k pressure", 3051, 1, 0, 0, 500.0, 25.0, kPermeability, 16.666231261683993},
+        // 141.205 Bg mu 178094.39f^2 / kh / 178094.39f / |q0|: the rate in reservoir barrels
+        {"production gas k pressure", 3051, 1, 0, 0, 500.0, 25.0, kPermeability, 0.16493077996103003},
+        // 1421.5 (T + 459.67) (mu Zi)^2 / (kh 1e6) / (0.001f mu Zi) / |q0|
+        {"production gas k pressure squared", 3046, 1, 1, 0, 500.0, 25.0, kPermeability, 4.558988616939954},
         // 0.000263679 k / (A / 24 43559.99f phi ct mu), no rate
         {"oil area", 3001, 0, 0, 0, 500.0, 160.0, kArea, 2.0241921852687095},
         {"gas area", 3002, 1, 2, 0, 500.0, 160.0, kArea, 1.5470709305490469},
@@ -125,6 +127,7 @@ TEST_F(TypeCurveOffsetTest, ForcedValuesComeBackAsResults) {
         {"gas pseudo-pressure", 3002, 1, 2, 8},
         {"production oil", 3046, 0, 0, 0},
         {"production gas pressure", 3049, 1, 0, 0},
+        {"production gas pressure squared", 3046, 1, 1, 2},
         {"production gas pseudo-pressure", 3051, 1, 2, 1},
         {"compartment oil", 3044, 0, 0, 0},
         {"compartment gas pressure", 3045, 1, 0, 0},

@@ -292,5 +292,38 @@ TEST_F(TypeCurvePlotTest, ProductionDataModePlotsTheProductionDataCoordinates) {
     }
 }
 
+// The log y axis of the production-data plot is rate over pressure change in the user's units: oil
+// a productivity, gas (and gas condensate, read with the gas forms) its rate over pressure on
+// pressure and over pseudo-pressure on pseudo-pressure.
+TEST_F(TypeCurvePlotTest, ProductionDataRateAxisUnitsFollowThePressureTransform) {
+    Analyse({0});
+    struct Case {
+        int fluid, transform, unit1, unit2;
+    };
+    for (const Case& c : {Case{0, 0, 112, -999}, Case{1, 0, 27, 25}, Case{1, 2, 27, 72}, Case{2, 0, 27, 25},
+                        Case{2, 2, 27, 72}}) {
+        SCOPED_TRACE(std::to_string(c.fluid) + " " + std::to_string(c.transform));
+        const int g = NewPlot(8);
+        engine->bgDoingPDATypecurves = true;
+        engine->igPDATC = 1;
+        engine->Reservoir.iFluidType = c.fluid;
+        engine->iPseudoPressureType = c.transform;
+        LAYER& l = engine->Reservoir.lpLayers[0];
+        l.RockProp.fLayerPressure = kPi;
+        l.RockProp.fLayerThickness = 20.0;
+        l.RockProp.fAvPorosity = 0.1;
+        l.BoundGeom.fDrainageArea = 40.0;
+        l.GasPVT.fGasFVF = 0.004;
+        l.UCtTable.lpUCtVals = {{1000.0, 0.015, 1e-3}, {6000.0, 0.025, 2e-4}};
+        l.UCtTable.iUCtValues = 2;
+        l.MPTable.lpMPVals = {{0.0, 0.0}, {10000.0, 10000.0}};
+        l.MPTable.iPressureValues = 2;
+        engine->DrawMainTypeCurvePlot(false);
+        ASSERT_EQ(engine->GraphAt(g)->iNoOfDataSets, 1);
+        EXPECT_EQ(engine->GraphAt(g)->arrAXIS[1].iUnitID1, c.unit1);
+        EXPECT_EQ(engine->GraphAt(g)->arrAXIS[1].iUnitID2, c.unit2);
+    }
+}
+
 }  // namespace
 }  // namespace korva

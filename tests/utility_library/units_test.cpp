@@ -175,6 +175,7 @@ TEST(UtilsParameterEntry, ValidationAgainstBounds) {
     EXPECT_NE(message.find("sc"), std::string::npos) << message;
     EXPECT_FALSE(fx.utils->bValidateTitleValue(test::kUtilsShiftedTitle, -10.5, message, 4));
     EXPECT_FALSE(fx.utils->bValidateTitleValue(test::kUtilsShiftedTitle, std::nan(""), message, 4));
+    EXPECT_NE(message.find("not a valid number"), std::string::npos) << message;  // no number lies in a range
 
     const double values[] = {50.0, 2000.0};
     const int ids[] = {test::kUtilsScaledTitle, test::kUtilsShiftedTitle};

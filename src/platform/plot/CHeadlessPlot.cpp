@@ -462,6 +462,7 @@ bool CHeadlessPlot::GetColumnData(const std::string& channel, std::span<double> 
     std::size_t n = std::min(x.size(), y.size());
     if (count > 0) n = std::min(n, static_cast<std::size_t>(count));
     n = std::min(n, rows - static_cast<std::size_t>(start));
+    if (n == 0) return false;  // arrays without room: nothing copied
     std::copy_n(c.x.begin() + start, n, x.begin());
     std::copy_n(c.y.begin() + start, n, y.begin());
     return true;

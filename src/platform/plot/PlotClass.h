@@ -99,7 +99,8 @@ public:
     virtual int GetIndexFromChannelName(const std::string& name) const = 0;
     // Copies plotted values from row `start` on: `count` rows, or as many as the arrays hold when
     // count is 0 or less; with bPlotted the values as the window shows them. False for an unknown
-    // channel or a start outside its rows (at or past its row count: nothing copied).
+    // channel, a start outside its rows (at or past its row count) or arrays without room:
+    // nothing copied.
     virtual bool GetColumnData(const std::string& channel, std::span<double> x, std::span<double> y,
                                int start, int count, bool bPlotted) const = 0;
     // Default colours of a channel by its unit type class (kUnitClassPd, ...) on a plot device.

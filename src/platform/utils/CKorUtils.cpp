@@ -286,7 +286,7 @@ bool CKorUtils::bValidateTitleValue(int iTitleID, double value, std::string& mes
         return true;
     }
     const std::string name = title.szTitleName.empty() ? std::to_string(iTitleID) : title.szTitleName;
-    if (!bounded) {
+    if (!bounded || std::isnan(value)) {  // an entry that was no number lies in no range
         message = FormatArgs(szLoadString("ST_UTILS_NOT_A_NUMBER"), {name});
         return false;
     }
