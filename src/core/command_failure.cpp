@@ -8,17 +8,20 @@
 
 namespace korva {
 
-void ReportCommandFailure(CKorvaGlobalData& e, const std::exception& x, const char* noMemoryKey) noexcept {
+void ReportCommandFailure(IKorUtils* utils, const std::exception& x, const char* noMemoryKey) noexcept {
+    if (!utils) return;
     try {
-        e.bgWizDisable = true;
-        if (e.objKorUtils) {
-            if (dynamic_cast<const std::bad_alloc*>(&x))
-                e.objKorUtils->bHandleError(kMsgError, noMemoryKey);
-            else
-                e.objKorUtils->bHandleErrorArgs(kMsgError, kCommandFailed, {std::string(x.what())});
-        }
+        if (dynamic_cast<const std::bad_alloc*>(&x))
+            utils->bHandleError(kMsgError, noMemoryKey);
+        else
+            utils->bHandleErrorArgs(kMsgError, kCommandFailed, {std::string(x.what())});
     } catch (...) {
     }
+}
+
+void ReportCommandFailure(CKorvaGlobalData& e, const std::exception& x, const char* noMemoryKey) noexcept {
+    e.bgWizDisable = true;
+    ReportCommandFailure(e.objKorUtils.get(), x, noMemoryKey);
     e.bgWizDisable = false;
 }
 

@@ -7,6 +7,7 @@
 namespace korva {
 
 class CKorvaGlobalData;
+class IKorUtils;
 
 // Message keys (kind 101) of a command that did not complete: memory ran out, or another failure
 // (its text the exception's own).
@@ -18,6 +19,8 @@ inline constexpr const char* kCommandFailed = "ST_COMMAND_ERROR2";
 // memory even for it, a presenter that throws) is dropped.
 void ReportCommandFailure(CKorvaGlobalData& e, const std::exception& x,
                           const char* noMemoryKey = kCommandNoMemory) noexcept;
+// The message alone, for a failure met on a worker thread, which sets no field of the engine.
+void ReportCommandFailure(IKorUtils* utils, const std::exception& x, const char* noMemoryKey = kCommandNoMemory) noexcept;
 
 // Runs one step that puts the engine back after a failure; what that step throws is dropped, the
 // command has reported its failure already.

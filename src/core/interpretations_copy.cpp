@@ -193,8 +193,12 @@ void CKorvaGlobalData::CopyInterpretationToLinesAndRegimes(GRSTRUCT& plots, std:
         const std::size_t held = i < pInterp.lpLineData.size() ? pInterp.lpLineData[i].size() : 0;
         const int n = std::clamp(std::min<int>(pInterp.iNoOfLinesArray[i], static_cast<int>(held)), 0, kMaxPlotLines);
         g->iNoOfLines = n;
-        // A plot without lines holds no line records.
-        g->lpLineData.assign(pInterp.lpLineData[i].begin(), pInterp.lpLineData[i].begin() + n);
+        // A plot without lines holds no line records; nor does one the interpretation holds no
+        // line list for (a save that stopped part way grows the counts before the lists).
+        if (i < pInterp.lpLineData.size())
+            g->lpLineData.assign(pInterp.lpLineData[i].begin(), pInterp.lpLineData[i].begin() + n);
+        else
+            g->lpLineData.clear();
     }
     const int nRegimes = std::clamp(std::min<int>(pInterp.iNoOfRegimes, static_cast<int>(pInterp.lpRegimes.size())), 0,
                                     kInterpRegimes);
@@ -262,7 +266,11 @@ void CKorvaGlobalData::CopyCurrentDataToInterpretation(const WELL& lpWell, const
     else
         forms::Invoke(copy);
 } catch (const std::exception& x) {
-    ReportCommandFailure(*this, x);
+    // On a worker (the call could not be handed over) only the message: no engine field is set there.
+    if (std::this_thread::get_id() == idUserInterfaceThread)
+        ReportCommandFailure(*this, x);
+    else
+        ReportCommandFailure(objKorUtils.get(), x);
 }
 
 void CKorvaGlobalData::CopyInterpretationToCurrentData(WELL& lpWell, LAYER& lpLayer, GRSTRUCT& plots,

@@ -402,5 +402,23 @@ TEST_F(CoreCommandTest, WorkerSaveWithoutMemoryReachesTheWorkerAsNoException) {
     EXPECT_EQ(interp.iPlot, engine->iCurrentPlot);
 }
 
+// An interpretation whose save stopped part way holds more line counts than line lists; loading
+// it gives the plots past its lists no lines, and reads nothing past them.
+TEST_F(CoreCommandTest, InterpretationWithFewerLineListsThanCountsLoadsNoLinesForTheRest) {
+    LogLogPlot();
+    LogLogPlot();
+    INTERPRETATION interp;
+    engine->AllocateInterpretation(interp);
+    interp.iNoOfLinesArray.assign(2, 1);
+    interp.lpLineData.assign(1, std::vector<LINE_DATA>(1));
+    engine->GraphAt(1)->lpLineData.assign(2, LINE_DATA{});
+    engine->GraphAt(1)->iNoOfLines = 2;
+    CKorvaGlobalData& e = *engine;
+    e.CopyInterpretationToLinesAndRegimes(*e.lpAnalysisPlots, e.lpRegimes, e.iNoOfFlowRegimes, e.lpRulesData, interp);
+    EXPECT_EQ(e.GraphAt(0)->iNoOfLines, 1);
+    EXPECT_EQ(e.GraphAt(1)->iNoOfLines, 0);
+    EXPECT_TRUE(e.GraphAt(1)->lpLineData.empty());
+}
+
 }  // namespace
 }  // namespace korva
