@@ -40,7 +40,7 @@ protected:
         presenter = std::make_shared<forms::CScriptedDialogPresenter>();
         forms::SetDialogPresenter(presenter);
         engine.reset();
-        fx = std::make_unique<test::UtilsFixture>();
+        if (!fx) fx = std::make_unique<test::UtilsFixture>();  // the utility object serves every engine
         engine = std::make_unique<CKorvaGlobalData>(fx->utils);
         ASSERT_TRUE(engine->bStartUpComplete());
         test::MeasuredRows rows;
