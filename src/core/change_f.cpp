@@ -1,11 +1,12 @@
 // The rate-dependency host command.
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "core/records_plot.h"
 #include "data/CFrmChangeF.h"
 
 namespace korva {
 
-void CKorvaGlobalData::Change_F_Parameter() {
+void CKorvaGlobalData::Change_F_Parameter() try {
     if (!bHostCommandAllowed()) return;
     lPrevHelp = lHelp = 141;
     strHelpID = "141";
@@ -16,6 +17,8 @@ void CKorvaGlobalData::Change_F_Parameter() {
     if (!graph) return;
     graph->igSemilogDataset = -1;
     if (graph->iPlotType == 3) InitialiseAnalysisPlot(3);
+} catch (const std::exception& x) {
+    ReportCommandFailure(*this, x);
 }
 
 }  // namespace korva

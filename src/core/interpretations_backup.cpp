@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "core/interpretations_util.h"
 
 namespace korva {
@@ -128,7 +129,7 @@ void CKorvaGlobalData::CopyInterpretation(INTERPRETATION& d, const INTERPRETATIO
 }
 
 void CKorvaGlobalData::BackupLayerInterpretations(std::vector<INTERPRETATION>& pInterpArray,
-                                                  std::vector<INTERPRETATION>& ppInterpBackupArray, int iNum) {
+                                                  std::vector<INTERPRETATION>& ppInterpBackupArray, int iNum) try {
     if (iNum <= 0) return;
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(iNum), pInterpArray.size());
     if (ppInterpBackupArray.size() < n) ppInterpBackupArray.resize(n);
@@ -149,10 +150,15 @@ void CKorvaGlobalData::BackupLayerInterpretations(std::vector<INTERPRETATION>& p
         }
         CopyInterpretation(b, pInterpArray[i]);
     }
+} catch (const std::exception& x) {
+    // A backup made only in part would restore a mixture: none is kept, and a restore then
+    // leaves the interpretations as they are.
+    ppInterpBackupArray.clear();
+    ReportCommandFailure(*this, x);
 }
 
 void CKorvaGlobalData::RestoreLayerInterpretations(std::vector<INTERPRETATION>* pInterpArray,
-                                                   std::vector<INTERPRETATION>& ppInterpBackupArray, int iNum) {
+                                                   std::vector<INTERPRETATION>& ppInterpBackupArray, int iNum) try {
     const int n = std::min<int>(iNum, static_cast<int>(ppInterpBackupArray.size()));
     for (int i = 0; i < n; ++i) {
         INTERPRETATION& b = ppInterpBackupArray[static_cast<std::size_t>(i)];
@@ -160,6 +166,8 @@ void CKorvaGlobalData::RestoreLayerInterpretations(std::vector<INTERPRETATION>* 
             CopyInterpretation((*pInterpArray)[static_cast<std::size_t>(i)], b);
         FreeInterpretation(b);
     }
+} catch (const std::exception& x) {
+    ReportCommandFailure(*this, x);
 }
 
 void CKorvaGlobalData::FreeInterpretation(INTERPRETATION& p) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "core/KorvaneEvent.h"
 #include "core/interpretations_util.h"
 #include "platform/forms/dialog_presenter.h"
@@ -192,8 +193,12 @@ void CKorvaGlobalData::CopyInterpretationToLinesAndRegimes(GRSTRUCT& plots, std:
         const std::size_t held = i < pInterp.lpLineData.size() ? pInterp.lpLineData[i].size() : 0;
         const int n = std::clamp(std::min<int>(pInterp.iNoOfLinesArray[i], static_cast<int>(held)), 0, kMaxPlotLines);
         g->iNoOfLines = n;
-        // A plot without lines holds no line records.
-        g->lpLineData.assign(pInterp.lpLineData[i].begin(), pInterp.lpLineData[i].begin() + n);
+        // A plot without lines holds no line records; nor does one the interpretation holds no
+        // line list for (a save that stopped part way grows the counts before the lists).
+        if (i < pInterp.lpLineData.size())
+            g->lpLineData.assign(pInterp.lpLineData[i].begin(), pInterp.lpLineData[i].begin() + n);
+        else
+            g->lpLineData.clear();
     }
     const int nRegimes = std::clamp(std::min<int>(pInterp.iNoOfRegimes, static_cast<int>(pInterp.lpRegimes.size())), 0,
                                     kInterpRegimes);
@@ -232,36 +237,46 @@ void CKorvaGlobalData::CopyInterpretationToAxes(GRSTRUCT& plots, const INTERPRET
 void CKorvaGlobalData::CopyCurrentDataToInterpretation(const WELL& lpWell, const LAYER& lpLayer,
                                                        GRSTRUCT& plots, const std::vector<FLOW_REGIME>& lpRegimes,
                                                        int iNoOfFlowRegimes, const RULES_TABLE2& lpAnalysisMethodList,
-                                                       RULES_DATA& lpRulesData, INTERPRETATION& pInterp) {
+                                                       RULES_DATA& lpRulesData, INTERPRETATION& pInterp) try {
     // The regression worker saves through here too: its copy runs on the user-interface thread,
     // through the presenter, so that it never meets a paint of the records it reads. On that
     // thread the copy runs directly: a host whose Invoke posts to its own queue and waits would
-    // wait for itself.
-    const auto copy = [&] {
-        CopyWellParamsToInterpretation(lpWell, pInterp);
-        CopyLayerParamsToInterpretation(lpLayer, pInterp);
-        CopyLinesAndRegimesToInterpretation(plots, lpRegimes, iNoOfFlowRegimes, lpRulesData, pInterp);
-        CopyAxesToInterpretation(plots, pInterp);
-        CopyAnalysisMethodsList(pInterp.lpAnalysisMethodsList, lpAnalysisMethodList);
-        if (!plots.Graphs.empty())
-            if (auto graph = CurrentGraph()) CopyQuickMatchToInterpretation(graph->QMControl, pInterp);
-        pInterp.iTP = iAnalysisTP[0];
-        pInterp.iPlot = iCurrentPlot;
-        pInterp.iBlockType = iBlockType;
-        pInterp.iNoAnalysisTP = iNoAnalysisTP;
-        pInterp.iGenBoundType = iGenBoundType;
-        if (lpLayer.ResModel.iModelType > 0) bListDefined = true;
+    // wait for itself. A copy that fails is reported there; nothing of it reaches the worker.
+    const auto copy = [&]() noexcept {
+        try {
+            CopyWellParamsToInterpretation(lpWell, pInterp);
+            CopyLayerParamsToInterpretation(lpLayer, pInterp);
+            CopyLinesAndRegimesToInterpretation(plots, lpRegimes, iNoOfFlowRegimes, lpRulesData, pInterp);
+            CopyAxesToInterpretation(plots, pInterp);
+            CopyAnalysisMethodsList(pInterp.lpAnalysisMethodsList, lpAnalysisMethodList);
+            if (!plots.Graphs.empty())
+                if (auto graph = CurrentGraph()) CopyQuickMatchToInterpretation(graph->QMControl, pInterp);
+            pInterp.iTP = iAnalysisTP[0];
+            pInterp.iPlot = iCurrentPlot;
+            pInterp.iBlockType = iBlockType;
+            pInterp.iNoAnalysisTP = iNoAnalysisTP;
+            pInterp.iGenBoundType = iGenBoundType;
+            if (lpLayer.ResModel.iModelType > 0) bListDefined = true;
+        } catch (const std::exception& x) {
+            ReportCommandFailure(*this, x);
+        }
     };
     if (std::this_thread::get_id() == idUserInterfaceThread)
         copy();
     else
         forms::Invoke(copy);
+} catch (const std::exception& x) {
+    // On a worker (the call could not be handed over) only the message: no engine field is set there.
+    if (std::this_thread::get_id() == idUserInterfaceThread)
+        ReportCommandFailure(*this, x);
+    else
+        ReportCommandFailure(objKorUtils.get(), x);
 }
 
 void CKorvaGlobalData::CopyInterpretationToCurrentData(WELL& lpWell, LAYER& lpLayer, GRSTRUCT& plots,
                                                        std::vector<FLOW_REGIME>& lpRegimes, int& iNoOfFlowRegimes,
                                                        RULES_TABLE2& lpAnalysisMethodList, RULES_DATA& lpRulesData,
-                                                       INTERPRETATION& pInterp, bool bAuto) {
+                                                       INTERPRETATION& pInterp, bool bAuto) try {
     if (!bHostCommandAllowed()) return;  // a partial engine lacks the records a switch rebuilds
     // What the switch changes before its checks: brought back when a check fails, so that a
     // refused switch leaves the analysis as it was.
@@ -417,6 +432,8 @@ void CKorvaGlobalData::CopyInterpretationToCurrentData(WELL& lpWell, LAYER& lpLa
             KorvaneEvent::RaiseAddGraphNodeInTreeViewEvent(this, &e);
         }
     }
+} catch (const std::exception& x) {
+    ReportCommandFailure(*this, x);
 }
 
 }  // namespace korva

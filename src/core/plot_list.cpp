@@ -1,8 +1,11 @@
 // The plot list: adding a plot with its style defaults, interpretation slots and generated set,
 // and finding a plot by index, window, type or keys.
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 
 namespace korva {
 
@@ -51,56 +54,92 @@ void CKorvaGlobalData::SizeGenSeries(GEN_DATA& set, int lSize) {
 int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
     // No plot on an engine whose start-up stopped early.
     if (!bHostCommandAllowed() || !lpAnalysisPlots) return -1;
-    const int r = AnalysisTPRIndex(iWell);
-    auto tpr = WellTPR(iWell, r);
-    if (!tpr) return -1;  // the well has no analysis table
-    auto graph = std::make_shared<GRAPH>(iPlotType, iWell, r, tpr->iPressureColumn, objKorUtils);
+    // What the plot list and the interpretations' per-plot lists held, so that a plot that cannot
+    // be added leaves them as they were.
     auto& graphs = lpAnalysisPlots->Graphs;
-    if (graphs.size() > 1) graph->iTimeAxis = graphs.back()->iTimeAxis;
-    graph->iPlotType = iPlotType;
-    if (iCurrentLayer >= 0 && iCurrentLayer < static_cast<int>(igCurrentInterpretation.size()))
-        graph->iCurrentInterpretation = igCurrentInterpretation[static_cast<std::size_t>(iCurrentLayer)];
-    SetupPlotStyleData(*graph, iPlotType);
-    graphs.push_back(graph);
-    const int index = static_cast<int>(graphs.size()) - 1;
+    const std::size_t nGraphs = graphs.size();
+    const std::size_t nGenSets = GenSetList.size();
+    std::vector<std::array<std::size_t, 7>> listSizes;
+    try {
+        for (const auto& layer : gInterpretation)
+            for (const auto& interp : layer)
+                listSizes.push_back({interp.lpQMatchTestTPRs.size(), interp.iNoOfLinesArray.size(),
+                                     interp.lpLineData.size(), interp.xAxis.size(), interp.yAxis.size(),
+                                     interp.rAxis.size(), interp.bScalesSet.size()});
+        const int r = AnalysisTPRIndex(iWell);
+        auto tpr = WellTPR(iWell, r);
+        if (!tpr) return -1;  // the well has no analysis table
+        auto graph = std::make_shared<GRAPH>(iPlotType, iWell, r, tpr->iPressureColumn, objKorUtils);
+        if (graphs.size() > 1) graph->iTimeAxis = graphs.back()->iTimeAxis;
+        graph->iPlotType = iPlotType;
+        if (iCurrentLayer >= 0 && iCurrentLayer < static_cast<int>(igCurrentInterpretation.size()))
+            graph->iCurrentInterpretation = igCurrentInterpretation[static_cast<std::size_t>(iCurrentLayer)];
+        SetupPlotStyleData(*graph, iPlotType);
+        graphs.push_back(graph);
+        const int index = static_cast<int>(graphs.size()) - 1;
 
-    MARKED_POINTS& marked = graph->TPRMarkedPoints[0];
-    marked.lpMarkedPoints.assign(50, 0);
-    marked.lpMarkedText.assign(50, MARKED_TEXT{});
-    marked.lpMarkedTime.assign(50, 0.0);
+        MARKED_POINTS& marked = graph->TPRMarkedPoints[0];
+        marked.lpMarkedPoints.assign(50, 0);
+        marked.lpMarkedText.assign(50, MARKED_TEXT{});
+        marked.lpMarkedTime.assign(50, 0.0);
 
-    // Every interpretation keeps one entry per plot in its per-plot lists.
-    for (auto& layer : gInterpretation)
-        for (auto& interp : layer) {
-            interp.lpQMatchTestTPRs.emplace_back();
-            interp.iNoOfLinesArray.push_back(0);
-            interp.lpLineData.emplace_back(kMaxPlotLines);
-            interp.xAxis.emplace_back();
-            interp.yAxis.emplace_back();
-            interp.rAxis.emplace_back();
-            interp.bScalesSet.push_back(false);
-        }
-
-    if (iPlotType >= 1 && iPlotType <= 8) {
-        if (!bReading) {
-            std::shared_ptr<CGenSet> existing;
-            if (!bIsGenSetAlreadyPresent(iCurrentWell, iCurrentLayer, iAnalysisTP, existing)) {
-                auto set = std::make_shared<CGenSet>();
-                set->iWellNo = iCurrentWell;
-                set->iPlot = index;
-                set->iLayerNo = iCurrentLayer;
-                PrepareGenSetData(iPlotType, *set);
-                GenSetList.push_back(set);
+        // Every interpretation keeps one entry per plot in its per-plot lists.
+        for (auto& layer : gInterpretation)
+            for (auto& interp : layer) {
+                interp.lpQMatchTestTPRs.emplace_back();
+                interp.iNoOfLinesArray.push_back(0);
+                interp.lpLineData.emplace_back(kMaxPlotLines);
+                interp.xAxis.emplace_back();
+                interp.yAxis.emplace_back();
+                interp.rAxis.emplace_back();
+                interp.bScalesSet.push_back(false);
             }
-        } else {
-            for (auto& set : GenSetList)
-                if (set && set->iPlot == index) {
+
+        if (iPlotType >= 1 && iPlotType <= 8) {
+            if (!bReading) {
+                std::shared_ptr<CGenSet> existing;
+                if (!bIsGenSetAlreadyPresent(iCurrentWell, iCurrentLayer, iAnalysisTP, existing)) {
+                    auto set = std::make_shared<CGenSet>();
+                    set->iWellNo = iCurrentWell;
+                    set->iPlot = index;
+                    set->iLayerNo = iCurrentLayer;
                     PrepareGenSetData(iPlotType, *set);
-                    break;
+                    GenSetList.push_back(set);
                 }
+            } else {
+                for (auto& set : GenSetList)
+                    if (set && set->iPlot == index) {
+                        PrepareGenSetData(iPlotType, *set);
+                        break;
+                    }
+            }
         }
+        return index;
+    } catch (const std::exception& x) {
+        RestoreAfterFailure([&] {
+            if (graphs.size() > nGraphs) graphs.erase(graphs.begin() + static_cast<std::ptrdiff_t>(nGraphs), graphs.end());
+            if (GenSetList.size() > nGenSets)
+                GenSetList.erase(GenSetList.begin() + static_cast<std::ptrdiff_t>(nGenSets), GenSetList.end());
+            std::size_t k = 0;
+            for (auto& layer : gInterpretation)
+                for (auto& interp : layer) {
+                    if (k >= listSizes.size()) return;
+                    const auto& n = listSizes[k++];
+                    auto cut = [](auto& list, std::size_t size) {
+                        if (list.size() > size) list.erase(list.begin() + static_cast<std::ptrdiff_t>(size), list.end());
+                    };
+                    cut(interp.lpQMatchTestTPRs, n[0]);
+                    cut(interp.iNoOfLinesArray, n[1]);
+                    cut(interp.lpLineData, n[2]);
+                    cut(interp.xAxis, n[3]);
+                    cut(interp.yAxis, n[4]);
+                    cut(interp.rAxis, n[5]);
+                    cut(interp.bScalesSet, n[6]);
+                }
+        });
+        ReportCommandFailure(*this, x);
+        return -1;
     }
-    return index;
 }
 
 void CKorvaGlobalData::SetupPlotStyleData(GRAPH& graph, int iPlotType) {

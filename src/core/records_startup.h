@@ -13,8 +13,10 @@ enum : int {
     kStartUpRunning = 0,      // the constructor has not finished
     kStartUpComplete = 1,     // every step ran
     kStartUpNoMemory = 16,    // stopped at step 16: the reservoir tree could not be initialised
+                              // (or memory ran out at any other step)
     kStartUpRulesError = 22,  // stopped at step 22: the rules tables, the units database or the
                               // string tables could not be read
+    kStartUpFailed = 99,      // stopped by another failure part way
 };
 
 // Configuration identity of the engine, read by the host.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "core/startup_faults.h"
 #include "platform/forms/dialog_presenter.h"
 #include "platform/utils/CKorUtils.h"
@@ -51,7 +52,18 @@ constexpr std::array<std::array<int, 6>, 9> kRulesTableB = {{
 CKorvaGlobalData::CKorvaGlobalData() : CKorvaGlobalData(nullptr) {}
 
 CKorvaGlobalData::CKorvaGlobalData(std::shared_ptr<IKorUtils> utils) {
-    RunStartUp(std::move(utils));
+    // A start-up that an exception stops ends as one that stopped early: the engine exists, says
+    // why in szStartUpMessage and refuses host commands.
+    try {
+        RunStartUp(std::move(utils));
+    } catch (const std::exception& x) {
+        const bool bNoMemory = dynamic_cast<const std::bad_alloc*>(&x) != nullptr;
+        iStartUpState = bNoMemory ? kStartUpNoMemory : kStartUpFailed;
+        RestoreAfterFailure([&] {
+            ShowStartUpMessage(bNoMemory ? "ST_NO_MEMORY" : "ST_STARTUP_ERROR1", !bNoMemory);
+            if (!bNoMemory) szStartUpMessage += std::string(" (") + x.what() + ")";
+        });
+    }
 }
 
 CKorvaGlobalData::~CKorvaGlobalData() {
@@ -543,12 +555,16 @@ void CKorvaGlobalData::SubscribeMultiphaseEvents() {
         [this](const void* sender, int iTitleData) { return dMultiphaseShiftWrapper(sender, iTitleData); });
 }
 
-bool CKorvaGlobalData::DeRegisterSomeEvents() {
+bool CKorvaGlobalData::DeRegisterSomeEvents() try {
     if (objKorUtils) {
         objKorUtils->MultiphaseConversionEvent.Remove(HandlerId{this, kConversionHandler});
         objKorUtils->MultiphaseShiftEvent.Remove(HandlerId{this, kShiftHandler});
     }
     return true;
+} catch (const std::exception& x) {
+    // Also reached from the destructor, which must not throw.
+    ReportCommandFailure(*this, x);
+    return false;
 }
 
 double CKorvaGlobalData::dMultiphaseConversionWrapper(const void* /*sender*/, int iTitleData) {

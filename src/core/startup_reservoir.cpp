@@ -1,9 +1,13 @@
 // The reservoir tree: wells, layers, image-well columns and the layer defaults.
 #include <algorithm>
+#include <array>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "data/layer_tables.h"
 
 namespace korva {
@@ -46,26 +50,55 @@ void CKorvaGlobalData::AddWell(const std::string& lpszWellName) {
     // Refused on a partly built engine and when every well slot is in use.
     if (!bHostCommandAllowed() || Reservoir.iNoOfWells < 0 || Reservoir.iNoOfWells >= kMaxWells) return;
     int iWell = Reservoir.iNoOfWells;
-    InitialiseWell(iWell);
-    // A new well starts from the defaults: nothing of a well that held the slot before (its rate
-    // schedules, and its skins and variable-skin table in each layer) stays with it.
-    Reservoir.lpWells[iWell].lpRateScheduleTPR.assign(kMaxTPRPerWell, nullptr);
-    for (LAYER& layer : Reservoir.lpLayers) {
-        const auto w = static_cast<std::size_t>(iWell);
-        if (w < layer.Completion.fDarcySkin.size()) layer.Completion.fDarcySkin[w] = 0.0;
-        if (w < layer.RockProp.fNonDarcySkin.size()) layer.RockProp.fNonDarcySkin[w] = 0.0;
-        if (w < layer.SkinTable.size()) {
-            SKINTABLE fresh;
-            fresh.InitializeSkinTable(0);
-            layer.SkinTable[w] = std::move(fresh);
+    // The image-well columns each layer had, so that a well that cannot be added leaves none.
+    std::array<int, kMaxRealLayers> columns{};
+    const int n = std::min<int>(Reservoir.iNoOfLayers, kMaxRealLayers);
+    for (int l = 0; l < n; ++l)
+        if (const auto& table = Reservoir.lpLayers[l].lpImageWells) columns[static_cast<std::size_t>(l)] = table->iNoOfDataColumns;
+    auto removeAdded = [&] {
+        for (int l = 0; l < n; ++l) {
+            auto& table = Reservoir.lpLayers[l].lpImageWells;
+            if (!table) continue;
+            if (table->iNoOfDataColumns > columns[static_cast<std::size_t>(l)] + 1) bDeleteColumn(*table, 2 * iWell + 1);
+            if (table->iNoOfDataColumns > columns[static_cast<std::size_t>(l)]) bDeleteColumn(*table, 2 * iWell);
         }
+    };
+    try {
+        InitialiseWell(iWell);
+        // A new well starts from the defaults: nothing of a well that held the slot before (its rate
+        // schedules, and its skins and variable-skin table in each layer) stays with it.
+        Reservoir.lpWells[iWell].lpRateScheduleTPR.assign(kMaxTPRPerWell, nullptr);
+        for (LAYER& layer : Reservoir.lpLayers) {
+            const auto w = static_cast<std::size_t>(iWell);
+            if (w < layer.Completion.fDarcySkin.size()) layer.Completion.fDarcySkin[w] = 0.0;
+            if (w < layer.RockProp.fNonDarcySkin.size()) layer.RockProp.fNonDarcySkin[w] = 0.0;
+            if (w < layer.SkinTable.size()) {
+                SKINTABLE fresh;
+                fresh.InitializeSkinTable(0);
+                layer.SkinTable[w] = std::move(fresh);
+            }
+        }
+        Reservoir.lpWells[iWell].szWellName = lpszWellName;
+        AddImageWells(iWell);
+        // A table that had room for the well's two columns and did not take them (no memory or
+        // disk for them): the well is not added, or the columns of every later well would shift.
+        for (int l = 0; l < n; ++l) {
+            const auto& table = Reservoir.lpLayers[l].lpImageWells;
+            const int before = columns[static_cast<std::size_t>(l)];
+            if (!table || before < 2 * iWell || before + 2 > kMaxTPRColumns || table->iNoOfDataColumns == before + 2)
+                continue;
+            RestoreAfterFailure(removeAdded);
+            if (objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_COMMAND_ERROR3");
+            return;
+        }
+        Reservoir.iNoOfWells += 1;
+    } catch (const std::exception& x) {
+        RestoreAfterFailure(removeAdded);
+        ReportCommandFailure(*this, x);
     }
-    Reservoir.lpWells[iWell].szWellName = lpszWellName;
-    AddImageWells(iWell);
-    Reservoir.iNoOfWells += 1;
 }
 
-void CKorvaGlobalData::AddLayer(const std::string& lpszLayerName) {
+void CKorvaGlobalData::AddLayer(const std::string& lpszLayerName) try {
     // Slot 5 belongs to the compound layer: five real layers fill the tree.
     if (!bHostCommandAllowed() || Reservoir.iNoOfLayers < 0 || Reservoir.iNoOfLayers >= kMaxRealLayers) return;
     int iLayer = Reservoir.iNoOfLayers;
@@ -76,6 +109,9 @@ void CKorvaGlobalData::AddLayer(const std::string& lpszLayerName) {
     InitialiseLayer(iLayer);
     Reservoir.lpLayers[iLayer].szLayerName = lpszLayerName;
     Reservoir.iNoOfLayers += 1;
+} catch (const std::exception& x) {
+    // The slot stays outside the layer count: the next AddLayer starts it afresh.
+    ReportCommandFailure(*this, x);
 }
 
 void CKorvaGlobalData::AddImageWells(int iWell) {
@@ -99,7 +135,7 @@ void CKorvaGlobalData::AddImageWells(int iWell) {
     }
 }
 
-void CKorvaGlobalData::RemoveImageWells(int iWell) {
+void CKorvaGlobalData::RemoveImageWells(int iWell) try {
     if (!bHostCommandAllowed() || !bValidWell(Reservoir, iWell)) return;
     int n = std::min<int>(Reservoir.iNoOfLayers, kMaxRealLayers);
     for (int l = 0; l < n; ++l) {
@@ -108,13 +144,19 @@ void CKorvaGlobalData::RemoveImageWells(int iWell) {
         bDeleteColumn(*table, 2 * iWell + 1);
         bDeleteColumn(*table, 2 * iWell);
     }
+} catch (const std::exception& x) {
+    ReportCommandFailure(*this, x);
 }
 
-void CKorvaGlobalData::DeleteLayer(int iLayer) {
+void CKorvaGlobalData::DeleteLayer(int iLayer) try {
     if (!bHostCommandAllowed()) return;
     bool bSpecial = iLayer == kCompoundLayer || iLayer == kCommingledLayer;
     // Only a real layer in use, the compound or the commingled layer can be deleted.
     if (!bSpecial && (iLayer < 0 || iLayer >= Reservoir.iNoOfLayers || iLayer >= kMaxRealLayers)) return;
+
+    // The layers above, copied before anything changes: a copy that fails leaves the tree whole.
+    std::vector<LAYER> above;
+    for (int i = iLayer + 1; i < kMaxRealLayers; ++i) above.push_back(Reservoir.lpLayers[i]);
 
     LAYER& gone = Reservoir.lpLayers[iLayer];
     gone.PUZTable.lpPUZVals.clear();
@@ -127,8 +169,9 @@ void CKorvaGlobalData::DeleteLayer(int iLayer) {
 
     // Every real layer above moves down one slot with all it holds; its image-well table goes with
     // it, so the slot it left refers to no table.
+    static_assert(std::is_nothrow_move_assignable_v<LAYER>);
     for (int i = iLayer; i < kMaxRealLayers - 1; ++i) {
-        Reservoir.lpLayers[i] = Reservoir.lpLayers[i + 1];
+        Reservoir.lpLayers[i] = std::move(above[static_cast<std::size_t>(i - iLayer)]);
         Reservoir.lpLayers[i + 1].lpImageWells.reset();
     }
 
@@ -143,6 +186,8 @@ void CKorvaGlobalData::DeleteLayer(int iLayer) {
         Reservoir.lpLayers[iLayer] = FreshLayer();
         InitialiseLayer(iLayer);
     }
+} catch (const std::exception& x) {
+    ReportCommandFailure(*this, x);
 }
 
 void CKorvaGlobalData::CopyInterpretationToWellParams(WELL& lpWell, const INTERPRETATION& pInterp) {

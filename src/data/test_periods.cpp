@@ -34,6 +34,7 @@
 #include <string>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "core/numeric_helpers.h"
 #include "data/paging_file.h"
 #include "support/missing_value.h"
@@ -324,8 +325,9 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
                 return fail("ST_ANALYSISTPR_NOREFPRESSURE", {std::to_string(tp + 1)});
         }
         return true;
-    } catch (const std::exception&) {
-        return fail("ST_ANALYSISTPR_ERROR0");
+    } catch (const std::exception& x) {
+        ReportCommandFailure(*this, x);
+        return false;
     }
 }
 

@@ -383,7 +383,7 @@ bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
 // ---------------------------------------------------------------- rows
 
 bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
-                                   std::span<const int> iCols, std::span<double> values) {
+                                   std::span<const int> iCols, std::span<double> values) try {
     ColumnList cols;
     if (!bConsistent(tpr) || !bRowsInTable(tpr, lStartRow, lEndRow) || !bColumns(tpr, iNoOfCols, iCols, cols))
         return false;
@@ -418,6 +418,8 @@ bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::i
                 std::memcpy(dst + r * k + j, src + r * static_cast<std::int64_t>(sizeof(double)), sizeof(double));
         }
     });
+} catch (const std::exception&) {
+    return false;  // a block of a paged table that finds no memory: nothing is read
 }
 
 bool CKorvaGlobalData::bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,
@@ -513,7 +515,7 @@ bool CKorvaGlobalData::bPutRowFlags(TPR_DATA& tpr, std::int64_t lStartRow, std::
 
 // ---------------------------------------------------------------- destroy and lookup
 
-bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) {
+bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) try {
     if (!tpr) return false;
     TPR_DATA& t = *tpr;
     Touch(t);
@@ -532,6 +534,9 @@ bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) {
     t.iNoOfTestPeriods = 0;
     tpr.reset();
     return true;
+} catch (const std::exception&) {
+    tpr.reset();  // the reference is empty whatever the table still holds
+    return false;
 }
 
 TPRPtr CKorvaGlobalData::GetTPR(int iWell, const std::shared_ptr<COL_DATA>& column0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "core/host_constants.h"
 #include "plots/analysis_tables.h"
 #include "plots/axis_strings.h"
@@ -136,7 +137,7 @@ void SetRange(CKorvaGlobalData& e, int iPlotType, int iAxis, double lo, double h
 
 }  // namespace
 
-void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
+void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
     auto message = [this](const char* key, std::vector<std::string> args = {}) {
         if (!objKorUtils) return;
         if (args.empty()) objKorUtils->bHandleError(kMsgError, key);
@@ -264,6 +265,8 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) {
     graph->arrAXIS[1].iflags = yLog ? (graph->arrAXIS[1].iflags | kLogBits) : (graph->arrAXIS[1].iflags & ~kLogBits);
     SetRange(*this, iPlotType, 0, xLo, xHi, xLog);
     SetRange(*this, iPlotType, 1, yLo, yHi, yLog);
+} catch (const std::exception& x) {
+    ReportCommandFailure(*this, x);
 }
 
 }  // namespace korva

@@ -16,6 +16,7 @@
 #include "support/missing_value.h"
 #include "typecurves/closest_curve.h"
 #include "typecurves/display_dialogs.h"
+#include "typecurves/match_run_util.h"
 #include "typecurves/overlay.h"
 
 namespace korva {
@@ -123,7 +124,7 @@ double AxisValue(const AXIS& axis, double v) { return (axis.iflags & kLogAxis) ?
 
 }  // namespace
 
-void CKorvaGlobalData::DoTCCalculations() {
+void CKorvaGlobalData::DoTCCalculations() try {
     auto graph = GetGraphByType(kPlotTypeTypeCurve);
     if (!graph || !graph->CobjFrmChildTemplate || !graph->CobjFrmChildTemplate->CobjPlot) return;
     PlotClass& plot = *graph->CobjFrmChildTemplate->CobjPlot;
@@ -149,6 +150,14 @@ void CKorvaGlobalData::DoTCCalculations() {
     ax.fMax = ax.fNormalMax;
     ay.fMin = ay.fNormalMin;
     ay.fMax = ay.fNormalMax;
+} catch (const std::exception& x) {
+    if (auto graph = GetGraphByType(kPlotTypeTypeCurve))
+        for (const int a : {0, 1}) {
+            AXIS& axis = graph->arrAXIS[static_cast<std::size_t>(a)];
+            axis.fMin = axis.fNormalMin;
+            axis.fMax = axis.fNormalMax;
+        }
+    match_run::ReportFailure(*this, x);
 }
 
 int CKorvaGlobalData::FindClosestCurve(TPR_DATA& lpDataTPR, TPR_DATA& lpTCTPR, int iNumCurves, int iSpecial) {
@@ -249,7 +258,7 @@ int CKorvaGlobalData::CheckNextStage(int iModel_, int iMethod_, int iStage_) {
     return iStage_ + 1;
 }
 
-bool CKorvaGlobalData::ChangeSmoothConstant() {
+bool CKorvaGlobalData::ChangeSmoothConstant() try {
     if (iTCMatchStage > 0) {
         bgWizDisable = true;
         if (objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR18");
@@ -278,6 +287,9 @@ bool CKorvaGlobalData::ChangeSmoothConstant() {
     EventArgs args;
     KorvaneEvent::RaiseUpdatePlotEvent(this, &args);
     return true;
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
+    return false;
 }
 
 void CKorvaGlobalData::SwapTPRColumns(TPR_DATA& lpTPR, int iCol1, int iCol2) {

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
+#include "typecurves/family_file.h"
 #include "support/net_parse.h"
 #include "typecurves/curve_filters.h"
 
@@ -158,7 +160,7 @@ int CKorvaGlobalData::TCDisplayNumToRawCurveNum(int iDispVal) const {
     return iDispVal;
 }
 
-void CKorvaGlobalData::ConvertColumnToText(int iCol, std::string& szText, int) {
+void CKorvaGlobalData::ConvertColumnToText(int iCol, std::string& szText, int) try {
     const int labels = iLabelCount(*this);
     if (labels == 0) {
         szText.clear();
@@ -179,6 +181,9 @@ void CKorvaGlobalData::ConvertColumnToText(int iCol, std::string& szText, int) {
         if (i + 1 < labels) text += ", ";
     }
     szText = std::move(text);
+} catch (const std::exception& x) {
+    szText.clear();
+    ReportCommandFailure(*this, x, kTCMatchNoMemory);
 }
 
 void CKorvaGlobalData::ConvertColumnToAbbrevText(int iCol, std::string& szText, int) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
+#include "typecurves/family_file.h"
 #include "typecurves/dialog_setup.h"
 #include "core/records_plot.h"
 #include "platform/forms/controls.h"
@@ -183,7 +185,7 @@ void CKorvaGlobalData::SetXYMatch() {
     m.dCurveValue = dSaveCurveValue;
 }
 
-void CKorvaGlobalData::InitialiseTypeCurvePlot() {
+void CKorvaGlobalData::InitialiseTypeCurvePlot() try {
     if (!bIsPlotEmpty(iCurrentPlot)) {
         if (bDisplayTC) bRedrawCurves = true;
         return;
@@ -191,6 +193,8 @@ void CKorvaGlobalData::InitialiseTypeCurvePlot() {
     bgTCGenerated = false;
     DrawMainTypeCurvePlot(false);
     bDisplayTC = false;
+} catch (const std::exception& x) {
+    ReportCommandFailure(*this, x, kTCMatchNoMemory);
 }
 
 bool CKorvaGlobalData::bDoTCFileOpenDlg() {

@@ -211,7 +211,7 @@ void CKorvaGlobalData::UpdateTypeCurve() {
 
 // ---------------------------------------------------------------- dialogs of the run
 
-void CKorvaGlobalData::ForceParameter() {
+void CKorvaGlobalData::ForceParameter() try {
     // Permeability and area on the Cartesian production-data curves and for every fluid but oil.
     if (bPDACartesianPlot() || Reservoir.iFluidType != 0) {
         if (iTCMatchStage != 1) {
@@ -243,9 +243,11 @@ void CKorvaGlobalData::ForceParameter() {
     SearchForClosestCurve();
     EventArgs args;
     KorvaneEvent::RaiseUpdateResultEvent(this, &args);
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
 }
 
-void CKorvaGlobalData::ChangePext() {
+void CKorvaGlobalData::ChangePext() try {
     if (bInMatch) {
         Message(*this, kMsgError, "ST_TC_ERROR21");
         return;
@@ -255,9 +257,11 @@ void CKorvaGlobalData::ChangePext() {
     const forms::DialogResult result = dialog.ShowDialog();
     bgWizDisable = false;
     if (result == forms::DialogResult::OK) UpdateTypeCurve();
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
 }
 
-void CKorvaGlobalData::ChangeTCFilter() {
+void CKorvaGlobalData::ChangeTCFilter() try {
     if (!bTCDef) {
         Message(*this, kMsgError, "ST_TC_ERROR32");
         return;
@@ -267,6 +271,8 @@ void CKorvaGlobalData::ChangeTCFilter() {
     bgWizDisable = true;
     dialog.ShowDialog();
     bgWizDisable = false;
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
 }
 
 }  // namespace korva

@@ -4,8 +4,8 @@
 // generated model response as a one-curve family.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -108,15 +108,17 @@ bool CKorvaGlobalData::MatchTypeCurve(bool bPlot, const std::string& strKey) try
     }
     bInNext = false;
     return true;
-} catch (const std::bad_alloc&) {
-    // Memory ran out part way: the command ends as a refused one, with a message.
+} catch (const std::exception& x) {
+    // The command ends as a refused one, with a message: no move stays open, and a start that
+    // did not reach its first stage leaves no family defined (the next start reads one again).
     bInMatch = false;
     bInNext = false;
+    if (iTCMatchStage == 0) bTCDef = bDisplayTC = false;
     if (bTCResultsBoxHidden) {
         if (auto g = CurrentGraph()) g->iFlags |= kPlotResultsShown;
         bTCResultsBoxHidden = false;
     }
-    ReportNoMemory(*this);
+    ReportFailure(*this, x);
     return false;
 }
 
@@ -198,7 +200,7 @@ bool CKorvaGlobalData::DoTCImport() {
 
 // ---------------------------------------------------------------- stages
 
-bool CKorvaGlobalData::NextTypeCurve() {
+bool CKorvaGlobalData::NextTypeCurve() try {
     iNextTCMatchStage = 0;
     if (IsMcKinley(iModel, iMethod) && iGetMatchType(iModel, iMethod, iStage) == kMcKinleyEarly) {
         // The McKinley results need exactly one selected data point.
@@ -327,9 +329,24 @@ bool CKorvaGlobalData::NextTypeCurve() {
     }
     UpdatePlot(*this);
     return true;
+} catch (const std::exception& x) {
+    ReportFailure(*this, x);
+    bInNext = false;
+    RestoreAfterFailure([&] {
+        if (iNextTCMatchStage > 0 && iTCMatchStage == iNextTCMatchStage) {
+            // Past the fixed stage: back to it, as when the next stage's position cannot be set.
+            bInMatch = false;
+            BackTypeCurve();
+        } else if (bValidSlot(iTCMatchStage) && static_cast<std::size_t>(iTCMatchStage) < lpDupTCTPR.size() &&
+                   lpDupTCTPR[static_cast<std::size_t>(iTCMatchStage)] && !bHasFixedCurve(*this, iTCMatchStage)) {
+            // A fixed curve that did not reach the plot goes: the next Next makes it again.
+            DropFixedCurve(*this, iTCMatchStage);
+        }
+    });
+    return false;
 }
 
-bool CKorvaGlobalData::BackTypeCurve() {
+bool CKorvaGlobalData::BackTypeCurve() try {
     if (bInMatch) return false;
     bTCQMCancelShow = true;
     if (bHasFixedCurve(*this, iTCMatchStage) ||
@@ -383,6 +400,9 @@ bool CKorvaGlobalData::BackTypeCurve() {
         fTotalY = m->fTotalY;
     }
     return true;
+} catch (const std::exception& x) {
+    ReportFailure(*this, x);
+    return false;
 }
 
 // ---------------------------------------------------------------- generated families

@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cmath>
-#include <new>
+#include <exception>
 #include <string>
 
 #include "../core/CKorvaGlobalData.h"
+#include "../core/command_failure.h"
 #include "../core/host_constants.h"
 #include "../core/KorvaneEvent.h"
 #include "../core/records_plot.h"
@@ -43,14 +44,10 @@ inline void Message(CKorvaGlobalData& e, int kind, const std::string& key) {
     e.bgWizDisable = false;
 }
 
-// The message of a command that ran out of memory part way; should even the message find no
-// memory, the command still ends without an exception.
-inline void ReportNoMemory(CKorvaGlobalData& e) {
-    try {
-        Message(e, kMsgError, kTCMatchNoMemory);
-    } catch (const std::bad_alloc&) {
-    }
-    e.bgWizDisable = false;
+// The message of a type-curve command that an exception ended part way (no memory: the match's
+// own message); nothing of it throws.
+inline void ReportFailure(CKorvaGlobalData& e, const std::exception& x) noexcept {
+    ReportCommandFailure(e, x, kTCMatchNoMemory);
 }
 
 inline LAYER* CurrentLayer(CKorvaGlobalData& e) {

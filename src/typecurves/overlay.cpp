@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -184,7 +184,7 @@ bool CKorvaGlobalData::bNewTypeCurveBitmap(int width, int height) {
 // ---------------------------------------------------------------- building and placing
 
 void CKorvaGlobalData::CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, const std::shared_ptr<TPR_DATA>& lpTPR,
-                                        bool bResizing, int /*force: the drawing is the same for every curve*/) {
+                                        bool bResizing, int /*force: the drawing is the same for every curve*/) try {
     if (!lpGraph) return;
     bZoomed = false;
     PlotClass* plot = PlotOf(lpGraph.get());
@@ -291,6 +291,17 @@ void CKorvaGlobalData::CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, c
     TCBmp->MakeTransparent(kTCTransparent);
     bForceTCDraw = true;
     restoreAxes();
+} catch (const std::exception& x) {
+    // No overlay rather than one painted or placed in part; the axes as every build leaves them.
+    gTypeCurve.reset();
+    TCBmp.reset();
+    if (lpGraph)
+        for (const int a : {0, 1}) {
+            AXIS& axis = lpGraph->arrAXIS[static_cast<std::size_t>(a)];
+            axis.fMin = axis.fNormalMin;
+            axis.fMax = axis.fNormalMax;
+        }
+    match_run::ReportFailure(*this, x);
 }
 
 void CKorvaGlobalData::DrawTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR) {
@@ -308,8 +319,8 @@ void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int force) try 
         bRedrawCurves = false;
     }
     SearchForClosestCurve();  // emphasises the closest curve and hands the overlay to the plot
-} catch (const std::bad_alloc&) {
-    match_run::ReportNoMemory(*this);
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
 }
 
 // ---------------------------------------------------------------- moving and emphasising
@@ -388,9 +399,9 @@ void CKorvaGlobalData::RedrawTypeCurves(int /*force*/, int iDoInc, bool bDoSearc
     }
 
     HandOverlayToPlot();
-} catch (const std::bad_alloc&) {
+} catch (const std::exception& x) {
     // The step ends with a message; the overlay stays where it was moved.
-    match_run::ReportNoMemory(*this);
+    match_run::ReportFailure(*this, x);
 }
 
 void CKorvaGlobalData::HandOverlayToPlot() {
@@ -403,7 +414,7 @@ void CKorvaGlobalData::HandOverlayToPlot() {
 
 // ---------------------------------------------------------------- host commands
 
-void CKorvaGlobalData::ShowPdCurves() {
+void CKorvaGlobalData::ShowPdCurves() try {
     if (iTCMatchStage == 0) {
         if (objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR19");
         return;
@@ -413,9 +424,11 @@ void CKorvaGlobalData::ShowPdCurves() {
     const forms::DialogResult result = dialog.ShowDialog();
     bgWizDisable = false;
     if (result != forms::DialogResult::Cancel) RebuildOverlayInPlace(*this);
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
 }
 
-bool CKorvaGlobalData::AddTCtoPlot() {
+bool CKorvaGlobalData::AddTCtoPlot() try {
     iNextTCMatchStage = 0;
     if (lpDupTCTPRPlot.empty()) lpDupTCTPRPlot.resize(1);
     TPRPtr& copy = lpDupTCTPRPlot[0];
@@ -479,6 +492,23 @@ bool CKorvaGlobalData::AddTCtoPlot() {
         }
     }
     return true;
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
+    // A copy that did not reach the plot goes.
+    RestoreAfterFailure([&] {
+        if (lpDupTCTPRPlot.empty() || !lpDupTCTPRPlot[0]) return;
+        TPRPtr& copy = lpDupTCTPRPlot[0];
+        const auto graph = CurrentGraph();
+        const bool bShown = graph && !copy->lpColData.empty() &&
+                            std::any_of(graph->lpDataSets.begin(), graph->lpDataSets.end(), [&](const DATASET& d) {
+                                return !d.lpPlotData.empty() && d.lpPlotData[0] == copy->lpColData[0];
+                            });
+        if (!bShown) {
+            bDestroyTPR(copy);
+            copy.reset();
+        }
+    });
+    return false;
 }
 
 }  // namespace korva

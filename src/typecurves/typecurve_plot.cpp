@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/command_failure.h"
 #include "core/host_constants.h"
 #include "support/missing_value.h"
+#include "typecurves/family_file.h"
 #include "typecurves/overlay.h"
 
 namespace korva {
@@ -114,7 +116,7 @@ void RefuseUnavailableTCStep(CKorvaGlobalData& e) {
     if (e.objKorUtils) e.objKorUtils->bHandleError(kMsgError, "ST_TC_UNAVAILABLE");
 }
 
-void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
+void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) try {
     const bool bDeltaDerivative = bgDeltaTimeDerivative && bIsTamrelTimeAllowed();
     double xLo = -kMissingValue, xHi = kMissingValue, yLo = -kMissingValue, yHi = kMissingValue;
     if (!bCheckTestPeriods() || !bCheckPressureTransform()) return;
@@ -271,6 +273,10 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) {
     if (bCartesian) x.nTickCount = kLinearTickCount;
     TRX_SetAxisStyle(iCurrentPlot, 3, kAxis3Style, 0);
     bResetScales = true;
+} catch (const std::exception& x) {
+    // No data built in part: the plot is left empty, as for periods that cannot be analysed.
+    RestoreAfterFailure([&] { ReleaseTypeCurveTables(*this); });
+    ReportCommandFailure(*this, x, kTCMatchNoMemory);
 }
 
 void CKorvaGlobalData::InitialiseMcKinleyPlot() {

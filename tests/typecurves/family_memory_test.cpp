@@ -1,8 +1,10 @@
 // The memory a family read takes, counted by this program's operator new: a large family is read
 // in little more than its table, and memory that runs out during a read leaves the loaded family
 // and reaches the host as a message, never as an exception.
+#define KORVA_TEST_REPLACE_OPERATOR_NEW
+#include "support/allocation_faults.h"
+
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <atomic>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -21,74 +24,10 @@
 #include "typecurves/selection_dialogs.h"
 #include "typecurves/typecurve_fixture.h"
 
-namespace {
-
-// Bytes held by operator new since the count started, their peak, and a budget beyond which
-// operator new fails as it does when memory runs out.
-std::atomic<bool> gCounting{false};
-std::atomic<long long> gLive{0};
-std::atomic<long long> gPeak{0};
-std::atomic<long long> gBudget{-1};
-
-void* Allocate(std::size_t n) {
-    if (gCounting) {
-        const long long budget = gBudget;
-        if (budget >= 0 && gLive + static_cast<long long>(n) > budget) return nullptr;
-    }
-    void* p = std::malloc(n == 0 ? 1 : n);
-    if (p && gCounting) {
-        const long long live = gLive += static_cast<long long>(::malloc_usable_size(p));
-        for (long long peak = gPeak; live > peak && !gPeak.compare_exchange_weak(peak, live);) {
-        }
-    }
-    return p;
-}
-
-void Release(void* p) noexcept {
-    if (!p) return;
-    if (gCounting) gLive -= static_cast<long long>(::malloc_usable_size(p));
-    std::free(p);
-}
-
-// Counts (and with a budget limits) what operator new hands out until it goes.
-class AllocationCount {
-public:
-    explicit AllocationCount(long long budget = -1) {
-        gLive = 0;
-        gPeak = 0;
-        gBudget = budget;
-        gCounting = true;
-    }
-    ~AllocationCount() { Stop(); }
-    void Stop() {
-        gCounting = false;
-        gBudget = -1;
-    }
-    long long Live() const { return gLive; }
-    long long Peak() const { return gPeak; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (void* p = Allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (void* p = Allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
-
 namespace korva {
 namespace {
+
+using test::AllocationCount;
 
 constexpr int kCurves = 99;  // with their derivatives: 198 curve columns
 constexpr int kRows = 2000;
@@ -207,7 +146,10 @@ TEST_F(FamilyMemory, MemoryRunningOutDuringAReadLeavesTheLoadedFamily) {
 }
 
 // A drag step whose closest-curve search finds no memory ends with a message; the family and
-// its overlay stay, and the steps after it search again.
+// its overlay stay, and the steps after it search again. A paint whose rebuild of the overlay
+// finds no memory leaves no overlay rather than one drawn in part at the wrong place: its place
+// stays, the end of the move says it measured nothing, and the move made again rebuilds the
+// overlay where the stage stands.
 TEST_F(FamilyMemory, DragStepWithoutMemoryEndsWithAMessage) {
     WriteLargeFamily(folder / "radhomog.tch");
     OpenTypeCurvePlot();
@@ -217,26 +159,37 @@ TEST_F(FamilyMemory, DragStepWithoutMemoryEndsWithAMessage) {
     const TPRPtr family = engine->lpTCFamilyTPR;
     engine->xShiftOffset = 3;
     engine->yShiftOffset = 0;
-    for (const bool bPaint : {false, true}) {
-        SCOPED_TRACE(bPaint ? "paint" : "drag step");
+    auto withoutMemory = [&](const std::function<void()>& command) {
         fx.presenter->ClearMessages();
         {
             AllocationCount count(64 * 1024);  // far less than the search's copy of the curves
-            if (bPaint) {
-                EXPECT_NO_THROW(engine->DrawTypeCurves(RECT{}, 0));
-            } else {
-                EXPECT_NO_THROW(engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve));
-            }
+            EXPECT_NO_THROW(command());
         }
         EXPECT_TRUE(fx.HasMessage(kMsgError, kTCMatchNoMemory));
         EXPECT_FALSE(engine->bgWizDisable);
         EXPECT_EQ(engine->lpTCFamilyTPR, family);
-        EXPECT_TRUE(engine->TCBmp);
-    }
+    };
+    withoutMemory([&] { engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve); });
+    EXPECT_TRUE(engine->TCBmp);
     fx.presenter->ClearMessages();
     engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve);
     EXPECT_TRUE(fx.presenter->Messages().empty());
+    engine->DoTCCalculations();
+    const double movedX = engine->fTotalX, movedY = engine->fTotalY;
+    const TCRECT place = engine->rcTCRect;
+
+    engine->bRedrawCurves = true;
+    withoutMemory([&] { engine->DrawTypeCurves(RECT{}, 0); });
+    EXPECT_FALSE(engine->TCBmp);
+    EXPECT_EQ(engine->rcTCRect.left, place.left);
+    EXPECT_EQ(engine->rcTCRect.top, place.top);
+    EXPECT_FALSE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_TRUE(fx.HasMessage(kMsgError, kTCMoveMeasuredNothing));
     ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    ASSERT_TRUE(engine->TCBmp);
+    ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    EXPECT_NEAR(engine->fTotalX, movedX, engine->fxScale);
+    EXPECT_NEAR(engine->fTotalY, movedY, engine->fyScale);
 }
 
 }  // namespace

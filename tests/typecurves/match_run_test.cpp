@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/KorvaneEvent.h"
@@ -26,11 +29,13 @@
 #include "typecurves/curve_filter_dialog.h"
 #include "typecurves/display_dialogs.h"
 #include "typecurves/family_file.h"
+#include "typecurves/force_dialogs.h"
 #include "typecurves/nearest_curve_dialogs.h"
 #include "typecurves/overlay.h"
 #include "typecurves/selection_dialogs.h"
 #include "typecurves/storage_skin.h"
 #include "typecurves/typecurve_fixture.h"
+#include "support/allocation_faults.h"
 
 namespace korva {
 namespace {
@@ -731,6 +736,263 @@ TEST_F(MatchRunTest, ConsistencyCheckClearsTheTypeCurveMatch) {
         EXPECT_EQ(engine->iTCMatchStage, 1);
         EXPECT_EQ(engine->iStage, 0);
         ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    }
+}
+
+// ---------------------------------------------------------------- commands that fail part way
+
+// A type-curve command of the host in the state it is given: `run` makes it (its answer, true
+// for a command that answers nothing), `done` says afterwards whether it did its work, and
+// `later` is what the host does next, which must work after any failure.
+struct TCCommand {
+    std::function<void()> arrange;
+    std::function<bool()> run;
+    std::function<bool()> done;
+    std::function<bool()> later;
+};
+
+class MatchCommandFailure : public MatchRunTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    bool Start() { return engine->MatchTypeCurve(false, "MatchTypeCurve"); }
+    bool Finish() { return engine->MatchTypeCurve(false, "MatchTypeCurve") && Graph().Results.iNoOfResults > 0; }
+    bool Matched() { return Start() && Finish(); }
+    // A match made whole, after the end of a move a failure left open (which may measure nothing).
+    bool MatchedAgain() {
+        if (engine->bInMatch) engine->MatchTypeCurve(false, "MatchTypeCurve");
+        return !engine->bInMatch && Matched();
+    }
+    int Shown() {
+        int shown = 0;
+        engine->TCEnumDisplayedCurves(shown);
+        return shown;
+    }
+    // The answers a user gives to the dialogs of these commands.
+    void AnswerDialogs() {
+        presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [](CFrmTypeCurve& f) { f.btnOK.PerformClick(); });
+        presenter->SetScriptFor<CFrmTypeCurve4>("CFrmTypeCurve4", [](CFrmTypeCurve4& f) { f.btn_OK.PerformClick(); });
+        presenter->SetScriptFor<CFrmTypeCurve11>("CFrmTypeCurve11", [](CFrmTypeCurve11& f) {
+            for (auto* skip : {&f.cmb_Skip1, &f.cmb_Skip2, &f.cmb_Skip3}) skip->SetSelectedIndex(0);
+            f.btn_Ok.PerformClick();
+        });
+        presenter->SetScriptFor<CFrmTypeCurve3>("CFrmTypeCurve3", [](CFrmTypeCurve3& f) {
+            f.nupd_Permeability.SetValue(40.0);
+            f.btn_OK.PerformClick();
+        });
+        presenter->SetScriptFor<CFrmTypeCurve2>("CFrmTypeCurve2", [](CFrmTypeCurve2& f) { f.btn_OK.PerformClick(); });
+        presenter->SetScriptFor<CFrmTypeCurve9>("CFrmTypeCurve9", [](CFrmTypeCurve9& f) {
+            f.txt_ExtrapolateddPressure.EnterText("5000");
+            f.btn_OK.PerformClick();
+        });
+        presenter->SetScriptFor<CFrmTypeCurve8>("CFrmTypeCurve8", [](CFrmTypeCurve8& f) {
+            f.txt_SmoothingConstant_Value.EnterText("0.2");
+            f.btn_OK.PerformClick();
+        });
+    }
+    TCCommand Command(const std::string& name) {
+        CKorvaGlobalData& e = *engine;
+        auto nothing = [] {};
+        auto start = [this] { Start(); };
+        auto matched = [this] { Matched(); };
+        auto overlay = [&e] { return static_cast<bool>(e.TCBmp); };
+        // A void command: it answers true, its work shows in the state afterwards.
+        auto command = [](std::function<void()> f) {
+            return [f] {
+                f();
+                return true;
+            };
+        };
+        if (name == "MatchTypeCurveStart")
+            return {nothing, [this] { return Start(); }, [&e] { return e.bInMatch && e.TCBmp; },
+                    [this] { return MatchedAgain(); }};
+        if (name == "MatchTypeCurveFinish")
+            return {[this] {
+                        Start();
+                        Drag(2, 6, -4);
+                    },
+                    [&e] { return e.MatchTypeCurve(false, "MatchTypeCurve"); },
+                    [this] { return Graph().Results.iNoOfResults > 0; },
+                    [this] { return MatchedAgain(); }};
+        if (name == "RedrawTypeCurves")
+            return {[this] {
+                        Start();
+                        before = engine->rcTCRect.left;
+                    },
+                    command([this] { Drag(1, 5, 0); }), [this] { return engine->rcTCRect.left == before + 5; },
+                    [this] { return Finish(); }};
+        if (name == "DrawTypeCurves") {
+            // A paint that rebuilds the overlay.
+            auto paint = [&e] {
+                e.bRedrawCurves = true;
+                e.DrawTypeCurves(RECT{}, 0);
+            };
+            return {start, command(paint), overlay, [this, paint, overlay] {
+                        paint();
+                        return overlay() && Finish();
+                    }};
+        }
+        if (name == "CreateTypeCurves") {
+            auto build = [&e] { e.CreateTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, true, 0); };
+            return {start, command(build), overlay, [this, build, overlay] {
+                        build();
+                        return overlay() && Finish();
+                    }};
+        }
+        if (name == "ChangeTCFilter") {
+            auto filtered = [this] { return Shown() == 3 && engine->TCBmp; };
+            return {start, command([&e] { e.ChangeTCFilter(); }), filtered, [this, &e, filtered] {
+                        e.ChangeTCFilter();
+                        return filtered() && Finish();
+                    }};
+        }
+        if (name == "ShowPdCurves")
+            return {start, command([&e] { e.ShowPdCurves(); }), overlay, [this, &e, overlay] {
+                        e.ShowPdCurves();
+                        return overlay() && Finish();
+                    }};
+        if (name == "ForceParameter") {
+            auto forced = [&e] { return e.iStageStatus[0] == 2; };
+            return {matched, command([&e] { e.ForceParameter(); }), forced, [this, &e, forced] {
+                        e.ForceParameter();
+                        return forced() && MatchedAgain();
+                    }};
+        }
+        if (name == "ChangePext") {
+            auto results = [this] { return Graph().Results.iNoOfResults > 0; };
+            return {matched, command([&e] { e.ChangePext(); }), results, [this, &e, results] {
+                        e.ChangePext();
+                        return results() && MatchedAgain();
+                    }};
+        }
+        if (name == "NextTypeCurve")
+            return {matched, [&e] { return e.NextTypeCurve(); }, [&e] { return e.iTCMatchStage == 2; },
+                    [this, &e] {
+                        // From the stage it fixed, or back at it: Next reaches the boundary family.
+                        if (e.iTCMatchStage == 1 && !e.NextTypeCurve()) return false;
+                        return e.iTCMatchStage == 2 && e.lpTCFamilyTPR && e.lpTCFamilyTPR->iNoOfDataColumns == 5 &&
+                               MatchedAgain();
+                    }};
+        if (name == "BackTypeCurve")
+            return {[this] {
+                        Matched();
+                        engine->NextTypeCurve();
+                        Matched();
+                    },
+                    [&e] { return e.BackTypeCurve(); }, [&e] { return e.iTCMatchStage == 1; },
+                    [this] { return MatchedAgain(); }};
+        if (name == "AddTCtoPlot")
+            return {[this] {
+                        Matched();
+                        before = Datasets();
+                    },
+                    [&e] { return e.AddTCtoPlot(); }, [this] { return Datasets() == before + 1; },
+                    [this, &e] { return e.AddTCtoPlot() && MatchedAgain(); }};
+        if (name == "ChangeSmoothConstant")
+            return {nothing, [&e] { return e.ChangeSmoothConstant(); }, [&e] { return e.fSmoothingConsts[1] == 0.2; },
+                    [this, &e] {
+                        e.InitialiseTypeCurvePlot();
+                        return Datasets() > 0 && MatchedAgain();
+                    }};
+        if (name == "DrawMainTypeCurvePlot") {
+            auto drawn = [this, &e] { return !e.lpTypeCurveTPR.empty() && Datasets() > 0; };
+            return {[&e] { e.TRX_PurgeDataSets(kPlotTypeTypeCurve); }, command([&e] { e.DrawMainTypeCurvePlot(false); }),
+                    drawn, [this, &e, drawn] {
+                        e.TRX_PurgeDataSets(kPlotTypeTypeCurve);
+                        e.DrawMainTypeCurvePlot(false);
+                        return drawn() && MatchedAgain();
+                    }};
+        }
+        ADD_FAILURE() << "no command " << name;
+        return {nothing, [] { return false; }, [] { return false; }, [] { return false; }};
+    }
+    double before = 0.0;  // what the command changes, as it was before it
+};
+
+// Memory runs out at each allocation of the command in turn: no exception reaches the host,
+// nothing is left open (no move ended half way, no Next, no dialog state), a failure the command
+// meets itself is reported, and what the host does next works.
+TEST_P(MatchCommandFailure, MemoryRunningOutAtAnyAllocationEndsTheCommandCleanly) {
+    int failed = 0, reported = 0;  // runs that met the failure, and those the command reported
+    for (long long n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        TearDown();
+        std::filesystem::create_directories(folder);
+        SetUp();
+        AnswerDialogs();
+        TCCommand command = Command(GetParam());
+        command.arrange();
+        fx.presenter->ClearMessages();
+        bool bAnswer = false;
+        test::AllocationFailure failure(n);
+        EXPECT_NO_THROW(bAnswer = command.run());
+        failure.Stop();
+        if (!failure.Failed()) {
+            EXPECT_TRUE(bAnswer && command.done()) << "the command without a failure";
+            break;
+        }
+        ++failed;
+        EXPECT_FALSE(engine->bgWizDisable);
+        EXPECT_FALSE(engine->bInNext);
+        if (fx.HasMessage(kMsgError, kTCMatchNoMemory)) ++reported;
+        EXPECT_TRUE(command.later());
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(reported, 0) << "no failure reached the command's own handler";
+}
+
+INSTANTIATE_TEST_SUITE_P(TypeCurveCommands, MatchCommandFailure,
+                         ::testing::Values("MatchTypeCurveStart", "MatchTypeCurveFinish", "RedrawTypeCurves",
+                                           "DrawTypeCurves", "CreateTypeCurves", "ChangeTCFilter", "ShowPdCurves",
+                                           "ForceParameter", "ChangePext", "NextTypeCurve", "BackTypeCurve",
+                                           "AddTCtoPlot", "ChangeSmoothConstant", "DrawMainTypeCurvePlot"));
+
+// A host whose answer throws (a dialog of the command, or a handler of the plot event it raises)
+// ends the command with the message that it failed, naming what went wrong; nothing is left open
+// and the host's next command works.
+class HostAnswerFailure : public MatchCommandFailure {};
+
+TEST_F(HostAnswerFailure, AnswerThatThrowsEndsTheCommandWithAMessage) {
+    struct Case {
+        std::string name, answer;
+        bool bReturnsFailure;  // a command that answers true or false answers false
+    };
+    const std::vector<Case> cases{{"MatchTypeCurveStart", "CFrmTypeCurve", true},
+                                  {"MatchTypeCurveFinish", "CFrmTypeCurve4", true},
+                                  {"ChangeTCFilter", "CFrmTypeCurve11", false},
+                                  {"ForceParameter", "CFrmTypeCurve3", false},
+                                  {"ShowPdCurves", "CFrmTypeCurve2", false},
+                                  {"ChangePext", "CFrmTypeCurve9", false},
+                                  {"ChangeSmoothConstant", "CFrmTypeCurve8", true},
+                                  {"NextTypeCurve", "UpdatePlotEvent", true}};
+    for (const auto& [name, answer, bReturnsFailure] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        std::filesystem::create_directories(folder);
+        SetUp();
+        AnswerDialogs();
+        TCCommand command = Command(name);
+        command.arrange();
+        fx.presenter->ClearMessages();
+        const auto thrower = [](auto&&...) { throw std::out_of_range("host answer"); };
+        if (answer == "UpdatePlotEvent")
+            KorvaneEvent::add_UpdatePlotEvent({this, "throws"}, [thrower](void*, EventArgs*) { thrower(); });
+        else
+            presenter->SetScript(answer, [thrower](forms::Form&) { thrower(); });
+        bool bAnswer = true;
+        EXPECT_NO_THROW(bAnswer = command.run());
+        KorvaneEvent::remove_UpdatePlotEvent({this, "throws"});
+        AnswerDialogs();
+        if (bReturnsFailure) {
+            EXPECT_FALSE(bAnswer);
+        }
+        const auto messages = fx.presenter->Messages();
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+            return m.kind == kMsgError && m.text.find("could not be completed") != std::string::npos &&
+                   m.text.find("host answer") != std::string::npos;
+        }));
+        EXPECT_FALSE(engine->bgWizDisable);
+        EXPECT_FALSE(engine->bInNext);
+        EXPECT_TRUE(command.later());
     }
 }
 
