@@ -368,6 +368,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ReferenceNotANumber", {}, Match({"--reference", "k=nan"}), 2, "--reference: k=nan is not a finite number"},
         Case{"ReferenceBeyondTheNumbers", {}, Match({"--reference", "C=1e999"}), 2,
              "--reference: C=1e999 is not a finite number"},
+        Case{"BackThatUndoesTheMatch", {}, Match({"--back", "1"}), 2,
+             "--back: 1: the run matched 1 stage, and Back at the starting stage undoes the match"},
+        Case{"BackBeyondTheStages", {}, Match({"--next-stage", "time-match=0.02", "--back", "5"}), 2,
+             "--back: 5: the run matched 2 stages"},
+        Case{"NextStageNameGivenTwice", {}, Match({"--next-stage", "time-match=0.02 time-match=0.03"}), 2,
+             "--next-stage 'time-match=0.02 time-match=0.03': time-match is given twice"},
         Case{"ReferenceWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--reference", "k=21.5"}, 2,
              "--reference needs a match point"},
         // Numbers of options without group separators: "0,3" is no 3.
