@@ -520,6 +520,21 @@ TEST_F(MatchProgramTest, RateStepBetweenRowsKeepsItsTime) {
     EXPECT_NEAR(rows[0][0], 10.0 * 0.5 / 10.5, 1e-9);
 }
 
+// A rate history whose first step comes after the first row: the rows before it are at rest, and
+// its steps keep their times (the producing time is that of its steps, not of rows).
+TEST_F(MatchProgramTest, RateHistoryAfterTheFirstRowKeepsItsStepTimes) {
+    const std::string bare = Write("bare.csv", "t,p\n9.0,2990\n10.5,3040\n11.0,3090\n12.0,3100\n");
+    const std::string rates = Write("rates.csv", "time,rate\n9.5,500\n10.0,0\n");
+    const RunResult r = Run({bare, "--rates", rates, "--loglog-csv", File("o.csv").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("test period 3 (build-up)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tp = 0.5 hr"), std::string::npos) << r.out;
+    const auto rows = CsvNumbers(Read(File("o.csv")));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(rows[0][0], 0.5 * 0.5 / 1.0, 1e-9);
+    EXPECT_NEAR(rows[0][1], 50.0, 1e-9);
+}
+
 // Bourdet's test given in metric units gives the oilfield log-log table converted.
 TEST_F(MatchProgramTest, MetricInputGivesTheOilfieldAnalysisConverted) {
     constexpr double kPa = 6.894757293168361, m3 = 0.158987294928;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "korva_match/cleanup.h"
@@ -191,6 +192,30 @@ pid_t EndedPid() {
     return pid;
 }
 
+// A child that has ended and is not waited for while the object lasts: a zombie, whose id a
+// process still holds.
+class Zombie {
+public:
+    Zombie() : pid_(::fork()) {
+        if (pid_ == 0) ::_exit(0);
+        // ended once /proc says so
+        for (int i = 0; i < 1000 && State() != 'Z'; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Zombie() { ::waitpid(pid_, nullptr, 0); }
+    Zombie(const Zombie&) = delete;
+    Zombie& operator=(const Zombie&) = delete;
+    pid_t Pid() const { return pid_; }
+    char State() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const auto end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+    }
+
+private:
+    pid_t pid_;
+};
+
 class ProcessTest : public MatchProgramTest {
 protected:
     void SetUp() override {
@@ -243,6 +268,8 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
     const fs::path tmp = File("tmp"), out = File("out");
     const Case cases[] = {
         {SIGTERM, [&] { return HasEntryStarting(out, ".match.png.korva-match-tmp-"); }},
+        // while the picture writer's own temporary of the PNG's temporary exists
+        {SIGTERM, [&] { return HasEntryStarting(out, "..match.png.korva-match-tmp-"); }},
         {SIGINT, [&] { return HasEntryStarting(tmp, "korva-match-"); }},
         {SIGHUP, [&] { return HasEntryStarting(tmp, "korva-match-"); }},
         {SIGPIPE, [&] { return HasEntryStarting(out, ".match.csv.korva-match-tmp-"); }},
@@ -369,7 +396,10 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
     ASSERT_TRUE(HasEntryStarting(out, ".match.png.korva-match-tmp-"));
     ASSERT_TRUE(HasEntryStarting(tmp, "korva-match-"));
 
-    const std::string live = std::to_string(::getpid()), ended = std::to_string(EndedPid());
+    const Zombie zombie;
+    ASSERT_EQ(zombie.State(), 'Z');
+    const std::string live = std::to_string(::getpid()), ended = std::to_string(EndedPid()),
+                      dead = std::to_string(zombie.Pid());
     const std::vector<fs::path> kept{out / (".match.png.korva-match-tmp-" + live + "-1"),   // a live process's
                                      out / (".other.png.korva-match-tmp-" + ended + "-1"),  // not this run's output
                                      out / (".notes.tmp-" + ended + "-1"),                  // another program's
@@ -378,7 +408,13 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
                                      out / (".match.csv.korva-match-tmp-" + ended + "-x"),
                                      out / (".match.csv.korva-match-tmp-" + ended + "-2"),  // its lock is held
                                      tmp / ("korva-match-" + ended + "-abcdef"),             // a folder without its lock
-                                     tmp / "korva-match-folder"};
+                                     tmp / "korva-match-folder",
+                                     // what the picture writer made from a temporary: of a live
+                                     // process's, of one whose lock is held, or without its suffix
+                                     out / ("..match.png.korva-match-tmp-" + live + "-1." + live + "-0.tmp"),
+                                     out / ("..match.csv.korva-match-tmp-" + ended + "-2." + ended + "-0.tmp"),
+                                     out / ("..match.png.korva-match-tmp-" + ended + "-5"),
+                                     out / ("..other.png.korva-match-tmp-" + ended + "-1." + ended + "-0.tmp")};
     for (const fs::path& k : kept) {
         if (k.parent_path() == tmp) fs::create_directory(k);
         else std::ofstream(k) << "x";
@@ -386,10 +422,20 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
     const int held = ::open(kept[6].c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const std::vector<fs::path> ours{out / (".match.csv.korva-match-tmp-" + ended + "-7"),  // ended, lock free
-                                     tmp / ("korva-match-" + ended + "-ghijkl")};
-    std::ofstream(ours[0]) << "x";
-    fs::create_directory(ours[1]);
-    std::ofstream(ours[1] / "korva-match.lock") << "";
+                                     tmp / ("korva-match-" + ended + "-ghijkl"),
+                                     out / (".match.png.korva-match-tmp-" + dead + "-1"),   // of a zombie
+                                     tmp / ("korva-match-" + dead + "-mnopqr"),
+                                     // what the picture writer made from an ended run's temporary
+                                     out / ("..match.png.korva-match-tmp-" + ended + "-3." + ended + "-0.tmp"),
+                                     out / ("..match.png.korva-match-tmp-" + dead + "-1." + dead + "-0.tmp")};
+    for (const fs::path& o : ours) {
+        if (o.parent_path() != tmp) {
+            std::ofstream(o) << "x";
+            continue;
+        }
+        fs::create_directory(o);
+        std::ofstream(o / "korva-match.lock") << "";
+    }
 
     const ProcessRun next = RunProgram(Launch(MatchArgs(), tmp.string(), logs.Path() / "err.txt"));
     ::close(held);
@@ -432,6 +478,85 @@ TEST_F(ProcessTest, RenameStepPutsEveryOutputInPlaceOrNone) {
     EXPECT_EQ(Read(out / "picture.png"), "new picture");
     EXPECT_EQ(Snapshot(out), (std::vector<std::string>{"folder.png", "folder.png/inside", "picture.png: new picture",
                                                        "table.csv: new table"}));
+}
+
+// The temporaries of an output are known by its name however it is spelt: one that starts with a
+// dot, one too long to leave room for the temporary's mark in a file name (its temporaries hold a
+// shortened form of it, told apart from another's of the same start). What an ended run left of
+// them goes; a like name of another output stays.
+TEST_F(ProcessTest, LeftoversOfEveryOutputNameAreKnown) {
+    const fs::path out = File("out");
+    const std::string self = "-" + std::to_string(::getpid()) + "-", ended = "-" + std::to_string(EndedPid()) + "-";
+    auto endedName = [&](const std::string& target, unsigned serial) {
+        std::string name = TemporaryName(target, serial);
+        return name.replace(name.rfind(self), self.size(), ended);
+    };
+    const std::string longName = std::string(200, 'a') + "\xC3\xA9" + std::string(50, 'b') + ".png";  // 256 bytes
+    const std::string longOther = std::string(200, 'a') + "\xC3\xA9" + std::string(50, 'c') + ".png";
+    ASSERT_EQ(longName.size(), 256u);
+    for (const std::string& target : {longName, longOther}) {
+        // room for the picture writer's ".NAME.PID-N.tmp" of it, in a file name of 255 bytes
+        EXPECT_LE(TemporaryName(target, 4294967295u).size() + 27, 255u);
+    }
+    EXPECT_NE(TemporaryName(longName, 1), TemporaryName(longOther, 1));
+    for (const std::string& target : {std::string(".hidden.png"), longName}) {
+        SCOPED_TRACE(target.substr(0, 20));
+        const std::string temporary = endedName(target, 1);
+        const std::vector<fs::path> ours{out / temporary, out / ("." + temporary + "." + ended.substr(1) + "0.tmp")};
+        const std::vector<fs::path> kept{out / endedName(target == longName ? longOther : "hidden.png", 1)};
+        for (const auto& f : {ours, kept})
+            for (const fs::path& p : f) std::ofstream(p) << "x";
+        PurgeEndedTemporaries(out.string(), target);
+        for (const fs::path& o : ours) EXPECT_FALSE(fs::exists(o)) << o;
+        for (const fs::path& k : kept) EXPECT_TRUE(fs::exists(k)) << k;
+        fs::remove_all(out);
+        fs::create_directory(out);
+    }
+}
+
+// Outputs whose names are as long as a file name may be are written like any other, and leave
+// nothing beside them.
+TEST_F(ProcessTest, OutputsOfTheLongestNamesAreWritten) {
+    const fs::path png = File("out/" + std::string(251, 'p') + ".png"), csv = File("out/" + std::string(251, 'c') + ".csv");
+    const std::vector<std::string> args{Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini"),
+                                        "--pressure-match", "0.0114", "--time-match", "12.0", "--png", png.string(),
+                                        "--loglog-csv", csv.string()};
+    const ProcessRun r = RunProgram(Launch(args, File("tmp").string(), logs.Path() / "err.txt"));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(File("out"))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{csv.filename().string(), png.filename().string()}));
+    EXPECT_TRUE(IsEmpty(File("tmp")));
+}
+
+// Runs that write the same outputs put theirs in place one after the other, never interleaved:
+// a run whose results are printed waits while another holds the outputs' folder, and then puts
+// all of its outputs in place.
+TEST_F(ProcessTest, OutputsWaitForTheFolderAnotherRunPutsOutputsIn) {
+    const int folder = ::open(File("out").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    Launch l{MatchArgs(), File("tmp").string(), logs.Path() / "err.txt", Stdout::kFile, logs.Path() / "printed.txt"};
+    std::optional<Clock::time_point> printed;
+    bool inPlaceWhileHeld = false, released = false;
+    l.trigger = [&] {
+        std::error_code ec;
+        if (!printed && fs::file_size(logs.Path() / "printed.txt", ec) > 0 && !ec) printed = Clock::now();
+        if (!printed || released) return false;
+        inPlaceWhileHeld = inPlaceWhileHeld || fs::exists(File("out/match.png")) || fs::exists(File("out/match.csv"));
+        if (Clock::now() - *printed > std::chrono::milliseconds(500)) released = ::flock(folder, LOCK_UN) == 0;
+        return false;
+    };
+    l.sig = SIGTERM;  // never sent: the trigger only watches
+    const ProcessRun r = RunProgram(l);
+    ::close(folder);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    ASSERT_TRUE(printed.has_value()) << "the results were never seen printed";
+    EXPECT_FALSE(inPlaceWhileHeld) << "an output was put in place while another run held the folder";
+    EXPECT_TRUE(fs::exists(File("out/match.png")) && fs::exists(File("out/match.csv")));
 }
 
 // The inode of a file, 0 when there is none.

@@ -44,6 +44,16 @@ std::string Row(double t, double p, double q) {
     return b;
 }
 
+// The published build-up's times and pressures alone, for a rate history given apart.
+std::string BourdetPressures() {
+    const std::string all = BourdetRows([](double t, double p, double) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.10g,%.10g", t, p);
+        return std::string(b);
+    });
+    return "time_h,pressure_psi\n" + all.substr(all.find('\n') + 1);
+}
+
 using korva::test::ScopedEnv;
 
 // What a file of a case is: its text, or one of these.
@@ -251,6 +261,26 @@ INSTANTIATE_TEST_SUITE_P(
              MatchRows(), 1, "The rate change at 18.04 h has no measured pressure at or before it (an empty pressure cell"},
         Case{"TwoRows", {{"data.csv", BourdetRows(Row, 2)}}, MatchRows(), 1,
              "test period 2 (build-up) gives 1 point on the log-log plot; a match needs 3 or more"},
+        // A period that no rate change starts has no response to match (the engine would take a
+        // rate of 1 for it); a rate history after the last row has no rows to match.
+        Case{"RateHistoryThatNeverFlows", {{"data.csv", BourdetPressures()}, {"rates.csv", "time,rate\n0,0\n18.04,0\n"}},
+             MatchRows({"--rates", "@rates.csv", "--initial-pressure", "2540", "--time-function", "elapsed"}), 1,
+             "test period 1 (build-up) cannot be matched: every rate of the rate history is 0"},
+        Case{"RestBeforeTheFirstRate",
+             {{"data.csv", BourdetRows(Row, std::string::npos, "time_h,pressure_psi,rate_stbd\n0,2540,0\n1,2540,0\n2,2540,0\n3,2540,0")}},
+             MatchRows({"--period", "1", "--time-function", "elapsed"}), 1,
+             "test period 1 (build-up) cannot be matched: no rate change starts it (it is the rest before the first "
+             "rate, from 0 h)"},
+        Case{"RateHistoryAfterTheLastRow", {{"data.csv", BourdetPressures()}, {"rates.csv", "time,rate\n100,1500\n200,0\n"}},
+             MatchRows({"--rates", "@rates.csv"}), 1,
+             "test period 3 (build-up) puts no point on the log-log plot: it has no measured pressure after its start at 200 h"},
+        Case{"TimesOfSevenDigitsFallingBack",
+             {{"data.csv", "time_h,pressure_psi,rate_stbd\n1234567.1,2000,1500\n1234567.2,2000,1500\n1234567.15,2000,1500\n"}},
+             MatchRows(), 2, "data.csv:4:1: time 1234567.15 h does not rise after 1234567.2 h on line 3"},
+        Case{"DateTimesFallingBack",
+             {{"data.csv", "time,pressure,rate\n2024-03-01 00:00,2540,0\n2024-03-01 00:30,2500,1500\n"
+                           "2024-03-01 00:20,2490,1500\n"}},
+             MatchRows(), 2, "data.csv:4:1: time '2024-03-01 00:20' does not rise after '2024-03-01 00:30' on line 3"},
         // Well, layer and fluid values in their physical range, named where they are read.
         Case{"NegativeThickness", {{"well.ini", IniWith("h = 73", "h = -73")}}, MatchIni(), 2,
              "well.ini:9:5: [layer] h = '-73': Formation thickness must lie between 1E-06 and 100000 ft."},
@@ -301,6 +331,14 @@ INSTANTIATE_TEST_SUITE_P(
              "well.ini:1: the file is UTF-16 text"},
         Case{"NulInTheIni", {{"well.ini", IniWith("mu = 0.5", std::string("mu = 0.\0" "5", 9))}}, MatchIni(), 2,
              "well.ini:14: a NUL character"},
+        Case{"RateStepBeyondAnyWellInTheIni",
+             {{"data.csv", BourdetPressures()}, {"well.ini", IniWith("", "") + "[rates]\nstep1 = 0, 1e9\nstep2 = 18.04, 0\n"}},
+             Match({}, "@data.csv", "@well.ini"), 2,
+             "well.ini:17:9: [rates] step1: the rate 1e9 STB/d lies beyond any well's (at most 1000000 STB/d"},
+        Case{"RateStepTimeBeyondAnyTestInTheIni",
+             {{"data.csv", BourdetPressures()}, {"well.ini", IniWith("", "") + "[rates]\nstep1 = -1e300, 1500\nstep2 = 18.04, 0\n"}},
+             Match({}, "@data.csv", "@well.ini"), 2,
+             "well.ini:17:9: [rates] step1: the time -1e300 h lies beyond any test (at most 1E+07 h"},
         Case{"RateStepOfRoundingNoiseInTheIni", {{"well.ini", IniWith("", "") + "[rates]\nstep1 = 0, 1500\nstep2 = 18.04, 0.001\n"}},
              MatchIni(), 2, "well.ini:18:9: the rate 0.001 STB/d is not 0, yet a millionth or less of the largest rate (1500 STB/d)"},
         // A value given empty is refused, never read as the option left out.
@@ -330,6 +368,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ReferenceNotANumber", {}, Match({"--reference", "k=nan"}), 2, "--reference: k=nan is not a finite number"},
         Case{"ReferenceBeyondTheNumbers", {}, Match({"--reference", "C=1e999"}), 2,
              "--reference: C=1e999 is not a finite number"},
+        Case{"BackThatUndoesTheMatch", {}, Match({"--back", "1"}), 2,
+             "--back: 1: the run matched 1 stage, and Back at the starting stage undoes the match"},
+        Case{"BackBeyondTheStages", {}, Match({"--next-stage", "time-match=0.02", "--back", "5"}), 2,
+             "--back: 5: the run matched 2 stages"},
+        Case{"NextStageNameGivenTwice", {}, Match({"--next-stage", "time-match=0.02 time-match=0.03"}), 2,
+             "--next-stage 'time-match=0.02 time-match=0.03': time-match is given twice"},
         Case{"ReferenceWithoutAMatchPoint", {}, {"%data", "--ini", "%ini", "--reference", "k=21.5"}, 2,
              "--reference needs a match point"},
         // Numbers of options without group separators: "0,3" is no 3.

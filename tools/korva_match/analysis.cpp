@@ -121,12 +121,23 @@ std::vector<RateStep> WithoutRepeats(const std::vector<RateStep>& steps) {
     return out;
 }
 
+// A rate history without its repeated steps, from the first measured row on: rows before its
+// first step lie in a rest (no rate flowed before it), which becomes a step of rate 0 at the
+// first row. Without it the engine finds rows before every flow period and makes the periods
+// again from the rows' rates, at row times.
+std::vector<RateStep> WithRestBefore(const std::vector<RateStep>& steps, const std::vector<double>& t) {
+    std::vector<RateStep> all;
+    if (!steps.empty() && !t.empty() && steps.front().t > t.front()) all.push_back({t.front(), 0.0});
+    all.insert(all.end(), steps.begin(), steps.end());
+    return WithoutRepeats(all);
+}
+
 }  // namespace
 
 void Analysis::Build(AnalysisSetup& s) {
     CKorvaGlobalData& e = *engine_;
     MeasuredTest& m = s.test;
-    const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : WithoutRepeats(s.rates);
+    const std::vector<RateStep> steps = s.rates.empty() ? RateHistoryFromRows(m) : WithRestBefore(s.rates, m.t);
 
     // The well, its layer and the fluid: the first well and layer of the reservoir tree.
     e.Reservoir.iFluidType = 0;

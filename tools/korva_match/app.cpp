@@ -501,7 +501,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                        ") is not a drawdown; the production-data curves match a drawdown at varying rates "
                        "(choose one with --period)");
         if (auto problem = SmoothingProblem(analysis, o.smoothing)) return bad(*problem);
-        auto problem = LogLogPlotProblem(analysis, units, o.match.Requested());
+        auto problem = RateChangeProblem(analysis);
+        if (!problem) problem = LogLogPlotProblem(analysis, units, o.match.Requested());
         if (!problem) problem = PressureTrendProblem(analysis, units);
         if (problem) {
             const std::string what = PrintableName(o.data) + ": " + *problem;

@@ -147,6 +147,26 @@ std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const UserUnits
            qu + ")";
 }
 
+std::optional<std::string> RateChangeProblem(Analysis& analysis) {
+    CKorvaGlobalData& e = analysis.Engine();
+    const WELL& well = e.Reservoir.lpWells[0];
+    if (well.lpTPR.empty() || !well.lpTPR[0] || analysis.TestPeriod() < 1) return std::nullopt;
+    const TPR_DATA& table = *well.lpTPR[0];
+    const TEST_PERIOD& tp = table.tpTestPeriod[static_cast<std::size_t>(analysis.TestPeriod() - 1)];
+    const auto& fps = table.lpFlowPeriods;
+    const auto first = static_cast<std::size_t>(tp.iStartFlowPeriod);
+    if (first >= fps.size()) return std::nullopt;
+    const double before = first > 0 ? fps[first - 1].fRate : 0.0;
+    if (fps[first].fRate != before) return std::nullopt;
+    const std::string period = "test period " + std::to_string(analysis.TestPeriod()) + " (" + analysis.TestPeriodKind() + ")";
+    const bool bFlows = std::any_of(fps.begin(), fps.end(), [](const FLOW_PERIOD& f) { return f.fRate != 0.0; });
+    if (!bFlows)
+        return period + " cannot be matched: every rate of the rate history is 0, so no rate change starts a test " +
+               "period and no pressure change responds to one (check the rates: a flowing rate is not 0)";
+    return period + " cannot be matched: no rate change starts it (it is the rest before the first rate, from " +
+           Number(fps[first].fTime) + " h), so no pressure change responds to one; choose another with --period";
+}
+
 std::optional<std::string> PressureTrendProblem(Analysis& analysis, const UserUnits& units) {
     CKorvaGlobalData& e = analysis.Engine();
     const WELL& well = e.Reservoir.lpWells[0];

@@ -35,6 +35,11 @@ std::optional<std::string> MissingMatchValues(const WellData& well);
 // than a match needs) or nullopt.
 std::optional<std::string> LogLogPlotProblem(Analysis& analysis, const UserUnits& units, bool bMatch);
 
+// Why the analysed period cannot be matched because no rate change starts it (a rest before the
+// first rate, or a rate history that never flows), or nullopt: its pressure responds to nothing,
+// and the engine would normalise it by a rate of 1.
+std::optional<std::string> RateChangeProblem(Analysis& analysis);
+
 // Why the analysed period cannot be matched although it puts points on the log-log plot: its
 // pressure moves the wrong way for the rate change that starts it over most of its rows (a
 // drawdown's pressure that rises, a build-up's that falls), or nullopt. Two of every three pairs

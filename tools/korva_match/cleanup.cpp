@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -37,10 +39,13 @@ std::mutex& Lock() {
     static std::mutex m;
     return m;
 }
-// Each registered path with the descriptor that holds its lock.
+// Each registered path with the descriptor that holds its lock. A file's writer may make files of
+// its own beside it, named from its name (the picture writer's ".NAME.PID-N.tmp"): they start
+// with `derived` in `folder`, both prepared as text here, as the signal cleanup cannot allocate.
 struct Entry {
     int fd = -1;
     bool folder = false;
+    std::string parent, derived;
 };
 std::map<std::string, Entry>& Registered() {
     static std::map<std::string, Entry> paths;
@@ -97,9 +102,36 @@ void RemovePath(const char* path, bool bFolder) {
     errno = saved;
 }
 
+// Removes the regular files of the folder `folder` whose names start with `prefix`; errno is kept.
+void RemoveDerived(const char* folder, const char* prefix) {
+    const int saved = errno;
+    const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        errno = saved;
+        return;
+    }
+    alignas(8) char buffer[2048];
+    for (ssize_t n; (n = ::getdents64(dir, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += d->d_reclen;
+            std::size_t i = 0;
+            while (prefix[i] != '\0' && d->d_name[i] == prefix[i]) ++i;
+            if (prefix[i] != '\0') continue;
+            struct stat st {};
+            if (::fstatat(dir, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) ::unlinkat(dir, d->d_name, 0);
+        }
+    }
+    ::close(dir);
+    errno = saved;
+}
+
 // What the signal cleanup removes, before the program ends and once more after.
 void RemoveEveryRegistered() {
-    for (const auto& [path, entry] : Registered()) RemovePath(path.c_str(), entry.folder);
+    for (const auto& [path, entry] : Registered()) {
+        RemovePath(path.c_str(), entry.folder);
+        if (!entry.folder) RemoveDerived(entry.parent.c_str(), entry.derived.c_str());
+    }
 }
 
 // Closes the lock of a registered path and forgets it; whether it was a folder.
@@ -130,7 +162,23 @@ int OpenLocked(const std::string& path, int flags) {
     return fd;
 }
 
-bool ProcessAlive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+// Whether the process `pid` runs: it exists and is no zombie (a process that has ended, whose
+// exit status its parent has not collected yet).
+bool ProcessAlive(long pid) {
+    if (pid <= 0 || !(::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return false;
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char stat[512];
+    const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (n <= 0) return true;
+    stat[n] = '\0';
+    // "PID (NAME) STATE ...": the name may hold parentheses, the state follows the last one.
+    const char* end = std::strrchr(stat, ')');
+    return !(end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X'));
+}
 
 bool AllDigits(const std::string& s) {
     if (s.empty() || s.size() > 10) return false;
@@ -149,14 +197,48 @@ long ScratchPid(const std::string& name) {
     return std::strtol(rest.c_str(), nullptr, 10);
 }
 
-// The process id in the name of a temporary of the output `target` (".TARGET.korva-match-tmp-PID-N"), or 0.
-long TemporaryPid(const std::string& name, const std::string& target) {
-    const std::string prefix = "." + target + kTemporaryMark;
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
-    const std::string rest = name.substr(prefix.size());
-    const auto dash = rest.find('-');
-    if (dash == std::string::npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1))) return 0;
-    return std::strtol(rest.c_str(), nullptr, 10);
+// The output's name as its temporaries hold it: as it stands, or, when it is so long that the
+// name of a temporary (and of what the picture writer makes from that) would pass the longest
+// file name, its start and a hash of the whole.
+constexpr std::size_t kLongestTargetInName = 160;
+std::string TargetInName(const std::string& target) {
+    if (target.size() <= kLongestTargetInName) return target;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : target) hash = (hash ^ c) * 1099511628211ull;
+    std::size_t cut = kLongestTargetInName - 17;
+    while (cut > 0 && (static_cast<unsigned char>(target[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "~%016llx", static_cast<unsigned long long>(hash));
+    return target.substr(0, cut) + hex;
+}
+
+// The process id in the name of a temporary of the output `target`
+// (".TARGET.korva-match-tmp-PID-N"), or 0. With `derived`, also in the name of a file the
+// picture writer made from such a temporary (a '.' before it, a '.' and more after it), and
+// `derived` says which it is; `base` is the name of the temporary.
+long TemporaryPid(const std::string& name, const std::string& target, std::string* base = nullptr, bool* derived = nullptr) {
+    const std::string prefix = "." + TargetInName(target) + kTemporaryMark;
+    auto parse = [&](const std::string& own, bool bSuffix) -> long {
+        if (own.size() <= prefix.size() || own.compare(0, prefix.size(), prefix) != 0) return 0;
+        const std::string rest = own.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == std::string::npos) return 0;
+        std::string serial = rest.substr(dash + 1);
+        if (bSuffix) {
+            const auto dot = serial.find('.');
+            if (dot == std::string::npos || dot + 1 == serial.size()) return 0;
+            serial.resize(dot);
+        }
+        if (!AllDigits(rest.substr(0, dash)) || !AllDigits(serial)) return 0;
+        if (base) *base = prefix + rest.substr(0, dash) + "-" + serial;
+        return std::strtol(rest.c_str(), nullptr, 10);
+    };
+    if (derived) *derived = false;
+    if (const long pid = parse(name, false)) return pid;
+    if (!derived || name.size() < 2 || name[0] != '.') return 0;
+    const long pid = parse(name.substr(1), true);
+    *derived = pid != 0;
+    return pid;
 }
 
 // Whether what the process `pid` made may be gone: it has ended, or it is this process, which
@@ -171,6 +253,53 @@ bool OwnEntry(const std::string& path, mode_t kind, struct stat& st) {
     return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid();
 }
 
+// The folders of the targets of a rename step, each held by an exclusive flock while the object
+// lasts, so that the steps of runs writing the same outputs do not interleave (the table of one
+// beside the picture of another). Taken in the order of their device and inode, which every run
+// shares; a folder that cannot be opened or locked (a file system without flock, a lock held for
+// long) is renamed into unlocked, as before.
+class FolderLocks {
+public:
+    explicit FolderLocks(const std::vector<PendingRename>& renames) {
+        std::vector<std::pair<std::pair<dev_t, ino_t>, int>> open;
+        for (const PendingRename& r : renames) {
+            const fs::path target(r.target);
+            const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat st {};
+            if (fd < 0) continue;
+            if (::fstat(fd, &st) != 0 ||
+                std::any_of(open.begin(), open.end(), [&](const auto& o) { return o.first == std::pair{st.st_dev, st.st_ino}; })) {
+                ::close(fd);
+                continue;
+            }
+            open.push_back({{st.st_dev, st.st_ino}, fd});
+        }
+        std::sort(open.begin(), open.end());
+        for (const auto& [id, fd] : open) {
+            // Another run holds it only while it renames: a few system calls.
+            bool bLocked = false;
+            for (int attempt = 0; attempt < 5000 && !bLocked; ++attempt) {
+                bLocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                if (!bLocked && errno != EWOULDBLOCK && errno != EINTR) break;
+                if (!bLocked) {
+                    const timespec pause{0, 1'000'000};
+                    ::nanosleep(&pause, nullptr);
+                }
+            }
+            fds_.push_back(fd);
+        }
+    }
+    ~FolderLocks() {
+        for (int fd : fds_) ::close(fd);  // closing the descriptor frees its lock
+    }
+    FolderLocks(const FolderLocks&) = delete;
+    FolderLocks& operator=(const FolderLocks&) = delete;
+
+private:
+    std::vector<int> fds_;
+};
+
 }  // namespace
 
 std::string ScratchFolderPattern(const std::string& base) {
@@ -178,7 +307,8 @@ std::string ScratchFolderPattern(const std::string& base) {
 }
 
 std::string TemporaryName(const std::string& target, unsigned serial) {
-    return "." + target + kTemporaryMark + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(serial);
+    return "." + TargetInName(target) + kTemporaryMark + std::to_string(static_cast<long>(::getpid())) + "-" +
+           std::to_string(serial);
 }
 
 bool CreateRegisteredFile(const std::string& path) {
@@ -186,7 +316,9 @@ bool CreateRegisteredFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     ::flock(fd, LOCK_EX | LOCK_NB);  // a fresh file: nobody else holds it
-    Registered()[path] = Entry{fd, false};
+    const fs::path p(path);
+    Registered()[path] = Entry{fd, false, p.has_parent_path() ? p.parent_path().string() : std::string("."),
+                               "." + p.filename().string()};
     return true;
 }
 
@@ -202,7 +334,7 @@ std::string CreateRegisteredFolder(const std::string& pattern) {
         errno = saved;
         return {};
     }
-    Registered()[path] = Entry{fd, true};
+    Registered()[path] = Entry{fd, true, {}, {}};
     return path;
 }
 
@@ -213,6 +345,7 @@ std::optional<std::size_t> RenameRegisteredFiles(const std::vector<PendingRename
     done.reserve(renames.size());
     std::optional<std::size_t> failed;
     std::lock_guard lock(Lock());
+    const FolderLocks folders(renames);
     for (std::size_t i = 0; i < renames.size() && !failed; ++i) {
         const char* tmp = renames[i].tmp.c_str();
         const char* target = renames[i].target.c_str();
@@ -271,14 +404,20 @@ void PurgeEndedTemporaries(const std::string& folder, const std::string& target)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string path = it->path().string();
-        const long pid = TemporaryPid(it->path().filename().string(), target);
+        std::string base;
+        bool bDerived = false;
+        const long pid = TemporaryPid(it->path().filename().string(), target, &base, &bDerived);
         struct stat st {};
-        if (!pid || !OwnEntry(path, S_IFREG, st) || !Ended(pid, path)) continue;
-        const int fd = OpenLocked(path, O_RDONLY);
-        if (fd < 0) continue;
+        const std::string basePath = (it->path().parent_path() / base).string();
+        if (!pid || !OwnEntry(path, S_IFREG, st) || !Ended(pid, basePath)) continue;
+        // What the picture writer made from a temporary carries no lock: the temporary's lock (or
+        // its absence) tells that its run has ended.
+        const int fd = OpenLocked(bDerived ? basePath : path, O_RDONLY);
+        if (fd < 0 && !(bDerived && errno == ENOENT)) continue;
         struct stat held {};
-        if (::fstat(fd, &held) == 0 && held.st_ino == st.st_ino && held.st_dev == st.st_dev) ::unlink(path.c_str());
-        ::close(fd);
+        if (bDerived || (::fstat(fd, &held) == 0 && held.st_ino == st.st_ino && held.st_dev == st.st_dev))
+            ::unlink(path.c_str());
+        if (fd >= 0) ::close(fd);
     }
 }
 

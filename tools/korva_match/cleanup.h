@@ -17,7 +17,8 @@
 namespace korva::match {
 
 // Creates the file `path` (which must not exist yet), locks and registers it; false (with errno)
-// when it cannot.
+// when it cannot. The signal cleanup removes it and the files its writer made from its name
+// beside it (".NAME...").
 bool CreateRegisteredFile(const std::string& path);
 // Creates a fresh folder from a mkdtemp template ("...XXXXXX") with its lock file, and registers
 // it; "" (with errno) when it cannot.
@@ -29,7 +30,8 @@ struct PendingRename {
 };
 // Puts every temporary in place as one step: all of them, or, when one cannot be renamed, none
 // (the targets renamed before it get their old files back where the file system can exchange
-// two names; a target that did not exist goes again). A signal that stops the program meanwhile
+// two names; a target that did not exist goes again). The targets' folders are locked meanwhile,
+// so that the steps of two runs do not interleave. A signal that stops the program meanwhile
 // waits for the step to end. The temporaries are forgotten and removed either way; returns the
 // index of the one that could not be put in place, or nullopt.
 std::optional<std::size_t> RenameRegisteredFiles(const std::vector<PendingRename>& renames);
@@ -40,7 +42,9 @@ void RemoveRegistered(const std::string& path);
 void RemoveAllRegistered();
 
 // The name of a run's scratch folder in `base` (a mkdtemp template holding the process id) and
-// the name of a temporary file beside `target` (a file name) with the process id and `serial`.
+// the name of a temporary file beside `target` (a file name) with the process id and `serial`
+// (".TARGET.korva-match-tmp-PID-N"; a target too long to leave room for that in a file name is
+// shortened to its start and a hash of it).
 std::string ScratchFolderPattern(const std::string& base);
 std::string TemporaryName(const std::string& target, unsigned serial);
 
@@ -50,7 +54,9 @@ std::string TemporaryName(const std::string& target, unsigned serial);
 void PurgeEndedScratchFolders(const std::string& base);
 // Removes from `folder` the temporaries of the output `target` (a file name) that ended runs
 // left there: named by TemporaryName for that output, regular files of this user, their process
-// gone and their lock free. Nothing else is touched.
+// gone (or a zombie) and their lock free; and what the picture writer made from such a temporary
+// (its name, a '.' before it and a '.'-suffix after), when that temporary's lock is free or it is
+// gone. Nothing else is touched.
 void PurgeEndedTemporaries(const std::string& folder, const std::string& target);
 
 // For main(), before any other thread is started: blocks SIGINT, SIGTERM, SIGHUP and SIGPIPE

@@ -519,6 +519,13 @@ void MatchDriver::Run() {
     }
 
     option_ = "--back";
+    // Back at the starting stage undoes the match itself: a run asked for a match and for its
+    // undoing has nothing to report.
+    if (r_.iBack > 0 && r_.iBack >= e_.iTCMatchStage)
+        throw InputError("--back", 0, 0,
+                         std::to_string(r_.iBack) + ": the run matched " + std::to_string(e_.iTCMatchStage) +
+                             (e_.iTCMatchStage == 1 ? " stage" : " stages") + ", and Back at the starting stage " +
+                             "undoes the match; press Back fewer times than the stages matched (or leave out the stages)");
     for (int i = 0; i < r_.iBack; ++i)
         if (!e_.BackTypeCurve()) Refuse("Back was refused");
     if (r_.pext && e_.iTCMatchStage > 0) {

@@ -87,6 +87,13 @@ const char* ReadNumber(const char* p, const char* end, double& v) {
     return status == std::errc{} ? at : nullptr;
 }
 
+// The shortest text that reads back as `v`.
+std::string ShortestNumber(double v) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc{} ? std::string(buffer, end) : FormatG(v, 17);
+}
+
 // ---------------------------------------------------------------- lines and CSV rows
 
 // The lines of a text file, each ended by LF, CRLF or a lone CR (or the end of the file), read in
@@ -1235,17 +1242,24 @@ MeasuredTest ReadMeasuredTest(const std::string& file, const ColumnChoice& colum
     constexpr std::size_t kLinesShown = 5;
     double last = -std::numeric_limits<double>::infinity();
     int lastLine = 0;
+    std::string lastDate;  // the last time as written, when times are date-times
     RateSpread spread;
     auto add = [&](const CsvRow& row) {
         const double t = times.Read(row, ct);
         if (m.t.empty()) CheckTimeUnit(csv, file, ct, units, *times.dated);
         if (!(t > last)) {
-            std::ostringstream msg;
-            msg << "time " << t << " h does not rise after " << last << " h on line " << lastLine;
-            csv.Fault(row, static_cast<std::size_t>(ct), msg.str());
+            // Each time to the digits that tell it from the other: times that differ in their
+            // seventh digit are not printed alike.
+            const std::string cell(TrimView(row.fields[static_cast<std::size_t>(ct)]));
+            csv.Fault(row, static_cast<std::size_t>(ct),
+                      *times.dated ? "time '" + Shown(cell) + "' does not rise after '" + lastDate + "' on line " +
+                                         std::to_string(lastLine)
+                                   : "time " + ShortestNumber(t) + " h does not rise after " + ShortestNumber(last) +
+                                         " h on line " + std::to_string(lastLine));
         }
         last = t;
         lastLine = row.line;
+        if (*times.dated) lastDate = Shown(std::string(TrimView(row.fields[static_cast<std::size_t>(ct)])));
         double p = kMissingValue;
         const std::string_view fp = TrimView(row.fields[static_cast<std::size_t>(cp)]);
         if (fp.empty()) {
@@ -1595,15 +1609,27 @@ IniInput ReadIniFile(const std::string& file, const UserUnits& units) {
         if (step) {
             const auto comma = value.find(',');
             std::optional<double> st, sq;
+            std::string timeText, rateText;
             if (comma != std::string::npos) {
-                st = ParseNumber(value.substr(0, comma));
-                sq = ParseNumber(value.substr(comma + 1));
+                timeText = Trim(value.substr(0, comma));
+                rateText = Trim(value.substr(comma + 1));
+                st = ParseNumber(timeText);
+                sq = ParseNumber(rateText);
             }
-            if (!st || !sq || IsMissing(*st) || IsMissing(*sq))
+            if (!st || !sq)
                 throw InputError(file, n, column, "[rates] " + name + " must be 'time, rate' in hours and the rate unit");
+            // The bounds of the times and rates of a rate history file.
+            if (IsMissingMark(timeText) || IsMissingMark(rateText))
+                throw InputError(file, n, column, "[rates] " + name + " = '" + Shown(value) + "' marks a missing value");
+            if (!(std::fabs(*st) <= TimeReader::kMostHours))
+                throw InputError(file, n, column,
+                                 "[rates] " + name + ": the time " + Shown(timeText) + " h lies beyond any test (at most " +
+                                     FormatG(TimeReader::kMostHours, 7) + " h, over a thousand years, from t = 0)");
             double q = 0.0;
             if (auto problem = units.ToInternalChecked(kTitleOilRate, *sq, q))
                 throw InputError(file, n, column, "[rates] " + name + ": the rate " + *problem);
+            if (auto problem = RateColumn(units, ColumnUnit{units.Title(kTitleOilRate)}).Take(rateText, *sq, q))
+                throw InputError(file, n, column, "[rates] " + name + ": " + *problem);
             steps[step] = {n, column, *st, q};
             continue;
         }

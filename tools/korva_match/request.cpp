@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "korva_match/curve_answer.h"
@@ -66,10 +67,15 @@ std::optional<StagePoint> ParseStagePoint(const std::string& text, std::string& 
         if (c == ';') c = ' ';
     std::istringstream in(spaced);
     std::string item;
+    std::set<std::string> given;
     while (in >> item) {
         const auto eq = item.find('=');
         const std::string name = eq == std::string::npos ? item : item.substr(0, eq);
         const std::string value = eq == std::string::npos ? std::string{} : item.substr(eq + 1);
+        if (eq != std::string::npos && !given.insert(name).second) {
+            problem = "--next-stage '" + text + "': " + name + " is given twice";
+            return std::nullopt;
+        }
         const auto number = OptionNumber(value);
         auto take = [&](std::optional<double>& into) {
             if (!number) return false;
