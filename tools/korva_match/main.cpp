@@ -24,8 +24,10 @@ namespace {
 void PrepareHeap() {
     constexpr std::size_t kHuge = std::size_t{2} << 20;
     constexpr std::size_t kStretch = std::size_t{64} << 20;
+    // One arena: the few threads of a run (the picture's deflate, the font set-up) take their
+    // buffers from the same heap instead of paging in fresh arenas of their own.
     if (::mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0 || ::mallopt(M_TRIM_THRESHOLD, 1 << 30) == 0 ||
-        ::mallopt(M_TOP_PAD, static_cast<int>(kStretch)) == 0)
+        ::mallopt(M_ARENA_MAX, 1) == 0 || ::mallopt(M_TOP_PAD, static_cast<int>(kStretch)) == 0)
         return;
     constexpr std::uintptr_t kNoBreak = static_cast<std::uintptr_t>(-1);
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
