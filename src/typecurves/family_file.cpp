@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 #include "support/net_parse.h"
+#include "support/plain_decimal.h"
 
 namespace korva {
 
@@ -31,44 +31,6 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-// A plain decimal, "[-]digits[.digits][(e|E)[+|-]digits]", of at most 15 significant digits
-// and a power of ten within 22 of them: one product or quotient of two doubles held exactly, so
-// correctly rounded, the double std::from_chars reads. False for any other text (std::from_chars
-// reads it then).
-bool bPlainDecimal(std::string_view s, double& v) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    const bool bNegative = p < end && *p == '-';
-    if (bNegative) ++p;
-    std::uint64_t mantissa = 0;
-    int significant = 0, digits = 0, scale = 0;
-    auto digit = [&](char c) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-        if (mantissa != 0) ++significant;
-        ++digits;
-    };
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) digit(*p);
-    if (p < end && *p == '.')
-        for (++p; p < end && *p >= '0' && *p <= '9'; ++p) digit(*p), --scale;
-    if (digits == 0 || significant > 15) return false;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        const bool bDown = p < end && *p == '-';
-        if (p < end && (*p == '-' || *p == '+')) ++p;
-        int e = 0, n = 0;
-        for (; p < end && *p >= '0' && *p <= '9' && n < 4; ++p, ++n) e = e * 10 + (*p - '0');
-        if (n == 0) return false;
-        scale += bDown ? -e : e;
-    }
-    if (p != end || scale < -22 || scale > 22) return false;
-    const double m = static_cast<double>(mantissa);
-    v = scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
-    if (bNegative) v = -v;
-    return true;
-}
-
 bool bWhole(std::string_view text, int& out) {
     const auto v = TryParseInt(text);
     if (!v) return false;
@@ -89,7 +51,7 @@ TCValueLine ReadTCValueLine(std::string_view line, double& value) {
     const std::string_view u = bPlus ? t.substr(1) : t;
     const bool bSigned = bPlus && !u.empty() && u.front() == '-';
     double v = 0.0;
-    if (!bSigned && bPlainDecimal(u, v)) {
+    if (!bSigned && ReadPlainDecimal(u.data(), u.data() + u.size(), v) == u.data() + u.size()) {
         value = v;
         return TCValueLine::Number;
     }
