@@ -9,7 +9,7 @@ packages=(
   pkg-config
   libcairo2-dev
   libfontconfig-dev
-  libpng-dev
+  zlib1g-dev
   fonts-liberation
   libcli11-dev
   libcsv-dev

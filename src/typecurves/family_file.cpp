@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "support/net_parse.h"
+#include "support/plain_decimal.h"
 
 namespace korva {
 
@@ -18,6 +19,16 @@ std::string_view Trim(std::string_view s) {
     if (b == std::string_view::npos) return {};
     const auto e = s.find_last_not_of(kBlanks);
     return s.substr(b, e - b + 1);
+}
+
+// The blanks of kBlanks: space, tab, line feed, vertical tab, form feed, carriage return.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view TrimBlanks(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
 }
 
 bool bWhole(std::string_view text, int& out) {
@@ -33,12 +44,17 @@ std::string_view TrimTCLine(std::string_view line) { return Trim(line); }
 
 TCValueLine ReadTCValueLine(std::string_view line, double& value) {
     value = 0.0;
-    const std::string_view t = Trim(line);
+    const std::string_view t = TrimBlanks(line);
     if (t.empty()) return TCValueLine::Empty;
     // from_chars takes no '+': "+2" and "+inf" are read without it ("+-2" is no number).
     const bool bPlus = t.front() == '+';
     const std::string_view u = bPlus ? t.substr(1) : t;
+    const bool bSigned = bPlus && !u.empty() && u.front() == '-';
     double v = 0.0;
+    if (!bSigned && ReadPlainDecimal(u.data(), u.data() + u.size(), v) == u.data() + u.size()) {
+        value = v;
+        return TCValueLine::Number;
+    }
     const auto [ptr, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
     if (ec == std::errc() && ptr == u.data() + u.size() && !(bPlus && u.front() == '-')) {
         value = v;

@@ -274,20 +274,41 @@ TEST(Bitmap, SavesPngOnlyToAFileAndOnlyWhole) {
 }
 
 // Every pixel comes back from the file as it was, text's anti-aliased edges included; an opaque
-// bitmap is stored as RGB, one with any transparency as RGBA.
+// bitmap is stored as RGB, one with any transparency as RGBA. A picture of a plot's size is
+// deflated in pieces of rows: what lies across their edges comes back too, and the same picture
+// gives the same file.
 TEST(Bitmap, SavedPngKeepsEveryPixel) {
     struct Case {
         bool bOpaque;
+        int width, height;
         int colourType;  // of the file's IHDR
-    } cases[] = {{true, 2}, {false, 6}};
+    } cases[] = {{true, 37, 23, 2}, {false, 37, 23, 6}, {true, 900, 700, 2}, {false, 901, 699, 6}};
     const korva::test::UtilsTempFolder scratch;
+    auto bytes = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bOpaque ? "opaque" : "with transparency");
-        auto bmp = c.bOpaque ? WhiteBitmap(37, 23) : Bitmap::Create(37, 23);
+        SCOPED_TRACE(std::string(c.bOpaque ? "opaque " : "with transparency ") + std::to_string(c.width) + " x " +
+                     std::to_string(c.height));
+        auto bmp = c.bOpaque ? WhiteBitmap(c.width, c.height) : Bitmap::Create(c.width, c.height);
         auto g = Graphics::FromImage(bmp);
         g->FillRectangle(colors::Blue, 2, 2, 9, 5);
         g->FillRectangle(Color::FromArgb(128, 255, 0, 0), 14, 3, 6, 6);  // half transparent red
         g->DrawString("Ag", Font{}, colors::Black, 20, 8);
+        // Larger: blocks and text all the way down, noise here and there.
+        std::uint32_t seed = 7;
+        auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        for (int y = 30; c.height > 100 && y < c.height - 20; y += 13) {
+            const int x = static_cast<int>(next() % static_cast<std::uint32_t>(c.width - 60));
+            g->FillRectangle(Color::FromArgb(static_cast<int>(64 + next() % 192), static_cast<int>(next() % 256),
+                                             static_cast<int>(next() % 256), static_cast<int>(next() % 256)),
+                             x, y, 40, 9);
+            g->DrawString("k = " + std::to_string(y), Font{}, colors::Black, c.width - x - 50, y);
+            for (int k = 0; k < 30; ++k)
+                g->FillRectangle(Color::FromArgb(255, static_cast<int>(next() % 256), 0, 90),
+                                 static_cast<int>(next() % static_cast<std::uint32_t>(c.width)), y + 3, 1, 1);
+        }
         const std::string path = (scratch.Path() / "pixels.png").string();
         ASSERT_TRUE(bmp->SavePng(path));
         std::ifstream in(path, std::ios::binary);
@@ -296,12 +317,15 @@ TEST(Bitmap, SavedPngKeepsEveryPixel) {
         EXPECT_EQ(head[25], c.colourType);
         auto back = Bitmap::LoadPng(path);
         ASSERT_TRUE(back);
-        ASSERT_EQ(back->Width(), 37);
-        ASSERT_EQ(back->Height(), 23);
+        ASSERT_EQ(back->Width(), c.width);
+        ASSERT_EQ(back->Height(), c.height);
         int differ = 0;
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 37; ++x) differ += !(back->GetPixel(x, y) == bmp->GetPixel(x, y));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) differ += !(back->GetPixel(x, y) == bmp->GetPixel(x, y));
         EXPECT_EQ(differ, 0);
+        const std::string again = (scratch.Path() / "again.png").string();
+        ASSERT_TRUE(bmp->SavePng(again));
+        EXPECT_EQ(bytes(again), bytes(path));
     }
 }
 

@@ -1,14 +1,18 @@
 // Reading family files into the family table, the file check per family, the next-stage loader
 // and the end of a match. Every file is written by the test into its own folder.
+#include <bit>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/KorvaneEvent.h"
 #include "core/records_plot.h"
 #include "support/fifo_guard.h"
 #include "support/missing_value.h"
 #include "support/net_format.h"
+#include "support/net_parse.h"
 #include "support/regular_file.h"
 #include "tc_fixture.h"
 #include "typecurves/family_file.h"
@@ -618,6 +622,67 @@ TEST_F(TCFamilyFile, FreeTCDataEndsTheMatch) {
     EXPECT_EQ(prev, std::vector<bool>{false});
     EXPECT_FALSE(engine->bNextStatus || engine->bPrevStatus);
     EXPECT_FALSE(engine->TCBmp);
+}
+
+// A value line as std::from_chars and the locale-free parser read it, line by line: the
+// reader's own fast path must give the same kind and the same double, bit for bit.
+std::pair<TCValueLine, double> ReadByFromChars(std::string_view line) {
+    const auto b = line.find_first_not_of(" \t\r\n\v\f");
+    if (b == std::string_view::npos) return {TCValueLine::Empty, 0.0};
+    const std::string_view t = line.substr(b, line.find_last_not_of(" \t\r\n\v\f") - b + 1);
+    const bool bPlus = t.front() == '+';
+    const std::string_view u = bPlus ? t.substr(1) : t;
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
+    if (!(ec == std::errc() && ptr == u.data() + u.size() && !(bPlus && u.front() == '-'))) {
+        const auto slow = TryParseDouble(t);
+        if (!slow) return {TCValueLine::Unreadable, 0.0};
+        v = *slow;
+    }
+    if (std::isinf(v)) return {TCValueLine::Infinite, 0.0};
+    return {TCValueLine::Number, v};
+}
+
+void ExpectReadAsFromChars(std::string_view line) {
+    double value = -1.0;
+    const TCValueLine kind = ReadTCValueLine(line, value);
+    const auto [refKind, refValue] = ReadByFromChars(line);
+    EXPECT_EQ(kind, refKind) << "'" << line << "'";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(refValue)) << "'" << line << "'";
+}
+
+TEST(TCValueLines, ReadAsFromCharsReadsThem) {
+    for (const char* line :
+         {"1e-05", "1.12202e-05", " 3.5 ", "\t-2.25\r", "0", "-0", "0.000", "0e5", "-0.0e-400", "+2", "+-2", "+", "-",
+          "1e-400", "-1e-400", "4.9e-324", "2.2250738585072014e-308", "2.2250738585072011e-308", "1.7976931348623157e308",
+          "1e400", "-1e400", "inf", "+inf", "-Infinity", "nan", ".5", "5.", "1e", "1e+", "0x10", "1,000.5", "1 2",
+          "12345678901234567890123456789", "0.1000000000000000055511151231257827", "9007199254740993", "1E5", "1e+05",
+          "3.14abc", "", "   "})
+        ExpectReadAsFromChars(line);
+}
+
+TEST(TCValueLines, ShippedFamiliesReadAsFromCharsReadsThem) {
+    int files = 0;
+    std::size_t lines = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVA_SOURCE_DIR) + "/resources/typecurves")) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            double value = -1.0;
+            const TCValueLine kind = ReadTCValueLine(line, value);
+            const auto [refKind, refValue] = ReadByFromChars(line);
+            ++lines;
+            if (kind != refKind || std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(refValue)) {
+                ADD_FAILURE() << entry.path().filename() << ": '" << line << "'";
+                break;
+            }
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_GT(lines, 100000u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "korva_match/app.h"
 
 #include <CLI/CLI.hpp>
+#include <fontconfig/fontconfig.h>
 
 #include <sys/resource.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "korva_match/analysis.h"
@@ -28,6 +30,30 @@
 namespace korva::match {
 
 namespace {
+
+// Fontconfig's set-up (its configuration files and font lists, some milliseconds) is done at
+// the first text a run measures; it is started beside the reading of the data instead, and
+// waited for before the match. Fontconfig sets itself up once however many threads ask. The
+// thread takes the signal mask of the one that starts it; without a thread, the first text does
+// it as before.
+class FontSetUp {
+public:
+    FontSetUp() {
+        try {
+            thread_ = std::thread([] { FcInit(); });
+        } catch (const std::exception&) {  // no thread (EAGAIN) or no memory for one
+        }
+    }
+    ~FontSetUp() { Wait(); }
+    FontSetUp(const FontSetUp&) = delete;
+    FontSetUp& operator=(const FontSetUp&) = delete;
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
 
 // A private configuration folder for the run under $TMPDIR (else /tmp), removed at the end (and
 // when a signal stops the program): a batch run neither reads nor changes the user's desktop
@@ -401,6 +427,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (o.listModels) return ListModels(analysis, out, o.json);
         if (o.listCurves) return ListCurves(analysis, o.match, out, o.json);
         if (o.data.empty()) return bad("DATA (the measured test CSV) is required; see --help");
+        FontSetUp fonts;
 
         // The request first: the model, the match point and the options' ranges.
         if (auto problem = CheckMatchRequest(o.match)) return bad(*problem);
@@ -512,6 +539,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         // The engine's table holds the measured rows now: a long record is not kept twice.
         for (auto* rows : {&setup.test.t, &setup.test.p, &setup.test.q}) std::vector<double>().swap(*rows);
+        fonts.Wait();
         Report report = RunMatch(analysis, setup, o.match, units);
         report.reference = *reference;
         // Each published value stands beside a result of the same symbol.

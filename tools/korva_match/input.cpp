@@ -25,6 +25,7 @@
 #include "support/net_format.h"
 #include "support/net_parse.h"
 #include "support/ole_date.h"
+#include "support/plain_decimal.h"
 #include "support/regular_file.h"
 
 namespace korva::match {
@@ -71,10 +72,11 @@ std::string_view TrimView(std::string_view s) {
 }
 
 // The number at p as std::from_chars reads it, and where it ends; null where that gives no
-// number. fast_float's value for a normal number or a zero (both read correctly rounded), else
-// std::from_chars's own answer: it says when a value lies beyond the range of doubles or below
-// their smallest normal number, as fast_float does not.
+// number. A plain decimal read directly; else fast_float's value for a normal number or a zero
+// (both read correctly rounded), else std::from_chars's own answer: it says when a value lies
+// beyond the range of doubles or below their smallest normal number, as fast_float does not.
 const char* ReadNumber(const char* p, const char* end, double& v) {
+    if (const char* plain = ReadPlainDecimal(p, end, v)) return plain;
     const auto [ptr, ec] = fast_float::from_chars(p, end, v);
     if (ec != std::errc{}) return nullptr;
     if (std::isnormal(v)) return ptr;
