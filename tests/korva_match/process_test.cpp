@@ -23,6 +23,7 @@
 
 #include "korva_match/cleanup.h"
 #include "korva_match/match_fixture.h"
+#include "support/sanitizers.h"
 
 extern char** environ;
 
@@ -599,14 +600,9 @@ TEST_F(ProcessTest, OutputsArePutInPlaceTogetherAcrossASignal) {
 }
 
 // The sanitizer build (address and undefined behaviour) runs under neither limit: its runtime
-// reserves far more address space, and its checks of a pointer open a pipe.
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVA_ADDRESS_SANITIZER 1
-#endif
-#endif
+// reserves far more address space, and its checks of a pointer open a pipe. The thread
+// sanitizer's runtime maps its shadow memory at fixed addresses, which a limit of the address
+// space refuses.
 
 // With too few file descriptors for what the run opens (the engine's data files, the units
 // database, an output, the paging files of a long record), the run fails saying so, and leaves
@@ -647,8 +643,8 @@ TEST_F(ProcessTest, FewFileDescriptorsAreSaidAndLeaveNothing) {
 // numbers alone): the run says that memory ran out, with the size of the record, and exits 2,
 // leaving nothing behind.
 TEST_F(ProcessTest, MemoryRunningOutIsSaidWithTheRecordsSize) {
-#ifdef KORVA_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the address sanitizer does not run under a limit of the address space";
+#if defined(KORVA_ADDRESS_SANITIZER) || defined(KORVA_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers do not run under a limit of the address space";
 #endif
     const fs::path data = logs.Path() / "rows.csv";
     {

@@ -15,6 +15,7 @@
 #include "korva_match/match_fixture.h"
 #include "korva_match/synthetic.h"
 #include "support/fifo_guard.h"
+#include "support/sanitizers.h"
 #include "support/scoped_env.h"
 
 namespace korva::match::test {
@@ -189,7 +190,12 @@ TEST_P(RefusalTest, ExitsWithItsMessageAndLeavesNothing) {
     EXPECT_EQ(Listing(folder.Path()), before) << "a file was left or removed";
     for (const auto& f : fifos_) EXPECT_FALSE(f->HadToUnblock()) << "a FIFO was waited on";
     if (c.quick) {
+#ifdef KORVA_THREAD_SANITIZER
+        // the thread sanitizer's runtime alone makes the font set-up a run waits for take a second
+        EXPECT_LT(took, std::chrono::seconds(5));
+#else
         EXPECT_LT(took, std::chrono::seconds(1));
+#endif
     }
 }
 
