@@ -313,6 +313,29 @@ int SignificantDigits(const std::string& number) {
     return digits;
 }
 
+// The example's results are korva-match's: as many, each with korva-match's name and unit (its
+// text `tool`), and its full value (its JSON `toolJson`) rounded to the digits the example prints.
+void ExpectResultsOfKorvaMatch(const ExampleRun& host, const ExampleRun& tool, const ExampleRun& toolJson) {
+    const auto mine = Results(host.output, false), theirs = Results(tool.output, true);
+    EXPECT_EQ(mine.size(), theirs.size()) << host.output << "\n" << tool.output;
+    std::map<std::string, double> full;
+    // The JSON object alone: the output also holds standard error (a sanitizer's summary).
+    const std::size_t open = toolJson.output.find('{'), close = toolJson.output.rfind('}');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << toolJson.output;
+    const nlohmann::json j = nlohmann::json::parse(toolJson.output.substr(open, close - open + 1));
+    for (const auto& r : j["results"]) full[r["symbol"].get<std::string>()] = r["value"].get<double>();
+    for (const auto& [symbol, printed] : mine) {
+        SCOPED_TRACE(symbol);
+        ASSERT_EQ(theirs.count(symbol), 1u) << tool.output;
+        EXPECT_EQ(printed.name, theirs.at(symbol).name);
+        EXPECT_EQ(printed.unit, theirs.at(symbol).unit);
+        ASSERT_EQ(full.count(symbol), 1u) << toolJson.output;
+        char rounded[64];
+        std::snprintf(rounded, sizeof rounded, "%.*g", SignificantDigits(printed.value), full.at(symbol));
+        EXPECT_EQ(std::stod(printed.value), std::stod(rounded)) << printed.value << " against " << full.at(symbol);
+    }
+}
+
 // The matching example gives korva-match's results, digit for digit, on the demo's build-up and
 // on a second published build-up whose family is larger than the window at its match point: the
 // names and units of korva-match's text, and its full values (JSON) rounded to the digits the
@@ -352,25 +375,9 @@ TEST(HostMatch, GivesTheResultsOfKorvaMatch) {
         chosen.insert(chosen.end(), {"--curve", c.curve});
         EXPECT_EQ(RunProgram(KORVA_MATCH_PROGRAM, chosen).exitCode, 0);
 
-        const auto mine = Results(host.output, false), theirs = Results(tool.output, true);
+        const auto mine = Results(host.output, false);
         for (const char* symbol : {"k", "C", "S"}) EXPECT_EQ(mine.count(symbol), 1u) << symbol << "\n" << host.output;
-        EXPECT_EQ(mine.size(), theirs.size()) << host.output << "\n" << tool.output;
-        std::map<std::string, double> full;
-        // The JSON object alone: the output also holds standard error (a sanitizer's summary).
-        const std::size_t open = toolJson.output.find('{'), close = toolJson.output.rfind('}');
-        ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << toolJson.output;
-        const nlohmann::json j = nlohmann::json::parse(toolJson.output.substr(open, close - open + 1));
-        for (const auto& r : j["results"]) full[r["symbol"].get<std::string>()] = r["value"].get<double>();
-        for (const auto& [symbol, printed] : mine) {
-            SCOPED_TRACE(symbol);
-            ASSERT_EQ(theirs.count(symbol), 1u) << tool.output;
-            EXPECT_EQ(printed.name, theirs.at(symbol).name);
-            EXPECT_EQ(printed.unit, theirs.at(symbol).unit);
-            ASSERT_EQ(full.count(symbol), 1u) << toolJson.output;
-            char rounded[64];
-            std::snprintf(rounded, sizeof rounded, "%.*g", SignificantDigits(printed.value), full.at(symbol));
-            EXPECT_EQ(std::stod(printed.value), std::stod(rounded)) << printed.value << " against " << full.at(symbol);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectResultsOfKorvaMatch(host, tool, toolJson));
         std::smatch curve;
         ASSERT_TRUE(std::regex_search(tool.output, curve, std::regex("closest curve (\\S+)"))) << tool.output;
         EXPECT_NE(host.output.find("closest curve " + curve[1].str() + "\n"), std::string::npos) << host.output;
@@ -473,24 +480,9 @@ TEST(HostMatchStages, GivesTheResultsOfKorvaMatch) {
     const ExampleRun toolJson = RunProgram(KORVA_MATCH_PROGRAM, json);
     ASSERT_EQ(toolJson.exitCode, 0) << toolJson.output;
 
-    const auto mine = Results(host.output, false), theirs = Results(tool.output, true);
+    const auto mine = Results(host.output, false);
     for (const char* symbol : {"k", "kh", "C", "CD", "S", "L1"}) EXPECT_EQ(mine.count(symbol), 1u) << symbol << "\n" << host.output;
-    EXPECT_EQ(mine.size(), theirs.size()) << host.output << "\n" << tool.output;
-    const std::size_t open = toolJson.output.find('{'), close = toolJson.output.rfind('}');
-    ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << toolJson.output;
-    const nlohmann::json j = nlohmann::json::parse(toolJson.output.substr(open, close - open + 1));
-    std::map<std::string, double> full;
-    for (const auto& r : j["results"]) full[r["symbol"].get<std::string>()] = r["value"].get<double>();
-    for (const auto& [symbol, printed] : mine) {
-        SCOPED_TRACE(symbol);
-        ASSERT_EQ(theirs.count(symbol), 1u) << tool.output;
-        EXPECT_EQ(printed.name, theirs.at(symbol).name);
-        EXPECT_EQ(printed.unit, theirs.at(symbol).unit);
-        ASSERT_EQ(full.count(symbol), 1u) << toolJson.output;
-        char rounded[64];
-        std::snprintf(rounded, sizeof rounded, "%.*g", SignificantDigits(printed.value), full.at(symbol));
-        EXPECT_EQ(std::stod(printed.value), std::stod(rounded)) << printed.value << " against " << full.at(symbol);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectResultsOfKorvaMatch(host, tool, toolJson));
     // Metric units, and the well's known k, L and S to the pixel of the match.
     EXPECT_EQ(mine.at("kh").unit, "md.m");
     EXPECT_EQ(mine.at("C").unit, "m3/kPa");
