@@ -168,17 +168,7 @@ public:
     // into the bitmap limit, the filter, the drag to the target (internal decades; a direction
     // left out is not dragged), the finish.
     bool Move(std::optional<double> targetX, std::optional<double> targetY, bool bFilter) {
-        if (!engine.MatchTypeCurve(true, "match")) return false;
-        for (int pass = 0; pass < 4 && !engine.TCBmp; ++pass) {
-            const TCRECT& want = engine.rcTCRect;
-            const double pixels = static_cast<double>(want.right - want.left) * (want.bottom - want.top);
-            if (!(pixels > static_cast<double>(kMaxOverlayPixels))) break;
-            const double shrink = std::sqrt(0.95 * static_cast<double>(kMaxOverlayPixels) / pixels);
-            Resize(window->ClientWidth - static_cast<int>(std::ceil(view->GetPlotWidth() * (1.0 - shrink))),
-                   window->ClientHeight - static_cast<int>(std::ceil(view->GetPlotHeight() * (1.0 - shrink))));
-            engine.CreateTypeCurves(graph, engine.lpTCFamilyTPR, true, 0);
-        }
-        if (!engine.TCBmp) return false;
+        if (!Start()) return false;
         if (bFilter) engine.ChangeTCFilter();
         for (int pass = 0; pass < 4; ++pass) {
             engine.DoTCCalculations();
@@ -190,6 +180,22 @@ public:
             engine.RedrawTypeCurves(0, 1, true, engine.iClosestCurve);
         }
         return engine.MatchTypeCurve(true, "match");
+    }
+
+    // The start of a move with its overlay fitted into the bitmap limit; false when no overlay
+    // could be drawn.
+    bool Start() {
+        if (!engine.MatchTypeCurve(true, "match")) return false;
+        for (int pass = 0; pass < 4 && !engine.TCBmp; ++pass) {
+            const TCRECT& want = engine.rcTCRect;
+            const double pixels = static_cast<double>(want.right - want.left) * (want.bottom - want.top);
+            if (!(pixels > static_cast<double>(kMaxOverlayPixels))) break;
+            const double shrink = std::sqrt(0.95 * static_cast<double>(kMaxOverlayPixels) / pixels);
+            Resize(window->ClientWidth - static_cast<int>(std::ceil(view->GetPlotWidth() * (1.0 - shrink))),
+                   window->ClientHeight - static_cast<int>(std::ceil(view->GetPlotHeight() * (1.0 - shrink))));
+            engine.CreateTypeCurves(graph, engine.lpTCFamilyTPR, true, 0);
+        }
+        return engine.TCBmp != nullptr;
     }
 
     // The results box: title ID to internal value, and to the name and unit the user reads.
