@@ -111,7 +111,8 @@ TEST(HostGuide, QuotesOnlyCodeThatIsCompiled) {
         EXPECT_NE(sources.find(code), std::string::npos) << "under \"" << heading << "\", not in a source:\n" << block;
         quoting.push_back(heading);
     }
-    for (const char* heading : {"Several stages: Next and Back", "A double-porosity build-up", "The McKinley method"})
+    for (const char* heading : {"Several stages: Next and Back", "A double-porosity build-up", "The McKinley method",
+                                "A radial composite drawdown", "The data's colours in the match window"})
         EXPECT_NE(std::find(quoting.begin(), quoting.end(), heading), quoting.end()) << heading;
 }
 
