@@ -237,9 +237,10 @@ TEST_F(PictureTest, EmptySearchWindowIsDrawnAndNoCurveCalledMatched) {
     EXPECT_TRUE(from->bLegend);
     EXPECT_FALSE(to->bLegend);
     const int firstData = view->GetXPositionToPixel(*std::min_element(data->x.begin(), data->x.end()), 0);
-    for (const auto& [line, at] : {std::pair{from, 0.01 / tm}, std::pair{to, 10.0 / tm}}) {
+    for (const auto& [line, end] : {std::pair{from, 0.01 / tm}, std::pair{to, 10.0 / tm}}) {
+        const double at = end;
         ASSERT_FALSE(line->x.empty());
-        EXPECT_TRUE(std::all_of(line->x.begin(), line->x.end(), [&](double x) { return std::abs(x / at - 1.0) < 1e-9; }))
+        EXPECT_TRUE(std::all_of(line->x.begin(), line->x.end(), [at](double x) { return std::abs(x / at - 1.0) < 1e-9; }))
             << line->name;
         const int px = view->GetXPositionToPixel(at, 0);
         EXPECT_GE(px, view->GetPlotLeft()) << line->name;

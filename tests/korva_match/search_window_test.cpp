@@ -18,10 +18,10 @@ protected:
     // stage 0, whose window is tD/CD 0.01 to 10), the build-up's first row tFirst hours after
     // shut-in, with further options.
     RunResult Match(double tFirst, double tEnd, std::vector<std::string> extra) {
-        PseudoSteadyDoublePorosityBuildUp well;
-        well.tFirst = tFirst;
-        well.tEnd = tEnd;
-        std::vector<std::string> args = well.MatchArgs(Write("dp.csv", well.Csv()));
+        PseudoSteadyDoublePorosityBuildUp dp = well;
+        dp.tFirst = tFirst;
+        dp.tEnd = tEnd;
+        std::vector<std::string> args = dp.MatchArgs(Write("dp.csv", dp.Csv()));
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);
     }
@@ -32,7 +32,7 @@ protected:
             if (n.get<std::string>().rfind(start, 0) == 0) return true;
         return false;
     }
-    const PseudoSteadyDoublePorosityBuildUp well;
+    PseudoSteadyDoublePorosityBuildUp well;
 };
 
 // With the build-up's first rows past tD/CD = 10 no point lies in the transition stage's window:
