@@ -212,6 +212,51 @@ TEST_F(PictureTest, EveryStagesCurvesNamedByStageAndLabel) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("curve CDe2S=1e4") != std::string::npos; }));
 }
 
+// A stage whose search window held no data point: its two ends drawn across the plot, inside the
+// axes and before the first data point, the stage's curve drawn dashed as the family's first and
+// not as a match, and the results box saying there is no closest curve.
+TEST_F(PictureTest, EmptySearchWindowIsDrawnAndNoCurveCalledMatched) {
+    Units(0);
+    PseudoSteadyDoublePorosityBuildUp dp;
+    dp.tFirst = 0.5;
+    AnalysisSetup setup;
+    setup.test = ReadMeasuredTest(Write("dp.csv", dp.Csv()), {}, *units);
+    setup.well.h = dp.h, setup.well.phi = dp.phi, setup.well.B = dp.B, setup.well.mu = dp.mu;
+    setup.well.ct = dp.ct, setup.well.rw = dp.rw;
+    MatchRequest request;
+    request.model = "6";
+    request.pressureMatch = dp.PressureMatch();
+    request.timeMatch = dp.TimeMatch();
+    Run(setup, request, false, "");
+    // The window: tD/CD 0.01 to 10 at the stage's time match.
+    const double tm = report.stages.at(0).timeMatch;
+    const auto* from = Channel("stage 0 search window: no data point");
+    const auto* to = Channel("stage 0 search window: no data point (end)");
+    const auto* data = Channel("pressure change");
+    ASSERT_TRUE(from && to && data);
+    EXPECT_TRUE(from->bLegend);
+    EXPECT_FALSE(to->bLegend);
+    const int firstData = view->GetXPositionToPixel(*std::min_element(data->x.begin(), data->x.end()), 0);
+    for (const auto& [line, end] : {std::pair{from, 0.01 / tm}, std::pair{to, 10.0 / tm}}) {
+        const double at = end;
+        ASSERT_FALSE(line->x.empty());
+        EXPECT_TRUE(std::all_of(line->x.begin(), line->x.end(), [at](double x) { return std::abs(x / at - 1.0) < 1e-9; }))
+            << line->name;
+        const int px = view->GetXPositionToPixel(at, 0);
+        EXPECT_GE(px, view->GetPlotLeft()) << line->name;
+        EXPECT_LT(px, firstData) << line->name;
+    }
+    EXPECT_EQ(Count("matched curve"), 0);
+    EXPECT_EQ(Count("its derivative"), 0);
+    const auto* held = Channel("stage 0 curve LambdaE-2S=0.1 (the first, none closest)");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->props.iLineStyle, 1);
+    const auto& lines = view->ResultsBoxes().at(0).lines;
+    auto has = [&](const std::string& t) { return std::find(lines.begin(), lines.end(), t) != lines.end(); };
+    EXPECT_TRUE(has("  no closest curve, first curve LambdaE-2S=0.1 held"));
+    EXPECT_TRUE(has("Note: stage 0 has no closest curve: no data point lay in its search window"));
+}
+
 // The production-data curves: the axes and the legend name the material-balance time in days and
 // the rate over the pressure change in the user's units, and the results box gives the match
 // point in those units. The data have no derivative to draw, and none is named.

@@ -33,10 +33,10 @@ private:
 
 // CSV rows in the row convention of a build-up after a drawdown from rest at rate q over tp hours
 // with the pressure drop dp(t): the drawdown sampled coarsely, the build-up log-spaced (20 a
-// decade) over 1e-3 h .. tEnd of shut-in by superposition, with `noise` psi of scatter (rms);
+// decade) over tFirst .. tEnd of shut-in by superposition, with `noise` psi of scatter (rms);
 // times to `digits` significant digits (enough for a millisecond after tp).
 inline std::string BuildUpCsv(const std::string& what, const Rock& r, const std::function<double(double)>& dp, double tp,
-                              double tEnd, double noise = 0.0, int digits = 10) {
+                              double tEnd, double noise = 0.0, int digits = 10, double tFirst = 1e-3) {
     std::string out = "# synthetic build-up, " + what + "\ntime_h,pressure_psi,rate_stbd\n";
     char line[128];
     auto row = [&](double t, double p, double rate) {
@@ -48,7 +48,7 @@ inline std::string BuildUpCsv(const std::string& what, const Rock& r, const std:
     const double pwf = r.pi - dp(tp);
     row(tp, pwf, r.q);
     GaugeScatter scatter;
-    for (double e = -3.0; e <= std::log10(tEnd) + 1e-9; e += 0.05) {
+    for (double e = std::log10(tFirst); e <= std::log10(tEnd) + 1e-9; e += 0.05) {
         const double dt = std::pow(10.0, e);
         row(tp + dt, pwf + dp(dt) - (dp(tp + dt) - dp(tp)) + noise * scatter.Next(), 0.0);
     }
@@ -135,6 +135,50 @@ struct TransientDoublePorosityBuildUp : Rock {
     double dp(double t) const { return t > 0.0 ? pD(TimeMatch() * t) / PressureMatch() : 0.0; }
     std::string Csv() const {
         return BuildUpCsv("transient double porosity", *this, [this](double t) { return dp(t); }, tp, tEnd, 0.0, 15);
+    }
+};
+
+// Double porosity with pseudo-steady interporosity flow, storage and skin (effective radius): in
+// tau = tD/CD, pD(z) = K0(u) / (z (u K1(u) + z K0(u))), u = sqrt(z f(z) / CDe2S), with
+// f = (omega (1 - omega) z + lambda CD) / ((1 - omega) z + lambda CD). With lambda e^-2S = 1e-7
+// the transition comes at tD/CD of 60 and more; the build-up's first row `tFirst` hours after
+// shut-in.
+struct PseudoSteadyDoublePorosityBuildUp : Rock {
+    double C = 0.01;  // bbl/psi
+    double S = 0.0;
+    double omega = 0.01;
+    double lambda = 1e-7;
+    double tp = 1e4;    // h of drawdown
+    double tEnd = 100.0;  // h of build-up
+    double tFirst = 1e-3;
+    double CDe2S() const { return CD(C) * std::exp(2.0 * S); }
+    double LambdaE2S() const { return lambda * std::exp(-2.0 * S); }
+    double TimeMatch() const { return TdPerHour() / CD(C); }
+    double pD(double tau) const {
+        const double lcd = lambda * CD(C);
+        auto F = [&](double z) {
+            const double f = (omega * (1.0 - omega) * z + lcd) / ((1.0 - omega) * z + lcd);
+            const double u = std::sqrt(z * f / CDe2S());
+            const double k0 = std::cyl_bessel_k(0.0, u), k1 = std::cyl_bessel_k(1.0, u);
+            return k0 / (z * (u * k1 + z * k0));
+        };
+        return tcgen::InvertStehfest(F, tau);
+    }
+    double dp(double t) const { return t > 0.0 ? pD(TimeMatch() * t) / PressureMatch() : 0.0; }
+    std::string Csv() const {
+        return BuildUpCsv("pseudo-steady double porosity", *this, [this](double t) { return dp(t); }, tp, tEnd, 0.0, 15, tFirst);
+    }
+    // The stage's match point on the command line (the transition's), with the well's data.
+    std::vector<std::string> MatchArgs(const std::string& data) const {
+        auto n = [](double v) {
+            char b[40];
+            std::snprintf(b, sizeof b, "%.10g", v);
+            return std::string(b);
+        };
+        std::vector<std::string> args{data, "--model", "6", "--method", "0", "--pressure-match", n(PressureMatch()),
+                                      "--time-match", n(TimeMatch())};
+        for (const auto& a : Args()) args.push_back(a);
+        return args;
     }
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "core/host_constants.h"
 #include "korva_match/checks.h"
@@ -128,6 +129,7 @@ private:
     void Force();
     void SelectMcKinleyPoint();
     void NoteTransitionSkin();
+    void NoteNoClosestCurve();
     void CheckHorizontalOptions(bool bZwd) const;
     [[noreturn]] void Refuse(const std::string& what);
     void ThrowProblem();
@@ -149,6 +151,8 @@ private:
     int width_ = kMatchWindowWidth;  // the type-curve window's client size
     int height_ = kMatchWindowHeight;
     std::map<int, std::string> labels_;  // the engine's label of each stage's curve, taken before Next
+    // The search windows of each stage's last finish (the late curve's second).
+    std::map<int, std::pair<std::optional<SearchWindow>, std::optional<SearchWindow>>> windows_;
 };
 
 std::shared_ptr<forms::CScriptedDialogPresenter> MatchDriver::Dialogs() {
@@ -402,6 +406,12 @@ void MatchDriver::Move(const StagePoint& p, const std::vector<std::string>& move
     if (!e_.MatchTypeCurve(true, key)) Refuse("the engine did not finish the move of the type curves");
     point_ = nullptr;
     ThrowProblem();
+    // The finish searched the closest curve (and the late one of the double-porosity radial stage)
+    // where the stage now stands.
+    if (bLateAsked_)
+        windows_[e_.iStage] = {ReadSearchWindow(e_, SearchPart::kFirstHalf), ReadSearchWindow(e_, SearchPart::kSecondHalf)};
+    else
+        windows_[e_.iStage] = {ReadSearchWindow(e_, SearchPart::kFamilyWindow), std::nullopt};
     // A late curve answers only the two-curve dialog of the double-porosity radial stage.
     if (p.lateCurve != "closest" && !bLateAsked_)
         throw InputError(CurveOption(true), 0, 0,
@@ -545,10 +555,15 @@ void MatchDriver::Run() {
         if (r_.stage < files.ItemCount()) rep_.stages[0].name = files.Items()[static_cast<std::size_t>(r_.stage)];
     }
     // The stages in run order took the curves the command line gave them.
-    for (std::size_t i = 0; i < rep_.stages.size() && i < points.size(); ++i)
+    for (std::size_t i = 0; i < rep_.stages.size() && i < points.size(); ++i) {
         rep_.stages[i].bCurveChosen = points[i].curve != "closest";
+        rep_.stages[i].bLateCurveChosen = points[i].lateCurve != "closest";
+    }
+    for (StageMatch& s : rep_.stages)
+        if (const auto w = windows_.find(s.stage); w != windows_.end()) std::tie(s.window, s.lateWindow) = w->second;
     rep_.results = ReadResults(analysis_, units_);
     NoteTransitionSkin();
+    NoteNoClosestCurve();
 }
 
 void MatchDriver::LoadFamily() {
@@ -581,6 +596,26 @@ void MatchDriver::NoteTransitionSkin() {
     const double skin = w < layer.Completion.fDarcySkin.size() ? layer.Completion.fDarcySkin[w] : 0.0;
     rep_.notes.push_back({"lambda is read with the layer's skin S = " + FormatG(skin, 6) + ", not the skin of the data",
                           "match the radial stage after the transition (--next-stage \"\") and lambda takes its skin"});
+}
+
+// A stage whose search had no vote holds the family's first curve, which no data point chose:
+// whatever its results read from the curve rests on nothing.
+void MatchDriver::NoteNoClosestCurve() {
+    for (std::size_t i = 0; i < rep_.stages.size(); ++i) {
+        const StageMatch& s = rep_.stages[i];
+        const std::string stage = "stage " + std::to_string(s.stage);
+        auto option = [i](const std::string& name) { return i == 0 ? "--" + name : name + "= in its --next-stage"; };
+        if (s.bNoClosest())
+            rep_.notes.push_back({stage + " has no closest curve: no data point lay in its search window",
+                                  "its results read from its curve rest on the family's first curve, " + s.curveLabel +
+                                      "; name the curve the data follow with " + option("curve") +
+                                      " (--list-curves lists them)"});
+        if (s.bNoLateClosest())
+            rep_.notes.push_back({stage + " has no closest late curve: no data point lay in its late search window",
+                                  "its results read from the late curve rest on the family's first curve, " +
+                                      FormatG(s.lateCurveValue, 6) + "; name the total system's curve with " +
+                                      option("late-curve")});
+    }
 }
 
 }  // namespace

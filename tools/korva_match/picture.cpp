@@ -35,6 +35,7 @@ constexpr std::uint32_t kFamilyDerivative = 0xFFE6AAA2u;
 constexpr std::uint32_t kFixedPressure = 0xFF3C78B4u;
 constexpr std::uint32_t kFixedDerivative = 0xFFB4503Cu;
 constexpr std::uint32_t kHintLine = 0xFF2E8B57u;
+constexpr std::uint32_t kEmptyWindow = 0xFF8A5A9Eu;  // a search window that held no data point
 constexpr int kNeighbours = 2;  // curves drawn on each side of the matched one
 
 // Plot area limits in pixels, and the size of a decade.
@@ -352,8 +353,12 @@ std::vector<std::string> ResultsLines(CKorvaGlobalData& e, const Report& r) {
         lines.push_back("Stage " + std::to_string(s.stage) + ": " + s.name);
         lines.push_back("  time match " + Format4(s.timeMatch) + " " + r.plotY.timeMatchUnit + " (" + s.xGroup + ")");
         lines.push_back("  pressure match " + Format4(s.pressureMatch) + " " + r.plotY.matchUnit + " (" + s.yGroup + ")");
-        lines.push_back(std::string("  ") + (s.bCurveChosen ? "chosen" : "closest") + " curve " + StageCurveLabel(e, s) +
-                        (s.lateCurveValue != 0.0 ? ", late curve " + Format4(s.lateCurveValue) : std::string()));
+        // A search without a vote proposes nothing: the stage holds the family's first curve.
+        lines.push_back(std::string("  ") +
+                        (s.bNoClosest() ? "no closest curve, first curve " + StageCurveLabel(e, s) + " held"
+                                        : (s.bCurveChosen ? "chosen" : "closest") + std::string(" curve ") + StageCurveLabel(e, s)));
+        if (s.bNoLateClosest()) lines.push_back("  no closest late curve, first curve " + Format4(s.lateCurveValue) + " held");
+        else if (s.lateCurveValue != 0.0) lines.back() += ", late curve " + Format4(s.lateCurveValue);
     }
     for (const ResultLine& l : r.results) {
         std::string line = l.symbol + " = " + Format4(l.value) + (l.unit.empty() ? "" : " " + l.unit);
@@ -460,10 +465,36 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
         }
     }
 
-    // Axes over the data and the matched curves.
+    // The search windows of the stages that held no data point, each shown at its two ends: on the
+    // plot's time axis (y on the McKinley plot, in the data's scale there).
+    struct EmptyWindow {
+        std::string name;
+        double from, to;
+    };
+    std::vector<EmptyWindow> empty;
+    const bool bTimeOnY = e.IsMcKinley(e.iModel, e.iMethod);
+    const double timeScale = bTimeOnY ? f : 1.0;
+    if (r.matched && bTypeCurvePlot)
+        for (const StageMatch& s : r.stages) {
+            const std::string stage = "stage " + std::to_string(s.stage);
+            if (s.bNoClosest()) empty.push_back({stage + " search window: no data point", s.window->from, s.window->to});
+            if (s.bNoLateClosest())
+                empty.push_back({stage + " late search window: no data point", s.lateWindow->from, s.lateWindow->to});
+        }
+
+    // Axes over the data and the matched curves, and the empty windows (up to a few decades off).
     std::vector<const Series*> fit{&pic.matchedPd, &pic.matchedDerivative};
     for (const auto& fixed : pic.fixed) fit.push_back(&fixed.curve);
-    const Frame frame = FitFrame({&pic.pressure, &pic.derivative}, fit);
+    Frame frame = FitFrame({&pic.pressure, &pic.derivative}, fit);
+    constexpr double kWindowReach = 4.0;  // decades beyond the data's frame
+    const double lo0 = bTimeOnY ? frame.ylo : frame.xlo, hi0 = bTimeOnY ? frame.yhi : frame.xhi;
+    for (const EmptyWindow& w : empty) {
+        const auto [a, b] = Decades(w.from * timeScale, w.to * timeScale);
+        double& lo = bTimeOnY ? frame.ylo : frame.xlo;
+        double& hi = bTimeOnY ? frame.yhi : frame.xhi;
+        lo = std::max(std::min(lo, a), lo0 - kWindowReach);
+        hi = std::min(std::max(hi, b), hi0 + kWindowReach);
+    }
     view->ClearOverlay();
     view->ClearChannels();
     view->ClearTexts();
@@ -494,16 +525,40 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     // One stage: "matched curve CDe2S=3160" and "its derivative"; more: each by stage and label.
     const bool bStages = !pic.fixed.empty();
     const std::string current = r.stages.empty() ? std::string() : "stage " + std::to_string(r.stages.back().stage) + " ";
+    // A stage whose search had no vote holds the family's first curve: drawn dashed, not as a match.
+    const bool bHeld = !r.stages.empty() && r.stages.back().bNoClosest();
     if (pic.bMatched) {
+        const std::string held = bHeld ? " (the first, none closest)" : "";
+        const double width = bHeld ? 1.8 : 2.6;
+        const int style = bHeld ? 1 : 0;
         if (!pic.matchedPd.x.empty())
-            view->AddChannel((bStages ? current + "curve " : "matched curve ") + curveText, pic.matchedPd.x, pic.matchedPd.y,
-                             ax, ay, Line(kMatchPressure, 2.6));
+            view->AddChannel((bStages || bHeld ? current + "curve " : "matched curve ") + curveText + held,
+                             pic.matchedPd.x, pic.matchedPd.y, ax, ay, Line(kMatchPressure, width, style));
         if (!pic.matchedDerivative.x.empty())
-            view->AddChannel(bStages ? current + "derivative " + curveText : std::string("its derivative"), pic.matchedDerivative.x,
-                             pic.matchedDerivative.y, ax, ay, Line(kMatchDerivative, 2.6));
+            view->AddChannel(bStages || bHeld ? current + "derivative " + curveText + held : std::string("its derivative"),
+                             pic.matchedDerivative.x, pic.matchedDerivative.y, ax, ay, Line(kMatchDerivative, width, style));
         owners.push_back({pic.matchedPd.x, pic.matchedPd.y, e.iClosestCurve});
         owners.push_back({pic.matchedDerivative.x, pic.matchedDerivative.y, e.iClosestCurve});
     }
+    // Each end of an empty window as a line across the plot, points along all of it so that no
+    // box is placed over it.
+    std::vector<Series> windowLines;
+    windowLines.reserve(2 * empty.size());  // the owners below point into it
+    for (const EmptyWindow& w : empty)
+        for (const double at : {w.from * timeScale, w.to * timeScale}) {
+            constexpr int kSteps = 40;
+            const double a = bTimeOnY ? frame.xlo : frame.ylo, b = bTimeOnY ? frame.xhi : frame.yhi;
+            std::vector<double> across, along(kSteps + 1, at);
+            for (int i = 0; i <= kSteps; ++i) across.push_back(std::pow(10.0, a + (b - a) * i / kSteps));
+            Series& line = windowLines.emplace_back();
+            line.x = bTimeOnY ? across : along;
+            line.y = bTimeOnY ? along : across;
+            const bool bFirst = windowLines.size() % 2 == 1;
+            const std::string name = w.name + (bFirst ? "" : " (end)");
+            view->AddChannel(name, line.x, line.y, ax, ay, Line(kEmptyWindow, 1.6, 1));
+            if (!bFirst) view->ShowChannelLegend(name, false);
+            owners.push_back({line.x, line.y, -4});
+        }
     // Without a match: what a match point is read from, radial flow over its stretch and the
     // unit slope.
     Series level, slope;
@@ -531,7 +586,7 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     for (const auto& fixed : pic.fixed) {
         std::string name = "stage " + std::to_string(fixed.stage) + (fixed.bDerivative ? " derivative " : " curve ");
         for (const StageMatch& st : r.stages)
-            if (st.stage == fixed.stage) name += StageCurveLabel(e, st);
+            if (st.stage == fixed.stage) name += StageCurveLabel(e, st) + (st.bNoClosest() ? " (the first, none closest)" : "");
         view->AddChannel(name, fixed.curve.x, fixed.curve.y, ax, ay,
                          Line(fixed.bDerivative ? kFixedDerivative : kFixedPressure, 1.8, 1));
         owners.push_back({fixed.curve.x, fixed.curve.y, -2});

@@ -62,6 +62,36 @@ std::string Sig4(double v) {
     return WithoutTrailingZeros(b);
 }
 
+// Where a search window lies on the family and on the data: "tD/CD 0.01 to 10", and on a line of
+// its own "(0.000226 to 0.226 hr; the data lie from 0.5 to 100 hr)".
+std::string WindowText(const SearchWindow& w, const std::string& xGroup) {
+    std::string text = xGroup + " " + FormatG(w.familyFrom, 3) + " to " + FormatG(w.familyTo, 3) + "\n    (" +
+                       FormatG(w.from, 3) + " to " + FormatG(w.to, 3) + " " + w.unit;
+    if (w.dataTo > 0.0) text += "; the data lie from " + FormatG(w.dataFrom, 3) + " to " + FormatG(w.dataTo, 3) + " " + w.unit;
+    return text + ")";
+}
+
+// The curve lines of a stage: the closest or chosen curve, or that there is none and why.
+std::string CurveText(const StageMatch& s) {
+    std::string out;
+    if (s.bNoClosest())
+        out = "no closest curve: no data point lay in its search window, " + WindowText(*s.window, s.xGroup) +
+              "\n  the stage holds the family's first curve " + s.curveLabel;
+    else
+        out = CurveWord(s) + ' ' + s.curveLabel;
+    if (s.bNoLateClosest())
+        out += "\n  no closest late curve: no data point lay in its late search window, " + WindowText(*s.lateWindow, s.xGroup) +
+               "\n  the stage holds the family's first curve " + Sig4(s.lateCurveValue) + " as its late curve";
+    else if (s.lateCurveValue != 0.0)
+        out += ", late curve " + Sig4(s.lateCurveValue);
+    return out;
+}
+
+Json WindowJson(const SearchWindow& w) {
+    return {{"family_from", Number(w.familyFrom)}, {"family_to", Number(w.familyTo)}, {"from", Number(w.from)},
+            {"to", Number(w.to)},                  {"unit", w.unit},                   {"points", w.points}};
+}
+
 // Where the command line asked a stage to stand and where the overlay stands: the differences
 // along time and pressure, in decades (0 where the stage was not placed along that direction,
 // or was placed by a forced parameter).
@@ -202,8 +232,7 @@ void PrintText(std::ostream& out, const Report& r, const UserUnits& units) {
         if (!s.xGroup.empty()) out << ": x = " << s.xGroup << ", y = " << s.yGroup;
         out << "\n  time match " << Sig4(s.timeMatch) << ' ' << r.plotY.timeMatchUnit << ", pressure match "
             << Sig4(s.pressureMatch) << ' ' << r.plotY.matchUnit << " (shifts x " << Sig4(s.xShift) << ", y "
-            << Sig4(s.yShift) << " decades)\n  " << CurveWord(s) << ' ' << s.curveLabel
-            << (s.lateCurveValue != 0.0 ? ", late curve " + Sig4(s.lateCurveValue) : std::string()) << "\n";
+            << Sig4(s.yShift) << " decades)\n  " << CurveText(s) << "\n";
     }
     out << "\nResults\n";
     std::size_t wn = 0;
@@ -266,10 +295,22 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
                               {"time_match", {{"value", Number(s.timeMatch)}, {"unit", r.plotY.timeMatchUnit}}},
                               {"pressure_match", {{"value", Number(s.pressureMatch)}, {"unit", r.plotY.matchUnit}}},
                               {"forced", {{"x", s.bForcedX}, {"y", s.bForcedY}}},
-                              {"curve", {{"label", s.curveLabel}, {"value", Number(s.curveValue)}, {"chosen", s.bCurveChosen}}}});
-        // The total-system curve only of the stage that has one.
-        for (std::size_t i = 0; i < r.stages.size(); ++i)
-            if (r.stages[i].lateCurveValue != 0.0) stages[i]["late_curve"] = Number(r.stages[i].lateCurveValue);
+                              {"curve",
+                               {{"label", s.curveLabel},
+                                {"value", Number(s.curveValue)},
+                                {"chosen", s.bCurveChosen},
+                                {"closest", !s.bCurveChosen && !s.bNoClosest()}}}});
+        for (std::size_t i = 0; i < r.stages.size(); ++i) {
+            const StageMatch& s = r.stages[i];
+            // The search that proposed the curve: points 0 when no data point lay in its window.
+            if (s.window) stages[i]["search_window"] = WindowJson(*s.window);
+            // The total-system curve only of the stage that has one.
+            if (s.lateCurveValue != 0.0) {
+                stages[i]["late_curve"] = Number(s.lateCurveValue);
+                stages[i]["late_curve_closest"] = !s.bLateCurveChosen && !s.bNoLateClosest();
+            }
+            if (s.lateWindow) stages[i]["late_search_window"] = WindowJson(*s.lateWindow);
+        }
         j["stages"] = stages;
         // The stage the run stands at, under the names the output had before it listed every
         // stage, for readers of one-stage output.
@@ -280,8 +321,9 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
             j["family"] = s.name;
             j["x_shift"] = Number(s.xShift);
             j["y_shift"] = Number(s.yShift);
-            j["closest_curve"] = s.curveLabel;
-            j["curve_value"] = Number(s.curveValue);
+            // No closest curve where the search had no vote.
+            j["closest_curve"] = s.bNoClosest() ? Json(nullptr) : Json(s.curveLabel);
+            j["curve_value"] = s.bNoClosest() ? Json(nullptr) : Number(s.curveValue);
         }
         Json results = Json::array();
         for (const ResultLine& l : r.results) {

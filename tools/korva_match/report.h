@@ -11,6 +11,7 @@
 
 #include "korva_match/analysis.h"
 #include "korva_match/hint.h"
+#include "korva_match/search_window.h"
 
 namespace CLI {
 class App;
@@ -110,6 +111,14 @@ struct StageMatch {
     bool bCurveChosen = false;      // --curve chose it; otherwise the engine's closest curve
     // The second curve of the double-porosity radial stage (the total system); 0 for the others.
     double lateCurveValue = 0.0;
+    bool bLateCurveChosen = false;
+    // The closest-curve search at the stage's finish (the late curve's of the double-porosity
+    // radial stage apart): its window and the data points that voted there.
+    std::optional<SearchWindow> window, lateWindow;
+    // No curve is the closest: the engine's search had no vote and gave the family's first curve,
+    // which the stage then holds (and its results read).
+    bool bNoClosest() const { return !bCurveChosen && window && window->bRestsOnNothing(); }
+    bool bNoLateClosest() const { return !bLateCurveChosen && lateWindow && lateWindow->bRestsOnNothing(); }
 };
 
 // What a run without a match point shows of the data: the two things a match point is read
