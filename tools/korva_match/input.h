@@ -12,11 +12,11 @@
 
 #include <limits>
 
+#include "platform/utils/IKorUtils.h"
+
 namespace korva {
-class IKorUtils;
 class CKorUtils;
 class CUnitsDatabase;
-struct sTitleData;
 }
 
 namespace korva::match {
@@ -59,8 +59,11 @@ public:
     std::optional<sTitleData> TitleInUnit(int iTitleID, const std::string& unitKey) const;
     // The units of a title in the units database ("psi or kPa").
     std::string UnitNames(int iTitleID) const;
-    // A value in the unit of `title` to internal units, and back.
-    double ToInternal(const sTitleData& title, double value) const;
+    // A value in the unit of `title` to internal units, and back. (Inline: the reader of the
+    // measured test converts every pressure and rate with it.)
+    double ToInternal(const sTitleData& title, double value) const {
+        return utils_.fConvertUserToInternalUnit(title, value);
+    }
     double FromInternal(const sTitleData& title, double value) const;
     double ToUser(int iTitleID, double value) const;
     double DeltaToUser(int iTitleID, double value) const;
