@@ -63,22 +63,24 @@ std::optional<int> TryParseInt(std::string_view text) {
 }
 
 bool CommasGroupThousands(std::string_view text) {
-    if (text.find(',') == std::string_view::npos) return true;
+    // Blanks go as TryParseDouble drops them, so that both read the same number.
+    const std::string_view s = Trim(text);
+    if (s.find(',') == std::string_view::npos) return true;
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t lead = 0;
-    while (i + lead < text.size() && digit(text[i + lead])) ++lead;
-    if (lead < 1 || lead > 3 || (lead == 1 && text[i] == '0')) return false;
+    while (i + lead < s.size() && digit(s[i + lead])) ++lead;
+    // A leading zero ("0,5", "00,500") starts no thousands grouping.
+    if (lead < 1 || lead > 3 || s[i] == '0') return false;
     i += lead;
-    while (i < text.size() && text[i] == ',') {
+    while (i < s.size() && s[i] == ',') {
         std::size_t group = 0;
-        while (i + 1 + group < text.size() && digit(text[i + 1 + group])) ++group;
+        while (i + 1 + group < s.size() && digit(s[i + 1 + group])) ++group;
         if (group != 3) return false;
         i += 4;
     }
-    return text.find(',', i) == std::string_view::npos;  // none in the fraction or exponent
+    return s.find(',', i) == std::string_view::npos;  // none in the fraction or exponent
 }
 
 std::optional<double> TryParseDouble(std::string_view text) {

@@ -18,8 +18,9 @@ std::optional<long long> TryParseInt64(std::string_view text);
 std::optional<double> TryParseDouble(std::string_view text);
 
 // True when the text has no comma, or its commas group the whole part in thousands: 1 to 3
-// digits (not a lone 0), then groups of three ("1,500", "12,345.5"). Any other comma ("12,5", a
-// decimal comma) is no group separator, though TryParseDouble would drop it as one.
+// digits not starting with 0, then groups of three ("1,500", "12,345.5"), with the blanks around
+// it that TryParseDouble drops. Any other comma ("12,5", a decimal comma; "00,500") is no group
+// separator, though TryParseDouble would drop it as one.
 bool CommasGroupThousands(std::string_view text);
 
 // Tolerant forms: 0 when the text is not a number.

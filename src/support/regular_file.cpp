@@ -49,6 +49,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
     next_ = 0;
     end_ = false;
     size_ = 0;
+    error_ = 0;
     auto fail = [this](FileRead state, std::string why) {
         state_ = state;
         problem_ = std::move(why);
@@ -57,6 +58,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         const int err = errno;
+        error_ = err;
         if (err == ENOENT || err == ENOTDIR) return fail(FileRead::Absent, "no such file");
         return fail(FileRead::Unreadable, FileErrorText(err));
     }
@@ -66,6 +68,7 @@ FileRead CRegularFile::Open(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
+        error_ = err;
         return fail(err == ENOENT ? FileRead::Absent : FileRead::Unreadable, FileErrorText(err));
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -85,7 +88,8 @@ std::ptrdiff_t CRegularFile::Read(char* buffer, std::size_t size) {
         if (n >= 0) return n;
         if (errno == EINTR) continue;
         failed_ = true;
-        problem_ = std::strerror(errno);
+        error_ = errno;
+        problem_ = std::strerror(error_);
         return -1;
     }
 }
@@ -123,31 +127,56 @@ bool CRegularFile::ReadLine(std::string& line, std::size_t maxLength) {
     }
 }
 
-FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text, std::size_t maxLineLength) {
+FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text, std::size_t maxLineLength,
+                         std::string* problem) {
     text.clear();
+    if (problem) problem->clear();
     CRegularFile in;
-    if (const FileRead state = in.Open(file); state != FileRead::Read) return state;
+    auto fail = [&](FileRead state, const std::string& why) {
+        text.clear();
+        if (problem) *problem = why;
+        if (in.Error() != 0) errno = in.Error();  // the failure's own, whatever ran since
+        return state;
+    };
+    if (const FileRead state = in.Open(file); state != FileRead::Read) return fail(state, in.Problem());
     std::size_t lineLength = 0;
     char buf[kChunk];
     for (;;) {
         const std::ptrdiff_t n = in.Read(buf, sizeof buf);
-        if (n < 0) {
-            text.clear();
-            return FileRead::Unreadable;
-        }
+        if (n < 0) return fail(FileRead::Unreadable, in.Problem());
         if (n == 0) break;
         if (maxLineLength > 0) {
             for (std::ptrdiff_t i = 0; i < n; ++i) {
                 lineLength = buf[i] == '\n' ? 0 : lineLength + 1;
-                if (lineLength > maxLineLength) {
-                    text.clear();
-                    return FileRead::Unreadable;
-                }
+                if (lineLength > maxLineLength)
+                    return fail(FileRead::Unreadable,
+                                "a line longer than " + std::to_string(maxLineLength) + " characters");
             }
         }
         text.append(buf, static_cast<std::size_t>(n));
     }
     return FileRead::Read;
+}
+
+std::filesystem::path FollowSymlinks(std::filesystem::path file) {
+    namespace fs = std::filesystem;
+    for (int step = 0; step < 40; ++step) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(file, ec)) || ec) return file;
+        const fs::path to = fs::read_symlink(file, ec);
+        if (ec) return file;
+        file = to.is_absolute() ? to : file.parent_path() / to;
+    }
+    return file;
+}
+
+std::string ReplaceRefusal(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return KindOf(st.st_mode);
+    if (::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    if ((st.st_mode & 0222) == 0) return "a read-only file";
+    return {};
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -175,22 +204,15 @@ bool WriteFileInPlace(const std::filesystem::path& file, const std::function<boo
         if (problem) *problem = std::move(why);
         return false;
     };
-    fs::path target = file;
+    // A link is followed to the file it leads to, which a dangling link has the write make.
+    const fs::path target = FollowSymlinks(file);
     mode_t mode = 0666;  // a new file: what the umask leaves of it
     bool bKeepMode = false;
+    if (std::string why = ReplaceRefusal(target); !why.empty()) return fail(std::move(why));
     struct stat st {};
-    if (::stat(file.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return fail(KindOf(st.st_mode));
-        // A file that cannot be written is not replaced either.
-        if (::access(file.c_str(), W_OK) != 0) return fail(std::strerror(errno));
+    if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
         bKeepMode = true;
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(file, ec))) {
-            fs::path resolved = fs::canonical(file, ec);
-            if (ec) return fail(ec.message());
-            target = std::move(resolved);
-        }
     } else if (errno != ENOENT) {
         return fail(std::strerror(errno));
     }

@@ -43,6 +43,8 @@ public:
     // Why the file is not open, or why reading it stopped, in a few words ("no such file", "a
     // FIFO, not a regular file", "a line longer than 1048576 characters" ...); empty when neither.
     const std::string& Problem() const { return problem_; }
+    // The errno of the open or read that failed (EMFILE, EACCES ...); 0 when none did.
+    int Error() const { return error_; }
 
     // Up to `size` bytes; 0 at the end of the file; -1 when the read fails (see Problem).
     std::ptrdiff_t Read(char* buffer, std::size_t size);
@@ -57,6 +59,7 @@ private:
     std::uintmax_t size_ = 0;
     FileRead state_ = FileRead::Absent;
     std::string problem_;
+    int error_ = 0;
     bool failed_ = false;
     std::string buffer_;
     std::size_t next_ = 0;
@@ -65,11 +68,25 @@ private:
 
 // Reads the whole of a regular file into `text`; Unreadable (with `text` empty) when it is not
 // one, cannot be read or holds a line longer than `maxLineLength` (0: no bound, for binary files).
+// `problem`, when given, says why it gave no text, as CRegularFile::Problem does, from the failure
+// itself (the process out of file descriptors at that open, say); empty when it was read. After a
+// failed open or read, errno is that failure's.
 FileRead ReadRegularFile(const std::filesystem::path& file, std::string& text,
-                         std::size_t maxLineLength = kMaxTextLineLength);
+                         std::size_t maxLineLength = kMaxTextLineLength, std::string* problem = nullptr);
+
+// The name a file is written under when `file` is a symbolic link: where its links lead (a
+// relative link from its own folder), whether or not that file exists yet; `file` itself when it
+// is no link. A loop of links ends after 40 steps on a link, which then cannot be opened.
+std::filesystem::path FollowSymlinks(std::filesystem::path file);
+
+// Why a write must not replace the file at `file` (links followed): empty when nothing of that
+// name is there or it is a regular file the process may write. A file whose mode lets nobody write
+// it was made read-only by its owner and is refused even to the superuser.
+std::string ReplaceRefusal(const std::filesystem::path& file);
 
 // Writes a file under a name that is new or names a regular file (a symbolic link is followed and
-// its target replaced); a FIFO, device, socket or folder of that name is refused, never opened.
+// its target replaced, or made when the link dangles; the link stays); a FIFO, device, socket or
+// folder of that name is refused, never opened, and so is a file ReplaceRefusal refuses.
 // The content goes to a temporary beside the file, handed to `write` as an open descriptor, and
 // replaces the file only when `write` and closing it succeed; a file that was there keeps its
 // permissions. On failure the old file stays as it was, no temporary is left, and `problem` (when

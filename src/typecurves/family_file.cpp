@@ -58,9 +58,10 @@ TCValueLine ReadTCValueLine(std::string_view line, double& value) {
     const auto [ptr, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
     if (ec == std::errc() && ptr == u.data() + u.size() && !(bPlus && u.front() == '-')) {
         value = v;
-    } else if (const auto slow = TryParseDouble(t)) {
-        // Forms the fast path does not read: group separators, "Infinity", and magnitudes beyond
-        // a double, which read as infinities.
+    } else if (const auto slow = CommasGroupThousands(t) ? TryParseDouble(t) : std::nullopt) {
+        // Forms the fast path does not read: thousands separators, "Infinity", and magnitudes
+        // beyond a double, which read as infinities. A comma that groups no thousands ("0,1", a
+        // decimal comma) makes the line unreadable rather than a number a power of ten off.
         value = *slow;
     } else {
         return TCValueLine::Unreadable;

@@ -83,7 +83,7 @@ std::int64_t TCFamilyBodyLines(const TCFamilyHeader& header);
 enum class TCValueLine {
     Number,      // a finite number, or NaN (a missing value)
     Empty,       // nothing but blanks
-    Unreadable,  // not a number
+    Unreadable,  // not a number, or one with a comma that groups no thousands ("12,5")
     Infinite,    // an infinite number, or one beyond the range of a double (1e400)
 };
 TCValueLine ReadTCValueLine(std::string_view line, double& value);

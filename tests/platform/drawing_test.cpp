@@ -273,6 +273,66 @@ TEST(Bitmap, SavesPngOnlyToAFileAndOnlyWhole) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A link whose picture is not there yet gets it made where it leads, and stays a link; a link
+// that leads nowhere a file can be made, and a picture its owner made read-only (to everyone,
+// the superuser included), are refused and left as they were.
+TEST(Bitmap, SavesPngThroughADanglingLinkAndNeverOverAReadOnlyPicture) {
+    namespace fs = std::filesystem;
+    const korva::test::UtilsTempFolder scratch;
+    auto picture = WhiteBitmap(6, 4);
+    struct Case {
+        const char* what;
+        fs::path to;  // where the link leads, relative to the scratch folder or absolute
+        const char* made;  // the file the picture goes to, relative to the scratch folder; null: refused
+    };
+    fs::create_directory(scratch.Path() / "plots");
+    const Case cases[] = {
+        {"relative link", "new.png", "new.png"},
+        {"link into a folder", "plots/new.png", "plots/new.png"},
+        {"absolute link", scratch.Path() / "abs.png", "abs.png"},
+        {"link into no folder", "missing/new.png", nullptr},
+        {"link to itself", "self.png", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path link = scratch.Path() / (std::string(c.what) == "link to itself" ? "self.png" : "link.png");
+        fs::remove(link);
+        fs::create_symlink(c.to, link);
+        std::string why;
+        const bool written = picture->SavePng(link.string(), &why);
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.to);
+        if (c.made) {
+            EXPECT_TRUE(written) << why;
+            auto back = Bitmap::LoadPng((scratch.Path() / c.made).string());
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->Width(), 6);
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(why.empty());
+        }
+        fs::remove(link);
+    }
+    EXPECT_FALSE(fs::exists(scratch.Path() / "missing"));
+
+    // A read-only picture, named or through a link.
+    const fs::path kept = scratch.Path() / "kept.png", toKept = scratch.Path() / "to-kept.png";
+    ASSERT_TRUE(WhiteBitmap(3, 3)->SavePng(kept.string()));
+    fs::create_symlink("kept.png", toKept);
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(kept, readOnly);
+    for (const fs::path& name : {kept, toKept}) {
+        std::string why;
+        EXPECT_FALSE(picture->SavePng(name.string(), &why)) << name;
+        EXPECT_FALSE(why.empty());
+        auto back = Bitmap::LoadPng(kept.string());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Width(), 3);
+        EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, readOnly);
+    }
+    EXPECT_TRUE(fs::is_symlink(toKept));
+}
+
 // Every pixel comes back from the file as it was, text's anti-aliased edges included; an opaque
 // bitmap is stored as RGB, one with any transparency as RGBA. A picture of a plot's size is
 // deflated in pieces of rows: what lies across their edges comes back too, and the same picture

@@ -139,3 +139,25 @@ TEST(NetParse, Reals) {
     EXPECT_EQ(ParseDoubleOrZero("not a number"), 0.0);
     EXPECT_EQ(ParseDoubleOrZero("\t-2.25\r\n"), -2.25);
 }
+
+// An entry's comma is a thousands separator only where it groups the whole part in threes; the
+// rule sees the number the parser reads, blanks around it included.
+TEST(NetParse, CommasThatGroupThousands) {
+    struct Case {
+        const char* text;
+        bool groups;
+    };
+    const Case cases[] = {
+        {"1000", true},     {"1,000", true},       {"-12,345.5", true}, {"+999,999,999", true},
+        {"\n1,000", true},  {"\v1,000\f", true},   {" 1,000\r\n", true},
+        {"12,5", false},    {"0,1", false},        {"0,500", false},    {"00,500", false},
+        {"012,345", false}, {"-0,100", false},     {"1,2345", false},   {"1234,567", false},
+        {",500", false},    {"1,000,", false},     {"1.5,0", false},    {"1,000e1,000", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CommasGroupThousands(c.text), c.groups) << '"' << c.text << '"';
+    // With a trailing NUL, as TryParseDouble reads it.
+    EXPECT_TRUE(CommasGroupThousands(std::string_view("1,000\0", 6)));
+    EXPECT_FALSE(CommasGroupThousands(std::string_view("00,500\0", 7)));
+    // Where it holds, the parser reads the grouped number.
+    EXPECT_EQ(TryParseDouble("\n1,000"), 1000.0);
+}

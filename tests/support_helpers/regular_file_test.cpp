@@ -1,8 +1,12 @@
 // Data files are opened only when they are regular files, and read with a bound on a line.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 
@@ -38,9 +42,10 @@ TEST(RegularFile, ReadsLinesAndRefusesALineBeyondTheBound) {
     EXPECT_TRUE(in.Failed());
     EXPECT_EQ(in.Problem(), "a line longer than 40000 characters");
 
-    std::string text;
-    EXPECT_EQ(ReadRegularFile(file, text, 40000), FileRead::Unreadable);
+    std::string text, problem;
+    EXPECT_EQ(ReadRegularFile(file, text, 40000, &problem), FileRead::Unreadable);
     EXPECT_TRUE(text.empty());
+    EXPECT_EQ(problem, "a line longer than 40000 characters");
     EXPECT_EQ(ReadRegularFile(file, text, 0), FileRead::Read);  // no bound: a binary file
     EXPECT_EQ(text.size(), 80009u);
 }
@@ -67,12 +72,44 @@ TEST(RegularFile, AnythingElseOfThatNameIsNeverOpened) {
         CRegularFile in(c.path);
         EXPECT_EQ(in.State(), c.state) << c.path;
         EXPECT_EQ(in.Problem(), c.problem) << c.path;
-        std::string text = "kept?";
-        EXPECT_EQ(ReadRegularFile(c.path, text), c.state) << c.path;
+        std::string text = "kept?", problem = "stale";
+        EXPECT_EQ(ReadRegularFile(c.path, text, kMaxTextLineLength, &problem), c.state) << c.path;
         EXPECT_TRUE(text.empty());
+        EXPECT_EQ(problem, c.problem) << c.path;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(fifo.HadToUnblock());
+}
+
+// Out of file descriptors, the read says so, in its reason and errno: both are the failed open's
+// own, taken when it failed (a later open may find a descriptor free and nothing wrong with the file).
+TEST(RegularFile, ReadOutOfDescriptorsSaysSo) {
+    test::UtilsTempFolder folder;
+    const fs::path file = folder.Path() / "quantities.tsv";
+    std::ofstream(file) << "Quantity\n";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Every descriptor the limit allows is taken; then the read is tried.
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 16;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        while (::dup(0) >= 0) {
+        }
+        std::string text, problem;
+        const FileRead state = ReadRegularFile(file, text, kMaxTextLineLength, &problem);
+        const int err = errno;
+        ::_exit(state == FileRead::Unreadable && err == EMFILE && problem == FileErrorText(EMFILE) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // With descriptors to spare, the same file reads, and says nothing.
+    std::string text, problem = "stale";
+    EXPECT_EQ(ReadRegularFile(file, text, kMaxTextLineLength, &problem), FileRead::Read);
+    EXPECT_EQ(text, "Quantity\n");
+    EXPECT_EQ(problem, "");
 }
 
 }  // namespace

@@ -436,6 +436,24 @@ TEST_F(TCFamilyFile, UnreadableValueIsZeroAndReportedOnce) {
     EXPECT_DOUBLE_EQ(Cell(3, 0), 2.0);
 }
 
+// A decimal comma is no thousands separator: the value is unreadable (0 stored, said once), never
+// a number ten or a hundred times too large. A comma that groups thousands still reads.
+TEST_F(TCFamilyFile, DecimalCommaIsAnUnreadableValue) {
+    Family f = MakeFamily("1 1 4 0 2", 1, 4, true);
+    f.curves[0].second = {"0,1", "12,5", "1,000", "00,500"};
+    f.derivatives[0].second = {"0,5", "2,000.5", "", "3"};
+    ASSERT_EQ(Load(f), "");
+    EXPECT_EQ(Messages("ST_TC_ERROR14"), 1);
+    EXPECT_TRUE(std::isinf(Cell(0, 1)));  // log10(0)
+    EXPECT_TRUE(std::isinf(Cell(1, 1)));
+    EXPECT_DOUBLE_EQ(Cell(2, 1), 3.0);
+    EXPECT_TRUE(std::isinf(Cell(3, 1)));
+    EXPECT_TRUE(std::isinf(Cell(0, 2)));
+    EXPECT_DOUBLE_EQ(Cell(1, 2), std::log10(2000.5));
+    EXPECT_TRUE(IsMissing(Cell(2, 2)));
+    EXPECT_DOUBLE_EQ(Cell(3, 2), std::log10(3.0));
+}
+
 TEST_F(TCFamilyFile, WindowsLineEndingsAndNamesOfAnyCase) {
     const Family f = MakeFamily("1 1 2 0 1 CD", 1, 2, false, {"100"});
     std::string text;
@@ -635,7 +653,7 @@ std::pair<TCValueLine, double> ReadByFromChars(std::string_view line) {
     double v = 0.0;
     const auto [ptr, ec] = std::from_chars(u.data(), u.data() + u.size(), v);
     if (!(ec == std::errc() && ptr == u.data() + u.size() && !(bPlus && u.front() == '-'))) {
-        const auto slow = TryParseDouble(t);
+        const auto slow = CommasGroupThousands(t) ? TryParseDouble(t) : std::nullopt;
         if (!slow) return {TCValueLine::Unreadable, 0.0};
         v = *slow;
     }
@@ -656,6 +674,7 @@ TEST(TCValueLines, ReadAsFromCharsReadsThem) {
          {"1e-05", "1.12202e-05", " 3.5 ", "\t-2.25\r", "0", "-0", "0.000", "0e5", "-0.0e-400", "+2", "+-2", "+", "-",
           "1e-400", "-1e-400", "4.9e-324", "2.2250738585072014e-308", "2.2250738585072011e-308", "1.7976931348623157e308",
           "1e400", "-1e400", "inf", "+inf", "-Infinity", "nan", ".5", "5.", "1e", "1e+", "0x10", "1,000.5", "1 2",
+          "0,1", "12,5", "00,500", " 1,000 ", "-1,000,000", "1,0e5",
           "12345678901234567890123456789", "0.1000000000000000055511151231257827", "9007199254740993", "1E5", "1e+05",
           "3.14abc", "", "   "})
         ExpectReadAsFromChars(line);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -89,9 +90,11 @@ TEST(UtilsConfigStoreProcesses, KilledWritersLeaveNoTemporaryFileAfterTheNextWri
         ::kill(pid, SIGKILL);
         ExitCode(pid);
     }
-    // and what such a writer leaves, for certain: a process that has ended, and one of ours
+    // and what such a writer leaves, for certain: a process that has ended, and one of ours, under
+    // the name writers give them and the one earlier versions gave them
     const pid_t dead = Spawn([] { return true; });
     ExitCode(dead);
+    std::ofstream(folder.Path() / ("Korva2011.ini.korva-tmp-" + std::to_string(dead) + "-3")) << "[Half";
     std::ofstream(folder.Path() / ("Korva2011.ini.tmp." + std::to_string(dead) + ".3")) << "[Half";
     std::ofstream(folder.Path() / ("Korva2011.ini.tmp." + std::to_string(::getpid()) + ".99999")) << "[Half";
     std::ofstream(folder.Path() / "notes.txt") << "not the store's";
@@ -100,6 +103,41 @@ TEST(UtilsConfigStoreProcesses, KilledWritersLeaveNoTemporaryFileAfterTheNextWri
     EXPECT_EQ(FolderNames(folder.Path()),
               (std::vector<std::string>{"Korva2011.ini", "Korva2011.ini.lock", "notes.txt"}));
     EXPECT_EQ(store.Get("Configuration", "Korva-run"), "2");
+}
+
+// Beside the store's file, only the temporaries the store makes, of processes that have ended, are
+// its to remove: a file of the user's whose name merely starts like one stays, and so does a
+// temporary of a process that still runs.
+TEST(UtilsConfigStoreProcesses, FilesTheStoreDidNotMakeStay) {
+    test::UtilsTempFolder folder;
+    const fs::path file = folder.Path() / "Korva2011.ini";
+    const pid_t ended = Spawn([] { return true; });
+    ExitCode(ended);
+    const std::string dead = std::to_string(ended), live = std::to_string(::getppid());
+    const std::vector<std::string> kept{
+        "Korva2011.ini.tmp.my-notes",
+        "Korva2011.ini.tmp.",
+        "Korva2011.ini.tmp." + dead,
+        "Korva2011.ini.tmp." + dead + ".3.bak",
+        "Korva2011.ini.tmp." + dead + ".x",
+        "Korva2011.ini.tmp.-" + dead + ".3",
+        "Korva2011.ini.korva-tmp-" + dead + "-3~",
+        "Korva2011.ini.korva-tmp-" + dead,
+        "Korva2011.ini.korva-tmp-9999999999-3",  // beyond any process id
+        "Korva2011.ini.korva-tmp-" + live + "-3",
+        "Korva2011.ini.tmp." + live + ".3",
+        "Korva2011.ini.tmpnotes",
+        "Other.ini.korva-tmp-" + dead + "-3",
+    };
+    for (const auto& name : kept) std::ofstream(folder.Path() / name) << "mine";
+    fs::create_directory(folder.Path() / ("Korva2011.ini.korva-tmp-" + dead + "-4"));  // nor a folder
+    CIniStore store(file);
+    ASSERT_TRUE(store.Set("Configuration", "k", "9"));
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"Korva2011.ini", "Korva2011.ini.korva-tmp-" + dead + "-4", "Korva2011.ini.lock"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(folder.Path()), expected);
+    for (const auto& name : kept) EXPECT_EQ(ReadAll(folder.Path() / name), "mine") << name;
 }
 
 TEST(UtilsConfigStoreProcesses, WriteKeepsCommentsAndUnreadLinesInPlace) {

@@ -174,6 +174,32 @@ TEST(UtilsConfigStore, FileWithoutReadPermissionIsNotReplaced) {
     EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "HLLC_K_L"), 7);
 }
 
+// A configuration file its owner made read-only is the owner's to change: a write is refused and
+// leaves it, and its mode, as they were (also to the superuser, and also through a link). Once the
+// owner allows writing again, the write goes through.
+TEST(UtilsConfigStore, ReadOnlyFileIsNotReplaced) {
+    for (const bool bLink : {false, true}) {
+        SCOPED_TRACE(bLink ? "through a link" : "the file itself");
+        test::UtilsFixture fx;
+        test::UtilsTempFolder elsewhere;
+        const fs::path name = fx.configFolder.Path() / "Korva2011.ini";
+        const fs::path file = bLink ? elsewhere.Path() / "settings.ini" : name;
+        const std::string text = "[Configuration]\nk=7\n";
+        std::ofstream(file, std::ios::binary) << text;
+        if (bLink) fs::create_symlink(file, name);
+        const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        fs::permissions(file, readOnly);
+        EXPECT_FALSE(fx.utils->Registry_WriteString("Configuration", "k", "9"));
+        EXPECT_EQ(ReadAll(file), text);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, readOnly);
+        EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "k"), 7);
+        EXPECT_EQ(fs::is_symlink(name), bLink);
+        fs::permissions(file, fs::perms::owner_write, std::filesystem::perm_options::add);
+        EXPECT_TRUE(fx.utils->Registry_WriteString("Configuration", "k", "9"));
+        EXPECT_EQ(fx.utils->Registry_GetInt("Configuration", "k"), 9);
+    }
+}
+
 TEST(UtilsConfigStore, FolderChosenByHostThenEnvironment) {
     test::UtilsTempFolder a, b, home;
     {

@@ -1,4 +1,5 @@
-// Data files replaced by FIFOs (or folders): reported as unreadable, never waited on.
+// Data files replaced by FIFOs (or folders): reported as unreadable, never waited on; a data file
+// whose read fails is reported with the reason that read found.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include "platform/utils/IniStore.h"
 #include "platform/utils/StringTables.h"
 #include "platform/utils/UnitsDatabase.h"
+#include "support/regular_file.h"
 #include "support/utils_fixture.h"
 
 using namespace korva;
@@ -88,4 +90,29 @@ TEST(UtilsFifoReaders, StartUpWithFifosInPlaceOfEveryDataFile) {
             EXPECT_FALSE(utils.Registry_WriteString(kConfigSection, kUnitSystemValue, "Metric"));
         },
         fifos));
+}
+
+// The reason given is the failed read's own: a file that opens but holds a line too long to read
+// is said to hold one, not to be a file that "cannot be read" (which a second open finds nothing
+// wrong with).
+TEST(UtilsFifoReaders, UnreadableDataFileIsReportedWithTheReasonOfItsRead) {
+    test::UtilsTempFolder folder;
+    const fs::path units = folder.Path() / "units", strings = folder.Path() / "strings";
+    fs::create_directories(units);
+    fs::create_directories(strings / "Main");
+    const std::string longLine(kMaxTextLineLength + 1, 'x');
+    const std::string why = ": a line longer than " + std::to_string(kMaxTextLineLength) + " characters";
+    std::ofstream(units / "quantities.tsv") << "Quantity\tOilfield\tMetric\nPressure\tpsi\tkPa\n" << longLine << "\n";
+    std::ofstream(units / "titles.tsv") << "ID\tName\tQuantity\n11\tPermeability\tPermeability\n";
+    std::ofstream(strings / "Main" / "a.txt") << "ST_A=a\n" << longLine << "\n";
+    std::ofstream(strings / "Main" / "b.txt") << "ST_B=b\n";
+    CUnitsDatabase db;
+    db.LoadFolder(units);
+    EXPECT_EQ(db.Problem(), (units / "quantities.tsv").string() + why);
+    std::string problem;
+    EXPECT_EQ(db.LoadFile(units / "quantities.tsv", &problem), -1);
+    EXPECT_EQ(problem, why.substr(2));
+    CStringTables tables(strings);
+    EXPECT_EQ(tables.Find("Main", "ST_B"), "b");
+    EXPECT_EQ(tables.Problem("Main"), (strings / "Main" / "a.txt").string() + why);
 }

@@ -3,8 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
+#include <signal.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -119,20 +124,6 @@ FileRead ReadIniFile(const fs::path& file, IniFile& out) {
         if (line < out.lines.size()) out.lines[line].clear();
     }
     return FileRead::Read;
-}
-
-// The file that a name leads to through symbolic links (relative links from the link's folder).
-// A name that is no link is its own target; a loop of links ends after 40 steps on a link, which
-// the reader then finds unreadable.
-fs::path FollowLinks(fs::path file) {
-    for (int step = 0; step < 40; ++step) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(file, ec)) || ec) return file;
-        const fs::path to = fs::read_symlink(file, ec);
-        if (ec) return file;
-        file = to.is_absolute() ? to : file.parent_path() / to;
-    }
-    return file;
 }
 
 enum class LineKind { Other, Header, BrokenHeader, Value };
@@ -261,21 +252,72 @@ private:
     bool locked_ = false;
 };
 
-// Temporary files of the store's file: "<name>.tmp.<pid>.<n>". Writers make them only while they
-// hold the lock, so one found by the lock's holder was left by a writer that died half way.
+// Temporary files of the store's file: "<name>.korva-tmp-<pid>-<n>", and "<name>.tmp.<pid>.<n>"
+// as earlier versions named them. The process id in such a name, or 0 when the name is no such.
+constexpr const char* kTemporaryMark = ".korva-tmp-";
+
+bool AllDigits(std::string_view s) {
+    if (s.empty() || s.size() > 10) return false;
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+long TemporaryPid(std::string_view entry, std::string_view name) {
+    if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) return 0;
+    entry.remove_prefix(name.size());
+    const std::pair<std::string_view, char> forms[] = {{kTemporaryMark, '-'}, {".tmp.", '.'}};
+    for (const auto& [mark, separator] : forms) {
+        if (entry.substr(0, mark.size()) != mark) continue;
+        const std::string_view rest = entry.substr(mark.size());
+        const auto at = rest.find(separator);
+        if (at == std::string_view::npos || !AllDigits(rest.substr(0, at)) || !AllDigits(rest.substr(at + 1))) return 0;
+        const long pid = std::strtol(std::string(rest.substr(0, at)).c_str(), nullptr, 10);
+        return pid <= std::numeric_limits<pid_t>::max() ? pid : 0;  // no process has a larger id
+    }
+    return 0;
+}
+
+// Whether the process `pid` runs: it exists and has not ended (a zombie, whose exit status its
+// parent has not collected yet, has).
+bool ProcessRuns(long pid) {
+    if (pid <= 0 || !(::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return false;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char stat[512];
+    const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (n <= 0) return true;
+    stat[n] = '\0';
+    // "PID (NAME) STATE ...": the name may hold parentheses, the state follows the last one.
+    const char* end = std::strrchr(stat, ')');
+    return !(end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X'));
+}
+
+// Removes the temporaries that writers who died half way left. Writers make them only while they
+// hold the lock, so one found by the lock's holder is no write under way; still, only a name of
+// the store's own making goes, and only when its process has ended or is this one (whose writes
+// take the lock held now). Any other file, whatever its name, stays.
 void RemoveStaleTemporaries(const fs::path& file) {
-    const std::string prefix = file.filename().string() + ".tmp.";
+    const std::string name = file.filename().string();
     std::error_code ec;
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     std::vector<fs::path> stale;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind(prefix, 0) == 0) stale.push_back(it->path());
-    for (const auto& p : stale) fs::remove(p, ec);
+    const long self = static_cast<long>(::getpid());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const long pid = TemporaryPid(it->path().filename().string(), name);
+        if (pid > 0 && (pid == self || !ProcessRuns(pid))) stale.push_back(it->path());
+    }
+    for (const auto& p : stale) {
+        std::error_code dec;
+        if (fs::is_regular_file(fs::symlink_status(p, dec))) fs::remove(p, ec);
+    }
 }
 
 }  // namespace
 
-fs::path CIniStore::TargetFile() const { return file_.empty() ? file_ : FollowLinks(file_); }
+fs::path CIniStore::TargetFile() const { return file_.empty() ? file_ : FollowSymlinks(file_); }
 
 fs::path CIniStore::LockFile() const {
     fs::path lock = TargetFile();
@@ -319,6 +361,8 @@ bool CIniStore::Set(const std::string& section, const std::string& name, const s
     if (ReadIniFile(target, ini) == FileRead::Unreadable) return false;
     if (pLongLine) *pLongLine = ini.longLine;
     if (ini.longLine != 0) return false;  // rewriting it would need the line in memory
+    // A file its owner made read-only (or this process may not write) keeps every line.
+    if (!ReplaceRefusal(target).empty()) return false;
     struct stat old {};
     const bool bExists = ::stat(target.c_str(), &old) == 0;
     std::vector<std::string>& lines = ini.lines;
@@ -342,7 +386,7 @@ bool CIniStore::Set(const std::string& section, const std::string& name, const s
 
     static std::atomic<unsigned> counter{0};
     fs::path temp = target;
-    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    temp += kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     if (!WriteDurably(temp, out, bExists ? &old : nullptr)) {
         fs::remove(temp, ec);
         return false;

@@ -13,10 +13,14 @@
 // the disk, and a rename, so a crash never leaves it half written and no process loses another's
 // value. Every other line (comments, lines before the first section, lines the store cannot read)
 // stays as it was, in place. A file that is there but cannot be read, or holds a line too long to
-// read, is never replaced. When the file's name is a symbolic link, the write goes to the file it
-// leads to (its lock file, temporary and rename beside that file) and the link stays. The file
-// written keeps the mode (and, where the system allows, the owner and group) of the file it
-// replaces; the temporary is never readable by more users than that file.
+// read, is never replaced, and neither is one that its owner made read-only (no write permission
+// for anyone) or this process may not write. Temporaries are named "<file>.korva-tmp-<pid>-<n>";
+// only such names (and "<file>.tmp.<pid>.<n>" of earlier versions) of processes that have ended
+// are removed, never another file beside the store's. When the file's name is a symbolic link,
+// the write goes to the file it leads to (its lock file, temporary and rename beside that file)
+// and the link stays. The file written keeps the mode (and, where the system allows, the owner
+// and group) of the file it replaces; the temporary is never readable by more users than that
+// file.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +44,8 @@ public:
     // False when the value cannot be stored: a name or value holding a line break, a section name
     // holding ']', a value name holding '=' or starting with ';', '#' or '[', a line longer than
     // kMaxTextLineLength, a file that exists but cannot be read or holds a line too long to read
-    // (its number in pLongLine, as for Get), a lock not had within 10 seconds, or a failed write.
+    // (its number in pLongLine, as for Get), a file that may not be written (read-only), a lock
+    // not had within 10 seconds, or a failed write.
     bool Set(const std::string& section, const std::string& name, const std::string& value,
              std::size_t* pLongLine = nullptr);
 

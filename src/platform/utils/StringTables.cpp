@@ -80,14 +80,11 @@ const std::map<std::string, std::string>& CStringTables::Load(const std::string&
     // Each file of the table: read, or why it gives no text.
     bool bFiles = false;
     auto read = [&](const fs::path& file, bool bMayBeAbsent) {
-        std::string text;
-        const FileRead state = ReadRegularFile(file, text);
+        std::string text, why;
+        const FileRead state = ReadRegularFile(file, text, kMaxTextLineLength, &why);
         if (state == FileRead::Absent && bMayBeAbsent) return;
         bFiles = true;
-        if (state != FileRead::Read) {
-            const CRegularFile probe(file);
-            return note(file, probe.Problem().empty() ? "cannot be read" : probe.Problem());
-        }
+        if (state != FileRead::Read) return note(file, why.empty() ? "cannot be read" : why);
         std::map<std::string, std::string> own;
         ReadText(text, own);
         if (own.empty()) note(file, "no texts");

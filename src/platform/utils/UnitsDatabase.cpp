@@ -42,10 +42,10 @@ int CUnitsDatabase::LoadFolder(const fs::path& folder) {
     if (files.empty()) note(folder, "no units database file (*.tsv)");
     int rows = 0;
     for (const auto& f : files) {
-        const int n = LoadFile(f);
+        std::string why;
+        const int n = LoadFile(f, &why);
         if (n < 0) {
-            const CRegularFile probe(f);
-            note(f, probe.Problem().empty() ? "cannot be read" : probe.Problem());
+            note(f, why.empty() ? "cannot be read" : why);
         } else if (n == 0) {
             note(f, "no records");
         }
@@ -56,9 +56,9 @@ int CUnitsDatabase::LoadFolder(const fs::path& folder) {
     return rows;
 }
 
-int CUnitsDatabase::LoadFile(const fs::path& file) {
+int CUnitsDatabase::LoadFile(const fs::path& file, std::string* problem) {
     std::string text;
-    if (ReadRegularFile(file, text) != FileRead::Read) return -1;
+    if (ReadRegularFile(file, text, kMaxTextLineLength, problem) != FileRead::Read) return -1;
     return LoadText(text);
 }
 

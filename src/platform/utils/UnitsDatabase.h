@@ -53,8 +53,9 @@ public:
     // quantity at all. Empty when every file was read and titles and quantities are there.
     const std::string& Problem() const { return problem_; }
     // Reads one file; returns the number of rows read, -1 when it is absent or unreadable (only a
-    // regular file is read, so a FIFO of that name is never waited on).
-    int LoadFile(const std::filesystem::path& file);
+    // regular file is read, so a FIFO of that name is never waited on), and then `problem`, when
+    // given, says why, as the failed read found it.
+    int LoadFile(const std::filesystem::path& file, std::string* problem = nullptr);
     // Reads the text of one file; returns the number of rows read.
     int LoadText(const std::string& text);
 
