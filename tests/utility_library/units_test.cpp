@@ -132,6 +132,24 @@ TEST(UtilsUnits, DatabaseFilesAreConsistent) {
         EXPECT_TRUE(db.HasTitle(id)) << id;
 }
 
+// A factor cell that is no number leaves its quantity out: a decimal comma is no thousands
+// grouping, and an unreadable cell is no factor of 1.
+TEST(UtilsUnits, FactorsThatAreNoNumberLeaveTheirQuantityOut) {
+    CUnitsDatabase db;
+    EXPECT_EQ(db.LoadText("Quantity\tOilfield\tMetric\tMetricMultiply\tMetricShift\n"
+                          "length\tft\tm\t0.3048\t\n"
+                          "comma\tft\tm\t0,3048\t\n"
+                          "word\tft\tm\tabc\t\n"
+                          "shift\tdegF\tdegC\t0.5555555555555556\t-32,5\n"
+                          "grouped\tbbl\tl\t1,000\t\n"),
+              2);
+    ASSERT_NE(db.FindQuantity("length"), nullptr);
+    EXPECT_DOUBLE_EQ(db.FindQuantity("length")->metricMultiply, 0.3048);
+    ASSERT_NE(db.FindQuantity("grouped"), nullptr);
+    EXPECT_DOUBLE_EQ(db.FindQuantity("grouped")->metricMultiply, 1000.0);
+    for (const char* q : {"comma", "word", "shift"}) EXPECT_EQ(db.FindQuantity(q), nullptr) << q;
+}
+
 TEST(UtilsParameterEntry, DisplayAndReadInUserUnits) {
     test::UtilsFixture fx;
     fx.UseTestUnits();

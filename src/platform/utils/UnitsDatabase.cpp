@@ -100,13 +100,23 @@ int CUnitsDatabase::LoadText(const std::string& text) {
             Quantity q;
             q.oilfieldUnit = cell("Oilfield");
             q.metricUnit = cell("Metric");
-            auto m = TryParseDouble(cell("MetricMultiply"));
-            auto s = TryParseDouble(cell("MetricShift"));
-            auto om = TryParseDouble(cell("OilfieldMultiply"));
-            auto os = TryParseDouble(cell("OilfieldShift"));
+            // A cell that is no number ("abc", a decimal comma "0,3048") is no factor of 1 or
+            // 3048: the quantity is left out, as one with a zero or infinite factor.
+            bool bUnreadable = false;
+            auto number = [&](const char* name) -> std::optional<double> {
+                const std::string text = cell(name);
+                if (text.empty()) return std::nullopt;
+                auto v = CommasGroupThousands(text) ? TryParseDouble(text) : std::nullopt;
+                if (!v) bUnreadable = true;
+                return v;
+            };
+            auto m = number("MetricMultiply");
+            auto s = number("MetricShift");
+            auto om = number("OilfieldMultiply");
+            auto os = number("OilfieldShift");
             auto badFactor = [](const std::optional<double>& f) { return f && (*f == 0.0 || !std::isfinite(*f)); };
             auto badShift = [](const std::optional<double>& f) { return f && !std::isfinite(*f); };
-            if (badFactor(m) || badShift(s) || badFactor(om) || badShift(os)) continue;
+            if (bUnreadable || badFactor(m) || badShift(s) || badFactor(om) || badShift(os)) continue;
             q.metricMultiply = m.value_or(1.0);
             q.metricShift = s.value_or(0.0);
             q.oilfieldMultiply = om.value_or(1.0);
