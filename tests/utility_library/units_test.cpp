@@ -148,6 +148,11 @@ TEST(UtilsUnits, FactorsThatAreNoNumberLeaveTheirQuantityOut) {
     ASSERT_NE(db.FindQuantity("grouped"), nullptr);
     EXPECT_DOUBLE_EQ(db.FindQuantity("grouped")->metricMultiply, 1000.0);
     for (const char* q : {"comma", "word", "shift"}) EXPECT_EQ(db.FindQuantity(q), nullptr) << q;
+
+    EXPECT_EQ(db.LoadText("ID\tName\tQuantity\tLower\tUpper\n1\tThickness\tlength\t0,5\t1,000\n"), 1);
+    ASSERT_NE(db.FindTitle(1), nullptr);
+    EXPECT_EQ(db.FindTitle(1)->lower, 0.0);
+    EXPECT_EQ(db.FindTitle(1)->upper, 1000.0);
 }
 
 TEST(UtilsParameterEntry, DisplayAndReadInUserUnits) {

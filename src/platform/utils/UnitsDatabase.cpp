@@ -88,8 +88,13 @@ int CUnitsDatabase::LoadText(const std::string& text) {
             t.symbol = cell("Symbol");
             t.quantity = cell("Quantity");
             t.format = cell("Format");
-            t.lower = TryParseDouble(cell("Lower")).value_or(0.0);
-            t.upper = TryParseDouble(cell("Upper")).value_or(0.0);
+            // A bound that is no number (a decimal comma among them) is no bound.
+            auto bound = [&](const char* name) {
+                const std::string text = cell(name);
+                return CommasGroupThousands(text) ? TryParseDouble(text).value_or(0.0) : 0.0;
+            };
+            t.lower = bound("Lower");
+            t.upper = bound("Upper");
             t.reserved1 = TryParseInt(cell("Reserved1")).value_or(0);
             t.reserved2 = TryParseInt(cell("Reserved2")).value_or(0);
             titles_[*id] = std::move(t);
