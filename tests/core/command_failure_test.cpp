@@ -624,6 +624,31 @@ TEST_F(CoreCommandTest, ImageWellColumnsUnderAFileSizeLimitChangeInEveryLayerOrN
     }
 }
 
+// The default data folder read while memory runs out at each allocation in turn: the host gets
+// the folder, or nothing with the message that memory ran out; never an exception.
+TEST_F(CoreCommandTest, DefaultDataFolderWithoutMemoryReachesTheHostAsNoException) {
+    const std::string folder = "/srv/well-tests/a folder name longer than any short string";
+    fx->utils->Registry_WriteString("Configuration", "Korva-data", folder);
+    for (long long n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        fx->presenter->ClearMessages();
+        std::string got = "unset";
+        AllocationFailure failure(n);
+        EXPECT_NO_THROW(got = engine->GetKorDefaultDataFolder());
+        failure.Stop();
+        if (!failure.Failed()) {
+            EXPECT_EQ(got, folder);
+            break;
+        }
+        if (got != folder) {
+            EXPECT_EQ(got, "");
+            EXPECT_TRUE(fx->HasMessage(kMsgError, "ST_COMMAND_ERROR1"));
+        }
+        EXPECT_FALSE(engine->bgWizDisable);
+        if (HasFailure()) break;
+    }
+}
+
 // A host's dialog answer that throws ends the command with the message that it failed, naming
 // what went wrong, and the next command works.
 TEST_F(CoreCommandTest, DialogAnswerThatThrowsEndsTheCommandWithAMessage) {
