@@ -165,10 +165,15 @@ protected:
     }
     // The second layer's table alone, as it was: the first layer was deleted.
     std::vector<std::vector<std::string>> MovedDown() const { return {imageBefore.at(1)}; }
-    // Either every layer's table is as it was or every one as the command leaves it.
+    // Either every layer's table is as it was or every one as the command leaves it, and the
+    // paging folder holds the two files of each table and nothing else.
     bool bImageWellsAllOrNone() {
         const auto now = AllImageWells();
-        return now == imageBefore || now == imageAfter;
+        std::size_t files = 0;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(engine->szPagePath, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() != ".lock") ++files;
+        return (now == imageBefore || now == imageAfter) && files == 2 * now.size();
     }
 
     std::shared_ptr<forms::CScriptedDialogPresenter> presenter;
