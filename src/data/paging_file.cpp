@@ -95,7 +95,7 @@ struct ScopedFd {
 
 // Purges the folders of ended processes under `base`: only a folder whose process is gone and
 // whose lock nobody holds, and only the files this store makes. Throws std::bad_alloc when
-// memory runs out part way (what was purged stays purged; a folder is left as a whole folder).
+// memory runs out part way (what was purged stays purged).
 void PurgeEndedProcesses(const fs::path& base, const fs::path& own) {
     ForEachEntry(base, [&](const char* name, bool isFolder) {
         if (!isFolder || std::strncmp(name, "korva-", 6) != 0) return;
