@@ -376,6 +376,13 @@ public:
     bool bTruncateTPR(TPR_DATA& tpr, std::int64_t lNoOfRows);
     bool bInsertColumn(TPR_DATA& tpr, int iColumn);
     bool bDeleteColumn(TPR_DATA& tpr, int iColumn);
+    // bDeleteColumn of the columns iColumn .. iColumn + iCount - 1 in two steps. The prepare step
+    // does all that can fail (the data file rebuilt without them, the new column list) and
+    // changes nothing of the table; false when memory or disk runs out or the columns are not
+    // there. The commit then cannot fail; it brings the analysis data up to date as
+    // bDeleteColumn does.
+    bool bPrepareDeleteColumns(TPR_DATA& tpr, int iColumn, int iCount, TPR_COLUMN_REMOVAL& removal);
+    void CommitDeleteColumns(TPR_DATA& tpr, TPR_COLUMN_REMOVAL& removal) noexcept;
 
     // Rows lStartRow..lEndRow, row after row; iNoOfCols -1: every column in order (iCols unused).
     bool bGetRowData(TPR_DATA& tpr, std::int64_t lStartRow, std::int64_t lEndRow, int iNoOfCols,

@@ -19,6 +19,15 @@ void ReportCommandFailure(IKorUtils* utils, const std::exception& x, const char*
     }
 }
 
+void ReportCommandMessage(CKorvaGlobalData& e, const char* key) noexcept {
+    e.bgWizDisable = true;
+    try {
+        if (e.objKorUtils) e.objKorUtils->bHandleError(kMsgError, key);
+    } catch (...) {
+    }
+    e.bgWizDisable = false;
+}
+
 void ReportCommandFailure(CKorvaGlobalData& e, const std::exception& x, const char* noMemoryKey) noexcept {
     e.bgWizDisable = true;
     ReportCommandFailure(e.objKorUtils.get(), x, noMemoryKey);

@@ -13,12 +13,19 @@ class IKorUtils;
 // (its text the exception's own).
 inline constexpr const char* kCommandNoMemory = "ST_COMMAND_ERROR1";
 inline constexpr const char* kCommandFailed = "ST_COMMAND_ERROR2";
+// A well's image-well columns that could not be made (AddWell) or taken out (RemoveImageWells)
+// in every layer, for want of memory or disk: no layer changed.
+inline constexpr const char* kImageWellsNotAdded = "ST_COMMAND_ERROR3";
+inline constexpr const char* kImageWellsNotRemoved = "ST_COMMAND_ERROR4";
 
 // Shows noMemoryKey for std::bad_alloc, kCommandFailed with the exception's text otherwise, with
 // bgWizDisable set around the message and clear afterwards. A message that cannot be shown (no
 // memory even for it, a presenter that throws) is dropped.
 void ReportCommandFailure(CKorvaGlobalData& e, const std::exception& x,
                           const char* noMemoryKey = kCommandNoMemory) noexcept;
+// A command's own failure message (kind 101) under `key`, with bgWizDisable set around it; a
+// message that cannot be shown is dropped.
+void ReportCommandMessage(CKorvaGlobalData& e, const char* key) noexcept;
 // The message alone, for a failure met on a worker thread, which sets no field of the engine.
 void ReportCommandFailure(IKorUtils* utils, const std::exception& x, const char* noMemoryKey = kCommandNoMemory) noexcept;
 

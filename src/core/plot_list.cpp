@@ -2,6 +2,8 @@
 // and finding a plot by index, window, type or keys.
 #include <algorithm>
 #include <array>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -59,6 +61,7 @@ int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
     auto& graphs = lpAnalysisPlots->Graphs;
     const std::size_t nGraphs = graphs.size();
     const std::size_t nGenSets = GenSetList.size();
+    const int iPageScale = lpAnalysisPlots->PageSetup.iPageScale;
     std::vector<std::array<std::size_t, 7>> listSizes;
     try {
         for (const auto& layer : gInterpretation)
@@ -103,6 +106,7 @@ int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
                     set->iWellNo = iCurrentWell;
                     set->iPlot = index;
                     set->iLayerNo = iCurrentLayer;
+                    GenSetList.reserve(GenSetList.size() + 1);  // the set, once prepared, goes in
                     PrepareGenSetData(iPlotType, *set);
                     GenSetList.push_back(set);
                 }
@@ -117,6 +121,7 @@ int CKorvaGlobalData::AddNewGraph(int iPlotType, int iWell) {
         return index;
     } catch (const std::exception& x) {
         RestoreAfterFailure([&] {
+            lpAnalysisPlots->PageSetup.iPageScale = iPageScale;
             if (graphs.size() > nGraphs) graphs.erase(graphs.begin() + static_cast<std::ptrdiff_t>(nGraphs), graphs.end());
             if (GenSetList.size() > nGenSets)
                 GenSetList.erase(GenSetList.begin() + static_cast<std::ptrdiff_t>(nGenSets), GenSetList.end());
@@ -161,9 +166,15 @@ void CKorvaGlobalData::SetupPlotStyleData(GRAPH& graph, int iPlotType) {
 }
 
 void CKorvaGlobalData::PrepareGenSetData(int iPlotType, CGenSet& genSet) {
+    // The set's series are prepared aside and taken whole: when memory runs out for one of them
+    // the set is left as it was and std::bad_alloc ends the command that adds the plot.
+    GEN_DATA other = genSet.lpOtherGenerateSet;
+    GEN_DATA dst = genSet.lpDSTGenerateSet;
+    if (!bInitGenerate(other, iPlotType) || !AllocateGenData(dst, GenSeriesLength(iPlotType))) throw std::bad_alloc();
+    static_assert(std::is_nothrow_move_assignable_v<GEN_DATA>);
+    genSet.lpOtherGenerateSet = std::move(other);
+    genSet.lpDSTGenerateSet = std::move(dst);
     if (iPlotType != 1) std::copy(iAnalysisTP.begin(), iAnalysisTP.end(), genSet.arriAnalysisTP.begin());
-    bInitGenerate(genSet.lpOtherGenerateSet, iPlotType);
-    AllocateGenData(genSet.lpDSTGenerateSet, GenSeriesLength(iPlotType));
     if (iPlotType == 1)
         lpDSTGenerateSet.iNoOfPoints = 0;
     else

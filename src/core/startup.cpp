@@ -575,11 +575,15 @@ double CKorvaGlobalData::dMultiphaseShiftWrapper(const void* /*sender*/, int iTi
     return dMultiphaseShift(iTitleData);
 }
 
-std::string CKorvaGlobalData::GetKorDefaultDataFolder() {
+std::string CKorvaGlobalData::GetKorDefaultDataFolder() try {
     if (!objKorUtils) return {};
     std::string section = objKorUtils->szLoadString("ST_GENERAL_STRING42", kKorvaStringTable);
     std::string name = objKorUtils->szLoadString("ST_GENERAL_STRING43", kKorvaStringTable);
     return objKorUtils->Registry_GetString(section, name);
+} catch (const std::exception& x) {
+    // A host call: no folder, and the message why.
+    ReportCommandFailure(*this, x);
+    return {};
 }
 
 }  // namespace korva

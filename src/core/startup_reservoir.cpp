@@ -27,6 +27,16 @@ LAYER FreshLayer() {
     return fresh;
 }
 
+void InitialiseLayerRecord(CKorvaGlobalData& e, LAYER& layer, int iLayer);
+
+// A layer record as InitialiseLayer leaves slot iLayer, built aside so that the slot changes only
+// once the record is whole.
+LAYER DefaultLayer(CKorvaGlobalData& e, int iLayer) {
+    LAYER fresh = FreshLayer();
+    InitialiseLayerRecord(e, fresh, iLayer);
+    return fresh;
+}
+
 }  // namespace
 
 void CKorvaGlobalData::InitialiseWell(int iWell) {
@@ -88,7 +98,7 @@ void CKorvaGlobalData::AddWell(const std::string& lpszWellName) {
             if (!table || before < 2 * iWell || before + 2 > kMaxTPRColumns || table->iNoOfDataColumns == before + 2)
                 continue;
             RestoreAfterFailure(removeAdded);
-            if (objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_COMMAND_ERROR3");
+            ReportCommandMessage(*this, kImageWellsNotAdded);
             return;
         }
         Reservoir.iNoOfWells += 1;
@@ -138,12 +148,21 @@ void CKorvaGlobalData::AddImageWells(int iWell) {
 void CKorvaGlobalData::RemoveImageWells(int iWell) try {
     if (!bHostCommandAllowed() || !bValidWell(Reservoir, iWell)) return;
     int n = std::min<int>(Reservoir.iNoOfLayers, kMaxRealLayers);
+    // Every layer's table is rebuilt without the well's X and Y columns before any of them
+    // changes: the columns go from every layer or from none, or the later wells' columns would
+    // stand a place off in some layers. A table that does not hold the well's columns is left.
+    std::array<TPR_COLUMN_REMOVAL, kMaxRealLayers> removals;
     for (int l = 0; l < n; ++l) {
         auto& table = Reservoir.lpLayers[l].lpImageWells;
-        if (!table) continue;
-        bDeleteColumn(*table, 2 * iWell + 1);
-        bDeleteColumn(*table, 2 * iWell);
+        if (!table || table->iNoOfDataColumns < 2 * iWell + 2) continue;
+        if (!bPrepareDeleteColumns(*table, 2 * iWell, 2, removals[static_cast<std::size_t>(l)])) {
+            ReportCommandMessage(*this, kImageWellsNotRemoved);
+            return;
+        }
     }
+    for (int l = 0; l < n; ++l)
+        if (removals[static_cast<std::size_t>(l)].lpTable)
+            CommitDeleteColumns(*Reservoir.lpLayers[l].lpImageWells, removals[static_cast<std::size_t>(l)]);
 } catch (const std::exception& x) {
     ReportCommandFailure(*this, x);
 }
@@ -154,38 +173,28 @@ void CKorvaGlobalData::DeleteLayer(int iLayer) try {
     // Only a real layer in use, the compound or the commingled layer can be deleted.
     if (!bSpecial && (iLayer < 0 || iLayer >= Reservoir.iNoOfLayers || iLayer >= kMaxRealLayers)) return;
 
-    // The layers above, copied before anything changes: a copy that fails leaves the tree whole.
+    // Everything the tree will hold is made before anything changes: the layers above (copies),
+    // and the fresh record of the slot that is freed (the last layer's, or the compound or
+    // commingled layer's), which holds nothing of the layer that left it or was deleted from it.
+    // Memory that runs out for any of them leaves the tree as it was.
     std::vector<LAYER> above;
     for (int i = iLayer + 1; i < kMaxRealLayers; ++i) above.push_back(Reservoir.lpLayers[i]);
+    const int freed = bSpecial ? iLayer : Reservoir.iNoOfLayers - 1;
+    LAYER fresh = DefaultLayer(*this, freed);
 
-    LAYER& gone = Reservoir.lpLayers[iLayer];
-    gone.PUZTable.lpPUZVals.clear();
-    gone.UCtTable.lpUCtVals.clear();
-    gone.MPTable.lpMPVals.clear();
-    gone.PSITable.lpPSIVals.clear();
-    gone.IPTable.lpIPVals.clear();
-    if (gone.lpImageWells) bDestroyTPR(gone.lpImageWells);
-    gone.lpImageWells.reset();
-
-    // Every real layer above moves down one slot with all it holds; its image-well table goes with
-    // it, so the slot it left refers to no table.
+    // From here nothing can fail. The deleted layer's pressure-transform tables go with its
+    // record; its image-well table is destroyed once the tree no longer holds it.
     static_assert(std::is_nothrow_move_assignable_v<LAYER>);
+    TPRPtr imageWells = std::move(Reservoir.lpLayers[iLayer].lpImageWells);
+    // Every real layer above moves down one slot with all it holds; its image-well table goes
+    // with it, so the slot it left refers to no table.
     for (int i = iLayer; i < kMaxRealLayers - 1; ++i) {
         Reservoir.lpLayers[i] = std::move(above[static_cast<std::size_t>(i - iLayer)]);
         Reservoir.lpLayers[i + 1].lpImageWells.reset();
     }
-
-    // The freed slot (the last layer's, or the compound or commingled layer's) starts from fresh
-    // records: nothing of the layer that left it, or was deleted from it, stays there.
-    if (!bSpecial) {
-        Reservoir.iNoOfLayers -= 1;
-        int freed = Reservoir.iNoOfLayers;
-        Reservoir.lpLayers[freed] = FreshLayer();
-        InitialiseLayer(freed);
-    } else {
-        Reservoir.lpLayers[iLayer] = FreshLayer();
-        InitialiseLayer(iLayer);
-    }
+    Reservoir.lpLayers[freed] = std::move(fresh);
+    if (!bSpecial) Reservoir.iNoOfLayers -= 1;
+    if (imageWells) bDestroyTPR(imageWells);
 } catch (const std::exception& x) {
     ReportCommandFailure(*this, x);
 }
@@ -212,13 +221,21 @@ void CKorvaGlobalData::CopyWellParamsToInterpretation(const WELL& lpWell, INTERP
 
 void CKorvaGlobalData::InitialiseLayer(int iLayer) {
     if (!bValidLayer(Reservoir, iLayer)) return;
-    LAYER& layer = Reservoir.lpLayers[iLayer];
+    InitialiseLayerRecord(*this, Reservoir.lpLayers[iLayer], iLayer);
+}
+
+namespace {
+
+// InitialiseLayer on a layer record that is to go into slot iLayer.
+void InitialiseLayerRecord(CKorvaGlobalData& e, LAYER& layer, int iLayer) {
+    const auto& objKorUtils = e.objKorUtils;
+    const int iFluidType = e.iFluidType;
     // 1.
     layer.bLayerActive = true;
     layer.bCommingleActive = false;
     layer.wFlags = 0;
     // 2.
-    auto text = [this](const char* key) { return objKorUtils ? objKorUtils->szLoadString(key) : std::string{}; };
+    auto text = [&objKorUtils](const char* key) { return objKorUtils ? objKorUtils->szLoadString(key) : std::string{}; };
     if (iLayer < kMaxRealLayers)
         layer.szLayerName = text("ST_GENERAL_STRING138") + std::to_string(iLayer + 1);
     else
@@ -319,6 +336,8 @@ void CKorvaGlobalData::InitialiseLayer(int iLayer) {
     InitialiseUCtTable(layer);
     InitialiseIPTable(layer);
 }
+
+}  // namespace
 
 void CKorvaGlobalData::LoadModelParameterIDs(std::span<int> iParams, int& iNoOfParams) {
     static constexpr int kHomogeneous[] = {11, 13};

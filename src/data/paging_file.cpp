@@ -1,5 +1,6 @@
 #include "data/paging_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace korva {
 
@@ -34,65 +36,84 @@ std::multiset<std::string>& LiveFiles() {
     static std::multiset<std::string> files;
     return files;
 }
-void Unregister(const fs::path& p) {
+// Needs no memory (the path's own string is the key), so destructors can call it.
+void Unregister(const fs::path& p) noexcept {
     auto& live = LiveFiles();
-    auto it = live.find(p.string());
+    auto it = live.find(p.native());
     if (it != live.end()) live.erase(it);
 }
 
-bool IsPagingFileName(const std::string& name) {
-    auto ends = [&](const char* ext) {
-        std::size_t n = std::strlen(ext);
-        return name.size() > n && name.compare(name.size() - n, n, ext) == 0;
-    };
-    return name.rfind("kv", 0) == 0 && (ends(".rdf") || ends(".dfl") || ends(".tmp"));
+bool IsPagingFileName(std::string_view name) {
+    auto ends = [&](std::string_view ext) { return name.size() > ext.size() && name.ends_with(ext); };
+    return name.starts_with("kv") && (ends(".rdf") || ends(".dfl") || ends(".tmp"));
 }
 
-// Removes the paging files in `folder` that no live object holds. Registry lock held.
-void PurgeUnheld(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!IsPagingFileName(name)) continue;
-        if (LiveFiles().count(it->path().string())) continue;
-        std::error_code rm;
-        fs::remove(it->path(), rm);
+// Calls fn(name, isFolder) for each entry of `folder` but "." and "..", through the C library: the
+// standard directory iterator ends the process when it finds no memory, whatever error_code it
+// is given. Nothing when the folder cannot be read. What fn throws is passed on.
+template <class Fn>
+void ForEachEntry(const fs::path& folder, Fn&& fn) {
+    struct Closer {
+        DIR* dir;
+        ~Closer() {
+            if (dir) ::closedir(dir);
+        }
+    } d{::opendir(folder.c_str())};
+    if (!d.dir) return;
+    while (const dirent* entry = ::readdir(d.dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = ::fstatat(::dirfd(d.dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        fn(name, isFolder);
     }
+}
+
+// Removes the paging files in `folder` that no live object holds. Registry lock held. Throws
+// std::bad_alloc when memory runs out part way (the files already removed stay removed).
+void PurgeUnheld(const fs::path& folder) {
+    ForEachEntry(folder, [&](const char* name, bool) {
+        if (!IsPagingFileName(name)) return;
+        const fs::path file = folder / name;
+        if (LiveFiles().count(file.native())) return;
+        ::unlink(file.c_str());
+    });
 }
 
 bool ProcessAlive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
-// Purges the folders of ended processes under `base`: only a folder whose process is gone and
-// whose lock nobody holds, and only the files this store makes.
-void PurgeEndedProcesses(const fs::path& base, const fs::path& own) {
-    std::error_code ec;
-    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code dec;
-        if (!it->is_directory(dec) || it->path() == own) continue;
-        std::string name = it->path().filename().string();
-        if (name.rfind("korva-", 0) != 0) continue;
-        char* endp = nullptr;
-        long pid = std::strtol(name.c_str() + 6, &endp, 10);
-        if (endp == name.c_str() + 6 || ProcessAlive(pid)) continue;
-        fs::path lockPath = it->path() / ".lock";
-        int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            continue;  // somebody holds it
-        }
-        if (fd < 0 && errno != ENOENT) continue;
-        std::error_code rec;
-        for (fs::directory_iterator f(it->path(), rec), fend; !rec && f != fend; f.increment(rec)) {
-            if (IsPagingFileName(f->path().filename().string())) {
-                std::error_code rm;
-                fs::remove(f->path(), rm);
-            }
-        }
-        std::error_code rm;
-        fs::remove(lockPath, rm);
-        fs::remove(it->path(), rm);  // fails, harmlessly, when other files are left
+// An open descriptor, closed when it goes.
+struct ScopedFd {
+    int fd = -1;
+    ~ScopedFd() {
         if (fd >= 0) ::close(fd);
     }
+};
+
+// Purges the folders of ended processes under `base`: only a folder whose process is gone and
+// whose lock nobody holds, and only the files this store makes. Throws std::bad_alloc when
+// memory runs out part way (what was purged stays purged).
+void PurgeEndedProcesses(const fs::path& base, const fs::path& own) {
+    ForEachEntry(base, [&](const char* name, bool isFolder) {
+        if (!isFolder || std::strncmp(name, "korva-", 6) != 0) return;
+        char* endp = nullptr;
+        long pid = std::strtol(name + 6, &endp, 10);
+        if (endp == name + 6 || ProcessAlive(pid)) return;
+        const fs::path folder = base / name;
+        if (folder == own) return;
+        const fs::path lockPath = folder / ".lock";
+        ScopedFd lock{::open(lockPath.c_str(), O_RDWR | O_CLOEXEC)};
+        if (lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) return;  // somebody holds it
+        if (lock.fd < 0 && errno != ENOENT) return;
+        ForEachEntry(folder, [&](const char* file, bool) {
+            if (IsPagingFileName(file)) ::unlink((folder / file).c_str());
+        });
+        ::unlink(lockPath.c_str());
+        ::rmdir(folder.c_str());  // fails, harmlessly, when other files are left
+    });
 }
 
 }  // namespace
@@ -125,36 +146,76 @@ std::shared_ptr<CPagingFile> CPagingFile::Create(const fs::path& path, std::size
         errno = EINVAL;
         return nullptr;
     }
-    std::lock_guard lock(RegistryMutex());
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    LiveFiles().insert(path.string());
-    return std::shared_ptr<CPagingFile>(new CPagingFile(fd, path, fields, fieldBytes));
+    try {
+        // The object comes first, holding no file: when memory runs out for it, nothing is left
+        // open or registered, and its destructor does not meet the registry lock held.
+        std::shared_ptr<CPagingFile> file(new CPagingFile(-1, path, fields, fieldBytes));
+        file->bOwnsPath_ = false;
+        std::lock_guard lock(RegistryMutex());
+        auto entry = LiveFiles().insert(path.string());  // before the file exists: a purge leaves it
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            LiveFiles().erase(entry);
+            errno = error;
+            return nullptr;
+        }
+        file->fd_ = fd;
+        file->bOwnsPath_ = true;
+        return file;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return nullptr;
+    }
 }
 
 CPagingFile::~CPagingFile() {
+    // Needs no memory: nothing here can throw.
     std::lock_guard lock(RegistryMutex());
     if (fd_ >= 0) ::close(fd_);
     if (bOwnsPath_) {
         ::unlink(path_.c_str());
         Unregister(path_);
     }
+    if (!pendingPath_.empty()) Unregister(pendingPath_);
 }
 
-void CPagingFile::ForgetPath() {
+void CPagingFile::ForgetPath() noexcept {
     std::lock_guard lock(RegistryMutex());
     if (bOwnsPath_) Unregister(path_);
     bOwnsPath_ = false;
 }
 
-bool CPagingFile::bRenameOver(const fs::path& target) {
+bool CPagingFile::bPrepareRename(const fs::path& target) {
+    try {
+        fs::path name = target;
+        std::lock_guard lock(RegistryMutex());
+        LiveFiles().insert(name.string());
+        if (!pendingPath_.empty()) Unregister(pendingPath_);
+        pendingPath_.swap(name);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CPagingFile::bRenameOverPrepared() noexcept {
     std::lock_guard lock(RegistryMutex());
-    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-    Unregister(path_);
-    LiveFiles().insert(target.string());
-    path_ = target;
+    if (pendingPath_.empty()) return false;
+    if (::rename(path_.c_str(), pendingPath_.c_str()) != 0) {
+        Unregister(pendingPath_);
+        pendingPath_.clear();
+        return false;
+    }
+    // The name taken in advance is this file's entry now; the old one goes.
+    if (bOwnsPath_) Unregister(path_);
+    bOwnsPath_ = true;
+    path_.swap(pendingPath_);
+    pendingPath_.clear();
     return true;
 }
+
+bool CPagingFile::bRenameOver(const fs::path& target) { return bPrepareRename(target) && bRenameOverPrepared(); }
 
 std::int64_t CPagingFile::RowsInBlock(std::int64_t index) const {
     return std::clamp<std::int64_t>(rows_ - index * kPagingBlockRows, 0, kPagingBlockRows);
@@ -461,66 +522,75 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
     static Folders folders;
     auto& opened = folders.byBase;
     std::lock_guard lock(m);
-
-    fs::path base = baseIn;
-    if (base.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        fs::path root = (tmp && *tmp) ? fs::path(tmp) : fs::path("/tmp");
-        base = root / ("korva-paging-" + std::to_string(::getuid()));
-    }
-    std::error_code ec;
-    base = fs::absolute(base, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    if (auto it = opened.find(base.string()); it != opened.end()) {
-        // Still ours while the lock file in it is the one we hold.
-        struct stat held {}, there {};
-        if (::fstat(it->second.lockFd, &held) == 0 && ::stat((it->second.folder / ".lock").c_str(), &there) == 0 &&
-            held.st_dev == there.st_dev && held.st_ino == there.st_ino)
-            return it->second.folder;
-        ::close(it->second.lockFd);  // removed under us: made anew below
-        opened.erase(it);
-    }
-
-    fs::create_directories(base, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    ::chmod(base.c_str(), 0700);
-
-    // Our folder, locked for the life of the process (the lock goes with the process).
-    fs::path folder;
-    int lockFd = -1;
-    for (int n = 0; n < 100 && folder.empty(); ++n) {
-        std::string name = "korva-" + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
-        fs::path candidate = base / name;
-        std::error_code dec;
-        fs::create_directories(base, dec);  // another process may have just removed an empty base
-        fs::create_directory(candidate, dec);
-        if (dec) continue;
-        int fd = ::open((candidate / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);  // held by a process of the same id elsewhere: take another name
-            continue;
+    ScopedFd folderLock;  // the lock of the folder being opened, released unless it is recorded
+    try {
+        fs::path base = baseIn;
+        if (base.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            fs::path root = (tmp && *tmp) ? fs::path(tmp) : fs::path("/tmp");
+            base = root / ("korva-paging-" + std::to_string(::getuid()));
         }
-        folder = candidate;  // fd stays open (and locked) until the process ends
-        lockFd = fd;
-    }
-    if (folder.empty()) {
-        error = "cannot create the paging folder in " + base.string();
+        std::error_code ec;
+        base = fs::absolute(base, ec);
+        if (ec) {
+            error = ec.message();
+            return {};
+        }
+        if (auto it = opened.find(base.string()); it != opened.end()) {
+            // Still ours while the lock file in it is the one we hold.
+            struct stat held {}, there {};
+            if (::fstat(it->second.lockFd, &held) == 0 && ::stat((it->second.folder / ".lock").c_str(), &there) == 0 &&
+                held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+                return it->second.folder;
+            ::close(it->second.lockFd);  // removed under us: made anew below
+            opened.erase(it);
+        }
+
+        fs::create_directories(base, ec);
+        if (ec) {
+            error = ec.message();
+            return {};
+        }
+        ::chmod(base.c_str(), 0700);
+
+        // Our folder, locked for the life of the process (the lock goes with the process).
+        fs::path folder;
+        for (int n = 0; n < 100 && folder.empty(); ++n) {
+            std::string name = "korva-" + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
+            fs::path candidate = base / name;
+            fs::path lockPath = candidate / ".lock";
+            std::error_code dec;
+            fs::create_directories(base, dec);  // another process may have just removed an empty base
+            fs::create_directory(candidate, dec);
+            if (dec) continue;
+            ScopedFd fd{::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)};
+            if (fd.fd < 0) continue;
+            // held by a process of the same id elsewhere: take another name
+            if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0) continue;
+            folder.swap(candidate);
+            std::swap(folderLock.fd, fd.fd);
+        }
+        if (folder.empty()) {
+            error = "cannot create the paging folder in " + base.string();
+            return {};
+        }
+        {
+            std::lock_guard reg(RegistryMutex());
+            PurgeUnheld(folder);
+        }
+        PurgeEndedProcesses(base, folder);
+        opened[base.string()] = Opened{folder, folderLock.fd};
+        folderLock.fd = -1;  // held for the life of the process now
+        return folder;
+    } catch (const std::bad_alloc&) {
+        // Nothing recorded and no lock held: the next call opens the folder again and purges.
+        try {
+            error = "not enough memory for the paging folder";
+        } catch (const std::bad_alloc&) {
+            error.clear();
+        }
         return {};
     }
-    {
-        std::lock_guard reg(RegistryMutex());
-        PurgeUnheld(folder);
-    }
-    PurgeEndedProcesses(base, folder);
-    opened[base.string()] = Opened{folder, lockFd};
-    return folder;
 }
 
 namespace {

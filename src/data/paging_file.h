@@ -39,7 +39,7 @@ public:
     using FieldMask = std::bitset<kMaxPagingFields>;
 
     // Creates `path` exclusively for rows of `fields` fields of `fieldBytes` bytes; null (with
-    // errno set) when it exists or cannot be made.
+    // errno set, ENOMEM when memory runs out) when it exists or cannot be made.
     static std::shared_ptr<CPagingFile> Create(const std::filesystem::path& path, std::size_t fields,
                                                std::size_t fieldBytes);
 
@@ -123,10 +123,17 @@ public:
     }
 
     // Moves this file to `target` (replacing a file there) and takes that name; the name it had
-    // is released. Used to swap in a rebuilt file under the name of the one it replaces.
+    // is released. Used to swap in a rebuilt file under the name of the one it replaces. False,
+    // nothing changed, when the rename fails or finds no memory.
     bool bRenameOver(const std::filesystem::path& target);
+    // bRenameOver in two steps, for a change of several tables that must not fail once it has
+    // begun: bPrepareRename takes what the rename needs (false when memory runs out), and
+    // bRenameOverPrepared needs no memory; it fails only when the file system refuses the
+    // rename, and the file then keeps the name it has.
+    bool bPrepareRename(const std::filesystem::path& target);
+    bool bRenameOverPrepared() noexcept;
     // Keeps the file on disk when the object goes (its name was taken over by another file).
-    void ForgetPath();
+    void ForgetPath() noexcept;
 
 private:
     struct Block {
@@ -170,6 +177,7 @@ private:
 
     int fd_ = -1;
     std::filesystem::path path_;
+    std::filesystem::path pendingPath_;  // the name a prepared rename takes
     bool bOwnsPath_ = true;
     std::size_t fields_ = 0;
     std::size_t fieldBytes_ = 0;
@@ -186,7 +194,8 @@ private:
 // processes that have ended. Another running process's folder is never touched. A later call
 // finds the folder again, or makes it (and its lock) anew when it was removed (a temporary-file
 // cleaner); the files of tables already open stay readable through their open descriptors.
-// Returns an empty path (with `error` set) when the folder cannot be made.
+// Returns an empty path (with `error` set) when the folder cannot be made or memory runs out;
+// such a call leaves no lock held, so the next call opens the same folder.
 std::filesystem::path OpenProcessPagingFolder(const std::filesystem::path& base, std::string& error);
 
 // A fresh pair of paging files in `folder`, named "kv" + day, month, year, hour, minute, second

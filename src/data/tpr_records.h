@@ -122,6 +122,16 @@ public:
 
 using TPRPtr = std::shared_ptr<TPR_DATA>;
 
+// Columns of a table taken out in two steps (bPrepareDeleteColumns, then CommitDeleteColumns),
+// so that several tables lose their columns together or not at all.
+struct TPR_COLUMN_REMOVAL {
+    const TPR_DATA* lpTable = nullptr;                 // the table it was prepared for
+    int iColumn = 0;                                   // first column taken out
+    int iCount = 0;                                    // columns taken out
+    std::vector<std::shared_ptr<COL_DATA>> lpColData;  // the columns that stay, in order
+    std::shared_ptr<CPagingFile> iDataFile;            // a paged table's data file without them
+};
+
 // Calendar date of a row.
 struct TPR_DATE {
     std::int32_t iDay = 0;

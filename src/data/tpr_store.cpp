@@ -167,27 +167,29 @@ bool bWriteFlags(TPR_DATA& t, std::int64_t row, std::int64_t count, const std::u
     return t.iFlagFile->bWriteRows(row, count, reinterpret_cast<const std::byte*>(in));
 }
 
-// Rebuilds the data file of a paged table with a column inserted (insert true) or removed at
-// `col`, and swaps it in under the old name. The table is unchanged on failure.
-bool bRebuildPaged(CKorvaGlobalData& e, TPR_DATA& t, int col, bool insert) {
+// The data file of a paged table rebuilt beside it (under a temporary name, flushed) with an
+// empty column inserted at `col` (count 1) or the columns col .. col - count - 1 removed (count
+// < 0); null on failure. The table is unchanged.
+std::shared_ptr<CPagingFile> RebuildPaged(CKorvaGlobalData& e, TPR_DATA& t, int col, int count) {
     const int oldCols = t.iNoOfDataColumns;
-    const int newCols = insert ? oldCols + 1 : oldCols - 1;
+    const int newCols = oldCols + count;
     const std::size_t fields = static_cast<std::size_t>(newCols);
     auto fresh = CreateRebuildFile(t.iDataFile->Path(), fields, sizeof(double));
     // The paging folder was removed under the table: made anew, it takes the rebuilt file.
     if (!fresh && errno == ENOENT && e.bOpenPagingFolder())
         fresh = CreateRebuildFile(t.iDataFile->Path(), fields, sizeof(double));
-    if (!fresh || !fresh->bResize(t.lNoOfDataRows)) return false;
+    if (!fresh || !fresh->bResize(t.lNoOfDataRows)) return nullptr;
     std::vector<double> in, out;
     try {
         in.resize(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(oldCols));
         out.resize(static_cast<std::size_t>(kPagingBlockRows) * static_cast<std::size_t>(newCols));
     } catch (const std::exception&) {
-        return false;
+        return nullptr;
     }
+    const bool insert = count > 0;
     for (std::int64_t row = 0; row < t.lNoOfDataRows; row += kPagingBlockRows) {
         std::int64_t n = std::min<std::int64_t>(kPagingBlockRows, t.lNoOfDataRows - row);
-        if (!t.iDataFile->bReadRows(row, n, reinterpret_cast<std::byte*>(in.data()))) return false;
+        if (!t.iDataFile->bReadRows(row, n, reinterpret_cast<std::byte*>(in.data()))) return nullptr;
         for (std::int64_t r = 0; r < n; ++r) {
             const double* src = in.data() + r * oldCols;
             double* dst = out.data() + r * newCols;
@@ -196,26 +198,23 @@ bool bRebuildPaged(CKorvaGlobalData& e, TPR_DATA& t, int col, bool insert) {
                     dst[c] = 0.0;
                     continue;
                 }
-                if (!insert && k == col) ++k;
+                if (!insert && k == col) k -= count;
                 dst[c] = src[k++];
             }
         }
-        if (!fresh->bWriteRows(row, n, reinterpret_cast<const std::byte*>(out.data()))) return false;
+        if (!fresh->bWriteRows(row, n, reinterpret_cast<const std::byte*>(out.data()))) return nullptr;
     }
-    if (!fresh->bFlush()) return false;
-    std::filesystem::path name = t.iDataFile->Path();
-    if (!fresh->bRenameOver(name)) return false;
-    t.iDataFile->ForgetPath();  // its inode went with the rename
-    t.iDataFile = std::move(fresh);
-    return true;
+    if (!fresh->bFlush()) return nullptr;
+    return fresh;
 }
 
-// A column index shifted by an inserted (+1) or deleted (-1) column at `col`.
+// A column index shifted by an inserted column at `col` (delta 1) or by the deleted columns
+// col .. col - delta - 1 (delta < 0).
 void ShiftColumnIndex(int& index, int col, int delta) {
     if (delta > 0 && index >= col && index > 0) ++index;
     if (delta < 0) {
-        if (index == col) index = 0;  // its column went: none
-        else if (index > col) --index;
+        if (index >= col && index < col - delta) index = 0;  // its column went: none
+        else if (index > col) index += delta;
     }
 }
 
@@ -345,8 +344,13 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
         tpr.lpColData.reserve(tpr.lpColData.size() + 1);
         if (tpr.bInMemory()) {
             col->lpDataBuffer.assign(static_cast<std::size_t>(tpr.lNoOfDataRows), 0.0);
-        } else if (!bFlushTable(tpr) || !bRebuildPaged(*this, tpr, iColumn, true)) {
-            return false;
+        } else {
+            if (!bFlushTable(tpr)) return false;
+            auto fresh = RebuildPaged(*this, tpr, iColumn, 1);
+            // The rebuilt file takes the old one's name; the old file's inode goes with the rename.
+            if (!fresh || !fresh->bRenameOver(tpr.iDataFile->Path())) return false;
+            tpr.iDataFile->ForgetPath();
+            tpr.iDataFile = std::move(fresh);
         }
         tpr.lpColData.insert(tpr.lpColData.begin() + iColumn, std::move(col));
         ++tpr.iNoOfDataColumns;
@@ -359,24 +363,60 @@ bool CKorvaGlobalData::bInsertColumn(TPR_DATA& tpr, int iColumn) {
 }
 
 bool CKorvaGlobalData::bDeleteColumn(TPR_DATA& tpr, int iColumn) {
-    if (!bConsistent(tpr) || iColumn < 0 || iColumn >= tpr.iNoOfDataColumns) return false;
+    TPR_COLUMN_REMOVAL removal;
+    if (!bPrepareDeleteColumns(tpr, iColumn, 1, removal)) return false;
+    CommitDeleteColumns(tpr, removal);
+    return true;
+}
+
+bool CKorvaGlobalData::bPrepareDeleteColumns(TPR_DATA& tpr, int iColumn, int iCount, TPR_COLUMN_REMOVAL& removal) {
+    removal = TPR_COLUMN_REMOVAL{};
+    if (!bConsistent(tpr) || iColumn < 0 || iCount < 1 || iColumn > tpr.iNoOfDataColumns - iCount) return false;
     try {
-        Touch(tpr);
-        if (!tpr.bInMemory() && (!bFlushTable(tpr) || !bRebuildPaged(*this, tpr, iColumn, false))) return false;
-        tpr.lpColData.erase(tpr.lpColData.begin() + iColumn);
-        --tpr.iNoOfDataColumns;
-        ShiftColumnIndex(tpr.iPressureColumn, iColumn, -1);
-        ShiftColumnIndex(tpr.iRateColumn, iColumn, -1);
-        // The working table of the analysed test period carries the analysis table's columns:
-        // rebuilt from the table as it is now (left empty when that fails).
+        TPR_COLUMN_REMOVAL r;
+        r.lpTable = &tpr;
+        r.iColumn = iColumn;
+        r.iCount = iCount;
+        r.lpColData.reserve(tpr.lpColData.size() - static_cast<std::size_t>(iCount));
+        for (int c = 0; c < tpr.iNoOfDataColumns; ++c)
+            if (c < iColumn || c >= iColumn + iCount) r.lpColData.push_back(tpr.lpColData[static_cast<std::size_t>(c)]);
+        if (!tpr.bInMemory()) {
+            if (!bFlushTable(tpr)) return false;
+            r.iDataFile = RebuildPaged(*this, tpr, iColumn, -iCount);
+            if (!r.iDataFile || !r.iDataFile->bPrepareRename(tpr.iDataFile->Path())) return false;
+        }
+        removal = std::move(r);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CKorvaGlobalData::CommitDeleteColumns(TPR_DATA& tpr, TPR_COLUMN_REMOVAL& removal) noexcept {
+    if (removal.lpTable != &tpr || removal.iCount < 1) return;
+    Touch(tpr);
+    if (removal.iDataFile) {
+        // The rebuilt file takes the old one's name (the old inode goes with the rename). Only a
+        // file system that refuses the rename leaves it under its temporary name; its rows are
+        // the table's all the same.
+        if (removal.iDataFile->bRenameOverPrepared()) tpr.iDataFile->ForgetPath();
+        tpr.iDataFile.swap(removal.iDataFile);
+    }
+    tpr.lpColData.swap(removal.lpColData);
+    tpr.iNoOfDataColumns -= removal.iCount;
+    ShiftColumnIndex(tpr.iPressureColumn, removal.iColumn, -removal.iCount);
+    ShiftColumnIndex(tpr.iRateColumn, removal.iColumn, -removal.iCount);
+    removal.lpTable = nullptr;
+    // The working table of the analysed test period carries the analysis table's columns:
+    // rebuilt from the table as it is now (left empty when that fails).
+    try {
         if (lpTestTPR && GetAnalysisTPR().get() == &tpr) {
             const int tp = lpTestTPR->iTestPeriod;
             lpTestTPR.reset();
             bCreateTestPeriodTPR(tp, 1);
         }
-        return true;
     } catch (const std::exception&) {
-        return false;
+        lpTestTPR.reset();
     }
 }
 

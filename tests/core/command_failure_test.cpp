@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +20,9 @@
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
 #include "data/CFrmChangeF.h"
+#include "data/paging_file.h"
 #include "platform/forms/dialog_presenter.h"
+#include "support/file_size_limit.h"
 #include "support/utils_fixture.h"
 #include "support/well_table.h"
 
@@ -71,8 +74,8 @@ protected:
     int Plots() const { return static_cast<int>(engine->lpAnalysisPlots->Graphs.size()); }
     int CurrentDatasets() const { return engine->CurrentGraph() ? engine->CurrentGraph()->iNoOfDataSets : 0; }
     // Every interpretation holds one entry per plot in each of its per-plot lists, and every
-    // generated set belongs to a plot of the list.
-    bool bOneEntryPerPlot() const {
+    // generated set belongs to a plot of the list (or to one still to come, while reading).
+    bool bOneEntryPerPlot(int iPlotsToCome = 0) const {
         const std::size_t n = engine->lpAnalysisPlots->Graphs.size();
         for (const auto& layer : engine->gInterpretation)
             for (const auto& p : layer)
@@ -80,7 +83,7 @@ protected:
                                          p.xAxis.size(), p.yAxis.size(), p.rAxis.size(), p.bScalesSet.size()})
                     if (size != n) return false;
         for (const auto& set : engine->GenSetList)
-            if (set && (set->iPlot < 0 || set->iPlot >= static_cast<int>(n))) return false;
+            if (set && (set->iPlot < 0 || set->iPlot >= static_cast<int>(n) + iPlotsToCome)) return false;
         return true;
     }
     bool HasFailureMessage(const std::string& what) const {
@@ -103,6 +106,76 @@ protected:
                                           interp, false);
     }
 
+    // Paged image-well tables of `wells` wells for layers of the given rows; column c of layer l
+    // is named "W<well>:X" or ":Y" and holds l * 1e6 + c * 1e3 + its row.
+    void PagedImageWells(int wells, std::vector<int> rows) {
+        CKorvaGlobalData& e = *engine;
+        while (e.Reservoir.iNoOfLayers < static_cast<int>(rows.size())) e.AddLayer("Layer");
+        e.Reservoir.iNoOfWells = wells;
+        for (std::size_t l = 0; l < rows.size(); ++l) {
+            auto& t = e.Reservoir.lpLayers[l].lpImageWells;
+            ASSERT_TRUE(e.bCreateTPR(t, rows[l], 2 * wells, false));
+            std::vector<double> v;
+            for (int r = 0; r < rows[l]; ++r)
+                for (int c = 0; c < 2 * wells; ++c) v.push_back(static_cast<double>(l) * 1e6 + c * 1e3 + r);
+            ASSERT_TRUE(e.bPutRowData(*t, 0, rows[l] - 1, -1, {}, v));
+            for (int c = 0; c < 2 * wells; ++c) {
+                t->lpColData[static_cast<std::size_t>(c)]->szDataName = "W" + std::to_string(c / 2) + (c % 2 ? ":Y" : ":X");
+                t->lpColData[static_cast<std::size_t>(c)]->iDataType = 109;
+            }
+        }
+    }
+    // Each column of a layer's image-well table: its name with the values of its first, a middle
+    // and its last row (empty when a value cannot be read).
+    std::vector<std::string> ImageWells(int l) {
+        std::vector<std::string> v;
+        auto& t = engine->Reservoir.lpLayers[static_cast<std::size_t>(l)].lpImageWells;
+        if (!t) return v;
+        for (int c = 0; c < t->iNoOfDataColumns; ++c) {
+            std::string s = t->lpColData[static_cast<std::size_t>(c)]->szDataName;
+            for (std::int64_t r : {std::int64_t{0}, std::int64_t{t->lNoOfDataRows / 2}, std::int64_t{t->lNoOfDataRows - 1}}) {
+                double value = 0;
+                if (!engine->bGetRowData(*t, r, r, 1, c, value)) return {};
+                s += " " + std::to_string(value);
+            }
+            v.push_back(s);
+        }
+        return v;
+    }
+    // The image-well tables of every layer before the command, and as the command leaves them.
+    std::vector<std::vector<std::string>> imageBefore, imageAfter;
+    std::vector<std::vector<std::string>> AllImageWells() {
+        std::vector<std::vector<std::string>> all;
+        for (int l = 0; l < engine->Reservoir.iNoOfLayers; ++l) all.push_back(ImageWells(l));
+        return all;
+    }
+    // The expected tables with the columns of well w taken out (or those of a new well put in at
+    // the end of the list, when `added` names it).
+    void ExpectImageWells(int w, const std::string& added = {}) {
+        imageBefore = imageAfter = AllImageWells();
+        for (auto& layer : imageAfter) {
+            if (added.empty()) {
+                layer.erase(layer.begin() + 2 * w, layer.begin() + 2 * w + 2);
+                continue;
+            }
+            std::string base = added;
+            base.resize(std::max<std::size_t>(base.size(), 10), ' ');
+            for (const char* axis : {"X", "Y"}) layer.push_back(base + ":" + axis + " 0.000000 0.000000 0.000000");
+        }
+    }
+    // The second layer's table alone, as it was: the first layer was deleted.
+    std::vector<std::vector<std::string>> MovedDown() const { return {imageBefore.at(1)}; }
+    // Either every layer's table is as it was or every one as the command leaves it, and the
+    // paging folder holds the two files of each table and nothing else.
+    bool bImageWellsAllOrNone() {
+        const auto now = AllImageWells();
+        std::size_t files = 0;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(engine->szPagePath, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() != ".lock") ++files;
+        return (now == imageBefore || now == imageAfter) && files == 2 * now.size();
+    }
+
     std::shared_ptr<forms::CScriptedDialogPresenter> presenter;
     std::unique_ptr<test::UtilsFixture> fx;
     std::unique_ptr<CKorvaGlobalData> engine;
@@ -118,6 +191,8 @@ struct CoreCommand {
     std::function<bool()> done;
     std::function<bool()> whole;
     std::function<bool()> later;
+    // A run that did not do the command's work says so.
+    bool bSaysFailure = false;
 };
 
 class CoreCommandFailure : public CoreCommandTest, public ::testing::WithParamInterface<std::string> {
@@ -128,6 +203,47 @@ protected:
     int ImageWellColumns(int l) const {
         const auto& t = engine->Reservoir.lpLayers[static_cast<std::size_t>(l)].lpImageWells;
         return t ? t->iNoOfDataColumns : -1;
+    }
+    // Layer 5 or 6 as the host filled it: h, k and a viscosity table of two rows.
+    void FillSpecialLayer(int slot) {
+        LAYER& l = engine->Reservoir.lpLayers[static_cast<std::size_t>(slot)];
+        l.szLayerName = "Special";
+        l.RockProp.fLayerThickness = 50.0;
+        l.RockProp.fRadialPerm = 10.0;
+        l.UCtTable.lpUCtVals[0] = UCTVAL{1000.0, 1.0, 1e-5};
+        l.UCtTable.lpUCtVals[1] = UCTVAL{2000.0, 1.2, 1e-5};
+        l.UCtTable.iUCtValues = 2;
+    }
+    // The layer as FillSpecialLayer left it, or reset whole: never a mixture.
+    bool bSpecialLayer(int slot, bool bReset) const {
+        const LAYER& l = engine->Reservoir.lpLayers[static_cast<std::size_t>(slot)];
+        const double u = CKorvaGlobalData::fTransformU(1500.0, l.UCtTable);
+        for (std::size_t rows : {l.PUZTable.lpPUZVals.size(), l.UCtTable.lpUCtVals.size(), l.MPTable.lpMPVals.size(),
+                                 l.PSITable.lpPSIVals.size(), l.IPTable.lpIPVals.size()})
+            if (rows != 201) return false;
+        if (!bReset)
+            return l.szLayerName == "Special" && l.RockProp.fLayerThickness == 50.0 && l.RockProp.fRadialPerm == 10.0 &&
+                   l.UCtTable.iUCtValues == 2 && std::abs(u - 1.1) < 1e-12;
+        return l.szLayerName != "Special" && !l.szLayerName.empty() && l.RockProp.fLayerThickness == 0.0 &&
+               l.RockProp.fRadialPerm == 0.0 && l.UCtTable.iUCtValues == 0 && l.UCtTable.bIsManual &&
+               l.bLayerActive && l.ResModel.iModelType == 1 && l.SkinTable.size() == 5 &&
+               l.Completion.fDarcySkin.size() == 5;
+    }
+    // A generated set with every series long enough for a plot of `type`.
+    bool bFullSeries(const GEN_DATA& g, int type) const {
+        const auto n = static_cast<std::size_t>(engine->GenSeriesLength(type));
+        for (const auto* a : {&g.dPressure, &g.dRate, &g.dTime, &g.dDownholeRate, &g.lpDarcySkin, &g.lpNonDarcySkin,
+                              &g.lpWellboreStorage, &g.lpRwEffective, &g.lpLambda})
+            if (a->size() < n) return false;
+        return g.iNoOfPoints == 0;
+    }
+    bool bPreparedSet(const CGenSet& set) const {
+        return bFullSeries(set.lpOtherGenerateSet, kLogLog) && bFullSeries(set.lpDSTGenerateSet, kLogLog);
+    }
+    // A set as a stored analysis gives it, before the plot it belongs to is added.
+    static bool bStoredSet(const CGenSet& set) {
+        return set.lpOtherGenerateSet.iNoOfPoints == 7 && set.lpOtherGenerateSet.dDownholeRate.size() == 50 &&
+               set.lpDSTGenerateSet.dPressure.size() == 50 && set.arriAnalysisTP[0] == 9;
     }
     std::vector<std::string> Layers() const {
         std::vector<std::string> v;
@@ -168,6 +284,34 @@ protected:
                         return e.Reservoir.lpWells[static_cast<std::size_t>(n) - 1].szWellName == "Third" && columns(2 * n);
                     }};
         }
+        if (name == "AddWellPaged") {
+            // Three wells and two layers with paged image-well tables, one of several blocks.
+            return {[this] {
+                        PagedImageWells(3, {1000, static_cast<int>(kPagingBlockRows) + 1});
+                        ExpectImageWells(3, "Fourth");
+                    },
+                    command([&e] { e.AddWell("Fourth"); }), [this] { return AllImageWells() == imageAfter; },
+                    [this] { return bImageWellsAllOrNone(); },
+                    [this, &e] {
+                        if (e.Reservoir.iNoOfWells == 3) e.AddWell("Fourth");
+                        return e.Reservoir.iNoOfWells == 4 && AllImageWells() == imageAfter;
+                    },
+                    true};
+        }
+        if (name == "RemoveImageWells") {
+            // The host removes the second of three wells: every layer loses its two columns.
+            return {[this] {
+                        PagedImageWells(3, {1000, static_cast<int>(kPagingBlockRows) + 1});
+                        ExpectImageWells(1);
+                    },
+                    command([&e] { e.RemoveImageWells(1); }), [this] { return AllImageWells() == imageAfter; },
+                    [this] { return bImageWellsAllOrNone(); },
+                    [this, &e] {
+                        if (AllImageWells() == imageBefore) e.RemoveImageWells(1);
+                        return AllImageWells() == imageAfter;
+                    },
+                    true};
+        }
         if (name == "AddLayer") {
             auto added = [&e](int n, const char* name) {
                 return e.Reservoir.iNoOfLayers == n && e.Reservoir.lpLayers[static_cast<std::size_t>(n) - 1].szLayerName == name;
@@ -197,12 +341,90 @@ protected:
                         const int n = e.Reservoir.iNoOfLayers;
                         e.DeleteLayer(0);
                         return e.Reservoir.iNoOfLayers == n - 1 && Layers().back() == "C:30.000000";
-                    }};
+                    },
+                    true};
         }
+        if (name == "DeleteLayerPaged") {
+            // The deleted layer and the one that moves down have paged image-well tables; the
+            // deleted one's paging files go with it, the other's table moves whole.
+            auto files = std::make_shared<std::vector<std::string>>();
+            return {[this, &e, files] {
+                        PagedImageWells(2, {1000, static_cast<int>(kPagingBlockRows) + 1});
+                        for (int l = 0; l < 2; ++l) files->push_back(e.Reservoir.lpLayers[static_cast<std::size_t>(l)].lpImageWells->szTPRFileName);
+                        imageBefore = AllImageWells();
+                    },
+                    command([&e] { e.DeleteLayer(0); }),
+                    [this, &e, files] {
+                        return e.Reservoir.iNoOfLayers == 1 && AllImageWells() == MovedDown() &&
+                               !std::filesystem::exists((*files)[0] + ".rdf") && !e.Reservoir.lpLayers[1].lpImageWells;
+                    },
+                    [this, &e, files] {
+                        if (e.Reservoir.iNoOfLayers == 2) return AllImageWells() == imageBefore;
+                        return AllImageWells() == MovedDown() && !std::filesystem::exists((*files)[0] + ".rdf");
+                    },
+                    [this, &e] {
+                        if (e.Reservoir.iNoOfLayers == 2) e.DeleteLayer(0);
+                        return e.Reservoir.iNoOfLayers == 1 && AllImageWells() == MovedDown();
+                    },
+                    true};
+        }
+        for (int slot : {kCompoundLayer, kCommingledLayer})
+            if (name == "DeleteLayer" + std::to_string(slot))
+                return {[this, slot] { FillSpecialLayer(slot); }, command([&e, slot] { e.DeleteLayer(slot); }),
+                        [this, slot] { return bSpecialLayer(slot, true); },
+                        [this, slot] { return bSpecialLayer(slot, false) || bSpecialLayer(slot, true); },
+                        [this, &e, slot] {
+                            FillSpecialLayer(slot);
+                            e.DeleteLayer(slot);
+                            return bSpecialLayer(slot, true) && e.Reservoir.iNoOfLayers == 1;
+                        },
+                        true};
         if (name == "AddNewGraph")
             return {[this] { LogLogPlot(); }, [&e] { return e.AddNewGraph(kLogLog, 0) == 1; },
                     [this] { return Plots() == 2; }, [this] { return bOneEntryPerPlot(); },
-                    [this] { return LogLogPlot() == Plots() - 1 && bOneEntryPerPlot(); }};
+                    [this] { return LogLogPlot() == Plots() - 1 && bOneEntryPerPlot(); }, true};
+        if (name == "AddNewGraphGenSet") {
+            // A plot of other test periods gets a generated set of its own, whole or not at all.
+            auto sets = [this, &e](std::size_t n) {
+                return e.GenSetList.size() == n && bPreparedSet(*e.GenSetList[0]) &&
+                       (n == 1 || bPreparedSet(*e.GenSetList[1]));
+            };
+            return {[this, &e] {
+                        LogLogPlot();
+                        e.iAnalysisTP[0] = 0;
+                    },
+                    [&e] { return e.AddNewGraph(kLogLog, 0) == 1; }, [this, sets] { return Plots() == 2 && sets(2); },
+                    [this, sets] { return bOneEntryPerPlot() && ((Plots() == 1 && sets(1)) || (Plots() == 2 && sets(2))); },
+                    [this, sets] { return LogLogPlot() == Plots() - 1 && bOneEntryPerPlot() && sets(2); }, true};
+        }
+        if (name == "AddNewGraphReading") {
+            // A stored analysis being read holds the set of the plot to come; adding the plot
+            // prepares that set whole, or leaves it as it was.
+            auto stored = std::make_shared<CGenSet>();
+            return {[this, &e, stored] {
+                        LogLogPlot();
+                        e.bReading = true;
+                        stored->iPlot = 1;
+                        stored->arriAnalysisTP.fill(9);
+                        stored->lpOtherGenerateSet.iNoOfPoints = 7;
+                        for (auto* g : {&stored->lpOtherGenerateSet, &stored->lpDSTGenerateSet})
+                            for (auto* a : {&g->dPressure, &g->dRate, &g->dTime, &g->dDownholeRate, &g->lpDarcySkin,
+                                            &g->lpNonDarcySkin, &g->lpWellboreStorage, &g->lpRwEffective, &g->lpLambda})
+                                a->assign(50, 1.0);
+                        e.GenSetList.push_back(stored);
+                    },
+                    [&e] { return e.AddNewGraph(kLogLog, 0) == 1; },
+                    [this, stored] { return Plots() == 2 && bPreparedSet(*stored); },
+                    [this, stored] {
+                        return bOneEntryPerPlot(2 - Plots()) && ((Plots() == 1 && bStoredSet(*stored)) ||
+                                                                  (Plots() == 2 && bPreparedSet(*stored)));
+                    },
+                    [this, &e, stored] {
+                        if (Plots() == 1) e.AddNewGraph(kLogLog, 0);
+                        return Plots() == 2 && bPreparedSet(*stored);
+                    },
+                    true};
+        }
         if (name == "InitialiseAnalysisPlot") {
             auto plotted = [this, &e] { return CurrentDatasets() > 0 && !e.lpLogLogTPR.empty(); };
             return {[this] { LogLogPlot(); }, command([&e] { e.InitialiseAnalysisPlot(kLogLog); }), plotted, always,
@@ -311,7 +533,9 @@ TEST_P(CoreCommandFailure, MemoryRunningOutAtAnyAllocationEndsTheCommandCleanly)
         EXPECT_TRUE(command.whole());
         EXPECT_FALSE(engine->bgWizDisable);
         const auto messages = fx->presenter->Messages();
-        if (std::any_of(messages.begin(), messages.end(), [](const auto& m) { return m.kind == kMsgError; })) ++reported;
+        const bool bSaid = std::any_of(messages.begin(), messages.end(), [](const auto& m) { return m.kind == kMsgError; });
+        if (bSaid) ++reported;
+        EXPECT_TRUE(bSaid || !command.bSaysFailure || command.done()) << "a failure left unsaid";
         EXPECT_TRUE(command.later());
         if (HasFailure()) break;
     }
@@ -320,10 +544,13 @@ TEST_P(CoreCommandFailure, MemoryRunningOutAtAnyAllocationEndsTheCommandCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineCommands, CoreCommandFailure,
-                         ::testing::Values("AddWell", "AddLayer", "DeleteLayer", "AddNewGraph",
+                         ::testing::Values("AddWell", "AddWellPaged", "RemoveImageWells", "AddLayer", "DeleteLayer",
+                                           "DeleteLayerPaged", "DeleteLayer5", "DeleteLayer6", "AddNewGraph",
+                                           "AddNewGraphGenSet", "AddNewGraphReading",
                                            "InitialiseAnalysisPlot", "bValidateTPRforAnalysis",
                                            "BackupLayerInterpretations", "CopyCurrentDataToInterpretation", "CopyInterpretationToCurrentData",
-                                           "Change_F_Parameter"));
+                                           "Change_F_Parameter"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Memory that runs out while an engine starts up leaves an engine whose start-up stopped early
 // and says why; its host commands refuse, and the next engine starts whole. Only the engine's own
@@ -361,6 +588,70 @@ TEST_F(CoreCommandTest, MemoryRunningOutDuringStartUpLeavesAnEngineThatSaysWhy) 
         if (HasFailure()) break;
     }
     EXPECT_TRUE(bStarted);
+}
+
+// A file-size limit that leaves room for the rebuilt image-well table of one layer and not of
+// another: the well's columns are added to, or taken from, every layer or none, and a command
+// that changed none says so.
+TEST_F(CoreCommandTest, ImageWellColumnsUnderAFileSizeLimitChangeInEveryLayerOrNone) {
+    struct Case {
+        const char* command;
+        rlim_t limit;
+        bool bDone;
+    };
+    constexpr rlim_t kMiB = 1 << 20;
+    // The second layer's table holds 9.6 MB; without one well 6.4 MB, with one more 12.8 MB.
+    const Case cases[] = {{"RemoveImageWells", 2 * kMiB, false}, {"RemoveImageWells", 8 * kMiB, true},
+                          {"AddWell", 2 * kMiB, false},          {"AddWell", 8 * kMiB, false},
+                          {"AddWell", 16 * kMiB, true}};
+    for (const Case& c : cases) {
+        const bool bRemove = std::string(c.command) == "RemoveImageWells";
+        SCOPED_TRACE(std::string(c.command) + " under " + std::to_string(c.limit / kMiB) + " MiB");
+        Restart();
+        PagedImageWells(3, {1000, 200000});
+        if (bRemove)
+            ExpectImageWells(1);
+        else
+            ExpectImageWells(3, "Fourth");
+        fx->presenter->ClearMessages();
+        {
+            test::FileSizeLimit limit(c.limit);
+            if (bRemove)
+                engine->RemoveImageWells(1);
+            else
+                engine->AddWell("Fourth");
+        }
+        EXPECT_EQ(AllImageWells(), c.bDone ? imageAfter : imageBefore);
+        EXPECT_EQ(engine->Reservoir.iNoOfWells, !bRemove && c.bDone ? 4 : 3);
+        EXPECT_EQ(fx->HasMessage(kMsgError, bRemove ? "ST_COMMAND_ERROR4" : "ST_COMMAND_ERROR3"), !c.bDone);
+        EXPECT_FALSE(engine->bgWizDisable);
+        if (HasFailure()) break;
+    }
+}
+
+// The default data folder read while memory runs out at each allocation in turn: the host gets
+// the folder, or nothing with the message that memory ran out; never an exception.
+TEST_F(CoreCommandTest, DefaultDataFolderWithoutMemoryReachesTheHostAsNoException) {
+    const std::string folder = "/srv/well-tests/a folder name longer than any short string";
+    fx->utils->Registry_WriteString("Configuration", "Korva-data", folder);
+    for (long long n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        fx->presenter->ClearMessages();
+        std::string got = "unset";
+        AllocationFailure failure(n);
+        EXPECT_NO_THROW(got = engine->GetKorDefaultDataFolder());
+        failure.Stop();
+        if (!failure.Failed()) {
+            EXPECT_EQ(got, folder);
+            break;
+        }
+        if (got != folder) {
+            EXPECT_EQ(got, "");
+            EXPECT_TRUE(fx->HasMessage(kMsgError, "ST_COMMAND_ERROR1"));
+        }
+        EXPECT_FALSE(engine->bgWizDisable);
+        if (HasFailure()) break;
+    }
 }
 
 // A host's dialog answer that throws ends the command with the message that it failed, naming

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "data/paging_file.h"
+#include "support/file_size_limit.h"
 #include "data_fixture.h"
 
 namespace korva::testing {
@@ -21,25 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kBlock = kPagingBlockRows;
 
-// Limits the size of files this process may write while in scope (SIGXFSZ ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_{};
-};
+using test::FileSizeLimit;
 
 std::vector<char> FileBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -1,8 +1,12 @@
-// The table store where memory runs out part way through a read of a paged table: the read
-// answers false, reaches the host as no exception and leaves the rows as they were.
+// The table store where memory runs out part way: a read of a paged table answers false, a paged
+// table that cannot be made or destroyed leaves no file, no lock and no process end behind, and
+// nothing reaches the host as an exception.
 #define KORVA_TEST_REPLACE_OPERATOR_NEW
 #include "support/allocation_faults.h"
 
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,8 @@
 
 namespace korva::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 // More blocks than the block cache of a one-column table holds, so that a read of every row
 // loads blocks into it.
@@ -36,6 +42,86 @@ TEST_F(DataStoreTest, PagedReadWithoutMemoryAnswersFalseAndKeepsTheRows) {
         EXPECT_FALSE(bRead);
         EXPECT_EQ(Column(*t, 0), expected);
         if (HasFailure()) break;
+    }
+}
+
+// Files in a folder other than the folder's lock.
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != ".lock") names.push_back(it->path().filename().string());
+    return names;
+}
+
+// A paged table made, and one destroyed, while memory runs out at each allocation in turn: the
+// call answers (never hangs or ends the process), a table that was not made leaves no paging
+// file, and a destroyed one takes its files with it.
+TEST_F(DataStoreTest, PagedTableMadeOrDestroyedWithoutMemoryLeavesNoFile) {
+    TPRPtr first = MakeFilled(10, 2, false);  // the paging folder is open
+    const fs::path folder = engine.szPagePath;
+    first.reset();
+    for (long long n = 1;; ++n) {
+        SCOPED_TRACE("create, allocation " + std::to_string(n));
+        TPRPtr t;
+        bool bMade = false;
+        test::AllocationFailure failure(n);
+        EXPECT_NO_THROW(bMade = engine.bCreateTPR(t, 3 * kPagingBlockRows, 3, false));
+        failure.Stop();
+        if (bMade) {
+            EXPECT_EQ(FilesIn(folder).size(), 2u);
+            std::vector<double> row{1.0, 2.0, 3.0};
+            EXPECT_TRUE(engine.bPutRowData(*t, 5, 5, -1, {}, row));
+            t.reset();
+        }
+        EXPECT_TRUE(FilesIn(folder).empty());
+        if (!failure.Failed() || HasFailure()) break;
+    }
+    for (long long n = 1;; ++n) {
+        SCOPED_TRACE("destroy, allocation " + std::to_string(n));
+        TPRPtr t = MakeFilled(100, 2, false);
+        bool bDestroyed = false;
+        test::AllocationFailure failure(n);
+        EXPECT_NO_THROW(bDestroyed = engine.bDestroyTPR(t));
+        failure.Stop();
+        EXPECT_TRUE(bDestroyed);
+        EXPECT_FALSE(t);
+        EXPECT_TRUE(FilesIn(folder).empty());
+        if (!failure.Failed() || HasFailure()) break;
+    }
+}
+
+// The first paged table under a base purges what ended processes and earlier runs left there.
+// Memory that runs out at any step of it fails that table alone: the next one opens the same
+// folder of this process (no lock is left held on it) and purges what is left over.
+TEST(PagingFolderWithoutMemory, FirstPagedTableFailsAloneAndTheNextOnePurges) {
+    for (long long n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        TempFolder base;
+        ASSERT_FALSE(base.path().empty());
+        const fs::path own = base.path() / ("korva-" + std::to_string(::getpid()));
+        const fs::path ended = base.path() / "korva-2147483646";
+        for (const fs::path& folder : {own, ended}) {
+            fs::create_directories(folder);
+            for (const char* name : {"kv01012000000000000.rdf", "kv01012000000000000.dfl"})
+                std::ofstream(folder / name) << "left";
+        }
+        CKorvaGlobalData engine;
+        engine.szPageBasePath = base.path().string();
+        TPRPtr t;
+        bool bMade = false;
+        test::AllocationFailure failure(n);
+        EXPECT_NO_THROW(bMade = engine.bCreateTPR(t, 10, 2, false));
+        failure.Stop();
+        if (!bMade) {
+            EXPECT_TRUE(engine.bCreateTPR(t, 10, 2, false));
+        }
+        ASSERT_TRUE(t);
+        EXPECT_EQ(fs::path(engine.szPagePath), own);
+        EXPECT_EQ(FilesIn(own).size(), 2u);  // the table's own two files
+        EXPECT_FALSE(fs::exists(ended));
+        t.reset();
+        if (!failure.Failed() || HasFailure()) break;
     }
 }
 

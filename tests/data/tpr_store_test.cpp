@@ -10,6 +10,7 @@
 #include <set>
 
 #include "data/paging_file.h"
+#include "support/file_size_limit.h"
 #include "data_fixture.h"
 
 namespace korva::testing {
@@ -186,6 +187,47 @@ TEST_P(StoreKinds, InsertAndDeleteColumnsAtBothEnds) {
         std::size_t files = 0;
         for (auto& e : fs::directory_iterator(engine.szPagePath)) files += e.path().filename().string().rfind("kv", 0) == 0;
         EXPECT_EQ(files, 2u);
+    }
+}
+
+// Columns taken out in two steps: a prepared removal changes nothing of the table until it is
+// committed (and nothing at all when dropped); the commit takes the columns out as bDeleteColumn
+// would, the pressure and rate columns following theirs.
+TEST_P(StoreKinds, ColumnsRemovedInTwoSteps) {
+    TPRPtr t = MakeFilled(static_cast<int>(kPagingBlockRows) + 7, 5, inMem());  // two paging blocks
+    for (int c = 0; c < 5; ++c) t->lpColData[static_cast<std::size_t>(c)]->szDataName = "C" + std::to_string(c);
+    t->iRateColumn = 2;
+    t->iPressureColumn = 4;
+    const std::string stem = t->szTPRFileName;
+    const std::int64_t last = t->lNoOfDataRows - 1;
+
+    TPR_COLUMN_REMOVAL removal;
+    EXPECT_FALSE(engine.bPrepareDeleteColumns(*t, 4, 2, removal));  // past the last column
+    EXPECT_FALSE(engine.bPrepareDeleteColumns(*t, 1, 0, removal));
+    {
+        TPR_COLUMN_REMOVAL dropped;
+        ASSERT_TRUE(engine.bPrepareDeleteColumns(*t, 1, 2, dropped));
+    }
+    ASSERT_TRUE(engine.bPrepareDeleteColumns(*t, 1, 2, removal));
+    EXPECT_EQ(t->iNoOfDataColumns, 5);
+    EXPECT_EQ(Column(*t, 4)[static_cast<std::size_t>(last)], last * 10.0 + 4);
+
+    engine.CommitDeleteColumns(*t, removal);
+    ASSERT_EQ(t->iNoOfDataColumns, 3);
+    EXPECT_EQ(t->lpColData[1]->szDataName, "C3");
+    EXPECT_EQ(t->iRateColumn, 0);  // its column went
+    EXPECT_EQ(t->iPressureColumn, 2);
+    for (int c = 0; c < 3; ++c) {
+        const double was = c == 0 ? 0 : c + 2;
+        EXPECT_EQ(Column(*t, c)[static_cast<std::size_t>(last)], last * 10.0 + was) << c;
+        EXPECT_EQ(Column(*t, c)[1], 10.0 + was) << c;
+    }
+    if (!inMem()) {
+        EXPECT_EQ(t->szTPRFileName, stem);
+        EXPECT_EQ(fs::file_size(DataFileOf(*t)), static_cast<std::uintmax_t>(last + 1) * 3 * 8);
+        std::size_t files = 0;
+        for (auto& e : fs::directory_iterator(engine.szPagePath)) files += e.path().filename().string().rfind("kv", 0) == 0;
+        EXPECT_EQ(files, 2u);  // no rebuilt file of the dropped removal is left
     }
 }
 
@@ -475,26 +517,7 @@ TEST_F(DataStoreTest, PurgeTakesOnlyWhatNoLiveTableOrProcessHolds) {
 
 // ---------------------------------------------------------------- write failures
 
-// Limits the size of files this process may write while in scope (SIGXFSZ ignored, so a write
-// past the limit fails with EFBIG instead of ending the process).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_{};
-};
+using test::FileSizeLimit;
 
 TEST_F(DataStoreTest, FailedWritesAreReportedAndEarlierRowsStayReadable) {
     TPRPtr t = MakeFilled(100, 2, false);  // 1,600 bytes on disk
