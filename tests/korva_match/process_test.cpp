@@ -2,9 +2,11 @@
 // scratch folder is an error, a file-size limit fails the write instead of ending the program,
 // so do few file descriptors and little memory, each said as such; a program stopped by a signal
 // leaves neither output, temporary file nor scratch folder, nor its output open, and puts its
-// outputs in place together or not at all; what a killed run left goes with the next run, and
-// nothing else does; results that cannot reach standard output (or outputs that would replace
-// it) fail the run.
+// outputs in place together or not at all, while a signal it was started with ignored stays
+// ignored; what a killed run left goes with the next run, and nothing else does; what a run made
+// in an output folder it renames and removes there, wherever the folder went; one file is never
+// both outputs; results that cannot reach standard output (or outputs that would replace it)
+// fail the run.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,10 +21,12 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "korva_match/cleanup.h"
 #include "korva_match/match_fixture.h"
+#include "korva_match/output.h"
 #include "support/sanitizers.h"
 
 extern char** environ;
@@ -67,6 +71,8 @@ struct Launch {
     rlim_t addressSpace = 0;     // a limit of the address space (bytes), 0 none
     std::function<bool()> trigger;  // when it holds, `sig` is sent once
     int sig = 0;
+    std::vector<int> ignored;    // signals the program is started with ignored
+    fs::path cwd;                // its working folder, when not this process's
     std::chrono::seconds limit{10};  // then the program is ended
 };
 
@@ -108,6 +114,8 @@ ProcessRun RunProgram(const Launch& l) {
         if (out >= 0) ::dup2(out, 1);
         else ::close(1);
         ::signal(SIGPIPE, l.out == Stdout::kPipeIgnored ? SIG_IGN : SIG_DFL);
+        for (int sig : l.ignored) ::signal(sig, SIG_IGN);
+        if (!l.cwd.empty() && ::chdir(l.cwd.c_str()) != 0) ::_exit(126);
         ::close_range(3, ~0U, 0);  // the program starts with its standard streams only
         for (const auto& [resource, value] :
              {std::pair{RLIMIT_FSIZE, l.fileSize}, std::pair{RLIMIT_NOFILE, l.files}, std::pair{RLIMIT_AS, l.addressSpace}})
@@ -301,6 +309,142 @@ TEST_F(ProcessTest, StoppedBySignalLeavesNothing) {
     }
 }
 
+// A signal the program was started with ignored (nohup, a shell's background job, trap '' TERM)
+// does not stop it: the run ends as it would have, its outputs in place. A signal that was not
+// ignored still stops it, and it leaves nothing.
+TEST_F(ProcessTest, SignalIgnoredOnEntryStaysIgnored) {
+    struct Case {
+        std::vector<int> ignored;
+        int sent;
+        bool bStops;
+    };
+    const Case cases[] = {{{SIGHUP}, SIGHUP, false},
+                          {{SIGINT}, SIGINT, false},
+                          {{SIGTERM}, SIGTERM, false},
+                          {{SIGHUP, SIGINT, SIGTERM}, SIGTERM, false},
+                          {{SIGHUP}, SIGTERM, true}};
+    const fs::path tmp = File("tmp"), out = File("out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sent)) + (c.bStops ? " not ignored" : " ignored"));
+        ProcessRun r;
+        // The run may end before the moment is seen; then it is tried again.
+        for (int attempt = 0; attempt < 5 && !r.triggered; ++attempt) {
+            fs::remove_all(out);
+            fs::create_directory(out);
+            Launch l{MatchArgs(), tmp.string(), logs.Path() / "err.txt"};
+            l.ignored = c.ignored;
+            l.sig = c.sent;
+            l.trigger = [&] { return HasEntryStarting(tmp, "korva-match-"); };  // while the run is under way
+            r = RunProgram(l);
+        }
+        ASSERT_TRUE(r.triggered) << "the moment to send the signal was never seen";
+        ASSERT_TRUE(r.finished);
+        if (c.bStops) {
+            EXPECT_EQ(r.signal, c.sent) << r.err;
+            EXPECT_FALSE(fs::exists(out / "match.png") || fs::exists(out / "match.csv"));
+        } else {
+            EXPECT_EQ(r.signal, 0) << r.err;
+            EXPECT_EQ(r.code, kExitOk) << r.err;
+            EXPECT_TRUE(fs::exists(out / "match.png") && fs::exists(out / "match.csv"));
+        }
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (!IsEmpty(tmp) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(IsEmpty(tmp));
+    }
+}
+
+// One file given as both outputs is refused before the match however it is spelt (a dot folder,
+// doubled slashes, an absolute name against a relative one, a way through another folder or a
+// link to the folder), whether the file is new or there already; nothing is written.
+TEST_F(ProcessTest, OneFileAsBothOutputsIsRefusedHoweverSpelt) {
+    const fs::path out = File("out");
+    fs::create_directory(out / "sub");
+    fs::create_directory_symlink(out, File("link"));
+    const std::pair<std::string, std::string> spellings[] = {
+        {"a.png", "./a.png"}, {"a.png", ".//a.png"},           {"a.png", (out / "a.png").string()},
+        {"a.png", "sub/../a.png"}, {"a.png", (File("link") / "a.png").string()}, {"./a.png", "a.png"}};
+    for (const bool bExists : {false, true}) {
+        if (bExists) Write("out/a.png", "kept");
+        for (const auto& [png, csv] : spellings) {
+            SCOPED_TRACE(png + " and " + csv + (bExists ? ", there already" : ", new"));
+            const auto before = Snapshot(out);
+            Launch l{{Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini"), "--pressure-match", "0.0114",
+                      "--time-match", "12.0", "--png", png, "--loglog-csv", csv},
+                     File("tmp").string(), logs.Path() / "err.txt"};
+            l.cwd = out;
+            const ProcessRun r = RunProgram(l);
+            ASSERT_TRUE(r.finished);
+            EXPECT_EQ(r.code, kExitBadInput) << r.err;
+            EXPECT_NE(r.err.find("--loglog-csv " + csv + ": the same file as --png"), std::string::npos) << r.err;
+            EXPECT_EQ(Snapshot(out), before);
+        }
+    }
+}
+
+// The output folder moved away and replaced by a link to another folder while the run waits to
+// put its outputs in place: what the run made is what it renames and removes, in the folder it
+// made them in, wherever that is now; it says where the files went. Nothing of the run stays
+// there beside them, and nothing comes into the folder the link leads to.
+TEST_F(ProcessTest, OutputFolderReplacedByALinkMidRunKeepsToTheFolderItWroteIn) {
+    const fs::path out = File("out"), moved = File("moved"), elsewhere = File("elsewhere");
+    fs::create_directory(elsewhere);
+    // Held, as another run putting its outputs in place would: the run waits with its outputs written.
+    const int folder = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    Launch l{MatchArgs(), File("tmp").string(), logs.Path() / "err.txt", Stdout::kFile, logs.Path() / "printed.txt"};
+    bool bSwapped = false;
+    l.trigger = [&] {
+        std::error_code ec;
+        if (bSwapped || !(fs::file_size(logs.Path() / "printed.txt", ec) > 0 && !ec)) return false;
+        fs::rename(out, moved);
+        fs::create_directory_symlink(elsewhere, out);
+        bSwapped = true;
+        ::flock(folder, LOCK_UN);
+        return false;
+    };
+    l.sig = SIGTERM;  // never sent: the trigger only watches
+    const ProcessRun r = RunProgram(l);
+    ::close(folder);
+    ASSERT_TRUE(r.finished);
+    ASSERT_TRUE(bSwapped) << "the results were never seen printed";
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("its folder " + out.string() + " was moved or replaced while the run ran"), std::string::npos)
+        << r.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(moved)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"match.csv", "match.png"}));
+    EXPECT_TRUE(IsEmpty(elsewhere));
+    EXPECT_TRUE(IsEmpty(File("tmp")));
+}
+
+// A writer that runs out of memory (an allocation that fails, or ENOMEM from below it, as the
+// picture's pixels and deflate give) is said as memory, not as a file that cannot be written;
+// another failure is not; nothing of the output stays either way.
+TEST_F(ProcessTest, OutputWriterOutOfMemoryIsSaidAsMemory) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        bool bMemory;
+    };
+    const Case cases[] = {
+        {"an allocation fails", [](const std::string&) -> bool { throw std::bad_alloc(); }, true},
+        {"after part of the file", [](const std::string& tmp) -> bool { std::ofstream(tmp) << "part"; throw std::bad_alloc(); }, true},
+        {"ENOMEM", [](const std::string&) { errno = ENOMEM; return false; }, true},
+        {"EIO", [](const std::string&) { errno = EIO; return false; }, false},
+        {"another exception", [](const std::string&) -> bool { throw std::runtime_error("no"); }, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputFiles files;
+        const auto failure = files.Add("--png", File("out/a.png").string(), c.write);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->bMemory, c.bMemory);
+        EXPECT_EQ(failure->problem.find("memory ran out") != std::string::npos, c.bMemory) << failure->problem;
+        EXPECT_TRUE(IsEmpty(File("out")));
+    }
+}
+
 // Where the results go: a result that cannot be printed fails the run and writes no output; an
 // output that is standard output (or would replace the file it goes to) is refused; a closed
 // pipe under the default SIGPIPE ends the program by that signal, silently and cleanly.
@@ -379,9 +523,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WhereCase>& i) { return std::string(i.param.name); });
 
 // A run killed mid-write leaves its temporaries and scratch folder; the next run that writes the
-// same outputs removes them, and nothing else: not what a live process holds, not a temporary of
+// same outputs removes them, and an empty scratch folder without its lock file (a run killed
+// before it made the lock), and nothing else: not what a live process holds, not a temporary of
 // another output, not a name of another program's (the same shape without korva-match's mark),
-// not a locked temporary, not a folder without its lock file.
+// not a locked temporary, not a folder without its lock file that holds anything.
 TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
     const fs::path tmp = File("tmp"), out = File("out");
     ProcessRun killed;
@@ -408,7 +553,8 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
                                      out / ("match.png.korva-match-tmp-" + ended + "-1"),   // not a temporary's name
                                      out / (".match.csv.korva-match-tmp-" + ended + "-x"),
                                      out / (".match.csv.korva-match-tmp-" + ended + "-2"),  // its lock is held
-                                     tmp / ("korva-match-" + ended + "-abcdef"),             // a folder without its lock
+                                     tmp / ("korva-match-" + ended + "-abcdef"),             // without its lock, not empty
+                                     tmp / ("korva-match-" + live + "-abcdef"),              // a live process's, empty
                                      tmp / "korva-match-folder",
                                      // what the picture writer made from a temporary: of a live
                                      // process's, of one whose lock is held, or without its suffix
@@ -420,15 +566,16 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
         if (k.parent_path() == tmp) fs::create_directory(k);
         else std::ofstream(k) << "x";
     }
+    std::ofstream(kept[7] / "notes") << "x";
     const int held = ::open(kept[6].c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const std::vector<fs::path> ours{out / (".match.csv.korva-match-tmp-" + ended + "-7"),  // ended, lock free
-                                     tmp / ("korva-match-" + ended + "-ghijkl"),
-                                     out / (".match.png.korva-match-tmp-" + dead + "-1"),   // of a zombie
-                                     tmp / ("korva-match-" + dead + "-mnopqr"),
-                                     // what the picture writer made from an ended run's temporary
-                                     out / ("..match.png.korva-match-tmp-" + ended + "-3." + ended + "-0.tmp"),
-                                     out / ("..match.png.korva-match-tmp-" + dead + "-1." + dead + "-0.tmp")};
+    std::vector<fs::path> ours{out / (".match.csv.korva-match-tmp-" + ended + "-7"),  // ended, lock free
+                               tmp / ("korva-match-" + ended + "-ghijkl"),
+                               out / (".match.png.korva-match-tmp-" + dead + "-1"),   // of a zombie
+                               tmp / ("korva-match-" + dead + "-mnopqr"),
+                               // what the picture writer made from an ended run's temporary
+                               out / ("..match.png.korva-match-tmp-" + ended + "-3." + ended + "-0.tmp"),
+                               out / ("..match.png.korva-match-tmp-" + dead + "-1." + dead + "-0.tmp")};
     for (const fs::path& o : ours) {
         if (o.parent_path() != tmp) {
             std::ofstream(o) << "x";
@@ -436,6 +583,11 @@ TEST_F(ProcessTest, KilledRunsLeftoversGoWithTheNextRun) {
         }
         fs::create_directory(o);
         std::ofstream(o / "korva-match.lock") << "";
+    }
+    // Scratch folders of runs killed before they made their lock file: empty.
+    for (const fs::path& o : {tmp / ("korva-match-" + ended + "-stuvwx"), tmp / ("korva-match-" + dead + "-yzabcd")}) {
+        fs::create_directory(o);
+        ours.push_back(o);
     }
 
     const ProcessRun next = RunProgram(Launch(MatchArgs(), tmp.string(), logs.Path() / "err.txt"));
@@ -460,10 +612,10 @@ TEST_F(ProcessTest, RenameStepPutsEveryOutputInPlaceOrNone) {
     const fs::path out = File("out");
     unsigned serial = 0;
     auto temporary = [&](const std::string& target, const std::string& text) {
-        const std::string tmp = (out / TemporaryName(target, ++serial)).string();
-        EXPECT_TRUE(CreateRegisteredFile(tmp));
+        const std::string tmp = CreateRegisteredFile(out.string(), TemporaryName(target, ++serial));
+        EXPECT_FALSE(tmp.empty());
         std::ofstream(tmp) << text;
-        return PendingRename{tmp, (out / target).string()};
+        return PendingRename{tmp, target, out.string()};
     };
     Write("out/table.csv", "old table");
     EXPECT_EQ(RenameRegisteredFiles({temporary("table.csv", "new table"), temporary("picture.png", "new picture")}),
@@ -472,9 +624,10 @@ TEST_F(ProcessTest, RenameStepPutsEveryOutputInPlaceOrNone) {
     EXPECT_EQ(Read(out / "picture.png"), "new picture");
 
     fs::create_directories(out / "folder.png" / "inside");  // no file can take its name
-    EXPECT_EQ(RenameRegisteredFiles({temporary("table.csv", "newer table"), temporary("fresh.png", "fresh"),
-                                     temporary("folder.png", "never")}),
-              std::optional<std::size_t>(2));
+    const auto failed = RenameRegisteredFiles({temporary("table.csv", "newer table"), temporary("fresh.png", "fresh"),
+                                               temporary("folder.png", "never")});
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->index, 2u);
     EXPECT_EQ(Read(out / "table.csv"), "new table");
     EXPECT_EQ(Read(out / "picture.png"), "new picture");
     EXPECT_EQ(Snapshot(out), (std::vector<std::string>{"folder.png", "folder.png/inside", "picture.png: new picture",
@@ -673,6 +826,37 @@ TEST_F(ProcessTest, MemoryRunningOutIsSaidWithTheRecordsSize) {
         << r.err;
     EXPECT_TRUE(IsEmpty(File("out")));
     EXPECT_TRUE(IsEmpty(File("tmp")));
+}
+
+// Memory running out at any step of the demo's run with both outputs (ulimit -v over a range
+// where the engine, the picture or the table runs out first): an output is never blamed as a file
+// that cannot be written; where one is named, memory is said; nothing is left behind. (Below the
+// range the font library's own set-up runs out first, and may crash in its error path.)
+TEST_F(ProcessTest, MemoryRunningOutIsNeverSaidAsAnUnwritableOutput) {
+#if defined(KORVA_ADDRESS_SANITIZER) || defined(KORVA_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizers do not run under a limit of the address space";
+#endif
+    const fs::path out = File("out"), tmp = File("tmp");
+    for (rlim_t mib = 44; mib <= 100; mib += 2) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(mib << 10));
+        Launch l{MatchArgs(), tmp.string(), logs.Path() / "err.txt"};
+        l.addressSpace = mib << 20;
+        const ProcessRun r = RunProgram(l);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.signal, 0) << r.err;
+        EXPECT_EQ(r.err.find("cannot be written"), std::string::npos) << r.err;
+        if (r.err.find("--png ") != std::string::npos || r.err.find("--loglog-csv ") != std::string::npos) {
+            EXPECT_NE(r.err.find(": memory ran out writing it"), std::string::npos) << r.err;
+        }
+        if (r.code == kExitOk) {
+            EXPECT_TRUE(fs::exists(out / "match.png") && fs::exists(out / "match.csv"));
+        } else {
+            EXPECT_TRUE(IsEmpty(out));
+        }
+        EXPECT_TRUE(IsEmpty(tmp));
+        fs::remove_all(out);
+        fs::create_directory(out);
+    }
 }
 
 // A record longer than the engine analyses is refused with what korva-match can do about it,

@@ -87,6 +87,12 @@ std::vector<std::string> Match(std::vector<std::string> extra, const std::string
 std::vector<std::string> MatchRows(const std::vector<std::string>& extra = {}) { return Match(extra, "@data.csv"); }
 std::vector<std::string> MatchIni(const std::vector<std::string>& extra = {}) { return Match(extra, "%data", "@well.ini"); }
 
+std::string Repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 // The example's INI file with one line changed.
 std::string IniWith(const std::string& from, const std::string& to) {
     std::ifstream in(ExampleFile("Bourdet_1983_2.ini"));
@@ -456,6 +462,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Outputs: only to a regular file or a new name in a folder that exists, never over an input.
         Case{"PngInAFolderThatDoesNotExist", {}, Match({"--png", "@none/out.png"}), 2, "/none does not exist"},
         Case{"CsvInAFolderThatDoesNotExist", {}, Match({"--loglog-csv", "@none/out.csv"}), 2, "/none does not exist"},
+        // Names longer than the system takes, refused with the other output checks before the match.
+        Case{"PngNameLongerThanAFileName", {}, Match({"--png", "@" + std::string(256, 'y') + ".png"}), 2,
+             std::string(256, 'y') + ".png: the file name is 260 bytes long; the file system takes at most 255 in a name",
+             {}, true},
+        Case{"CsvInAFolderNameLongerThanAFileName", {}, Match({"--loglog-csv", "@" + std::string(256, 'd') + "/out.csv"}),
+             2, "out.csv: the folder name " + std::string(256, 'd') + " is 256 bytes long; the file system takes at most 255",
+             {}, true},
+        Case{"PngNameLongerThanAPath", {}, Match({"--png", "@" + Repeated("./", 2100) + "out.png"}), 2,
+             "out.png: the name is ", {}, true},
         Case{"PngOverAFolder", {{"out.png", kFolder}}, Match({"--png", "@out.png"}), 2, "out.png: a folder, not a regular file"},
         Case{"PngOverAFifo", {{"out.png", kFifo}}, Match({"--png", "@out.png"}), 2, "out.png: a FIFO, not a regular file",
              {}, true},

@@ -260,19 +260,24 @@ std::optional<std::size_t> LineCount(const std::string& path) {
 }
 
 // Memory ran out: while the measured test was read (with its file's lines) or analysed (with
-// its rows), or elsewhere; with the limit of the address space where one is set.
-std::string MemoryRanOut(const std::string& data, bool bReading, std::optional<std::size_t> rows) {
+// its rows), while the output `writing` ("--png FILE") was written (with the rows), or elsewhere;
+// with the limit of the address space where one is set.
+std::string MemoryRanOut(const std::string& data, bool bReading, std::optional<std::size_t> rows,
+                         const std::string& writing = {}) {
     std::string what = "memory ran out";
     if (bReading) {
         const auto lines = LineCount(data);
         what = PrintableName(data) + ": memory ran out reading " + (lines ? "its " + std::to_string(*lines) + " lines" : "it");
+    } else if (!writing.empty()) {
+        what = writing + ": memory ran out writing it" +
+               (rows ? ", for the " + std::to_string(*rows) + " rows of " + PrintableName(data) : std::string());
     } else if (rows) {
         what = PrintableName(data) + ": memory ran out analysing its " + std::to_string(*rows) + " rows";
     }
     struct rlimit space {};
     if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
         what += " (ulimit -v allows " + std::to_string(space.rlim_cur >> 20) + " MiB of address space)";
-    return what + (bReading || rows ? "; give korva-match more memory or a CSV of fewer rows" : "");
+    return what + (bReading || rows || !writing.empty() ? "; give korva-match more memory or a CSV of fewer rows" : "");
 }
 
 // Why what was printed on `out` did not reach it (flushed now), or nullopt.
@@ -571,20 +576,26 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         // The files first, all complete or none at all; then what is printed, and only when that
         // reached its reader are the files put in place.
         OutputFiles files;
+        auto unwritten = [&](const std::string& option, const std::string& path, const OutputFailure& f) {
+            const std::string shown = option + " " + PrintableName(path);
+            return bad(f.bMemory ? MemoryRanOut(o.data, false, rows, shown) : shown + ": " + f.problem);
+        };
         if (!o.csv.empty())
-            if (auto problem = files.Add(o.csv, [&](const std::string& tmp) {
+            if (auto failure = files.Add("--loglog-csv", o.csv, [&](const std::string& tmp) {
                     return WriteLogLogCsv(tmp, analysis.LogLogRows(), report.loglogY, TimeAxisName(setup.time));
                 }))
-                return bad("--loglog-csv " + PrintableName(o.csv) + ": " + *problem);
+                return unwritten("--loglog-csv", o.csv, *failure);
         if (!o.png.empty())
-            if (auto problem = files.Add(o.png, [&](const std::string& tmp) {
+            if (auto failure = files.Add("--png", o.png, [&](const std::string& tmp) {
                     return WritePlotPng(tmp, analysis, report, o.wholeFamily);
                 }))
-                return bad("--png " + PrintableName(o.png) + ": " + *problem);
+                return unwritten("--png", o.png, *failure);
         if (o.json) PrintJson(out, report, units);
         else PrintText(out, report, units);
         if (auto problem = PrintProblem(out)) return Unprinted(err, *problem);
-        if (auto failed = files.Commit()) return BadInput(err, PrintableName(*failed) + ": cannot be put in place");
+        std::vector<std::string> notes;
+        if (auto failed = files.Commit(&notes)) return BadInput(err, *failed);
+        for (const std::string& note : notes) PrintMessage(err, "warning: " + note);
         if (reportOut) *reportOut = report;
         return kExitOk;
     } catch (const InputError& e) {

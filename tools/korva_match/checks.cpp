@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <span>
 #include <sstream>
@@ -17,17 +16,8 @@ namespace korva::match {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A match needs a curve of data, not a point: the fewest rows a derivative is taken from.
 constexpr std::size_t kFewestMatchPoints = 3;
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-    const fs::path ca = fs::weakly_canonical(a, ec), cb = fs::weakly_canonical(b, ec);
-    return ca == cb;
-}
 
 std::string Number(double v) { return FormatG(v, 6); }
 

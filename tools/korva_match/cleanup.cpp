@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,13 +40,15 @@ std::mutex& Lock() {
     static std::mutex m;
     return m;
 }
-// Each registered path with the descriptor that holds its lock. A file's writer may make files of
-// its own beside it, named from its name (the picture writer's ".NAME.PID-N.tmp"): they start
-// with `derived` in `folder`, both prepared as text here, as the signal cleanup cannot allocate.
+// Each registered path with the descriptor that holds its lock. A file is known by its folder,
+// held open as `dir`, and its `name` there; its writer may make files of its own beside it, named
+// from its name (the picture writer's ".NAME.PID-N.tmp"): they start with `derived`, prepared as
+// text here, as the signal cleanup cannot allocate.
 struct Entry {
     int fd = -1;
     bool folder = false;
-    std::string parent, derived;
+    int dir = -1;
+    std::string name, derived;
 };
 std::map<std::string, Entry>& Registered() {
     static std::map<std::string, Entry> paths;
@@ -102,10 +105,11 @@ void RemovePath(const char* path, bool bFolder) {
     errno = saved;
 }
 
-// Removes the regular files of the folder `folder` whose names start with `prefix`; errno is kept.
-void RemoveDerived(const char* folder, const char* prefix) {
+// Removes the regular files of the folder open as `folder` whose names start with `prefix`; errno
+// is kept.
+void RemoveDerived(int folder, const char* prefix) {
     const int saved = errno;
-    const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // a reading position of its own
     if (dir < 0) {
         errno = saved;
         return;
@@ -126,29 +130,35 @@ void RemoveDerived(const char* folder, const char* prefix) {
     errno = saved;
 }
 
-// What the signal cleanup removes, before the program ends and once more after.
-void RemoveEveryRegistered() {
-    for (const auto& [path, entry] : Registered()) {
-        RemovePath(path.c_str(), entry.folder);
-        if (!entry.folder) RemoveDerived(entry.parent.c_str(), entry.derived.c_str());
+// Removes what a registered path made: a folder by its path, a file relative to its folder, with
+// what its writer made from it; errno is kept.
+void RemoveEntry(const char* path, const Entry& entry) {
+    if (entry.folder) {
+        RemovePath(path, true);
+        return;
     }
+    const int saved = errno;
+    ::unlinkat(entry.dir, entry.name.c_str(), 0);
+    RemoveDerived(entry.dir, entry.derived.c_str());
+    errno = saved;
 }
 
-// Closes the lock of a registered path and forgets it; whether it was a folder.
-bool Forget(const std::string& path) {
-    auto it = Registered().find(path);
-    if (it == Registered().end()) return false;
-    const bool bFolder = it->second.folder;
-    if (it->second.fd >= 0) ::close(it->second.fd);
-    Registered().erase(it);
-    return bFolder;
+// What the signal cleanup removes, before the program ends and once more after.
+void RemoveEveryRegistered() {
+    for (const auto& [path, entry] : Registered()) RemoveEntry(path.c_str(), entry);
 }
 
 // Forgets a registered path and removes it (its lock first, so that the removal has a
-// descriptor when the process has no other).
+// descriptor when the process has no other). Allocates nothing.
+void RemoveForgotten(std::map<std::string, Entry>::iterator it) {
+    auto node = Registered().extract(it);
+    Entry& entry = node.mapped();
+    if (entry.fd >= 0) ::close(entry.fd);
+    RemoveEntry(node.key().c_str(), entry);
+    if (entry.dir >= 0) ::close(entry.dir);
+}
 void RemoveForgotten(const std::string& path) {
-    const bool bFolder = Forget(path);
-    RemovePath(path.c_str(), bFolder);
+    if (auto it = Registered().find(path); it != Registered().end()) RemoveForgotten(it);
 }
 
 // A descriptor of `path` holding its exclusive lock; -1 when it cannot be opened or another holds it.
@@ -242,10 +252,31 @@ long TemporaryPid(const std::string& name, const std::string& target, std::strin
 }
 
 // Whether what the process `pid` made may be gone: it has ended, or it is this process, which
-// holds none of it (an earlier process had the same id).
-bool Ended(long pid, const std::string& path) {
-    if (pid == static_cast<long>(::getpid())) return Registered().count(path) == 0;
+// holds none of it (an earlier process had the same id). `registered` says whether this process
+// holds it.
+bool Ended(long pid, bool registered) {
+    if (pid == static_cast<long>(::getpid())) return !registered;
     return !ProcessAlive(pid);
+}
+
+bool SameNode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether this process holds a registered file `name` in the folder that lstat/stat says `folder` is.
+bool RegisteredIn(const struct stat& folder, const std::string& name) {
+    for (const auto& [path, entry] : Registered()) {
+        struct stat held {};
+        if (!entry.folder && entry.name == name && ::fstat(entry.dir, &held) == 0 && SameNode(held, folder)) return true;
+    }
+    return false;
+}
+
+// The path of the folder open as `dir` (whose path was `folder`) that names it whatever it is
+// called later: through the process's descriptor where /proc shows it, else `folder`.
+std::string FolderThroughDescriptor(int dir, const std::string& folder) {
+    const std::string own = "/proc/self/fd/" + std::to_string(dir);
+    struct stat a {}, b {};
+    if (::stat(own.c_str(), &a) == 0 && ::fstat(dir, &b) == 0 && SameNode(a, b)) return own;
+    return folder;
 }
 
 // Whether `path` is what lstat says `kind` is (S_IFREG, S_IFDIR) and belongs to this user.
@@ -253,27 +284,22 @@ bool OwnEntry(const std::string& path, mode_t kind, struct stat& st) {
     return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid();
 }
 
-// The folders of the targets of a rename step, each held by an exclusive flock while the object
-// lasts, so that the steps of runs writing the same outputs do not interleave (the table of one
-// beside the picture of another). Taken in the order of their device and inode, which every run
-// shares; a folder that cannot be opened or locked (a file system without flock, a lock held for
-// long) is renamed into unlocked, as before.
+// The folders of the targets of a rename step (the registered files' own descriptors), each held
+// by an exclusive flock while the object lasts, so that the steps of runs writing the same
+// outputs do not interleave (the table of one beside the picture of another). Taken in the order
+// of their device and inode, which every run shares; a folder that cannot be locked (a file system
+// without flock, a lock held for long) is renamed into unlocked, as before. The locks are
+// undone explicitly: the descriptors stay the registry's.
 class FolderLocks {
 public:
-    explicit FolderLocks(const std::vector<PendingRename>& renames) {
+    explicit FolderLocks(const std::vector<const Entry*>& entries) {
         std::vector<std::pair<std::pair<dev_t, ino_t>, int>> open;
-        for (const PendingRename& r : renames) {
-            const fs::path target(r.target);
-            const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const Entry* e : entries) {
             struct stat st {};
-            if (fd < 0) continue;
-            if (::fstat(fd, &st) != 0 ||
-                std::any_of(open.begin(), open.end(), [&](const auto& o) { return o.first == std::pair{st.st_dev, st.st_ino}; })) {
-                ::close(fd);
+            if (!e || e->dir < 0 || ::fstat(e->dir, &st) != 0 ||
+                std::any_of(open.begin(), open.end(), [&](const auto& o) { return o.first == std::pair{st.st_dev, st.st_ino}; }))
                 continue;
-            }
-            open.push_back({{st.st_dev, st.st_ino}, fd});
+            open.push_back({{st.st_dev, st.st_ino}, e->dir});
         }
         std::sort(open.begin(), open.end());
         for (const auto& [id, fd] : open) {
@@ -287,11 +313,11 @@ public:
                     ::nanosleep(&pause, nullptr);
                 }
             }
-            fds_.push_back(fd);
+            if (bLocked) fds_.push_back(fd);
         }
     }
     ~FolderLocks() {
-        for (int fd : fds_) ::close(fd);  // closing the descriptor frees its lock
+        for (int fd : fds_) ::flock(fd, LOCK_UN);
     }
     FolderLocks(const FolderLocks&) = delete;
     FolderLocks& operator=(const FolderLocks&) = delete;
@@ -311,59 +337,129 @@ std::string TemporaryName(const std::string& target, unsigned serial) {
            std::to_string(serial);
 }
 
-bool CreateRegisteredFile(const std::string& path) {
+std::string CreateRegisteredFile(const std::string& folder, const std::string& name) {
     std::lock_guard lock(Lock());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::flock(fd, LOCK_EX | LOCK_NB);  // a fresh file: nobody else holds it
-    const fs::path p(path);
-    Registered()[path] = Entry{fd, false, p.has_parent_path() ? p.parent_path().string() : std::string("."),
-                               "." + p.filename().string()};
-    return true;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return {};
+    std::string path, derived;
+    try {
+        path = (fs::path(FolderThroughDescriptor(dir, folder)) / name).string();
+        derived = "." + name;
+        // The entry is made before the file, so that nothing is left when no memory is left for it.
+        auto [it, bNew] = Registered().try_emplace(path, Entry{-1, false, dir, name, std::move(derived)});
+        if (!bNew) {  // the name is made already
+            ::close(dir);
+            errno = EEXIST;
+            return {};
+        }
+        const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            const int saved = errno;
+            Registered().erase(it);
+            ::close(dir);
+            errno = saved;
+            return {};
+        }
+        ::flock(fd, LOCK_EX | LOCK_NB);  // a fresh file: nobody else holds it
+        it->second.fd = fd;
+    } catch (const std::bad_alloc&) {
+        ::close(dir);
+        throw;
+    }
+    return path;
 }
 
 std::string CreateRegisteredFolder(const std::string& pattern) {
     std::lock_guard lock(Lock());
-    std::string path = pattern;
-    if (!::mkdtemp(path.data())) return {};
-    const int fd = ::open((fs::path(path) / kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int saved = errno;
-        if (fd >= 0) ::close(fd);
-        RemovePath(path.c_str(), true);
-        errno = saved;
-        return {};
+    // Another run's purge may take the folder while it is empty, before its lock file is made (when
+    // this process looks ended to it: another PID namespace on the same folder): a new one is made.
+    for (int attempt = 0;; ++attempt) {
+        std::string path = pattern;
+        if (!::mkdtemp(path.data())) return {};
+        const int fd = ::open((fs::path(path) / kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENOENT && attempt < 8) continue;
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int saved = errno;
+            if (fd >= 0) ::close(fd);
+            RemovePath(path.c_str(), true);
+            errno = saved;
+            return {};
+        }
+        Registered()[path] = Entry{fd, true, -1, {}, {}};
+        return path;
     }
-    Registered()[path] = Entry{fd, true, {}, {}};
-    return path;
 }
 
-std::optional<std::size_t> RenameRegisteredFiles(const std::vector<PendingRename>& renames) {
+namespace {
+
+// Whether `folder` no longer names the folder open as `dir`: the path that one has now ("" when
+// the system cannot tell, or no memory is left to tell it), or nullopt.
+std::optional<std::string> MovedFolder(int dir, const std::string& folder) noexcept {
+    struct stat held {}, named {};
+    if (folder.empty() || ::fstat(dir, &held) != 0) return std::nullopt;
+    if (::stat(folder.c_str(), &named) == 0 && SameNode(held, named)) return std::nullopt;
+    char own[40], now[PATH_MAX];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", dir);
+    const ssize_t n = ::readlink(own, now, sizeof now);
+    try {
+        return n > 0 && static_cast<std::size_t>(n) < sizeof now ? std::string(now, static_cast<std::size_t>(n)) : std::string();
+    } catch (const std::bad_alloc&) {
+        return std::string();
+    }
+}
+
+}  // namespace
+
+std::optional<RenameFailure> RenameRegisteredFiles(const std::vector<PendingRename>& renames,
+                                                   std::vector<std::optional<std::string>>* moved) {
     // How each target took its new file, so that it can be undone.
     enum class Done { kNew, kExchanged, kReplaced };
     std::vector<Done> done;
     done.reserve(renames.size());
-    std::optional<std::size_t> failed;
-    std::lock_guard lock(Lock());
-    const FolderLocks folders(renames);
-    for (std::size_t i = 0; i < renames.size() && !failed; ++i) {
-        const char* tmp = renames[i].tmp.c_str();
-        const char* target = renames[i].target.c_str();
-        struct stat st {};
-        const bool bExists = ::lstat(target, &st) == 0;
-        // An exchange keeps the old file under the temporary's name until all are in place (a
-        // file only: an exchange would put a folder there as well).
-        if (bExists && S_ISREG(st.st_mode) && ::renameat2(AT_FDCWD, tmp, AT_FDCWD, target, RENAME_EXCHANGE) == 0)
-            done.push_back(Done::kExchanged);
-        else if (::rename(tmp, target) == 0) done.push_back(bExists ? Done::kReplaced : Done::kNew);
-        else failed = i;
+    std::vector<const Entry*> entries;
+    entries.reserve(renames.size());
+    if (moved) {
+        moved->clear();
+        moved->reserve(renames.size());
     }
-    if (failed) {
-        for (std::size_t i = done.size(); i-- > 0;) {
-            const char* tmp = renames[i].tmp.c_str();
+    std::optional<RenameFailure> failed;
+    std::lock_guard lock(Lock());
+    for (const PendingRename& r : renames) {
+        const auto it = Registered().find(r.tmp);
+        entries.push_back(it != Registered().end() && !it->second.folder ? &it->second : nullptr);
+    }
+    {
+        const FolderLocks folders(entries);
+        for (std::size_t i = 0; i < renames.size() && !failed; ++i) {
+            const Entry* e = entries[i];
+            if (!e) {
+                failed = RenameFailure{i, ENOENT, 0};
+                break;
+            }
+            const char* tmp = e->name.c_str();
             const char* target = renames[i].target.c_str();
-            if (done[i] == Done::kExchanged) ::renameat2(AT_FDCWD, tmp, AT_FDCWD, target, RENAME_EXCHANGE);
-            else if (done[i] == Done::kNew) ::rename(target, tmp);
+            struct stat st {};
+            const bool bExists = ::fstatat(e->dir, target, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            // Only a regular file is replaced (a link, FIFO or device that came meanwhile stays).
+            if (bExists && !S_ISREG(st.st_mode)) {
+                failed = RenameFailure{i, 0, static_cast<unsigned>(st.st_mode & S_IFMT)};
+                break;
+            }
+            // An exchange keeps the old file under the temporary's name until all are in place.
+            if (bExists && ::renameat2(e->dir, tmp, e->dir, target, RENAME_EXCHANGE) == 0) done.push_back(Done::kExchanged);
+            else if (::renameat(e->dir, tmp, e->dir, target) == 0) done.push_back(bExists ? Done::kReplaced : Done::kNew);
+            else failed = RenameFailure{i, errno, 0};
+        }
+        if (failed) {
+            for (std::size_t i = done.size(); i-- > 0;) {
+                const Entry* e = entries[i];
+                const char* tmp = e->name.c_str();
+                const char* target = renames[i].target.c_str();
+                if (done[i] == Done::kExchanged) ::renameat2(e->dir, tmp, e->dir, target, RENAME_EXCHANGE);
+                else if (done[i] == Done::kNew) ::renameat(e->dir, target, e->dir, tmp);
+            }
+        } else if (moved) {
+            for (std::size_t i = 0; i < renames.size(); ++i) moved->push_back(MovedFolder(entries[i]->dir, renames[i].folder));
         }
     }
     // Each temporary's name now holds an old file, a new one taken back, or nothing.
@@ -378,7 +474,7 @@ void RemoveRegistered(const std::string& path) {
 
 void RemoveAllRegistered() {
     std::lock_guard lock(Lock());
-    while (!Registered().empty()) RemoveForgotten(std::string(Registered().begin()->first));
+    while (!Registered().empty()) RemoveForgotten(Registered().begin());
 }
 
 void PurgeEndedScratchFolders(const std::string& base) {
@@ -389,7 +485,13 @@ void PurgeEndedScratchFolders(const std::string& base) {
         const long pid = ScratchPid(it->path().filename().string());
         struct stat st {}, lockSt {};
         const std::string lockFile = (it->path() / kLockName).string();
-        if (!pid || !OwnEntry(path, S_IFDIR, st) || !OwnEntry(lockFile, S_IFREG, lockSt) || !Ended(pid, path)) continue;
+        if (!pid || !OwnEntry(path, S_IFDIR, st) || !Ended(pid, Registered().count(path) > 0)) continue;
+        if (::lstat(lockFile.c_str(), &lockSt) != 0) {
+            // A run killed before it made its lock file left the folder empty; rmdir takes nothing else.
+            if (errno == ENOENT) ::rmdir(path.c_str());
+            continue;
+        }
+        if (!OwnEntry(lockFile, S_IFREG, lockSt)) continue;
         // The lock tells a process that has ended from one that only looks so (another PID
         // namespace on the same folder): only a free lock lets it go.
         const int fd = OpenLocked(lockFile, O_RDONLY);
@@ -401,6 +503,8 @@ void PurgeEndedScratchFolders(const std::string& base) {
 
 void PurgeEndedTemporaries(const std::string& folder, const std::string& target) {
     std::lock_guard lock(Lock());
+    struct stat folderSt {};
+    const bool bHeldHere = ::stat(folder.c_str(), &folderSt) == 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string path = it->path().string();
@@ -409,7 +513,7 @@ void PurgeEndedTemporaries(const std::string& folder, const std::string& target)
         const long pid = TemporaryPid(it->path().filename().string(), target, &base, &bDerived);
         struct stat st {};
         const std::string basePath = (it->path().parent_path() / base).string();
-        if (!pid || !OwnEntry(path, S_IFREG, st) || !Ended(pid, basePath)) continue;
+        if (!pid || !OwnEntry(path, S_IFREG, st) || !Ended(pid, bHeldHere && RegisteredIn(folderSt, base))) continue;
         // What the picture writer made from a temporary carries no lock: the temporary's lock (or
         // its absence) tells that its run has ended.
         const int fd = OpenLocked(bDerived ? basePath : path, O_RDONLY);
@@ -425,19 +529,45 @@ namespace {
 
 bool bSigpipeHandled = false;  // SIGPIPE is blocked and ends the program after the cleanup
 
+// Closes every descriptor of a child of the signal cleanup but the folders of the registered
+// files, which it removes them through. Allocates nothing.
+void CloseAllButFolders(int most) {
+    constexpr int kMostKept = 16;
+    int keep[kMostKept];
+    int n = 0;
+    for (const auto& [path, entry] : Registered())
+        if (!entry.folder && entry.dir >= 0 && n < kMostKept) keep[n++] = entry.dir;
+    std::sort(keep, keep + n);
+    bool ok = true;
+    unsigned from = 0;
+    for (int i = 0; i < n && ok; ++i) {
+        const auto kept = static_cast<unsigned>(keep[i]);
+        if (kept > from) ok = ::close_range(from, kept - 1, 0) == 0;
+        from = kept + 1;
+    }
+    if (ok && ::close_range(from, ~0U, 0) == 0) return;
+    for (int fd = 0; fd < most; ++fd)
+        if (std::find(keep, keep + n, fd) == keep + n) ::close(fd);
+}
+
 }  // namespace
 
 std::optional<std::string> InstallSignalCleanup() {
     ::signal(SIGXFSZ, SIG_IGN);
+    // A signal ignored on entry stays ignored (nohup, a shell's background job, trap '' TERM): it
+    // neither stops the run nor is waited for. An ignored SIGPIPE makes a write to a closed pipe
+    // fail as a write.
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    // An ignored SIGPIPE stays ignored: a write to a closed pipe then fails as a write.
-    struct sigaction pipe {};
-    const bool bPipeDefault = ::sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL;
-    if (bPipeDefault) sigaddset(&set, SIGPIPE);
+    bool bAny = false, bPipeDefault = false;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        struct sigaction was {};
+        if (::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        sigaddset(&set, sig);
+        bAny = true;
+        if (sig == SIGPIPE) bPipeDefault = true;
+    }
+    if (!bAny) return std::nullopt;
     if (const int e = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); e != 0)
         return std::string("the signals that stop the program cannot be blocked: ") + std::strerror(e);
     // The descriptors the process may have, for a child that closes them all.
@@ -460,8 +590,7 @@ std::optional<std::string> InstallSignalCleanup() {
             // reading the program's output sees its end when the program ends.
             const pid_t parent = ::getpid();
             if (::fork() == 0) {
-                if (::close_range(0, ~0U, 0) != 0)
-                    for (int fd = 0; fd < most; ++fd) ::close(fd);
+                CloseAllButFolders(most);
                 const timespec pause{0, 1'000'000};
                 while (::getppid() == parent) ::nanosleep(&pause, nullptr);
                 RemoveEveryRegistered();
@@ -478,7 +607,13 @@ std::optional<std::string> InstallSignalCleanup() {
         }).detach();
     } catch (const std::exception& e) {  // no thread (EAGAIN), or no memory for it
         ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-        return std::string("the thread that cleans up after a signal cannot be started: ") + e.what();
+        // Under a limit of the address space, EAGAIN is mostly the thread's stack that does not fit.
+        struct rlimit space {};
+        const bool bLimited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+        return std::string("the thread that cleans up after a signal cannot be started: ") + e.what() +
+               (bLimited ? "; memory may have run out for its stack (ulimit -v allows " +
+                               std::to_string(space.rlim_cur >> 20) + " MiB of address space)"
+                         : std::string());
     }
     bSigpipeHandled = bPipeDefault;
     return std::nullopt;

@@ -44,16 +44,17 @@ void PrepareHeap() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PrepareHeap();
     // A standard stream the program was started without is held by /dev/null, read-only: no
     // file the run opens takes its number, and what is printed there fails as a write.
     for (int fd = 0; fd <= 2; ++fd)
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDONLY) != fd) return korva::match::kExitBadInput;
-    // First, before any thread: what a stopped run leaves is removed.
+    // First, before any thread: what a stopped run leaves is removed. Before the heap's stretch
+    // too, which would take the address space of the thread's stack under a tight ulimit -v.
     if (auto problem = korva::match::InstallSignalCleanup()) {
         std::cerr << "korva-match: " << *problem << '\n';
         return korva::match::kExitBadInput;
     }
+    PrepareHeap();
     int code = korva::match::kExitOk;
     try {
         const std::vector<std::string> args(argv, argv + argc);

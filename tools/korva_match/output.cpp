@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -43,13 +44,14 @@ std::string WriteProblem(int err, bool bOwnOpen) {
     return "cannot be written";
 }
 
-// A fresh temporary file beside `target`, made and registered; "" (with errno) when none can be made.
-std::string CreateTemporaryBeside(const fs::path& target) {
+// A fresh temporary file for the output `name` in `folder`, made and registered: the path it is
+// written through, "" (with errno) when none can be made.
+std::string CreateTemporaryBeside(const std::string& folder, const std::string& name) {
     static std::atomic<unsigned> serial{0};
     // A name an earlier process of the same id left is passed over.
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const std::string tmp = (target.parent_path() / TemporaryName(target.filename().string(), ++serial)).string();
-        if (CreateRegisteredFile(tmp)) return tmp;
+        const std::string tmp = CreateRegisteredFile(folder, TemporaryName(name, ++serial));
+        if (!tmp.empty()) return tmp;
         if (errno != EEXIST) break;
     }
     return {};
@@ -62,22 +64,74 @@ bool SameAsDescriptor(const std::string& path, int fd) {
 }
 
 // Writes the registered temporary file through `write`; it is removed when that fails, and the
-// problem said.
-std::optional<std::string> WriteTemporary(const std::string& tmp, const std::function<bool(const std::string&)>& write) {
-    bool ok = false;
+// problem said: memory running out (an allocation that failed, or a writer that says ENOMEM: the
+// picture's pixels, its deflate), or why the file cannot be written.
+std::optional<OutputFailure> WriteTemporary(const std::string& tmp, const std::function<bool(const std::string&)>& write) {
+    bool ok = false, bMemory = false;
     errno = 0;
     try {
         ok = write(tmp);
+    } catch (const std::bad_alloc&) {
+        bMemory = true;
     } catch (const std::exception&) {
         ok = false;
     }
     if (ok) return std::nullopt;
-    const std::string problem = WriteProblem(errno, false);
-    RemoveRegistered(tmp);
-    return problem;
+    const int err = errno;
+    RemoveRegistered(tmp);  // first: what follows may allocate
+    if (bMemory || err == ENOMEM) return OutputFailure{"memory ran out writing it", true};
+    return OutputFailure{WriteProblem(err, false)};
+}
+
+// Why a name is longer than the system takes, or nullopt: the whole of it, or one of its names
+// (beyond what the file system of the folder it is in takes; a folder that does not exist takes
+// what the one above it does).
+std::optional<std::string> NameLengthProblem(const fs::path& p) {
+    const std::size_t whole = p.native().size();
+    if (whole >= PATH_MAX)
+        return "the name is " + std::to_string(whole) + " bytes long; the system takes at most " +
+               std::to_string(PATH_MAX - 1) + " in a path";
+    fs::path at = p.has_root_directory() ? p.root_path() : fs::path(".");
+    long most = NAME_MAX;
+    const fs::path relative = p.relative_path();
+    for (auto c = relative.begin(); c != relative.end(); ++c) {
+        const std::size_t size = c->native().size();
+        // A name no file system refuses needs no look at the folder's.
+        if (size > _POSIX_NAME_MAX)
+            if (const long m = ::pathconf(at.c_str(), _PC_NAME_MAX); m > 0) most = m;
+        if (size > static_cast<std::size_t>(most))
+            return (std::next(c) == relative.end() ? std::string("the file name") : "the folder name " + PrintableName(c->string())) +
+                   " is " + std::to_string(size) + " bytes long; the file system takes at most " + std::to_string(most) +
+                   " in a name";
+        at /= *c;
+    }
+    return std::nullopt;
+}
+
+// The file a name stands for: an existing file's device and inode (through links); a new file's
+// folder's, and its name there.
+struct FileKey {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string name;
+    bool operator==(const FileKey&) const = default;
+};
+std::optional<FileKey> KeyOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return FileKey{st.st_dev, st.st_ino, {}};
+    const fs::path p(path);
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (p.filename().empty() || ::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    return FileKey{st.st_dev, st.st_ino, p.filename().string()};
 }
 
 }  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    const auto ka = KeyOf(a), kb = KeyOf(b);
+    if (ka && kb) return *ka == *kb;
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+}
 
 bool OutOfFileDescriptors() {
     const int saved = errno;
@@ -93,6 +147,7 @@ std::optional<std::string> OutputPathProblem(const std::string& path) {
     if (path == "-") return "korva-match writes its outputs to files, not to standard output (./- names a file '-')";
     const fs::path p(path);
     if (p.filename().empty() || p.filename() == "." || p.filename() == "..") return "not a file name";
+    if (auto problem = NameLengthProblem(p)) return problem;
     const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
     std::error_code ec;
     const fs::file_status fst = fs::status(folder, ec);
@@ -117,33 +172,57 @@ OutputFiles::~OutputFiles() {
     for (const Pending& p : pending_) RemoveRegistered(p.tmp);
 }
 
-std::optional<std::string> OutputFiles::Add(const std::string& path,
-                                            const std::function<bool(const std::string& tmp)>& write) {
-    if (auto problem = OutputPathProblem(path)) return problem;
-    const fs::path target = ResolvedTarget(path);
-    PurgeEndedTemporaries(target.has_parent_path() ? target.parent_path().string() : std::string("."),
-                          target.filename().string());
-    const std::string tmp = CreateTemporaryBeside(target);
-    if (tmp.empty()) return WriteProblem(errno, true);
-    if (auto problem = WriteTemporary(tmp, write)) return problem;
-    pending_.push_back({path, tmp});
+std::optional<OutputFailure> OutputFiles::Add(const std::string& option, const std::string& path,
+                                              const std::function<bool(const std::string& tmp)>& write) {
+    if (auto problem = OutputPathProblem(path)) return OutputFailure{*problem};
+    try {
+        const fs::path target = ResolvedTarget(path);
+        Pending p{option, path, {}, target.has_parent_path() ? target.parent_path().string() : std::string("."),
+                  target.filename().string()};
+        PurgeEndedTemporaries(p.folder, p.target);
+        pending_.reserve(pending_.size() + 1);  // the file once made is kept without another allocation
+        p.tmp = CreateTemporaryBeside(p.folder, p.target);
+        if (p.tmp.empty()) return OutputFailure{WriteProblem(errno, true)};
+        if (auto problem = WriteTemporary(p.tmp, write)) return problem;
+        pending_.push_back(std::move(p));
+    } catch (const std::bad_alloc&) {
+        return OutputFailure{"memory ran out writing it", true};
+    }
     return std::nullopt;
 }
 
-std::optional<std::string> OutputFiles::Commit() {
+std::optional<std::string> OutputFiles::Commit(std::vector<std::string>* notes) {
+    // The temporaries stay the object's until the rename step has taken them: what fails before
+    // (memory too) leaves them to the destructor.
     std::vector<PendingRename> renames;
+    std::vector<std::optional<std::string>> moved;
     std::optional<std::string> failed;
     for (const Pending& p : pending_) {
-        if (!failed && OutputPathProblem(p.path)) failed = p.path;
-        renames.push_back({p.tmp, ResolvedTarget(p.path).string()});
+        renames.push_back({p.tmp, p.target, p.folder});
+        // What stands under its name now, seen through the folder the temporary is in.
+        const std::string there = (fs::path(p.tmp).parent_path() / p.target).string();
+        if (auto problem = OutputPathProblem(there); problem && !failed)
+            failed = p.option + " " + PrintableName(p.path) + ": " + *problem;
     }
+    if (failed) return failed;
+    const auto stop = RenameRegisteredFiles(renames, &moved);
     const std::vector<Pending> pending = std::move(pending_);
     pending_.clear();
-    if (failed) {
-        for (const PendingRename& r : renames) RemoveRegistered(r.tmp);
-        return failed;
+    if (stop) {
+        const Pending& p = pending[stop->index];
+        std::string why = FileErrorText(stop->error);
+        if (stop->found)
+            why = std::string(stop->found == S_IFDIR ? "a folder" : stop->found == S_IFLNK ? "a symbolic link"
+                              : stop->found == S_IFIFO ? "a FIFO" : stop->found == S_IFSOCK ? "a socket" : "a device") +
+                  " took its name while the run ran; an output replaces only a regular file";
+        return p.option + " " + PrintableName(p.path) + ": cannot be put in place: " + why;
     }
-    if (auto index = RenameRegisteredFiles(renames)) return pending[*index].path;
+    for (std::size_t i = 0; i < moved.size() && notes; ++i)
+        if (moved[i])
+            notes->push_back(pending[i].option + " " + PrintableName(pending[i].path) + ": its folder " +
+                             PrintableName(pending[i].folder) +
+                             " was moved or replaced while the run ran; the file was put in the folder it was written in" +
+                             (moved[i]->empty() ? std::string() : ", now " + PrintableName(*moved[i])));
     return std::nullopt;
 }
 
