@@ -594,6 +594,25 @@ TEST_F(ValidLines, DrawnLineIsAssignedToItsRegimeEntry) {
     EXPECT_EQ(G(g)->lpLineData[0].iRegimeType, 2);
 }
 
+// An automatically fitted line without a regime to look for takes the chosen one of the entries
+// it was offered, and none when it was offered none.
+TEST_F(ValidLines, AutomaticFitTakesOnlyAnOfferedEntry) {
+    const int g = AddGraph(3);
+    kr->iCurrentPlot = g;
+    const auto& entries = kr->AnalysisMethodsList.LineTable[1].lpLineEntry;
+    kr->CurrentiFR = -1;
+    kr->iLType = 1;
+    kr->bRegimesLineFit = true;
+    kr->TRX_AddLineToPlot(g, 2, 1.0, 0, -2.0);  // radial: entries 0 and 2 offered
+    EXPECT_EQ(entries[2].iLineNo, 0);
+    kr->iLType = 0;
+    kr->bRegimesLineFit = true;
+    kr->TRX_AddLineToPlot(g, 1, 1.0, 1, -2.0);  // storage: nothing on a semilog plot
+    ASSERT_EQ(G(g)->iNoOfLines, 2);
+    EXPECT_EQ(entries[0].iLineNo, -1);
+    EXPECT_EQ(entries[1].iLineNo, -1);
+}
+
 TEST_F(PlotRecords, RemovingALineOfACAndNPlotHidesTheAOFMarker) {
     const int g = AddGraph(10);
     kr->iCurrentPlot = g;
