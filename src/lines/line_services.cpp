@@ -24,13 +24,17 @@ const REGIME_ENTRY* RegimeOf(const RULES_TABLE2& rules, const LINE_ENTRY& e) {
     return (e.iRegimeID >= 0 && e.iRegimeID < n) ? &rules.lpRegimeEntries[static_cast<std::size_t>(e.iRegimeID)] : nullptr;
 }
 
-// Regime types of the rules (resources/rules/README.md).
+// Regime types of the rules (resources/rules/README.md); a plug-in's rules may hold others.
 constexpr int kRegimeStorage = 1, kRegimeRadial = 2, kRegimeLinear = 3, kRegimeBilinear = 4, kRegimeSpherical = 5,
               kRegimeTransition = 6;
+constexpr int kAnyRegime = -1, kOtherRegime = -2, kNoRegime = 0;
+
+bool bKnownRegime(int iRegimeType) { return iRegimeType >= kRegimeStorage && iRegimeType <= kRegimeTransition; }
 
 // The regime a line of a creation type stands for: 1-5 name the storage, radial, linear, bilinear
-// and spherical flow regimes; 6-8 boundary lines, which stand for no regime of the rules; 9 a
-// general line and 10 a line made from others stand for any (-1).
+// and spherical flow regimes; the boundary lines 6-8 none of those nor the transition, only a
+// regime the engine does not name (a plug-in's); a general line (9) and a line made from others
+// (10) any regime.
 int iCreationTypeRegime(int iType) {
     switch (iType) {
         case 1: return kRegimeStorage;
@@ -38,15 +42,15 @@ int iCreationTypeRegime(int iType) {
         case 3: return kRegimeLinear;
         case 4: return kRegimeBilinear;
         case 5: return kRegimeSpherical;
-        case 9: case 10: return -1;
-        default: return 0;
+        case 6: case 7: case 8: return kOtherRegime;
+        case 9: case 10: return kAnyRegime;
+        default: return kNoRegime;
     }
 }
 
-// Whether a straight line on a plot can show a regime: storage on the Cartesian plot, radial flow
-// and the dual-porosity transition on the semilog plot, every characteristic slope on the log-log
-// plot, linear, bilinear and spherical flow on their own plots. The deliverability plots show no
-// flow regime (false), and there a line's creation type does not choose its entries.
+// Whether a straight line on a flow-regime plot can show a regime the engine names: storage on the
+// Cartesian plot, radial flow and the dual-porosity transition on the semilog plot, every
+// characteristic slope on the log-log plot, linear, bilinear and spherical flow on their own plots.
 bool bPlotShowsRegime(int iPlotType, int iRegimeType) {
     switch (iPlotType) {
         case 2: return iRegimeType == kRegimeStorage;
@@ -59,15 +63,18 @@ bool bPlotShowsRegime(int iPlotType, int iRegimeType) {
     }
 }
 
-bool bFlowRegimePlot(int iPlotType) { return iPlotType >= 2 && iPlotType <= 7; }
-
-// The regime-type-per-plot filter: a line of creation type iType on a flow-regime plot may stand
-// for a regime the plot shows, of the type its creation type names (any, for a general line).
+// The regime-type-per-plot filter: on a flow-regime plot (types 2-7) a line of creation type iType
+// may stand for a regime of the type its creation type names, where the plot shows it. The
+// deliverability plots show no flow regime, and there the creation type chooses nothing.
 bool bLineMayStandFor(int iPlotType, int iType, int iRegimeType) {
-    if (!bFlowRegimePlot(iPlotType)) return true;
-    const int wanted = iCreationTypeRegime(iType);
-    if (wanted == 0) return false;
-    return (wanted == -1 || wanted == iRegimeType) && bPlotShowsRegime(iPlotType, iRegimeType);
+    if (iPlotType < 2 || iPlotType > 7) return true;
+    const bool bShown = bKnownRegime(iRegimeType) ? bPlotShowsRegime(iPlotType, iRegimeType) : true;
+    switch (const int wanted = iCreationTypeRegime(iType)) {
+        case kNoRegime: return false;
+        case kAnyRegime: return bShown;
+        case kOtherRegime: return !bKnownRegime(iRegimeType);
+        default: return wanted == iRegimeType && bShown;
+    }
 }
 
 // The type-curve match data: a run (or a family) still in place ends, its family, fixed curves,

@@ -498,8 +498,9 @@ TEST_F(PlotRecords, AutomaticFitAttachesToTheRegimeEntry) {
 }
 
 // A dual-porosity analysis with an outer radial zone: storage, radial, linear, transition and
-// outer radial regimes (types 1, 2, 3, 6, 2) with entries on the Cartesian, semilog, log-log and
-// square-root slots, and one entry on the C and n slot.
+// outer radial regimes (types 1, 2, 3, 6, 2) and a regime of a type the engine does not name (9),
+// with entries on the Cartesian, semilog, log-log and square-root slots, and one entry on the C
+// and n slot.
 class ValidLines : public PlotRecords {
 protected:
     void SetUp() override {
@@ -507,8 +508,8 @@ protected:
         kr->bListDefined = true;
         RULES_TABLE2& r = kr->AnalysisMethodsList;
         r.lpRegimeEntries = {REGIME_ENTRY{1, 0, 0, 1, 1}, REGIME_ENTRY{2, 0, 0, 2, 2}, REGIME_ENTRY{3, 0, 0, 3, 3},
-                             REGIME_ENTRY{6, 0, 0, 6, 4}, REGIME_ENTRY{2, 0, 0, 7, 5}};
-        r.iNoOfFlowRegimes = 5;
+                             REGIME_ENTRY{6, 0, 0, 6, 4}, REGIME_ENTRY{2, 0, 0, 7, 5}, REGIME_ENTRY{9, 0, 0, 8, 6}};
+        r.iNoOfFlowRegimes = 6;
         r.LineTable.assign(kNoOfRulesSlots, LINE_TABLE{});
         r.IntersectTable.assign(kNoOfRulesSlots, INTERSECT_TABLE{});
         r.TimeMarkTable.assign(kNoOfRulesSlots, TMARK_TABLE{});
@@ -518,7 +519,7 @@ protected:
         };
         entries(0, {{0, 101, -1}});
         entries(1, {{1, 102, -1}, {3, 107, -1}, {4, 108, -1}});
-        entries(2, {{0, 101, -1}, {1, 103, -1}, {2, 109, -1}});
+        entries(2, {{0, 101, -1}, {1, 103, -1}, {2, 109, -1}, {5, 111, -1}});
         entries(3, {{2, 104, -1}});
         entries(8, {{1, 110, -1}});
     }
@@ -532,14 +533,16 @@ protected:
 };
 
 // A line is offered the entries of the regime its creation type stands for, where the plot shows
-// that regime; a general line (9) and an intersection line (10) any entry of the slot; boundary
-// lines (6-8) none of these regimes. The deliverability plots show no flow regime.
+// that regime; a general line (9) and an intersection line (10) any entry the plot shows; boundary
+// lines (6-8) only a regime the engine does not name. The deliverability plots show no flow
+// regime: there every line is offered every entry.
 TEST_F(ValidLines, CreationTypeChoosesTheRegimeOnEachPlot) {
     struct Case { int plot; int type; std::vector<int> offered; };
     const Case cases[] = {
-        {7, 1, {0}},       {7, 2, {1}},    {7, 3, {2}},    {7, 9, {0, 1, 2}}, {7, 10, {0, 1, 2}}, {7, 6, {}},
-        {7, 8, {}},        {3, 2, {0, 2}}, {3, 1, {}},     {3, 9, {0, 1, 2}}, {2, 1, {0}},        {2, 2, {}},
-        {4, 3, {0}},       {4, 2, {}},     {10, 1, {0}},   {10, 9, {0}},      {5, 9, {}},
+        {7, 1, {0}},     {7, 2, {1}},    {7, 3, {2}},  {7, 9, {0, 1, 2, 3}}, {7, 10, {0, 1, 2, 3}}, {7, 6, {3}},
+        {7, 8, {3}},     {7, 0, {}},     {3, 2, {0, 2}}, {3, 1, {}},         {3, 9, {0, 1, 2}},     {3, 7, {}},
+        {2, 1, {0}},     {2, 2, {}},     {4, 3, {0}},  {4, 2, {}},           {10, 1, {0}},          {10, 9, {0}},
+        {5, 9, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "plot " << c.plot << ", creation type " << c.type);
@@ -557,7 +560,7 @@ TEST_F(ValidLines, NonDarcyAssignedAndAutomaticFitFilters) {
     kr->bNonDarcyAnalysis = true;
     EXPECT_EQ(Offered(3, 9), (std::vector<int>{0, 2}));
     EXPECT_EQ(Offered(3, 2), (std::vector<int>{0, 2}));
-    EXPECT_EQ(Offered(7, 9), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Offered(7, 9), (std::vector<int>{0, 1, 2, 3}));
     kr->bNonDarcyAnalysis = false;
 
     kr->AnalysisMethodsList.LineTable[1].lpLineEntry[0].iLineNo = 0;
