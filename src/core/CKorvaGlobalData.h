@@ -166,8 +166,13 @@ public:
     // Table r of well w, or none; the analysis table index of a well, or -1.
     std::shared_ptr<TPR_DATA> WellTPR(int iWell, int iTPR) const;
     int AnalysisTPRIndex(int iWell) const;
-    // Removes dataset i of the graph (selected points follow); false for no such dataset.
+    // Removes dataset i of the graph (selected points and generated-dataset indexes follow); false
+    // for no such dataset.
     static bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
+    // Removes from every plot each dataset that shows the table (found by its time column).
+    void RemoveTableDatasets(const TPR_DATA& tpr);
+    // Destroys a table a plot may show: its datasets leave every plot first.
+    bool bDestroyPlottedTPR(std::shared_ptr<TPR_DATA>& tpr);
     // The table that owns a dataset: GetTPR, then the well's tables and rate schedules.
     std::shared_ptr<TPR_DATA> DatasetTPR(int iWell, const DATASET& dataset);
     // Generated series of a new plot: length n + 10001, point count and model reset.

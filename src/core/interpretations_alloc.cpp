@@ -143,13 +143,17 @@ bool CKorvaGlobalData::ResetGenSetForRun(GEN_DATA& set, int iNumOtherGen) {
 bool CKorvaGlobalData::AllocatGenerate(GEN_DATA& lpOtherGenerateSetArg, int iNumOtherGen) {
     if (!ResetGenSetForRun(lpOtherGenerateSetArg, iNumOtherGen)) return false;
     if (auto graph = CurrentGraph()) {
-        for (const auto& k : kGenDatasetKinds) {
-            if (k.iPlotType == 1) continue;
+        // The generated curves leave the plot, also one whose index a quick-match reset forgot;
+        // their tables stay.
+        auto takeDown = [&](const GenDatasetKind& k) {
             RemoveGeneratedDataset(*graph, graph.get()->*k.index);
-        }
+            if (const auto& table = graph.get()->*k.table) RemoveTableDatasets(*table);
+        };
+        for (const auto& k : kGenDatasetKinds)
+            if (k.iPlotType != 1) takeDown(k);
         for (const auto& k : kGenDatasetKinds)
             if (k.show) graph.get()->*k.show = true;
-        RemoveGeneratedDataset(*graph, graph->igDSTDataset);
+        takeDown(*GenDatasetKindOf(1));
     }
     bgShowDST = false;
     if (CurrentGraph()) bgShowTypeCurve = true;
@@ -195,7 +199,7 @@ bool CKorvaGlobalData::bInitialiseGenerate(bool bFirst, GEN_DATA& set) {
             for (auto& g : lpAnalysisPlots->Graphs) {
                 if (!g || k >= static_cast<int>(g->QMControl.lpTPR.size())) continue;
                 auto& slot = g->QMControl.lpTPR[static_cast<std::size_t>(k)];
-                if (slot) bDestroyTPR(slot);
+                if (slot) bDestroyPlottedTPR(slot);  // with the datasets that show it, on any plot
             }
         current->QMControl.iNoOfQMPlots = 0;
     }
@@ -216,12 +220,8 @@ bool RemoveGeneratedDataset(GRAPH& graph, int& index) {
     const int k = index;
     if (k < 0) return false;
     index = -1;
-    if (!CKorvaGlobalData::RemoveDataSetAt(graph, k)) return false;
-    for (const auto& kind : kGenDatasetKinds) {
-        int& other = graph.*kind.index;
-        if (other > k) --other;
-    }
-    return true;
+    // The plot's other generated indexes follow the removal.
+    return CKorvaGlobalData::RemoveDataSetAt(graph, k);
 }
 
 }  // namespace korva

@@ -158,14 +158,15 @@ void CKorvaGlobalData::CopyInterpretationToCurrentQM(INTERPRETATION& pInterp) {
     CopyQMModelData(pInterp.GenerateParameters[0], lpCurrentGenerateParameters, false);
     auto current = CurrentGraph();
     if (current) {
-        // The current plot's generated tables are taken down together with their datasets.
+        // The current plot's generated tables are taken down together with every dataset that
+        // shows them, also one whose index a quick-match reset forgot.
         static constexpr int kOrder[] = {1, 2, 3, 4, 5, 6, 7, 8};
         for (int t : kOrder) {
             const GenDatasetKind* k = GenDatasetKindOf(t);
             auto& table = (*current).*(k->table);
             if (!table) continue;
-            bDestroyTPR(table);
-            RemoveGeneratedDataset(*current, (*current).*(k->index));
+            bDestroyPlottedTPR(table);
+            (*current).*(k->index) = -1;
         }
     }
     GEN_DATA& dest = (current && current->iPlotType == 1) ? lpDSTGenerateSet : lpOtherGenerateSet;
@@ -196,7 +197,7 @@ bool CKorvaGlobalData::CopyInterpretationToQuickMatch(QM_CONTROL& /*pQMControl: 
         int filled = 0;
         for (int j = 1; j <= runs; ++j) {
             auto& slot = c.lpTPR[static_cast<std::size_t>(j)];
-            if (slot) bDestroyTPR(slot);
+            if (slot) bDestroyPlottedTPR(slot);
             slot.reset();
             const auto& saved = pInterp.lpQMatchTestTPRs[i][static_cast<std::size_t>(j)];
             if (HoldsTrace(saved)) {

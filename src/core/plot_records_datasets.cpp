@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CKorvaGlobalData.h"
+#include "core/interpretations_util.h"
 
 namespace korva {
 
@@ -33,13 +34,20 @@ bool CKorvaGlobalData::RemoveDataSetAt(GRAPH& graph, int iDataSet) {
     graph.lpDataSets.erase(graph.lpDataSets.begin() + iDataSet);
     graph.iNoOfDataSets = n - 1;
 
+    // The generated datasets keep their indexes: the removed one is forgotten, later ones move down.
+    for (const auto& kind : kGenDatasetKinds) {
+        int& index = graph.*kind.index;
+        if (index == iDataSet) index = -1;
+        else if (index > iDataSet) --index;
+    }
+
     // Selected points follow their datasets: the removed dataset's points go, later ones move
-    // down, and the entries in use stay packed at the front.
+    // down, and the entries in use stay packed at the front (moved, so nothing is allocated).
     auto& pts = graph.lpSelectedPoints;
     const int used = std::clamp(graph.iNumSelectedPoints, 0, static_cast<int>(pts.size()));
     int kept = 0;
     for (int i = 0; i < used; ++i) {
-        SELPOINT p = pts[static_cast<std::size_t>(i)];
+        SELPOINT p = std::move(pts[static_cast<std::size_t>(i)]);
         if (p.iDataSet == iDataSet || p.iDataSet < 0 || graph.iNoOfDataSets == 0) continue;
         if (p.iDataSet > iDataSet) --p.iDataSet;
         if (p.iDataSet >= graph.iNoOfDataSets) continue;
@@ -80,10 +88,29 @@ void CKorvaGlobalData::TRX_PurgeDataSets(int iPlotType) {
     if (!graph) return;
     graph->iNoOfDataSets = 0;
     graph->lpDataSets.clear();
+    for (const auto& kind : kGenDatasetKinds) (*graph).*kind.index = -1;
     for (std::size_t k = 0; k < 4; ++k) graph->arrAXIS[k].iflags &= ~2;
     // No selected point may refer to a dataset that is gone.
     for (auto& p : graph->lpSelectedPoints) p = SELPOINT{};
     graph->iNumSelectedPoints = 0;
+}
+
+void CKorvaGlobalData::RemoveTableDatasets(const TPR_DATA& tpr) {
+    if (!lpAnalysisPlots || tpr.lpColData.empty() || !tpr.lpColData[0]) return;
+    const auto& column0 = tpr.lpColData[0];
+    for (const auto& g : lpAnalysisPlots->Graphs) {
+        if (!g) continue;
+        for (int d = static_cast<int>(g->lpDataSets.size()) - 1; d >= 0; --d) {
+            const DATASET& ds = g->lpDataSets[static_cast<std::size_t>(d)];
+            if (!ds.lpPlotData.empty() && ds.lpPlotData[0] == column0) RemoveDataSetAt(*g, d);
+        }
+    }
+}
+
+bool CKorvaGlobalData::bDestroyPlottedTPR(std::shared_ptr<TPR_DATA>& tpr) {
+    if (!tpr) return false;
+    RemoveTableDatasets(*tpr);
+    return bDestroyTPR(tpr);
 }
 
 bool CKorvaGlobalData::RemoveDataSet(const std::shared_ptr<GRAPH>& graph) {

@@ -102,8 +102,10 @@ void CKorvaGlobalData::TRX_AddLineToPlot(int iGraph, int iType, double dIntercep
                 break;
             }
         } else {
-            k = (iLType >= 0 && iLType < static_cast<int>(iValidLines.size())) ? iValidLines[static_cast<std::size_t>(iLType)]
-                                                                                : -1;
+            // Only an entry the line was offered.
+            k = (iLType >= 0 && iLType < iNoValid && iLType < static_cast<int>(iValidLines.size()))
+                    ? iValidLines[static_cast<std::size_t>(iLType)]
+                    : -1;
         }
         if (k >= 0 && k < nEntries) table.lpLineEntry[static_cast<std::size_t>(k)].iLineNo = static_cast<std::int16_t>(n);
     }

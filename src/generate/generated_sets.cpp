@@ -210,11 +210,12 @@ void CKorvaGlobalData::DisplaySimulatedData(int /*iBRMNumber*/) {
     const GenDatasetKind* kind = GenDatasetKindOf(t);
     if (!kind) return;
     GRAPH& g = *graph;
-    // The earlier generated dataset and its table go first.
-    RemoveGeneratedDataset(g, g.*(kind->index));
+    // The earlier generated table goes first, with every dataset that shows it (also one whose
+    // index a quick-match reset forgot).
     auto& table = g.*(kind->table);
-    if (table) bDestroyTPR(table);
+    if (table) bDestroyPlottedTPR(table);
     table.reset();
+    g.*(kind->index) = -1;
 
     const GEN_DATA& set = t == 1 ? lpDSTGenerateSet : lpOtherGenerateSet;
     std::shared_ptr<TPR_DATA> tpr;

@@ -24,6 +24,59 @@ const REGIME_ENTRY* RegimeOf(const RULES_TABLE2& rules, const LINE_ENTRY& e) {
     return (e.iRegimeID >= 0 && e.iRegimeID < n) ? &rules.lpRegimeEntries[static_cast<std::size_t>(e.iRegimeID)] : nullptr;
 }
 
+// Regime types of the rules (resources/rules/README.md); a plug-in's rules may hold others.
+constexpr int kRegimeStorage = 1, kRegimeRadial = 2, kRegimeLinear = 3, kRegimeBilinear = 4, kRegimeSpherical = 5,
+              kRegimeTransition = 6;
+constexpr int kAnyRegime = -1, kOtherRegime = -2, kNoRegime = 0;
+
+bool bKnownRegime(int iRegimeType) { return iRegimeType >= kRegimeStorage && iRegimeType <= kRegimeTransition; }
+
+// The regime a line of a creation type stands for: 1-5 name the storage, radial, linear, bilinear
+// and spherical flow regimes; the boundary lines 6-8 none of those nor the transition, only a
+// regime the engine does not name (a plug-in's); a general line (9) and a line made from others
+// (10) any regime.
+int iCreationTypeRegime(int iType) {
+    switch (iType) {
+        case 1: return kRegimeStorage;
+        case 2: return kRegimeRadial;
+        case 3: return kRegimeLinear;
+        case 4: return kRegimeBilinear;
+        case 5: return kRegimeSpherical;
+        case 6: case 7: case 8: return kOtherRegime;
+        case 9: case 10: return kAnyRegime;
+        default: return kNoRegime;
+    }
+}
+
+// Whether a straight line on a flow-regime plot can show a regime the engine names: storage on the
+// Cartesian plot, radial flow and the dual-porosity transition on the semilog plot, every
+// characteristic slope on the log-log plot, linear, bilinear and spherical flow on their own plots.
+bool bPlotShowsRegime(int iPlotType, int iRegimeType) {
+    switch (iPlotType) {
+        case 2: return iRegimeType == kRegimeStorage;
+        case 3: return iRegimeType == kRegimeRadial || iRegimeType == kRegimeTransition;
+        case 7: return iRegimeType >= kRegimeStorage && iRegimeType <= kRegimeSpherical;
+        case 4: return iRegimeType == kRegimeLinear;
+        case 5: return iRegimeType == kRegimeBilinear;
+        case 6: return iRegimeType == kRegimeSpherical;
+        default: return false;
+    }
+}
+
+// The regime-type-per-plot filter: on a flow-regime plot (types 2-7) a line of creation type iType
+// may stand for a regime of the type its creation type names, where the plot shows it. The
+// deliverability plots show no flow regime, and there the creation type chooses nothing.
+bool bLineMayStandFor(int iPlotType, int iType, int iRegimeType) {
+    if (iPlotType < 2 || iPlotType > 7) return true;
+    const bool bShown = bKnownRegime(iRegimeType) ? bPlotShowsRegime(iPlotType, iRegimeType) : true;
+    switch (const int wanted = iCreationTypeRegime(iType)) {
+        case kNoRegime: return false;
+        case kAnyRegime: return bShown;
+        case kOtherRegime: return !bKnownRegime(iRegimeType);
+        default: return wanted == iRegimeType && bShown;
+    }
+}
+
 // The type-curve match data: a run (or a family) still in place ends, its family, fixed curves,
 // stage status, movement and match stage going, and with them the type-curve plot's results;
 // the stage records are cleared, so a later run starts without the old match's positions.
@@ -54,7 +107,7 @@ void CKorvaGlobalData::RemoveLineFromRules(int iPlot, int iLine) {
 
 void CKorvaGlobalData::BuildValidLines(int iType, bool bUndefined) { BuildValidLinesOn(iCurrentPlot, iType, bUndefined); }
 
-void CKorvaGlobalData::BuildValidLinesOn(int iGraph, int /*iType*/, bool bUndefined) {
+void CKorvaGlobalData::BuildValidLinesOn(int iGraph, int iType, bool bUndefined) {
     iNoValid = -1;
     iValidLines.assign(kMaxPlotLines, 0);
     lpLTable = LINE_TABLE{};
@@ -70,7 +123,11 @@ void CKorvaGlobalData::BuildValidLinesOn(int iGraph, int /*iType*/, bool bUndefi
         if (bUndefined && e.iLineNo != -1) continue;  // already holds a line
         const REGIME_ENTRY* regime = RegimeOf(AnalysisMethodsList, e);
         if (!regime) continue;
+        if (!bLineMayStandFor(graph->iPlotType, iType, regime->iRegimeType)) continue;
+        // An automatic fit draws the line of one regime.
         if (bRegimesLineFit && CurrentiFR != -1 && regime->iRegimeID != CurrentiFR) continue;
+        // Every semilog line of a non-Darcy analysis is the radial-flow line of one test period.
+        if (bNonDarcyAnalysis && graph->iPlotType == 3 && regime->iRegimeType != kRegimeRadial) continue;
         iValidLines[static_cast<std::size_t>(count++)] = i;
     }
     iNoValid = count > 0 ? count : -1;

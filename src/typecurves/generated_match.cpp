@@ -133,8 +133,8 @@ void CKorvaGlobalData::OriginalCodeTransformGeneratedDataTypecurve() {
 
     // The graph's generated table is now the family's source; the overlay takes the place of the
     // earlier generated dataset.
-    RemoveGeneratedDataset(g, g.igTypeCurveDataset);
-    if (g.lpGenTypecurveTPR) bDestroyTPR(g.lpGenTypecurveTPR);
+    if (g.lpGenTypecurveTPR) bDestroyPlottedTPR(g.lpGenTypecurveTPR);
+    g.igTypeCurveDataset = -1;
     g.lpGenTypecurveTPR = table;
     GenerateTypeCurve(g.lpGenTypecurveTPR, match.fXOffset, match.fYOffset);
 }

@@ -97,6 +97,15 @@ protected:
         return v;
     }
 
+    // Every dataset of every plot shows a table the engine still holds.
+    void ExpectEveryDatasetHasItsTable() {
+        for (const auto& g : kr->lpAnalysisPlots->Graphs)
+            for (std::size_t d = 0; d < g->lpDataSets.size(); ++d) {
+                auto t = kr->DatasetTPR(g->iWellNo, g->lpDataSets[d]);
+                EXPECT_TRUE(t && t->iNoOfDataColumns > 0) << "plot type " << g->iPlotType << ", dataset " << d;
+            }
+    }
+
     INTERPRETATION& Interp(int j, int slot = 0) { return kr->gInterpretation[static_cast<std::size_t>(slot)][static_cast<std::size_t>(j)]; }
 
     std::shared_ptr<forms::CScriptedDialogPresenter> presenter = std::make_shared<forms::CScriptedDialogPresenter>();

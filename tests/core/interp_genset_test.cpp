@@ -49,6 +49,84 @@ TEST_F(InterpTest, SimulatedDataReplacesThePlotsGeneratedDataset) {
     EXPECT_EQ(g->lpDataSets[1].lpPlotData[0], g->lpGenLoglogTPR->lpColData[0]);
 }
 
+// The quick-match dialog's reset forgets the generated dataset's index and leaves the curve on the
+// plot; whatever takes the generated table down next takes that curve with it, and the reset
+// before a new run removes it.
+TEST_F(InterpTest, CurveLeftByTheResetGoesWithItsTable) {
+    enum class Next { kShowAgain, kLoadRun, kNewRun };
+    for (const Next next : {Next::kShowAgain, Next::kLoadRun, Next::kNewRun}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        kr->lpAnalysisPlots->Graphs.clear();
+        kr->iCurrentPlot = -1;
+        const int p = AddPlot(7);
+        auto g = kr->GraphAt(p);
+        const std::vector<int> cols{1};
+        kr->TRX_AddDatasetToPlot(7, p, analysis, cols);
+        FillSet(kr->lpOtherGenerateSet, {0.0, 1.0, 2.0}, {5000, 4900, 4800}, {0, 100, 100});
+        kr->DisplaySimulatedData(-1);
+        ASSERT_EQ(g->igLoglogDataset, 1);
+        auto first = g->lpGenLoglogTPR;
+        ASSERT_TRUE(kr->bInitialiseGenerate(kr->lpOtherGenerateSet));
+        EXPECT_EQ(g->igLoglogDataset, -1);
+        ASSERT_EQ(g->iNoOfDataSets, 2);  // the curve stays
+        if (next == Next::kShowAgain) {
+            FillSet(kr->lpOtherGenerateSet, {0.0, 1.0, 2.0, 3.0}, {5000, 4900, 4800, 4750}, {0, 100, 100, 100});
+            kr->DisplaySimulatedData(-1);
+            ASSERT_EQ(g->iNoOfDataSets, 2);
+            ASSERT_EQ(g->igLoglogDataset, 1);
+            EXPECT_EQ(g->lpDataSets[1].lpPlotData[0], g->lpGenLoglogTPR->lpColData[0]);
+        } else if (next == Next::kLoadRun) {
+            kr->CopyInterpretationToCurrentQM(Interp(0));
+            EXPECT_FALSE(g->lpGenLoglogTPR);
+            EXPECT_EQ(g->iNoOfDataSets, 1);
+        } else {
+            ASSERT_TRUE(kr->bInitialiseGenerate(false, kr->lpOtherGenerateSet));
+            EXPECT_EQ(g->lpGenLoglogTPR, first);  // the table stays, its curve goes
+            EXPECT_EQ(g->iNoOfDataSets, 1);
+        }
+        EXPECT_EQ(first->iNoOfDataColumns == 0, next != Next::kNewRun);
+        ExpectEveryDatasetHasItsTable();
+    }
+}
+
+// The generated dataset's index names its dataset whatever else leaves the plot, so the resets
+// take the generated curve down and never a dataset of the host's.
+TEST_F(InterpTest, GeneratedDatasetIndexFollowsTheOtherDatasets) {
+    const int p = AddPlot(7);
+    auto g = kr->GraphAt(p);
+    WELL& w = kr->Reservoir.lpWells[0];
+    w.lpTPR[1] = Trace(2);
+    w.iNoOfTPR = 2;
+    const auto host = w.lpTPR[1];
+    const std::vector<int> cols{1};
+    auto show = [&] {
+        FillSet(kr->lpOtherGenerateSet, {0.0, 1.0, 2.0}, {5000, 4900, 4800}, {0, 100, 100});
+        kr->DisplaySimulatedData(-1);
+    };
+    auto isHost = [&](std::size_t d) { return g->lpDataSets[d].lpPlotData[0] == host->lpColData[0]; };
+
+    kr->TRX_AddDatasetToPlot(7, p, analysis, cols);
+    show();
+    kr->TRX_AddDatasetToPlot(7, p, host, cols);
+    kr->TRX_RemoveDatasetFromPlot(7, 0);
+    EXPECT_EQ(g->igLoglogDataset, 0);
+    ASSERT_TRUE(kr->bInitialiseGenerate(false, kr->lpOtherGenerateSet));  // removes the generated curve
+    ASSERT_EQ(g->iNoOfDataSets, 1);
+    EXPECT_TRUE(isHost(0));
+
+    // A purge leaves no index naming a dataset.
+    show();
+    kr->TRX_PurgeDataSets(0);
+    for (const auto& k : kGenDatasetKinds) EXPECT_EQ((*g).*(k.index), -1) << k.iPlotType;
+    kr->TRX_AddDatasetToPlot(7, p, analysis, cols);
+    kr->TRX_AddDatasetToPlot(7, p, host, cols);
+    show();
+    ASSERT_EQ(g->iNoOfDataSets, 3);
+    EXPECT_TRUE(isHost(1));
+    EXPECT_EQ(g->igLoglogDataset, 2);
+    ExpectEveryDatasetHasItsTable();
+}
+
 // Elapsed time counts from the pivot on the analysis plots; the DST plot shows every row on the
 // analysis table's clock, dT0 + time, with the pressure as generated.
 TEST_F(InterpTest, SimulatedDataInCartesianAndDSTCoordinates) {

@@ -9,6 +9,7 @@
 
 #include "core/KorvaneEvent.h"
 #include "core/interp_fixture.h"
+#include "core/interpretations_util.h"
 #include "platform/plot/CFrmMDIChildTemplate.h"
 
 namespace korva::test {
@@ -307,6 +308,40 @@ TEST_F(SaveLoad, DualModeReplacesTheDSTPlotInPlace) {
             EXPECT_EQ(p.lpQMatchTestTPRs.size(), 3u);
             EXPECT_EQ(p.bScalesSet.size(), 3u);
         }
+}
+
+// Every load destroys the earlier runs' trace tables of every plot; the datasets that showed them
+// leave the plot with them, also when that plot is not the one the load makes current.
+TEST_F(SaveLoad, LoadTakesDownTheDatasetsOfTheTracesItDestroys) {
+    QM_CONTROL& c = kr->GraphAt(loglog)->QMControl;
+    c.lpTPR[1] = Trace(3);
+    c.lpTPR[2] = Trace(3);
+    c.iNoOfQMPlots = 2;
+    Save(Interp(0));
+    kr->iCurrentPlot = semilog;
+    ASSERT_TRUE(kr->bInitialiseGenerate(false, kr->lpOtherGenerateSet));
+    Save(Interp(1));
+
+    auto g = kr->GraphAt(loglog);
+    Load(Interp(0));
+    ASSERT_EQ(kr->iCurrentPlot, loglog);
+    ASSERT_TRUE(HoldsTrace(c.lpTPR[2]));
+    const int traces = 2;
+    const int measured = g->iNoOfDataSets - traces;
+    ASSERT_GE(measured, 1);
+    ExpectEveryDatasetHasItsTable();
+
+    Load(Interp(1));
+    EXPECT_EQ(kr->iCurrentPlot, semilog);
+    EXPECT_FALSE(c.lpTPR[1]);
+    EXPECT_FALSE(c.lpTPR[2]);
+    EXPECT_EQ(g->iNoOfDataSets, measured);
+    ExpectEveryDatasetHasItsTable();
+
+    // Loaded again on its own plot, the first interpretation shows its traces once.
+    Load(Interp(0));
+    EXPECT_EQ(g->iNoOfDataSets, measured + traces);
+    ExpectEveryDatasetHasItsTable();
 }
 
 // A host's presenter whose Invoke posts the call to the queue of its user-interface thread (the

@@ -497,6 +497,125 @@ TEST_F(PlotRecords, AutomaticFitAttachesToTheRegimeEntry) {
     EXPECT_EQ(kr->AnalysisMethodsList.LineTable[1].lpLineEntry[0].iLineNo, 0);
 }
 
+// A dual-porosity analysis with an outer radial zone: storage, radial, linear, transition and
+// outer radial regimes (types 1, 2, 3, 6, 2) and a regime of a type the engine does not name (9),
+// with entries on the Cartesian, semilog, log-log and square-root slots, and one entry on the C
+// and n slot.
+class ValidLines : public PlotRecords {
+protected:
+    void SetUp() override {
+        PlotRecords::SetUp();
+        kr->bListDefined = true;
+        RULES_TABLE2& r = kr->AnalysisMethodsList;
+        r.lpRegimeEntries = {REGIME_ENTRY{1, 0, 0, 1, 1}, REGIME_ENTRY{2, 0, 0, 2, 2}, REGIME_ENTRY{3, 0, 0, 3, 3},
+                             REGIME_ENTRY{6, 0, 0, 6, 4}, REGIME_ENTRY{2, 0, 0, 7, 5}, REGIME_ENTRY{9, 0, 0, 8, 6}};
+        r.iNoOfFlowRegimes = 6;
+        r.LineTable.assign(kNoOfRulesSlots, LINE_TABLE{});
+        r.IntersectTable.assign(kNoOfRulesSlots, INTERSECT_TABLE{});
+        r.TimeMarkTable.assign(kNoOfRulesSlots, TMARK_TABLE{});
+        auto entries = [&](int slot, std::vector<LINE_ENTRY> e) {
+            r.LineTable[static_cast<std::size_t>(slot)].iNoOfLines = static_cast<std::int16_t>(e.size());
+            r.LineTable[static_cast<std::size_t>(slot)].lpLineEntry = std::move(e);
+        };
+        entries(0, {{0, 101, -1}});
+        entries(1, {{1, 102, -1}, {3, 107, -1}, {4, 108, -1}});
+        entries(2, {{0, 101, -1}, {1, 103, -1}, {2, 109, -1}, {5, 111, -1}});
+        entries(3, {{2, 104, -1}});
+        entries(8, {{1, 110, -1}});
+    }
+    std::vector<int> Offered(int iPlotType, int iType, bool bUndefined = true) {
+        kr->lpAnalysisPlots->Graphs.clear();
+        kr->iCurrentPlot = AddGraph(iPlotType);
+        kr->BuildValidLines(iType, bUndefined);
+        if (kr->iNoValid <= 0) return {};
+        return {kr->iValidLines.begin(), kr->iValidLines.begin() + kr->iNoValid};
+    }
+};
+
+// A line is offered the entries of the regime its creation type stands for, where the plot shows
+// that regime; a general line (9) and an intersection line (10) any entry the plot shows; boundary
+// lines (6-8) only a regime the engine does not name. The deliverability plots show no flow
+// regime: there every line is offered every entry.
+TEST_F(ValidLines, CreationTypeChoosesTheRegimeOnEachPlot) {
+    struct Case { int plot; int type; std::vector<int> offered; };
+    const Case cases[] = {
+        {7, 1, {0}},     {7, 2, {1}},    {7, 3, {2}},  {7, 9, {0, 1, 2, 3}}, {7, 10, {0, 1, 2, 3}}, {7, 6, {3}},
+        {7, 8, {3}},     {7, 0, {}},     {3, 2, {0, 2}}, {3, 1, {}},         {3, 9, {0, 1, 2}},     {3, 7, {}},
+        {2, 1, {0}},     {2, 2, {}},     {4, 3, {0}},  {4, 2, {}},           {10, 1, {0}},          {10, 9, {0}},
+        {5, 9, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "plot " << c.plot << ", creation type " << c.type);
+        EXPECT_EQ(Offered(c.plot, c.type), c.offered);
+        EXPECT_EQ(kr->iNoValid, c.offered.empty() ? -1 : static_cast<int>(c.offered.size()));
+    }
+    Offered(3, 2);
+    EXPECT_EQ(kr->lpLTable.iNoOfLines, 3);  // the semilog slot's table is kept whole
+}
+
+// In a non-Darcy analysis every semilog line is the radial-flow line of a test period; the other
+// plots keep their entries. Entries already holding a line are left out unless asked for, and an
+// automatic fit takes only its regime's entries.
+TEST_F(ValidLines, NonDarcyAssignedAndAutomaticFitFilters) {
+    kr->bNonDarcyAnalysis = true;
+    EXPECT_EQ(Offered(3, 9), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Offered(3, 2), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Offered(7, 9), (std::vector<int>{0, 1, 2, 3}));
+    kr->bNonDarcyAnalysis = false;
+
+    kr->AnalysisMethodsList.LineTable[1].lpLineEntry[0].iLineNo = 0;
+    EXPECT_EQ(Offered(3, 2), (std::vector<int>{2}));
+    EXPECT_EQ(Offered(3, 2, false), (std::vector<int>{0, 2}));
+    kr->bRegimesLineFit = true;
+    kr->CurrentiFR = 4;
+    EXPECT_EQ(Offered(3, 9), (std::vector<int>{1}));
+    EXPECT_EQ(Offered(3, 2), (std::vector<int>{}));
+    kr->bListDefined = false;
+    EXPECT_EQ(Offered(3, 9), (std::vector<int>{}));
+}
+
+// A radial-flow line drawn on the log-log plot has one entry to stand for: the single-choice
+// dialog confirms it and the line takes the radial regime.
+TEST_F(ValidLines, DrawnLineIsAssignedToItsRegimeEntry) {
+    const int g = AddGraph(7);
+    kr->iCurrentPlot = g;
+    std::string shown;
+    presenter->SetScriptFor<forms::Form>("CFrmLineDefinition", [&](forms::Form& f) {
+        shown = "single";
+        f.PressAccept();
+    });
+    presenter->SetScriptFor<forms::Form>("CFrmMultipleLineDefinition", [&](forms::Form& f) {
+        shown = "multiple";
+        f.PressAccept();
+    });
+    kr->TRX_AddLineToPlot(g, 2, 1.0, 0, 0.0);
+    ASSERT_EQ(G(g)->iNoOfLines, 1);
+    EXPECT_EQ(shown, "single");
+    const auto& entries = kr->AnalysisMethodsList.LineTable[2].lpLineEntry;
+    EXPECT_EQ(entries[0].iLineNo, -1);
+    EXPECT_EQ(entries[1].iLineNo, 0);
+    EXPECT_EQ(G(g)->lpLineData[0].iRegimeType, 2);
+}
+
+// An automatically fitted line without a regime to look for takes the chosen one of the entries
+// it was offered, and none when it was offered none.
+TEST_F(ValidLines, AutomaticFitTakesOnlyAnOfferedEntry) {
+    const int g = AddGraph(3);
+    kr->iCurrentPlot = g;
+    const auto& entries = kr->AnalysisMethodsList.LineTable[1].lpLineEntry;
+    kr->CurrentiFR = -1;
+    kr->iLType = 1;
+    kr->bRegimesLineFit = true;
+    kr->TRX_AddLineToPlot(g, 2, 1.0, 0, -2.0);  // radial: entries 0 and 2 offered
+    EXPECT_EQ(entries[2].iLineNo, 0);
+    kr->iLType = 0;
+    kr->bRegimesLineFit = true;
+    kr->TRX_AddLineToPlot(g, 1, 1.0, 1, -2.0);  // storage: nothing on a semilog plot
+    ASSERT_EQ(G(g)->iNoOfLines, 2);
+    EXPECT_EQ(entries[0].iLineNo, -1);
+    EXPECT_EQ(entries[1].iLineNo, -1);
+}
+
 TEST_F(PlotRecords, RemovingALineOfACAndNPlotHidesTheAOFMarker) {
     const int g = AddGraph(10);
     kr->iCurrentPlot = g;

@@ -615,6 +615,40 @@ TEST_F(MatchRunTest, CancelledGenerationRestoresTheGeneratedMatch) {
     EXPECT_NEAR(Result(13), 3.0, 1e-7);
 }
 
+// The generated curve a quick-match reset left on the type-curve plot (its index forgotten) goes
+// with its table when the generated family takes that table's place.
+TEST_F(MatchRunTest, GeneratedFamilyTakesDownTheCurveTheResetLeft) {
+    GEN_DATA& set = engine->lpOtherGenerateSet;
+    auto fill = [&] {
+        set.dTime = {0.0, 0.01, 0.1, 1.0, 10.0};
+        set.dPressure = {5000.0, 4990.0, 4950.0, 4880.0, 4820.0};
+        set.dRate = {0.0, 400.0, 400.0, 400.0, 400.0};
+        set.iNoOfPoints = 5;
+        set.iPivot = 0;
+        set.ModelParameters.dPermeability = 25.0;
+        set.ModelParameters.dWellboreStorage = 0.01;
+        set.ModelParameters.dSkin = 3.0;
+    };
+    fill();
+    engine->iMethod = 0;
+    engine->DisplaySimulatedData(-1);
+    ASSERT_GE(Graph().igTypeCurveDataset, 0);
+    const auto curve = Graph().lpGenTypecurveTPR;
+    ASSERT_TRUE(curve);
+    const auto column0 = curve->lpColData[0];
+    ASSERT_TRUE(engine->bInitialiseGenerate(set));
+    ASSERT_EQ(Graph().igTypeCurveDataset, -1);
+    fill();
+    engine->OriginalCodeTransformGeneratedDataTypecurve();
+    ASSERT_TRUE(engine->bgTCGenerated);
+    EXPECT_EQ(curve->iNoOfDataColumns, 0);
+    for (std::size_t d = 0; d < Graph().lpDataSets.size(); ++d) {
+        const DATASET& ds = Graph().lpDataSets[d];
+        EXPECT_NE(ds.lpPlotData[0], column0) << d;
+        EXPECT_TRUE(engine->DatasetTPR(Graph().iWellNo, ds)) << d;
+    }
+}
+
 // Without a generated response, or without the match point of its model, no family is made.
 TEST_F(MatchRunTest, GeneratedFamilyRefusedWithoutAResponseOrAMatchPoint) {
     struct Case { int model; double k; bool points; const char* key; };
