@@ -476,6 +476,10 @@ public:
     // The pseudo-pressure transform needs a table of two rows or more in the current layer (PSI
     // for oil, m(p) otherwise); false, with a message (kind 101), when it has none.
     bool bCheckPressureTransform();
+    // Initial gas Z factor of the material balance: the layer's fInitZFactor when set, else z at
+    // dStartPress from its PUZ table (two rows or more), else 1; 0 when the table gives none. The
+    // gas forms on pressure squared take it at the layer pressure, set or not.
+    static double dInitialZFactor(const LAYER& lpLayer, double dStartPress);
     // Average reservoir pressure at iPoint by material balance; 14.65 at least, -5000 on error.
     double dCalculatePBar(std::span<const double> dRate, std::span<const double> dTime, int iPoint,
                           double dStartPress, LAYER& lpLayer, std::span<double> lpPBar = {},

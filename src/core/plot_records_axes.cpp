@@ -31,13 +31,13 @@ PlotClass* PlotOf(const GRAPH& graph) {
 }
 
 // Minimum and span of an axis in user units. The span is converted as the difference of the
-// converted ends, so that a unit with an offset does not shift it. Differences and log-axis
-// values take the factor alone.
+// converted ends, so that a unit with an offset does not shift it. A delta unit takes the factor
+// alone; otherwise the ends are values, on a logarithmic axis too, and convert whole.
 void ToUserUnits(IKorUtils* utils, const AXIS& axis, double& dMinimum, double& dSpan) {
     if (!utils || !HasUnit(axis.iUnitID1)) return;
     sTitleData title;
     if (!utils->bGetTitleData(axis.iUnitID1, title)) return;
-    const bool factorOnly = axis.bDeltaUnit || (axis.iflags & kAxisLog);
+    const bool factorOnly = axis.bDeltaUnit;
     auto conv = [&](double v) {
         return factorOnly ? utils->fConvertInternalToUserDelta(title, v) : utils->fConvertInternalToUserUnit(title, v);
     };

@@ -59,6 +59,15 @@ double CKorvaGlobalData::fTransformPressure(double p) {
                                           [](const MPVAL& v) { return v.fMPValue; });
 }
 
+double CKorvaGlobalData::dInitialZFactor(const LAYER& lpLayer, double dStartPress) {
+    if (lpLayer.GasPVT.fInitZFactor > 0.0) return lpLayer.GasPVT.fInitZFactor;
+    const PUZTABLE& puz = lpLayer.PUZTable;
+    if (puz.iPUZValues < 2) return 1.0;
+    const double zi =
+        numeric::InterpolateByPressure(dStartPress, puz.lpPUZVals, puz.iPUZValues, [](const PUZVAL& v) { return v.fZ; });
+    return zi > 0.0 && std::isfinite(zi) ? zi : 0.0;
+}
+
 // Average reservoir pressure at point iPoint from the withdrawals up to it.
 //
 // Rates are reservoir rates (rb/d), times elapsed hours; the withdrawal is
@@ -105,12 +114,9 @@ double CKorvaGlobalData::dCalculatePBar(std::span<const double> dRate, std::span
         auto z = [&](double pr) {
             return numeric::InterpolateByPressure(pr, puz.lpPUZVals, puz.iPUZValues, [](const PUZVAL& v) { return v.fZ; });
         };
-        double zi = lpLayer.GasPVT.fInitZFactor;
-        if (!(zi > 0.0)) {
-            zi = bTable ? z(dStartPress) : 1.0;
-            if (!(zi > 0.0)) return kPBarError;
-            lpLayer.GasPVT.fInitZFactor = zi;
-        }
+        const double zi = dInitialZFactor(lpLayer, dStartPress);
+        if (!(zi > 0.0)) return kPBarError;
+        if (!(lpLayer.GasPVT.fInitZFactor > 0.0)) lpLayer.GasPVT.fInitZFactor = zi;
         const double pOverZ = dStartPress / zi * remaining;
         if (pOverZ <= 0.0) {
             p = 0.0;  // depleted: the floor below applies

@@ -184,7 +184,8 @@ double CKorvaGlobalData::fCorrectYMatchPosition(double fYmatch, int iCalculation
         if (iPseudoPressureType == 2)
             y *= static_cast<double>(0.001f);
         else if (iPseudoPressureType == 1)
-            y *= static_cast<double>(0.001f) * layer->GasPVT.fGasViscosity * layer->GasPVT.fInitZFactor;
+            y *= static_cast<double>(0.001f) * layer->GasPVT.fGasViscosity *
+                 dInitialZFactor(*layer, layer->RockProp.fLayerPressure);
         else if (iPseudoPressureType == 0)
             y *= static_cast<double>(178094.39f);
     }

@@ -354,8 +354,13 @@ void CFrmTypeCurve10::btn_Cancel_Click() {
         layer->RockProp.fRadialPerm = dOrigPermeability;
     }
     e.bResetScales = false;
-    e.TRX_PurgeDataSets(kPlotTypeTypeCurve);
-    e.DrawMainTypeCurvePlot(false);
+    // The data are rebuilt from the restored values. The McKinley plot's transposed data do not
+    // depend on them, and a rebuild of the ordinary plot would put data under the overlay that it
+    // does not match: they stay as they are.
+    if (!e.IsMcKinley(e.iModel, e.iMethod)) {
+        e.TRX_PurgeDataSets(kPlotTypeTypeCurve);
+        e.DrawMainTypeCurvePlot(false);
+    }
     SetStageStatus(e, SaveDir);
     SetDialogResult(forms::DialogResult::Cancel);
 }

@@ -98,7 +98,8 @@ public:
     // is refused with a message and nothing changes. False when refused.
     bool btn_Apply_Click();
     void btn_OK_Click();
-    // Restores the pore volume, permeability and drainage area and rebuilds the plot's data.
+    // Restores the pore volume, permeability and drainage area and rebuilds the plot's data (the
+    // McKinley plot keeps its transposed data, which do not depend on them).
     void btn_Cancel_Click();
 
 protected:

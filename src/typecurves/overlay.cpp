@@ -55,6 +55,17 @@ bool bWhole(double v, int& out) {
     return true;
 }
 
+// A movement in pixels at a scale. Drags and the centring leave the overlay on whole or half
+// pixels: a quotient within rounding of one is that one (-203 px at some scales comes back as
+// -202.99999999999997); any other keeps its fraction. 0 for one that is not finite or would not
+// be a pixel position.
+double MovementPixels(double movement, double scale) {
+    const double p = movement / scale;
+    if (!std::isfinite(p) || std::fabs(p) > static_cast<double>(std::numeric_limits<int>::max() / 2)) return 0.0;
+    const double half = std::round(2.0 * p) / 2.0;
+    return std::fabs(p - half) <= 1e-9 * std::max(1.0, std::fabs(p)) ? half : p;
+}
+
 }  // namespace
 
 void DrawTCLabel(int iLocation, const std::string& szDataName, int lNoOfDataRows, std::span<const Point> arrPoints,
@@ -273,15 +284,14 @@ void CKorvaGlobalData::CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, c
     rcTCRect.top += top + dy;
     rcTCRect.bottom += top + dy;
     if (bResizing) {
-        int mx = 0, my = 0;
-        if (bWhole((fTotalX + fOffsetX) / fxScale, mx)) {
-            rcTCRect.left += mx;
-            rcTCRect.right += mx;
-        }
-        if (bWhole((fTotalY + fOffsetY) / fyScale, my)) {
-            rcTCRect.top += my;
-            rcTCRect.bottom += my;
-        }
+        // At the stage's movement as it stands: its pixels keep their fraction, so that the move
+        // measured from this position gives the same movement back.
+        const double mx = MovementPixels(fTotalX + fOffsetX, fxScale);
+        const double my = MovementPixels(fTotalY + fOffsetY, fyScale);
+        rcTCRect.left += mx;
+        rcTCRect.right += mx;
+        rcTCRect.top += my;
+        rcTCRect.bottom += my;
     }
     rcTCRect.left += iZoomX;
     rcTCRect.right += iZoomX;

@@ -46,6 +46,11 @@ double GasReservoirRateTerm(const LAYER& layer) {
     return 141.2 * layer.GasPVT.fGasViscosity * layer.GasPVT.fGasFVF * 1000000.0 / kCubicFeetPerBarrel;
 }
 
+// Zi at the layer pressure, as the material balance of the gas axes takes it.
+double InitialZ(const LAYER& layer) {
+    return CKorvaGlobalData::dInitialZFactor(layer, layer.RockProp.fLayerPressure);
+}
+
 }  // namespace
 
 bool CKorvaGlobalData::bPDACartesianPlot() const {
@@ -82,13 +87,13 @@ bool CKorvaGlobalData::bCalculateGasYAxis(double fDeltaMP, double fRate, double&
         const LAYER* layer = CurrentLayerOf(*this);
         if (!layer) return false;
         // The dimensionless rate by the pressure transform: on pressure q/dp is read as the oil
-        // form of the reservoir rate, on pressure squared with mu_g Zi.
+        // form of the reservoir rate, on pressure squared with mu_g Zi (the material balance's).
         const auto& rock = layer->RockProp;
         const double T = rock.fLayerTemperature + kRankineOffset;
         if (iPseudoPressureType == 0)
             y = y * GasReservoirRateTerm(*layer) / (rock.fRadialPerm * rock.fLayerThickness);
         else if (iPseudoPressureType == 1)
-            y = y * 1422.0 * T * layer->GasPVT.fGasViscosity * layer->GasPVT.fInitZFactor /
+            y = y * 1422.0 * T * layer->GasPVT.fGasViscosity * InitialZ(*layer) /
                 (1000.0 * rock.fRadialPerm * rock.fLayerThickness);
         else
             y = y * 1422.0 * T / (1000.0 * rock.fRadialPerm * rock.fLayerThickness);
@@ -134,7 +139,7 @@ bool CKorvaGlobalData::bCalculateGasXAxis(double fDeltaMP, double fRate, double&
     if (iPseudoPressureType == 0)
         pfTransformedX = ta * fRate / fDeltaMP * GasReservoirRateTerm(*layer) * 9.01 / (1422.0 * storage);
     else if (iPseudoPressureType == 1)
-        pfTransformedX = ta * fRate / fDeltaMP * 9.01 * T * gas.fGasViscosity * gas.fInitZFactor / (1000.0 * storage);
+        pfTransformedX = ta * fRate / fDeltaMP * 9.01 * T * gas.fGasViscosity * InitialZ(*layer) / (1000.0 * storage);
     else
         pfTransformedX = ta * fRate / fDeltaMP * 9.01 * T /
                          (1000.0 * rock.fAvPorosity * rock.fLayerThickness * area * gas.fGasViscosity * gas.fSystemCompress);

@@ -157,14 +157,15 @@ void HorizontalVerticalFamily(CResultCalc& c) {
     const double Lw = c.layer.RockProp.fLw;
     const double h = c.h(), rw2 = c.rw() * c.rw();
     const double kp = k * h / Lw;
-    constexpr double c295 = static_cast<double>(0.000295f);
-    constexpr double c8936 = static_cast<double>(0.8936f);
     double C = 0.0, CD = 0.0, Vw = 0.0;
     if (c.gas) {
-        C = c295 * kp * Lw / (c.mug() * c.xm);
-        CD = c8936 * C / (Lw * c.phi() * c.ct() * rw2);
+        // Doubles on gas, as the radial stage of 3020 takes them.
+        C = 0.000295 * kp * Lw / (c.mug() * c.xm);
+        CD = 0.8936 * C / (Lw * c.phi() * c.ct() * rw2);
         Vw = C / c.cg();
     } else {
+        constexpr double c295 = static_cast<double>(0.000295f);
+        constexpr double c8936 = static_cast<double>(0.8936f);
         const double Mp = M * h / Lw;
         C = c295 * Lw * Mp / c.xm;
         CD = c8936 * C / (c.phi() * c.ct() * Lw * rw2);

@@ -106,8 +106,9 @@ double PdaGasRateScale(const CKorvaGlobalData& e) {
     }
     if (e.iPseudoPressureType == 1 && e.iCurrentLayer >= 0 &&
         e.iCurrentLayer < static_cast<int>(e.Reservoir.lpLayers.size())) {
-        const GAS_PVT& gas = e.Reservoir.lpLayers[static_cast<std::size_t>(e.iCurrentLayer)].GasPVT;
-        const double muZ = gas.fGasViscosity * gas.fInitZFactor;
+        const LAYER& layer = e.Reservoir.lpLayers[static_cast<std::size_t>(e.iCurrentLayer)];
+        const double muZ =
+            layer.GasPVT.fGasViscosity * CKorvaGlobalData::dInitialZFactor(layer, layer.RockProp.fLayerPressure);
         return 0.000001 * muZ * muZ;
     }
     return 0.000001;

@@ -85,7 +85,8 @@ double CKorvaGlobalData::fCalculateTypeCurveOffset(int iMethod, int iStage, doub
         if (iPseudoPressureType == 2)
             x /= static_cast<double>(0.001f);
         else if (iPseudoPressureType == 1)
-            x /= static_cast<double>(0.001f) * layer.GasPVT.fGasViscosity * layer.GasPVT.fInitZFactor;
+            x /= static_cast<double>(0.001f) * layer.GasPVT.fGasViscosity *
+                 dInitialZFactor(layer, layer.RockProp.fLayerPressure);
         else if (iPseudoPressureType == 0)
             x /= static_cast<double>(178094.39f);
     }

@@ -682,14 +682,29 @@ TEST_F(PlotRecordAxes, ShiftedUnitConvertsTheSpanAsTheDifferenceOfTheEnds) {
     ASSERT_NE(ay, nullptr);
     EXPECT_DOUBLE_EQ(ay->min, 30.0);
     EXPECT_DOUBLE_EQ(ay->span, 20.0);
-    // On a log axis the factor alone applies.
-    G(g)->arrAXIS[1].iflags = kAxisLog | kAxisLogValues;
-    kr->TRX_SetAxisRange(7, 1, 0.0, 1.0, -1);
-    EXPECT_DOUBLE_EQ(ay->min, 2.0);
-    EXPECT_DOUBLE_EQ(ay->span, 18.0);
+    // A logarithmic axis converts its ends whole too (the window shows 1 .. 10 and 10 .. 1000
+    // internal); a delta unit takes the factor alone, on either kind of axis.
+    struct Case {
+        int flags;
+        bool bDelta;
+        double lower, upper, min, span;
+    };
+    const Case cases[] = {{kAxisLog | kAxisLogValues, false, 0.0, 1.0, 12.0, 18.0},
+                          {kAxisLog | kAxisUserScale, false, 10.0, 1000.0, 30.0, 1980.0},
+                          {kAxisLog | kAxisLogValues, true, 0.0, 1.0, 2.0, 18.0},
+                          {0, true, 10.0, 20.0, 20.0, 20.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        SCOPED_TRACE(c.bDelta);
+        G(g)->arrAXIS[1].iflags = c.flags;
+        kr->TRX_SetAxisUnitTypes(g, 1, 3, kNoUnit, c.bDelta);
+        kr->TRX_SetAxisRange(7, 1, c.lower, c.upper, -1);
+        EXPECT_DOUBLE_EQ(ay->min, c.min);
+        EXPECT_DOUBLE_EQ(ay->span, c.span);
+    }
     // A plot argument of 0 changes only the record.
     kr->TRX_SetAxisRange(0, 1, 1.0, 2.0, -1);
-    EXPECT_DOUBLE_EQ(ay->min, 2.0);
+    EXPECT_DOUBLE_EQ(ay->min, 20.0);
     EXPECT_EQ(G(g)->arrAXIS[1].fMax, 2.0);
 }
 

@@ -202,9 +202,9 @@ cv = 1.0e3
 for name, gas in [('3027 oil', False), ('3028 gas pseudo 2', True)]:
     kh, k, M = perm(gas, 2, h, ym)
     kp = k * h / Lw
-    if gas:
-        C = f32(0.000295) * kp * Lw / (mu_g * xm)
-        CD = f32(0.8936) * C / (Lw * phi * ct_g * rw * rw)
+    if gas:  # doubles on gas, as in 3002
+        C = 0.000295 * kp * Lw / (mu_g * xm)
+        CD = 0.8936 * C / (Lw * phi * ct_g * rw * rw)
     else:
         C = f32(0.000295) * Lw * (M * h / Lw) / xm
         CD = f32(0.8936) * C / (phi * ct_o * Lw * rw * rw)

@@ -145,6 +145,15 @@ protected:
         return std::nan("");
     }
     int Datasets() { return Graph().iNoOfDataSets; }
+    // The results box of the type-curve plot: (title, value) in order.
+    std::vector<std::pair<int, double>> Box() {
+        const GRAPH& graph = Graph();
+        std::vector<std::pair<int, double>> box;
+        for (int i = 0; i < graph.Results.iNoOfResults; ++i)
+            box.emplace_back(graph.Results.iResultID[static_cast<std::size_t>(i)],
+                             graph.Results.fResult[static_cast<std::size_t>(i)]);
+        return box;
+    }
     std::vector<double> Col(TPR_DATA& t, int c) { return Column(t, c); }
 
     std::filesystem::path folder = [] {
@@ -692,6 +701,64 @@ TEST_F(MatchRunTest, PaintsWithoutChangeDoNotRebuildTheOverlay) {
         EXPECT_EQ(engine->TCBmp, bitmap) << paint;
         EXPECT_EQ(engine->iClosestCurve, closest) << paint;
         EXPECT_FALSE(engine->bRedrawCurves || engine->bForceTCDraw) << paint;
+    }
+}
+
+// A finished stage moved again without a drag stays where it was: the overlay is rebuilt at the
+// stage's movement, half pixels of a centred overlay and movements whose quotient by the scale
+// comes back a hair below a whole pixel included, and every result is as it was. A resize of the
+// window rebuilds the overlay at the same movement in the new pixels.
+TEST_F(MatchRunTest, MoveStartedAgainWithoutADragLeavesTheMatchAsItWas) {
+    struct Case {
+        int width, height;
+        double toX, toY;  // pixel movement dragged to (a half pixel stays from an odd centring)
+    };
+    const Case cases[] = {{1366, 768, -203.0, -100.0}, {1203, 907, -176.0, -41.0}, {1000, 700, -255.0, 62.0},
+                          {1366, 768, 5.0, -3.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " to " + std::to_string(c.toX));
+        plot->SetClientSize(c.width, c.height);
+        SetPlotRange(-4.0, 3.0, -1.0, 4.0);
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        engine->DoTCCalculations();
+        const double fracX = engine->iTotalX - std::floor(engine->iTotalX);
+        const double fracY = engine->iTotalY - std::floor(engine->iTotalY);
+        engine->xShiftOffset = static_cast<int>(std::lround(c.toX - engine->iTotalX + fracX));
+        engine->yShiftOffset = 0;
+        engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve);
+        engine->xShiftOffset = 0;
+        engine->yShiftOffset = static_cast<int>(std::lround(c.toY - engine->iTotalY + fracY));
+        engine->RedrawTypeCurves(0, 1, true, engine->iClosestCurve);
+        ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        ASSERT_EQ(engine->iTotalX, c.toX + fracX);
+        ASSERT_EQ(engine->iTotalY, c.toY + fracY);
+        const TCMOVEMENT matched = engine->TCMovement[0];
+        const auto results = Box();
+        ASSERT_FALSE(results.empty());
+
+        for (int again = 0; again < 3; ++again) {
+            SCOPED_TRACE(again);
+            ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+            ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+            EXPECT_EQ(engine->iTotalX, c.toX + fracX);
+            EXPECT_EQ(engine->iTotalY, c.toY + fracY);
+            EXPECT_EQ(engine->TCMovement[0].fTotalX, matched.fTotalX);
+            EXPECT_EQ(engine->TCMovement[0].fTotalY, matched.fTotalY);
+            EXPECT_EQ(engine->TCMovement[0].iCurveNumber, matched.iCurveNumber);
+            EXPECT_EQ(Box(), results);
+        }
+
+        // A larger window: the same movement over more pixels; the move started again keeps it.
+        plot->SetClientSize(c.width + 301, c.height + 203);
+        engine->CreateTypeCurves(engine->CurrentGraph(), engine->lpTCFamilyTPR, true, 0);
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+            ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+            EXPECT_NEAR(engine->TCMovement[0].fTotalX, matched.fTotalX, 1e-12);
+            EXPECT_NEAR(engine->TCMovement[0].fTotalY, matched.fTotalY, 1e-12);
+        }
+        ASSERT_TRUE(engine->BackTypeCurve());  // the run ends
+        ASSERT_EQ(engine->iTCMatchStage, 0);
     }
 }
 

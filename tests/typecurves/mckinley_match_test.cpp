@@ -13,6 +13,7 @@
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "platform/plot/CHeadlessPlot.h"
 #include "solutions.h"
+#include "typecurves/force_dialogs.h"
 #include "typecurves/nearest_curve_dialogs.h"
 #include "typecurves/selection_dialogs.h"
 #include "typecurves/typecurve_fixture.h"
@@ -173,6 +174,43 @@ TEST_F(McKinleyMatch, DamageLowersTheNearWellboreValueAndLeavesTheStorage) {
     // Afterflow through the damaged zone reads a lower transmissibility than the formation's.
     EXPECT_LE(engine->TCMovement[0].dCurveValue, 1250.0);
     EXPECT_LT(Result(132), 0.5 * (1.0 + tol) * w.k);
+}
+
+// Cancel in the force dialog of a gas test leaves the McKinley plot's data as the search and the
+// results read them: time in minutes on y, the pressure change on x, on the plot as before.
+TEST_F(McKinleyMatch, CancelledForcingOfAGasTestKeepsTheTransposedData) {
+    const Well w;
+    Build(w);
+    engine->Reservoir.iFluidType = 1;
+    engine->iPseudoPressureType = 0;
+    LAYER& l = engine->Reservoir.lpLayers[0];
+    l.GasPVT.fGasFVF = 0.85;
+    l.GasPVT.fGasViscosity = 0.02;
+    l.GasPVT.fSystemCompress = w.ct;
+    Move(w.q * w.B / (5.6146 * w.C));
+    ASSERT_EQ(engine->iTCMatchStage, 1);
+    ASSERT_FALSE(engine->lpTypeCurveTPR.empty());
+    const TPRPtr table = engine->lpTypeCurveTPR[0];
+    const std::vector<double> dp = Column(*table, 0), minutes = Column(*table, 1);
+    const int closest = engine->iClosestCurve;
+    const GRAPH& graph = *engine->GraphAt(g);
+    ASSERT_EQ(graph.iNoOfDataSets, 1);
+    ASSERT_FALSE(graph.lpDataSets[0].lpPlotData.empty());
+    const COL_DATA* shown = graph.lpDataSets[0].lpPlotData[0].get();
+
+    presenter->SetScriptFor<CFrmTypeCurve10>("CFrmTypeCurve10",
+                                             [](CFrmTypeCurve10& f) { f.btn_Cancel.PerformClick(); });
+    engine->ForceParameter();
+    ASSERT_EQ(presenter->ShownDialogs().back(), "CFrmTypeCurve10");
+    ASSERT_FALSE(engine->lpTypeCurveTPR.empty());
+    EXPECT_EQ(Column(*engine->lpTypeCurveTPR[0], 0), dp);
+    EXPECT_EQ(Column(*engine->lpTypeCurveTPR[0], 1), minutes);
+    EXPECT_NEAR(minutes[0], std::log10(60.0) - 3.5, 1e-6);  // the first shut-in row, in minutes
+    ASSERT_EQ(graph.iNoOfDataSets, 1);
+    ASSERT_FALSE(graph.lpDataSets[0].lpPlotData.empty());
+    EXPECT_EQ(graph.lpDataSets[0].lpPlotData[0].get(), shown);
+    engine->SearchForClosestCurve();
+    EXPECT_EQ(engine->iClosestCurve, closest);
 }
 
 }  // namespace

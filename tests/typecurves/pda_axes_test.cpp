@@ -315,6 +315,43 @@ TEST_F(PDAGas, CartesianAxesByPressureTransform) {
     }
 }
 
+// On pressure squared the Cartesian axes take Zi; a layer without one takes the material
+// balance's, z(pi) of its z table or 1 without one, at the first build as at the next.
+TEST_F(PDAGas, CartesianAxesOnPressureSquaredTakeTheMaterialBalanceZi) {
+    engine->igPDATC = 2;
+    engine->iPseudoPressureType = 1;
+    const double T = 200.0 + 459.67, mu = 0.02;
+    struct Case {
+        const char* what;
+        std::vector<PUZVAL> z;
+        double zi;
+    };
+    const Case cases[] = {{"no z table", {}, 1.0},
+                          {"z table", {{1000.0, 0.015, 0.95}, {5000.0, 0.025, 0.85}}, 0.875}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer().GasPVT.fInitZFactor = 0.0;
+        layer().PUZTable.lpPUZVals = c.z;
+        layer().PUZTable.iPUZValues = static_cast<int>(c.z.size());
+        std::vector<std::vector<double>> builds;
+        for (int build = 0; build < 2; ++build) {
+            ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+            ASSERT_EQ(out->lNoOfDataRows, 60);
+            builds.push_back(Col(0));
+            const auto y = Col(1);
+            for (const int d : {1, 30, 60}) {
+                const double p = kPi - 10.0 * d, dm = (kPi * kPi - p * p) / 1.0e6;
+                EXPECT_NEAR(y[static_cast<std::size_t>(d - 1)] / (kQ / dm * 1422.0 * T * mu * c.zi / (1000.0 * 5.0 * kH)),
+                            1.0, 1e-12)
+                    << "build " << build << " day " << d;
+            }
+            EXPECT_DOUBLE_EQ(layer().GasPVT.fInitZFactor, c.zi);
+        }
+        for (std::size_t r = 0; r < builds[0].size(); ++r) EXPECT_GT(builds[0][r], 0.0) << r;
+        EXPECT_EQ(builds[0], builds[1]);
+    }
+}
+
 TEST_F(PDAGas, FailuresEmptyTheOutputAndLeaveTheLayer) {
     std::vector<double> five{1, 2, 3, 4, 5};
     auto prefill = [&] {

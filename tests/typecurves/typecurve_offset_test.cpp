@@ -103,6 +103,36 @@ TEST_F(TypeCurveOffsetTest, HandCalculatedOffsets) {
     }
 }
 
+// On pressure squared the offsets and the y match value take Zi; a layer without one takes the
+// material balance's, z at the layer pressure of its z table or 1 without one.
+TEST_F(TypeCurveOffsetTest, UnsetZiIsTheMaterialBalanceOne) {
+    Layer().RockProp.fRadialPerm = 25.0;
+    Layer().RockProp.fLayerPressure = 3000.0;
+    struct Case {
+        const char* what;
+        std::vector<PUZVAL> z;
+        double zi;
+    };
+    const Case zs[] = {{"no z table", {}, 1.0}, {"z table", {{2000.0, 0.0, 0.96}, {4000.0, 0.0, 0.88}}, 0.92}};
+    for (const int id : {3002, 3046}) {
+        for (const Case& z : zs) {
+            SCOPED_TRACE(std::to_string(id) + " " + z.what);
+            Stage(id, 1, 1);
+            Plot().iTimeAxis = 0;
+            Plot().fQ0 = 500.0;
+            Layer().PUZTable.lpPUZVals = z.z;
+            Layer().PUZTable.iPUZValues = static_cast<int>(z.z.size());
+            Layer().GasPVT.fInitZFactor = z.zi;
+            const double offset = Offset(25.0, kPermeability);
+            const double ym = engine->fCorrectYMatchPosition(-2.0, id);
+            ASSERT_TRUE(std::isfinite(offset));
+            Layer().GasPVT.fInitZFactor = 0.0;
+            EXPECT_DOUBLE_EQ(Offset(25.0, kPermeability), offset);
+            EXPECT_DOUBLE_EQ(engine->fCorrectYMatchPosition(-2.0, id), ym);
+        }
+    }
+}
+
 TEST_F(TypeCurveOffsetTest, ZeroValuesGiveNoFiniteOffset) {
     Layer().RockProp.fRadialPerm = 25.0;
     Stage(3001, 0, 0);
