@@ -194,8 +194,9 @@ struct McKinleyBuildUp {
                tcgen::StorageSkin(td / cd, cd * std::exp(2.0 * S), tcgen::Inversion::DeHoog).pd;
     }
     double BuildUp(double dt) const { return Drawdown(tp) - Drawdown(tp + dt) + Drawdown(dt); }
-    // The build-up is sampled at dt = 10^(-3.5 + 0.05 i) h.
-    std::string Data() const {
+    // The build-up is sampled at dt = 10^(-3.5 + 0.05 i) h, from dtFrom on; in oilfield or metric
+    // units.
+    std::string Data(bool bMetric = false, double dtFrom = 0.0) const {
         std::vector<double> t{0.0}, p{r.pi}, q{r.q};
         for (double e = -1.0; e < std::log10(tp) + 1e-9; e += 1.0) {
             t.push_back(std::pow(10.0, e));
@@ -205,11 +206,12 @@ struct McKinleyBuildUp {
         const double pwf = p.back();
         for (int i = 0; i <= 114; ++i) {
             const double dt = std::pow(10.0, -3.5 + 0.05 * i);
+            if (dt < dtFrom) continue;
             t.push_back(tp + dt);
             p.push_back(pwf + BuildUp(dt));
             q.push_back(0.0);
         }
-        return Csv(t, p, q);
+        return Csv(t, p, q, bMetric);
     }
 };
 

@@ -77,6 +77,28 @@ protected:
         request.curve = Num(circle.reD);
         Run(setup, request, false, "");
     }
+    // The McKinley match of a build-up without skin whose formation curve is T/F = 2500, in the
+    // user's units, from the build-up's row at dtFrom (hr) on: both stages on that curve, or with
+    // bEarlyOnly the early stage alone at its closest curve.
+    void MatchMcKinley(int system, double dtFrom = 0.0, bool bEarlyOnly = false) {
+        Units(system);
+        AnalysisSetup setup;
+        setup.test = ReadMeasuredTest(Write("mckinley.csv", mckinley.Data(system == 1, dtFrom)), {}, *units);
+        const Rock& r = mckinley.r;
+        setup.well.h = r.h, setup.well.phi = r.phi, setup.well.B = r.B, setup.well.mu = r.mu;
+        setup.well.ct = r.ct, setup.well.rw = r.rw;
+        MatchRequest request;
+        request.model = "1";
+        request.method = 1;
+        const std::string pm = Num(mckinley.PressureMatch() / (system == 1 ? kPsiToKPa : 1.0));
+        request.pressureMatch = std::stod(pm);
+        if (!bEarlyOnly) {
+            request.curve = "2500";
+            request.selectedPoint = 0.1;
+            request.nextStages = {"pressure-match=" + pm + " curve=2500"};
+        }
+        Run(setup, request, false, "");
+    }
     std::string AxisTitle(bool bX) const { return view->FindAxis(bX ? view->GetXAxisName(0) : view->GetYAxisName(0))->title; }
     const CHeadlessPlot::Channel* Channel(const std::string& prefix) const {
         for (const auto& c : view->Channels())
@@ -99,6 +121,7 @@ protected:
     }
 
     StorageSkinWell well;
+    McKinleyBuildUp mckinley;
     std::shared_ptr<CKorUtils> utils;
     std::unique_ptr<UserUnits> units;
     std::unique_ptr<Analysis> analysis;
@@ -255,6 +278,75 @@ TEST_F(PictureTest, EmptySearchWindowIsDrawnAndNoCurveCalledMatched) {
     auto has = [&](const std::string& t) { return std::find(lines.begin(), lines.end(), t) != lines.end(); };
     EXPECT_TRUE(has("  no closest curve, first curve LambdaE-2S=0.1 held"));
     EXPECT_TRUE(has("Note: stage 0 has no closest curve: no data point lay in its search window"));
+}
+
+// The McKinley plot holds the pressure change on x in the user's unit and the elapsed time in
+// minutes on y, in both unit systems: the data, the current stage's curve and the earlier stage's
+// curve drawn there, the curves on the data where they were matched, and no derivative (the plot
+// has none, nor the family).
+TEST_F(PictureTest, McKinleyPlotHasThePressureChangeOnXAndMinutesOnY) {
+    for (int system : {0, 1}) {
+        SCOPED_TRACE(system == 1 ? "metric" : "oilfield");
+        MatchMcKinley(system);
+        const double p = system == 1 ? kPsiToKPa : 1.0;
+        EXPECT_EQ(AxisTitle(true), system == 1 ? "Pressure change (kPa)" : "Pressure change (psi)");
+        EXPECT_EQ(AxisTitle(false), "Elapsed time (min)");
+        const auto* data = Channel("pressure change");
+        const auto* late = Channel("stage 1 curve T/F=2500");
+        const auto* early = Channel("stage 0 curve T/F=2500");
+        ASSERT_TRUE(data && late && early);
+        ASSERT_FALSE(data->x.empty());
+        const auto* derivative = Channel("pressure derivative");
+        EXPECT_TRUE(!derivative || derivative->x.empty());
+        EXPECT_EQ(Count("stage 0 derivative"), 0);
+        // Samples of the build-up: in the early search window (to 31.6 min), then in the late one.
+        struct Sample {
+            double dt;  // hr
+            const CHeadlessPlot::Channel* curve;
+        };
+        for (const Sample& s : {Sample{std::pow(10.0, -1.5), early}, Sample{std::pow(10.0, 0.5), late},
+                                Sample{std::pow(10.0, 2.2), late}}) {
+            SCOPED_TRACE(s.dt);
+            const double minutes = 60.0 * s.dt;
+            std::size_t i = 0;
+            for (std::size_t j = 1; j < data->y.size(); ++j)
+                if (std::abs(std::log(data->y[j] / minutes)) < std::abs(std::log(data->y[i] / minutes))) i = j;
+            EXPECT_NEAR(data->y[i] / minutes, 1.0, 1e-4);
+            EXPECT_NEAR(data->x[i] / (mckinley.BuildUp(s.dt) * p), 1.0, 1e-4);
+            const double on = At(*s.curve, data->x[i]);
+            EXPECT_LE(std::abs(view->GetYPositionToPixel(on, 0) - view->GetYPositionToPixel(data->y[i], 0)), 3)
+                << s.curve->name << " at " << on << " min";
+            const int py = view->GetYPositionToPixel(data->y[i], 0), px = view->GetXPositionToPixel(data->x[i], 0);
+            EXPECT_TRUE(py > view->GetPlotTop() && py < view->GetPlotTop() + view->GetPlotHeight());
+            EXPECT_TRUE(px > view->GetPlotLeft() && px < view->GetPlotLeft() + view->GetPlotWidth());
+        }
+    }
+}
+
+// A McKinley stage whose search window (0.1 to 31.6 minutes of the family's dt) held no data
+// point: its ends lie across the plot at those minutes on the time axis, in either unit system.
+TEST_F(PictureTest, McKinleyEmptySearchWindowLiesAtItsMinutes) {
+    for (int system : {0, 1}) {
+        SCOPED_TRACE(system == 1 ? "metric" : "oilfield");
+        MatchMcKinley(system, 1.0, true);
+        ASSERT_TRUE(report.stages.at(0).bNoClosest());
+        const auto* data = Channel("pressure change");
+        ASSERT_TRUE(data && !data->y.empty());
+        for (const auto& [name, minutes] : {std::pair{"stage 0 search window: no data point", 0.1},
+                                            std::pair{"stage 0 search window: no data point (end)", std::sqrt(1000.0)}}) {
+            const auto* line = Channel(name);
+            ASSERT_NE(line, nullptr) << name;
+            ASSERT_FALSE(line->y.empty());
+            const double at = minutes;
+            EXPECT_TRUE(std::all_of(line->y.begin(), line->y.end(), [at](double y) { return std::abs(y / at - 1.0) < 1e-9; }))
+                << name << ": " << line->y.front();
+            // Across the plot along the pressure change, below the first data point's time.
+            EXPECT_LE(*std::min_element(line->x.begin(), line->x.end()), *std::min_element(data->x.begin(), data->x.end()));
+            const int py = view->GetYPositionToPixel(at, 0);
+            EXPECT_LE(py, view->GetPlotTop() + view->GetPlotHeight()) << name;
+            EXPECT_GT(py, view->GetYPositionToPixel(*std::min_element(data->y.begin(), data->y.end()), 0)) << name;
+        }
+    }
 }
 
 // The production-data curves: the axes and the legend name the material-balance time in days and

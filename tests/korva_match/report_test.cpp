@@ -206,6 +206,46 @@ TEST_F(ReportTest, ProductionDataReportNamesWhatEachPlotHolds) {
     }
 }
 
+// The McKinley plot holds the pressure change itself (not per unit rate) on x and the elapsed
+// time in minutes on y, whatever the time function of the log-log plot: the match point gives
+// the same storage on every time function and in both unit systems, and the JSON names the axes
+// and the time match as they are.
+TEST_F(ReportTest, McKinleyPlotIsThePressureChangeAgainstMinutes) {
+    McKinleyBuildUp m;
+    struct Case {
+        const char* time;
+        bool bMetric;
+    };
+    for (const Case& c : {Case{"agarwal", false}, Case{"elapsed", false}, Case{"superposition", false},
+                          Case{"agarwal", true}, Case{"superposition", true}}) {
+        SCOPED_TRACE(std::string(c.time) + (c.bMetric ? " metric" : " oilfield"));
+        const double kpa = c.bMetric ? Rock::kKiloPascal : 1.0;
+        const std::string pm = Num(m.PressureMatch() / kpa);
+        std::vector<std::string> args = m.r.Args(c.bMetric);
+        args.insert(args.begin(), Write("mckinley.csv", m.Data(c.bMetric)));
+        args.insert(args.end(), {"--json", "--time-function", c.time, "--model", "1", "--method", "1", "--pressure-match", pm,
+                                 "--curve", "2500", "--selected-point", "0.1", "--next-stage",
+                                 "pressure-match=" + pm + " curve=2500"});
+        const RunResult r = Run(args);
+        ASSERT_EQ(r.code, kExitOk) << r.err << r.out;
+        const nlohmann::json j = ParseJson(r.out);
+        const double C = m.C() * (c.bMetric ? Rock::kCubicMetre / Rock::kKiloPascal : 1.0);
+        EXPECT_NEAR(ResultValue(j, "C") / C, 1.0, 0.005) << r.out;
+        EXPECT_NEAR(ResultValue(j, "kf") / m.r.k, 1.0, 0.01) << r.out;
+        EXPECT_EQ(j["plot_x"]["quantity"], "pressure change");
+        EXPECT_EQ(j["plot_x"]["unit"], c.bMetric ? "kPa" : "psi");
+        EXPECT_EQ(j["plot_y"]["quantity"], "Elapsed time");
+        EXPECT_EQ(j["plot_y"]["unit"], "min");
+        for (const auto& s : j["stages"]) {
+            EXPECT_EQ(s["pressure_match"]["unit"], c.bMetric ? "1/kPa" : "1/psi");
+            EXPECT_NEAR(s["pressure_match"]["value"].get<double>() * kpa / m.PressureMatch(), 1.0, 0.005);
+            // The family's dt over the plot's, both in minutes: the stages move along the pressure only.
+            EXPECT_EQ(s["time_match"]["unit"], "min/min");
+            EXPECT_EQ(s["time_match"]["value"].get<double>(), 1.0);
+        }
+    }
+}
+
 // A double-porosity match of the transition alone reads lambda with the layer's skin, and says
 // so; once the radial stage is matched after it, lambda takes that stage's skin and no note is
 // left.

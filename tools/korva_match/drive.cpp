@@ -700,6 +700,8 @@ Report RunMatch(Analysis& analysis, const AnalysisSetup& setup, const MatchReque
     for (const ModelPlan& p : ModelPlans(e))
         if (p.code == *model) r.model = p.name;
     if (!request.productionData.empty()) r.model += " (production data)";
+    // The McKinley plot holds the pressure change on the elapsed time, transposed.
+    else if (e.IsMcKinley(*model, request.method)) r.plotY = McKinleyPlotY(units);
     analysis.BuildTypeCurvePlot(setup.time, kMatchWindowWidth, kMatchWindowHeight, ProductionDataKind(request.productionData));
     DriveMatch(analysis, request, *model, units, r);
     return r;

@@ -19,6 +19,7 @@
 #include "platform/plot/CHeadlessPlot.h"
 #include "support/missing_value.h"
 #include "support/net_format.h"
+#include "typecurves/overlay.h"
 
 namespace korva::match {
 
@@ -48,23 +49,29 @@ struct Series {
     std::vector<double> x, y;  // user values on log axes
 };
 
+// What converts a plot's internal values to the user's units: the pressure axis's factor, on y,
+// or on x on the McKinley plot (the time is in hours or minutes in either unit system).
+struct AxisFactors {
+    double x = 1.0, y = 1.0;
+};
+
 // A log-log column pair (base-10 logarithms, internal units) in user units, shifted by a movement
 // in decades (x right, y down).
-Series LogSeries(const std::vector<double>& lx, const std::vector<double>& ly, double dx, double dy, double factor) {
+Series LogSeries(const std::vector<double>& lx, const std::vector<double>& ly, double dx, double dy, AxisFactors k) {
     Series s;
     s.x.reserve(std::min(lx.size(), ly.size()));
     s.y.reserve(std::min(lx.size(), ly.size()));
     for (std::size_t i = 0; i < lx.size() && i < ly.size(); ++i) {
         if (IsMissing(lx[i]) || IsMissing(ly[i])) continue;
-        s.x.push_back(std::pow(10.0, lx[i] + dx));
-        s.y.push_back(std::pow(10.0, ly[i] - dy) * factor);
+        s.x.push_back(std::pow(10.0, lx[i] + dx) * k.x);
+        s.y.push_back(std::pow(10.0, ly[i] - dy) * k.y);
     }
     return s;
 }
 
-// The pressure change (column cy) and its derivative (cd) of a table of logarithms over column
-// cx, in user units, each row's time converted once for both.
-std::pair<Series, Series> LogSeriesPair(CKorvaGlobalData& e, TPR_DATA& t, int cx, int cy, int cd, double factor) {
+// The pressure change (column cy) and its derivative (cd, none when out of range) of a table of
+// logarithms over column cx, in user units, each row's x converted once for both.
+std::pair<Series, Series> LogSeriesPair(CKorvaGlobalData& e, TPR_DATA& t, int cx, int cy, int cd, AxisFactors k) {
     Series p, d;
     const std::int64_t rows = std::max<std::int64_t>(0, t.lNoOfDataRows);
     auto valid = [&](int c) { return c >= 0 && c < t.iNoOfDataColumns; };
@@ -88,9 +95,9 @@ std::pair<Series, Series> LogSeriesPair(CKorvaGlobalData& e, TPR_DATA& t, int cx
             break;
         for (std::size_t i = 0; i < lx.size(); ++i) {
             if (IsMissing(lx[i]) || (IsMissing(ly[i]) && IsMissing(ld[i]))) continue;
-            const double x = std::pow(10.0, lx[i]);
-            if (!IsMissing(ly[i])) p.x.push_back(x), p.y.push_back(std::pow(10.0, ly[i]) * factor);
-            if (!IsMissing(ld[i])) d.x.push_back(x), d.y.push_back(std::pow(10.0, ld[i]) * factor);
+            const double x = std::pow(10.0, lx[i]) * k.x;
+            if (!IsMissing(ly[i])) p.x.push_back(x), p.y.push_back(std::pow(10.0, ly[i]) * k.y);
+            if (!IsMissing(ld[i])) d.x.push_back(x), d.y.push_back(std::pow(10.0, ld[i]) * k.y);
         }
     }
     return {std::move(p), std::move(d)};
@@ -402,14 +409,26 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     // What the axes hold: the type-curve plot's, else the log-log plot's.
     const PlotQuantity& q = bTypeCurvePlot ? r.plotY : r.loglogY;
     const double f = q.factor;
+    // The McKinley plot holds the pressure change on x and the elapsed time in minutes on y; its
+    // family's x is that time, its curves' values run along x.
+    const bool bTransposed = bTypeCurvePlot && e.IsMcKinley(e.iModel, e.iMethod);
+    const AxisFactors k = bTransposed ? AxisFactors{f, 1.0} : AxisFactors{1.0, f};
+    std::string xUnit = q.xUnit, yTitle = Capitalised(q.name), yUnit = q.unit;
     if (bTypeCurvePlot) {
-        // The type-curve plot: its data table (time function, pressure change, derivative).
+        // The type-curve plot: its data table (time function, pressure change, derivative; on the
+        // McKinley plot the pressure change and the time, without a derivative).
         view = analysis.TypeCurveView();
         if (!view) return false;
         TPR_DATA& data = *e.lpTypeCurveTPR[0];
-        std::tie(pic.pressure, pic.derivative) = LogSeriesPair(e, data, 0, 1, 4, f);
-        if (!q.xName.empty()) xTitle = Capitalised(q.xName);
-        else if (!graph->arrAXIS[0].szText.empty()) xTitle = graph->arrAXIS[0].szText;
+        std::tie(pic.pressure, pic.derivative) = LogSeriesPair(e, data, 0, 1, bTransposed ? -1 : 4, k);
+        if (bTransposed) {
+            xTitle = Capitalised(q.name), xUnit = q.unit;
+            yTitle = kMcKinleyTimeName, yUnit = kMcKinleyTimeUnit;
+        } else if (!q.xName.empty()) {
+            xTitle = Capitalised(q.xName);
+        } else if (!graph->arrAXIS[0].szText.empty()) {
+            xTitle = graph->arrAXIS[0].szText;
+        }
     } else {
         view->AddXAxis("X1", true);
         view->AddYAxis("Y1", true);
@@ -432,7 +451,8 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
         const auto fx = TableColumn(e, fam, 0);
         const bool pd = e.iPdCurves != 2, derivative = e.iDeriv == 2 && e.iPdCurves != 0;
         auto curve = [&](int c, bool bDerivative) {
-            return LogSeries(fx, TableColumn(e, fam, bDerivative ? n + 1 + c : c + 1), mx, my, f);
+            const auto values = TableColumn(e, fam, bDerivative ? n + 1 + c : c + 1);
+            return bTransposed ? LogSeries(values, fx, mx, my, k) : LogSeries(fx, values, mx, my, k);
         };
         if (pd) pic.matchedPd = curve(e.iClosestCurve, false);
         if (derivative) pic.matchedDerivative = curve(e.iClosestCurve, true);
@@ -457,23 +477,22 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
             ++earlier;
             TPR_DATA& t = *e.lpDupTCTPR[s];
             const auto tx = TableColumn(e, t, 0);
-            // The table holds the family's curves, then their derivatives.
-            const int half = t.iNoOfDataColumns / 2;
+            // The shown columns, each marked as a curve or a derivative, against column 0 (on the
+            // McKinley plot the shown curve's values there, its times in the column).
             for (int c = 1; c < t.iNoOfDataColumns && c < static_cast<int>(t.lpColData.size()); ++c)
-                if (t.lpColData[static_cast<std::size_t>(c)] && (t.lpColData[static_cast<std::size_t>(c)]->iPlotData & 0x8000))
-                    pic.fixed.push_back({stage, c > half, LogSeries(tx, TableColumn(e, t, c), 0.0, 0.0, f)});
+                if (const COL_DATA* col = t.lpColData[static_cast<std::size_t>(c)].get(); col && (col->iPlotData & 0x8000))
+                    pic.fixed.push_back({stage, bIsDrawnDerivative(col->iPlotData), LogSeries(tx, TableColumn(e, t, c), 0.0, 0.0, k)});
         }
     }
 
     // The search windows of the stages that held no data point, each shown at its two ends: on the
-    // plot's time axis (y on the McKinley plot, in the data's scale there).
+    // plot's time axis (y on the McKinley plot), in its hours or minutes.
     struct EmptyWindow {
         std::string name;
         double from, to;
     };
     std::vector<EmptyWindow> empty;
-    const bool bTimeOnY = e.IsMcKinley(e.iModel, e.iMethod);
-    const double timeScale = bTimeOnY ? f : 1.0;
+    const bool bTimeOnY = bTransposed;
     if (r.matched && bTypeCurvePlot)
         for (const StageMatch& s : r.stages) {
             const std::string stage = "stage " + std::to_string(s.stage);
@@ -489,7 +508,7 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     constexpr double kWindowReach = 4.0;  // decades beyond the data's frame
     const double lo0 = bTimeOnY ? frame.ylo : frame.xlo, hi0 = bTimeOnY ? frame.yhi : frame.xhi;
     for (const EmptyWindow& w : empty) {
-        const auto [a, b] = Decades(w.from * timeScale, w.to * timeScale);
+        const auto [a, b] = Decades(w.from, w.to);
         double& lo = bTimeOnY ? frame.ylo : frame.xlo;
         double& hi = bTimeOnY ? frame.yhi : frame.xhi;
         lo = std::max(std::min(lo, a), lo0 - kWindowReach);
@@ -500,8 +519,8 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     view->ClearTexts();
     const std::string ax = view->GetXAxisName(0), ay = view->GetYAxisName(0);
     const bool bDerivative = !pic.derivative.x.empty();
-    view->SetAxisTitle(ax, xTitle + " (" + q.xUnit + ")");
-    view->SetAxisTitle(ay, Capitalised(q.name) + (bDerivative ? " and derivative" : "") + " (" + q.unit + ")");
+    view->SetAxisTitle(ax, xTitle + " (" + xUnit + ")");
+    view->SetAxisTitle(ay, yTitle + (bDerivative ? " and derivative" : "") + " (" + yUnit + ")");
     view->SetTitle(r.well + ", test period " + std::to_string(r.testPeriod) + " (" + r.testKind + "): " +
                    (pic.bMatched ? r.model + ", type-curve match" : "log-log plot"));
     std::pair<int, int> size = SetFrame(*view, frame, 0);
@@ -545,7 +564,7 @@ bool WritePlotPng(const std::string& path, Analysis& analysis, const Report& r, 
     std::vector<Series> windowLines;
     windowLines.reserve(2 * empty.size());  // the owners below point into it
     for (const EmptyWindow& w : empty)
-        for (const double at : {w.from * timeScale, w.to * timeScale}) {
+        for (const double at : {w.from, w.to}) {
             constexpr int kSteps = 40;
             const double a = bTimeOnY ? frame.xlo : frame.ylo, b = bTimeOnY ? frame.xhi : frame.yhi;
             std::vector<double> across, along(kSteps + 1, at);

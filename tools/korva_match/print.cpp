@@ -270,8 +270,13 @@ void PrintJson(std::ostream& out, const Report& r, const UserUnits& units) {
     if (r.bRateStep) j["rate"]["quantity"] = "rate change dq";
     j["loglog_points"] = r.loglogPoints;
     j["time_function"] = r.timeName;
-    j["plot_x"] = {{"quantity", r.plotY.xName.empty() ? r.timeName : r.plotY.xName}, {"unit", r.plotY.xUnit}};
-    j["plot_y"] = {{"quantity", r.plotY.name}, {"unit", r.plotY.unit}};
+    if (r.plotY.bTransposed) {
+        j["plot_x"] = {{"quantity", r.plotY.name}, {"unit", r.plotY.unit}};
+        j["plot_y"] = {{"quantity", kMcKinleyTimeName}, {"unit", kMcKinleyTimeUnit}};
+    } else {
+        j["plot_x"] = {{"quantity", r.plotY.xName.empty() ? r.timeName : r.plotY.xName}, {"unit", r.plotY.xUnit}};
+        j["plot_y"] = {{"quantity", r.plotY.name}, {"unit", r.plotY.unit}};
+    }
     const MatchRequest& g = r.given;
     Json given = {{"model", g.model}, {"method", g.method}};
     if (g.stage >= 0) given["stage"] = g.stage;  // else the model's first

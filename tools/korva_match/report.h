@@ -75,7 +75,8 @@ std::optional<std::string> CheckMatchRequest(const MatchRequest& request);
 // over the pressure change. `factor` takes an internal value to the user's units; `rate` is the
 // internal rate change the pressure change is divided by (1 when it is not); `matchFactor` takes
 // the pressure match (user units) to the family's y over the internal plot y. The x is the time
-// function's in hours, or on the production-data curves `xName` in `xUnit`.
+// function's in hours, or on the production-data curves `xName` in `xUnit`; on the McKinley plot
+// (`bTransposed`) the pressure change is on x and the elapsed time in minutes on y.
 struct PlotQuantity {
     std::string name = "pressure change";
     std::string unit;
@@ -87,8 +88,13 @@ struct PlotQuantity {
     bool bPerRate = false;
     double matchFactor = 1.0;
     std::string matchUnit, timeMatchUnit = "1/hr";  // units of the pressure and time matches
+    bool bTransposed = false;
 };
 PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange, bool bProductionData = false);
+// The McKinley plot: the pressure change itself, whatever the time function of the log-log plot.
+PlotQuantity McKinleyPlotY(const UserUnits& units);
+inline constexpr const char* kMcKinleyTimeName = "Elapsed time";
+inline constexpr const char* kMcKinleyTimeUnit = "min";
 
 // One result as the results box shows it, in the user's units.
 struct ResultLine {

@@ -71,6 +71,14 @@ PlotQuantity PlotY(const UserUnits& units, TimeFunction time, double rateChange,
     return y;
 }
 
+PlotQuantity McKinleyPlotY(const UserUnits& units) {
+    PlotQuantity y = PlotY(units, TimeFunction::kElapsed, 0.0);
+    y.bTransposed = true;
+    // The family's dt over the plot's, both in minutes.
+    y.timeMatchUnit = std::string(kMcKinleyTimeUnit) + "/" + kMcKinleyTimeUnit;
+    return y;
+}
+
 std::vector<StageMatch> ReadStages(Analysis& analysis, int model, const UserUnits& /*units*/, const PlotQuantity& y,
                                    const std::map<int, std::string>& labels) {
     CKorvaGlobalData& e = analysis.Engine();
