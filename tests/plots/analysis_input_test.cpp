@@ -191,6 +191,32 @@ TEST_F(AnalysisInputPlotTest, SamePlotWhereverTheRateHistorySits) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// A pressure edited through the store, then the table validated again and the plot rebuilt: on
+// the time functions measured from the initial pressure the plot is a fresh engine's on the
+// edited table.
+TEST_F(AnalysisInputPlotTest, EditedInitialPressureReachesThePlot) {
+    TestRows edited = Rows(false);
+    edited.p[0] += 100.0;  // the pressure at rest, -0.5 h
+    for (int tf : {8, 9, 10}) {
+        SCOPED_TRACE(tf);
+        auto e = Engine(Rows(false));
+        const int g = LogLog(*e, 2, tf);
+        const std::vector<double> p{edited.p[0]};
+        const int col = 1;
+        ASSERT_TRUE(e->bPutRowData(*e->GetAnalysisTPR(), 0, 0, 1, std::span<const int>(&col, 1), p));
+        ASSERT_TRUE(e->bValidateTPRforAnalysis(false));
+        e->InitialiseAnalysisPlot(7);
+        auto fresh = Engine(edited);
+        const int gf = LogLog(*fresh, 2, tf);
+        EXPECT_EQ(e->GraphAt(g)->fP0, edited.p[0]);
+        Snapshot s = Take(*e, g), f = Take(*fresh, gf);
+        ASSERT_EQ(s.values.size(), 3u);
+        s.testTPR = f.testTPR = nullptr;
+        EXPECT_EQ(s, f);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(AnalysisInputPlotTest, NewLogLogPlotOfABuildUpStartsOnElapsedTime) {
     // A plot starts on time function 0 and keeps it while the validity table allows it, as elapsed
     // time is for a build-up; only a time function invalid for the test type moves to the default.
