@@ -30,7 +30,9 @@
 // the start of the test period (time fTime of flow period s, pressure of the last analysis row at
 // or before it: without one the period cannot be analysed); the rows after it are the period's
 // analysis rows. In this table the rate of a row is the rate that flowed over the interval ending
-// at it, so the pivot row carries the rate of flow period s - 1.
+// at it, so the pivot row carries the rate of flow period s - 1. Its flow periods are those of
+// the analysis table, on the clock of its column 0 (pseudo time when applied): the rate history
+// as it is, with the changes inside a widened period at their own times.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -589,8 +591,9 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
 }
 
 // Gas pseudo time: t_a = integral of (mu ct)(pi) / (mu ct)(p) dt, by trapezoids from the first
-// row, with mu and ct from the UCt table of layer 0 and pi the current layer's pressure. Only for
-// gas with the pseudo-time option on and a filled table; otherwise the times stay as they are.
+// row, with mu and ct from the UCt table of layer 0 and pi the current layer's pressure, for the
+// rows and the start times of the table's flow periods. Only for gas with the pseudo-time option
+// on and a filled table; otherwise the times stay as they are.
 bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
     if (!bPseudoTimeApplies() || t.lNoOfDataRows < 1) return true;
     const UCTTABLE& table = Reservoir.lpLayers[0].UCtTable;
@@ -616,8 +619,23 @@ bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
         ta[r] = ta[r - 1] + 0.5 * (w + wPrev) * (time[r] - time[r - 1]);
         wPrev = w;
     }
+    // The flow periods onto the same clock, so that the rate changes inside the period stay where
+    // they are among the rows: between two rows by the pseudo time of those rows, after the last
+    // at its rate.
+    std::vector<FLOW_PERIOD> periods = t.lpFlowPeriods;
+    const double wLast = std::isfinite(wPrev) && wPrev > 0.0 ? wPrev : 1.0;
+    std::size_t r = 0;
+    for (FLOW_PERIOD& fp : periods) {
+        while (r < time.size() && time[r] < fp.fTime) ++r;
+        if (r < time.size() && time[r] == fp.fTime) fp.fTime = ta[r];
+        else if (r == 0) fp.fTime = ta[0] - (time[0] - fp.fTime);
+        else if (r < time.size()) fp.fTime = ta[r - 1] + (fp.fTime - time[r - 1]) * (ta[r] - ta[r - 1]) / (time[r] - time[r - 1]);
+        else fp.fTime = ta.back() + (fp.fTime - time.back()) * wLast;
+    }
     int c0 = 0;
-    return bPutRowData(t, 0, static_cast<std::int64_t>(ta.size()) - 1, 1, std::span<const int>(&c0, 1), ta);
+    if (!bPutRowData(t, 0, static_cast<std::int64_t>(ta.size()) - 1, 1, std::span<const int>(&c0, 1), ta)) return false;
+    t.lpFlowPeriods = std::move(periods);
+    return true;
 }
 
 void CKorvaGlobalData::CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr) {

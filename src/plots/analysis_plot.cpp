@@ -191,7 +191,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
         if (base.need == TimeNeed::kProducingTime && !(history.tp > 0.0))
             return refuse("ST_ANALYSISPLOT_NOPRODUCINGTIME", {period});
         if (base.need == TimeNeed::kRateChange && columns.AnalysisRows() > 0 &&
-            PivotRateChange(columns.rate, columns.pivot) == 0.0)
+            PivotRateChange(columns) == 0.0)
             return refuse("ST_ANALYSISPLOT_NORATECHANGE", {period});
         periodTables.push_back(lpTestTPR);
     }

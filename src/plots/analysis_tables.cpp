@@ -107,6 +107,22 @@ void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const
     RememberLogLogRows(e, out, std::move(key));
 }
 
+// The steps of the rate history of a test-period table: its flow periods up to the last of its
+// test period (their start times on the table's time scale), when they are those of its pivot.
+void ReadRateSteps(const TPR_DATA& t, std::vector<RateStep>& steps) {
+    steps.clear();
+    if (t.iTestPeriod < 0 || t.iTestPeriod >= std::min<int>(t.iNoOfTestPeriods, static_cast<int>(t.tpTestPeriod.size())))
+        return;
+    const TEST_PERIOD& tp = t.tpTestPeriod[static_cast<std::size_t>(t.iTestPeriod)];
+    const int n = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
+    if (tp.iStartFlowPeriod != t.lPivotPoint || tp.iEndFlowPeriod < tp.iStartFlowPeriod || tp.iEndFlowPeriod >= n) return;
+    steps.reserve(static_cast<std::size_t>(tp.iEndFlowPeriod) + 1);
+    for (int k = 0; k <= tp.iEndFlowPeriod; ++k) {
+        const FLOW_PERIOD& fp = t.lpFlowPeriods[static_cast<std::size_t>(k)];
+        steps.push_back({fp.fTime, IsMissing(fp.fRate) ? 0.0 : fp.fRate});
+    }
+}
+
 }  // namespace
 
 void SetLogLogOrigin(LogLogOptions& options, const TestPeriodColumns& tp, bool bFromInitialPressure) {
@@ -148,6 +164,7 @@ bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, Eff
     }
     for (double& q : columns.rate)
         if (IsMissing(q)) q = 0.0;
+    ReadRateSteps(t, columns.steps);
     if (e.iPseudoPressureType != 0) {
         if (!e.bCheckPressureTransform()) return false;
         for (double& p : columns.pressure)

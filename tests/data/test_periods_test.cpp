@@ -391,6 +391,21 @@ TEST_F(AnalysisTest, GasPseudoTime) {
     EXPECT_GT(t[5], 5.0 / 1.5);
     ASSERT_TRUE(engine.bCreateTestPeriodTPR(0, 0));  // without the flag: real time
     EXPECT_EQ(Column(*engine.lpTestTPR, 0)[5], 5.0);
+
+    // A period widened over a shut-in a host put between rows 4 and 5: the table's flow periods
+    // run on its clock, the shut-in between the pseudo times of those rows.
+    a->lpFlowPeriods = {FLOW_PERIOD{false, 5000, 100, 0.0, 6, 0, {}, false}, FLOW_PERIOD{true, 4960, 0, 4.5, 5, 0, {}, false}};
+    a->iNoOfFlowPeriods = 2;
+    ASSERT_TRUE(engine.bValidateTPRforAnalysis(false));
+    a->tpTestPeriod[0].iEndFlowPeriod = 1;
+    ASSERT_TRUE(engine.bCreateTestPeriodTPR(0, 1));
+    t = Column(*engine.lpTestTPR, 0);
+    ASSERT_EQ(t.size(), 11u);
+    ASSERT_EQ(engine.lpTestTPR->lpFlowPeriods.size(), 2u);
+    EXPECT_EQ(engine.lpTestTPR->lpFlowPeriods[0].fTime, t[0]);
+    EXPECT_DOUBLE_EQ(engine.lpTestTPR->lpFlowPeriods[1].fTime, 0.5 * (t[4] + t[5]));
+    EXPECT_LT(t[5], 5.0);
+    EXPECT_EQ(a->lpFlowPeriods[1].fTime, 4.5);  // the analysis table's stay in hours
 }
 
 TEST_F(AnalysisTest, DestroyShiftsTheWellSlots) {
