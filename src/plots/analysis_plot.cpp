@@ -181,6 +181,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
         const std::string period = std::to_string(tp + 1);
         if (base.need != TimeNeed::kNone && analysis->bgTemporaryRate) return refuse("ST_ANALYSISTPR_NORATECOLUMN");
         if (!bCreateTestPeriodTPR(tp, 1)) return refuse("ST_TPRFP_ERROR5");
+        if (lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1 <= 0) return refuse("ST_ANALYSISPLOT_NODATA", {period});
         // the checks read the rows up to the first after the pivot
         TestPeriodColumns columns;
         EffectiveHistory history;

@@ -322,6 +322,10 @@ TEST_F(AnalysisInputPlotTest, InputItCannotPlotIsRefusedAndChangesNothing) {
     };
     TestRows noInitialPressure = Rows(false);
     noInitialPressure.p[0] = kNone;
+    // 50 STB/d from 3 h on, shut in on the last row: test period 3 has no row after its start
+    TestRows lastRowShutIn = Rows(true);
+    for (std::size_t r = 0; r < lastRowShutIn.t.size(); ++r)
+        if (lastRowShutIn.t[r] >= 5.0) lastRowShutIn.q[r] = lastRowShutIn.t[r] < 10.0 ? 50.0 : 0.0;
     const Case cases[] = {
         {"test period 5 of 3", Rows(false), true, 2, 0, [](CKorvaGlobalData& e, GRAPH&) { e.iAnalysisTP[0] = 4; }, 7,
          "ST_ANALYSISTPR_ERROR6", ""},
@@ -344,6 +348,8 @@ TEST_F(AnalysisInputPlotTest, InputItCannotPlotIsRefusedAndChangesNothing) {
          "ST_ANALYSISPLOT_NORATECHANGE", "1"},
         {"from the initial pressure without one", noInitialPressure, true, 2, 0,
          [](CKorvaGlobalData&, GRAPH& g) { g.iTimeAxis = 8; }, 7, "ST_ANALYSISTPR_NOREFPRESSURE", "3"},
+        {"a period without data", lastRowShutIn, true, 1, 0, [](CKorvaGlobalData& e, GRAPH&) { e.iAnalysisTP[0] = 2; }, 7,
+         "ST_ANALYSISPLOT_NODATA", "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
