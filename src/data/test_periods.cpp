@@ -629,7 +629,8 @@ bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
         while (r < time.size() && time[r] < fp.fTime) ++r;
         if (r < time.size() && time[r] == fp.fTime) fp.fTime = ta[r];
         else if (r == 0) fp.fTime = ta[0] - (time[0] - fp.fTime);
-        else if (r < time.size()) fp.fTime = ta[r - 1] + (fp.fTime - time[r - 1]) * (ta[r] - ta[r - 1]) / (time[r] - time[r - 1]);
+        else if (r < time.size())
+            fp.fTime = ta[r - 1] + (fp.fTime - time[r - 1]) * (ta[r] - ta[r - 1]) / (time[r] - time[r - 1]);
         else fp.fTime = ta.back() + (fp.fTime - time.back()) * wLast;
     }
     int c0 = 0;

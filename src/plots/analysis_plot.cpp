@@ -181,7 +181,8 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
         const std::string period = std::to_string(tp + 1);
         if (base.need != TimeNeed::kNone && analysis->bgTemporaryRate) return message("ST_ANALYSISTPR_NORATECOLUMN");
         if (!bCreateTestPeriodTPR(tp, 1)) return message("ST_TPRFP_ERROR5");
-        if (lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1 <= 0) return message("ST_ANALYSISPLOT_NODATA", {period});
+        if (lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1 <= 0)
+            return message("ST_ANALYSISPLOT_NODATA", {period});
         // the checks read the rows up to the first after the pivot
         TestPeriodColumns columns;
         EffectiveHistory history;
@@ -216,7 +217,8 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
             else if (iPlotType == kPlotTypeSemilog) bMade = bFillSemilogTable(*this, *table, graph->iTimeAxis);
             else bMade = bFillCartesianRows(*this, *table);
         }
-        if (bMade && iPlotType == kPlotTypeLogLog) bMade = bFillDerivatives(*this, *table, *table, kLogLogDerivativeColumn, true, dL);
+        if (bMade && iPlotType == kPlotTypeLogLog)
+            bMade = bFillDerivatives(*this, *table, *table, kLogLogDerivativeColumn, true, dL);
         if (!bMade) return message("ST_TPRFP_ERROR5");
         for (auto& col : table->lpColData) col->iPlotData = 0;
 

@@ -127,11 +127,12 @@ LogLogOptions OptionsOf(LogLogTime time, SuperpositionRange range = Superpositio
 // test period (their start times on the table's time scale), when they are those of its pivot.
 void ReadRateSteps(const TPR_DATA& t, std::vector<RateStep>& steps) {
     steps.clear();
-    if (t.iTestPeriod < 0 || t.iTestPeriod >= std::min<int>(t.iNoOfTestPeriods, static_cast<int>(t.tpTestPeriod.size())))
-        return;
+    const int periods = std::min<int>(t.iNoOfTestPeriods, static_cast<int>(t.tpTestPeriod.size()));
+    if (t.iTestPeriod < 0 || t.iTestPeriod >= periods) return;
     const TEST_PERIOD& tp = t.tpTestPeriod[static_cast<std::size_t>(t.iTestPeriod)];
     const int n = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
-    if (tp.iStartFlowPeriod != t.lPivotPoint || tp.iEndFlowPeriod < tp.iStartFlowPeriod || tp.iEndFlowPeriod >= n) return;
+    if (tp.iStartFlowPeriod != t.lPivotPoint || tp.iEndFlowPeriod < tp.iStartFlowPeriod || tp.iEndFlowPeriod >= n)
+        return;
     steps.reserve(static_cast<std::size_t>(tp.iEndFlowPeriod) + 1);
     for (int k = 0; k <= tp.iEndFlowPeriod; ++k) {
         const FLOW_PERIOD& fp = t.lpFlowPeriods[static_cast<std::size_t>(k)];
