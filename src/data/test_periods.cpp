@@ -8,6 +8,11 @@
 //   has widened period k over later flow periods (iEndFlowPeriod > k), which it keeps. Without a rate
 //   column the table is one flow period at a temporary constant rate of 1, starting at its first
 //   pressure (bgTemporaryRate).
+// - flow periods the engine built (those in lpBuiltFlowPeriods) are built again from the rates at
+//   every validation. Periods a host set are kept while every row that takes part and carries a
+//   rate lies in a period of that rate (a row exactly at a period's start may also carry the rate
+//   before it, 0 before the first period), and refused when their start times do not rise or one
+//   lies after the data; a period's pressure always comes from the rows.
 //
 // Classification of a test period k, by its rate q and the rate q' of the flow period before it:
 //   test class 1 (slug, set by the user)   -> 5 slug or impulse test
@@ -25,7 +30,9 @@
 // the start of the test period (time fTime of flow period s, pressure of the last analysis row at
 // or before it: without one the period cannot be analysed); the rows after it are the period's
 // analysis rows. In this table the rate of a row is the rate that flowed over the interval ending
-// at it, so the pivot row carries the rate of flow period s - 1.
+// at it, so the pivot row carries the rate of flow period s - 1. Its flow periods are those of
+// the analysis table, on the clock of its column 0 (pseudo time when applied): the rate history
+// as it is, with the changes inside a widened period at their own times.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -164,15 +171,42 @@ BuiltFlowPeriods BuildFlowPeriods(const AnalysisColumns& a) {
 }
 
 // The rule every set of flow periods must keep, built or stored: 1 to 10,000 periods whose start
-// times exist and rise.
-bool bFlowPeriodsValid(const std::vector<FLOW_PERIOD>& fps, int n) {
+// times exist, rise and lie within the data (none after `lastTime`, the last row that takes part).
+bool bFlowPeriodsValid(const std::vector<FLOW_PERIOD>& fps, int n,
+                       double lastTime = std::numeric_limits<double>::infinity()) {
     if (n <= 0 || n > kMaxTestPeriods || n > static_cast<int>(fps.size())) return false;
     for (int k = 0; k < n; ++k) {
         const double t = fps[static_cast<std::size_t>(k)].fTime;
-        if (IsMissing(t) || !std::isfinite(t)) return false;
+        if (IsMissing(t) || !std::isfinite(t) || t > lastTime) return false;
         if (k > 0 && !(t > fps[static_cast<std::size_t>(k) - 1].fTime)) return false;
     }
     return true;
+}
+
+// Whether the first n periods of `a` have the start times and rates, bit for bit, of `b`.
+bool bSameSteps(const std::vector<FLOW_PERIOD>& a, int n, const std::vector<FLOW_PERIOD>& b) {
+    if (n < 0 || static_cast<std::size_t>(n) != b.size() || a.size() < b.size()) return false;
+    for (std::size_t k = 0; k < b.size(); ++k)
+        if (std::bit_cast<std::uint64_t>(a[k].fTime) != std::bit_cast<std::uint64_t>(b[k].fTime) ||
+            std::bit_cast<std::uint64_t>(a[k].fRate) != std::bit_cast<std::uint64_t>(b[k].fRate))
+            return false;
+    return true;
+}
+
+// The pressure of each period from the rows: the last pressure at or before its start, missing
+// when there is none.
+void TakePeriodPressures(const AnalysisColumns& a, std::vector<FLOW_PERIOD>& fps, int n) {
+    std::size_t r = 0;
+    double last = kMissingValue;
+    for (int k = 0; k < n; ++k) {
+        FLOW_PERIOD& fp = fps[static_cast<std::size_t>(k)];
+        for (; r < a.time.size(); ++r) {
+            if (!bUsable(a, r)) continue;
+            if (a.time[r] > fp.fTime) break;
+            last = a.pressure[r];
+        }
+        fp.fPressure = last;
+    }
 }
 
 // Whether a table's own flow periods still agree with its rate column: every row that takes part
@@ -197,8 +231,12 @@ bool bFlowPeriodsAgreeWithRates(const AnalysisColumns& a, const std::vector<FLOW
     return true;
 }
 
+// The periods built from the rates become the table's, remembered as the engine's own (the copy
+// is made first: a failure leaves the table as it was).
 void CommitFlowPeriods(TPR_DATA& tpr, std::vector<FLOW_PERIOD>&& periods, bool bRate) {
+    std::vector<FLOW_PERIOD> built = periods;
     tpr.lpFlowPeriods = std::move(periods);
+    tpr.lpBuiltFlowPeriods = std::move(built);
     tpr.iNoOfFlowPeriods = static_cast<int>(tpr.lpFlowPeriods.size());
     tpr.bgTemporaryRate = !bRate;
 }
@@ -282,24 +320,29 @@ bool CKorvaGlobalData::bValidateTPRforAnalysis(bool bAuto) {
         if (used == 0) return fail("ST_ANALYSISTPR_ERROR2");
         if (withPressure == 0) return fail("ST_ANALYSISTPR_NOPRESSURE");
 
-        // flow periods: built from the rates (or a temporary constant rate without a rate column)
-        // unless the table holds its own that still agree with its rates; either way checked by
-        // one rule
+        // Flow periods: those the engine built (or a temporary constant rate without a rate
+        // column) are built again from the rates, so that they follow every edit as a table that
+        // never had periods gets them. Periods a host set are checked by the same rule and kept
+        // while they agree with the rates, each with its pressure taken from the rows again.
         int nfp = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
-        if (nfp > 0 && !t.bgTemporaryRate) {
-            if (!bFlowPeriodsValid(t.lpFlowPeriods, nfp)) return fail("ST_ANALYSISTPR_ERROR3");
-            if (!bFlowPeriodsAgreeWithRates(c, t.lpFlowPeriods, nfp)) nfp = 0;  // rates edited since: rebuilt
+        const bool bOwn = nfp > 0 && bSameSteps(t.lpFlowPeriods, nfp, t.lpBuiltFlowPeriods);
+        bool bBuild = nfp <= 0 || t.bgTemporaryRate || bOwn;
+        if (!bBuild) {
+            if (!bFlowPeriodsValid(t.lpFlowPeriods, nfp, last)) return fail("ST_ANALYSISTPR_ERROR3");
+            bBuild = !bFlowPeriodsAgreeWithRates(c, t.lpFlowPeriods, nfp);  // rates edited since
         }
-        if (nfp <= 0 || t.bgTemporaryRate) {
+        if (bBuild) {
             if (c.bRate && withRate == 0) return fail("ST_ANALYSISTPR_NORATES");
             BuiltFlowPeriods built = BuildFlowPeriods(c);
             if (built.bTooMany || !bFlowPeriodsValid(built.periods, static_cast<int>(built.periods.size())))
                 return fail("ST_ANALYSISTPR_ERROR3");
+            // shown when the periods change, so once for a table that is not edited
+            const bool bNew = !(bOwn && bSameSteps(t.lpFlowPeriods, nfp, built.periods));
             CommitFlowPeriods(t, std::move(built.periods), c.bRate);
-            // shown when the periods are built, so once for a table
-            if (built.bRateGap && objKorUtils) objKorUtils->bHandleError(kMsgNotice, "ST_ANALYSISTPR_RATEGAP");
+            if (built.bRateGap && bNew && objKorUtils) objKorUtils->bHandleError(kMsgNotice, "ST_ANALYSISTPR_RATEGAP");
         } else {
             t.iNoOfFlowPeriods = nfp;
+            TakePeriodPressures(c, t.lpFlowPeriods, nfp);
         }
 
         ClassifyTestPeriods(t);
@@ -548,8 +591,9 @@ bool CKorvaGlobalData::bCreateTestPeriodTPR(int iTestPeriod, int iFlag) {
 }
 
 // Gas pseudo time: t_a = integral of (mu ct)(pi) / (mu ct)(p) dt, by trapezoids from the first
-// row, with mu and ct from the UCt table of layer 0 and pi the current layer's pressure. Only for
-// gas with the pseudo-time option on and a filled table; otherwise the times stay as they are.
+// row, with mu and ct from the UCt table of layer 0 and pi the current layer's pressure, for the
+// rows and the start times of the table's flow periods. Only for gas with the pseudo-time option
+// on and a filled table; otherwise the times stay as they are.
 bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
     if (!bPseudoTimeApplies() || t.lNoOfDataRows < 1) return true;
     const UCTTABLE& table = Reservoir.lpLayers[0].UCtTable;
@@ -575,8 +619,24 @@ bool CKorvaGlobalData::ApplyPseudoTime(TPR_DATA& t) {
         ta[r] = ta[r - 1] + 0.5 * (w + wPrev) * (time[r] - time[r - 1]);
         wPrev = w;
     }
+    // The flow periods onto the same clock, so that the rate changes inside the period stay where
+    // they are among the rows: between two rows by the pseudo time of those rows, after the last
+    // at its rate.
+    std::vector<FLOW_PERIOD> periods = t.lpFlowPeriods;
+    const double wLast = std::isfinite(wPrev) && wPrev > 0.0 ? wPrev : 1.0;
+    std::size_t r = 0;
+    for (FLOW_PERIOD& fp : periods) {
+        while (r < time.size() && time[r] < fp.fTime) ++r;
+        if (r < time.size() && time[r] == fp.fTime) fp.fTime = ta[r];
+        else if (r == 0) fp.fTime = ta[0] - (time[0] - fp.fTime);
+        else if (r < time.size())
+            fp.fTime = ta[r - 1] + (fp.fTime - time[r - 1]) * (ta[r] - ta[r - 1]) / (time[r] - time[r - 1]);
+        else fp.fTime = ta.back() + (fp.fTime - time.back()) * wLast;
+    }
     int c0 = 0;
-    return bPutRowData(t, 0, static_cast<std::int64_t>(ta.size()) - 1, 1, std::span<const int>(&c0, 1), ta);
+    if (!bPutRowData(t, 0, static_cast<std::int64_t>(ta.size()) - 1, 1, std::span<const int>(&c0, 1), ta)) return false;
+    t.lpFlowPeriods = std::move(periods);
+    return true;
 }
 
 void CKorvaGlobalData::CalculateEffectiveHistory(double& tp, double& q0, TPR_DATA& tpr) {

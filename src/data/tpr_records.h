@@ -57,8 +57,10 @@ public:
 // - rows flagged excluded (0x80) and rows without a time take no part at all.
 // FLOW_PERIOD k of the table starts at the time of the row where its rate begins and lasts to the
 // start of period k + 1 (the last one to the end of the data); its fPressure is the last pressure
-// at or before its start (missing when there is none). The test-period table built from it
-// (lpTestTPR) holds rates the other way round, each row the rate over the interval ending at it
+// at or before its start (missing when there is none), taken from the rows at every validation.
+// Periods the engine built follow the rate column exactly; periods a host set are kept while
+// they agree with it (data/test_periods.cpp). The test-period table built from it (lpTestTPR)
+// holds rates the other way round, each row the rate over the interval ending at it
 // (plots/time_functions.h).
 
 // One constant-rate step of the rate history.
@@ -110,6 +112,9 @@ public:
     bool bgTemporaryRate = false;
     std::vector<std::shared_ptr<COL_DATA>> lpColData;  // shared with the plot datasets that show them
     std::vector<FLOW_PERIOD> lpFlowPeriods;
+    // The flow periods as the engine last built them from the rate column: while lpFlowPeriods
+    // hold the same start times and rates, they are the engine's own (not a host's).
+    std::vector<FLOW_PERIOD> lpBuiltFlowPeriods;
     std::vector<TEST_PERIOD> tpTestPeriod;  // 10,000 entries from construction
     bool isOverWrite = false;
     // Stamp of the table's contents: taken anew, from one process-wide sequence, at its creation

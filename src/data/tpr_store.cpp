@@ -569,6 +569,7 @@ bool CKorvaGlobalData::bDestroyTPR(TPRPtr& tpr) try {
     t.iDataFile.reset();  // closes and deletes ".rdf"
     t.iFlagFile.reset();  // and ".dfl"
     t.lpFlowPeriods.clear();
+    t.lpBuiltFlowPeriods.clear();
     t.iNoOfFlowPeriods = 0;
     t.tpTestPeriod.assign(kMaxTestPeriods, TEST_PERIOD{});
     t.iNoOfTestPeriods = 0;

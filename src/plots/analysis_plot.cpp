@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -80,20 +81,6 @@ void Widen(CKorvaGlobalData& e, TPR_DATA& t, int col, double& lo, double& hi) {
     hi = std::max(hi, b);
 }
 
-// Fills a log-log table by the plot's time function (log-log and type-curve time codes).
-void FillLogLogTable(CKorvaGlobalData& e, TPR_DATA& table, int iTimeAxis, int i) {
-    e.bLoglogUsePi = iTimeAxis == 8 || iTimeAxis == 9 || iTimeAxis == 10;
-    switch (iTimeAxis) {
-        case 1: case 2: e.CalculateLogLogAgarwal(table); break;
-        case 3: case 10: e.CalculateLogLogGSUP(table, 0); break;
-        case 7: case 9: e.CalculateLogLogGSUPTP(table); break;
-        case 5: case 6: e.CalculateLogLogGSUP(table, 2); break;
-        case 4: e.CalculateLogLogGSUP(table, 1); break;
-        default: e.CalculateLogLogDeltaTime(table, i); break;
-    }
-    e.bLoglogUsePi = false;
-}
-
 // Semilog rows: column 0 the base-10 logarithm of the time function (0 elapsed time, 1 Horner
 // time, 2 Agarwal time, otherwise superposition time over the whole history), column 1 the
 // transformed pressure, column 2 the source row.
@@ -162,49 +149,53 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
     if (!bCheckPressureTransform()) return;
     CurrentPlotScope scope(iCurrentPlot, iPlot);
 
-    // The time function the plot gets, and whether the history of every analysed test period
-    // can give it; a refusal leaves the plots, their time functions and lpTestTPR as they were.
+    // The time function the plot gets, whether the history of every analysed test period can give
+    // it, and the new tables of the plot: all made before the plot is touched. A refusal or a
+    // failure (memory or disk running out) leaves the plots, their time functions and lpTestTPR
+    // as they were.
     std::vector<int> savedTimeAxes;
     for (const auto& g : lpAnalysisPlots->Graphs) savedTimeAxes.push_back(g ? g->iTimeAxis : 0);
-    const TPRPtr savedTestTPR = lpTestTPR;
-    auto refuse = [&](const char* key, std::vector<std::string> args = {}) {
-        for (std::size_t k = 0; k < savedTimeAxes.size(); ++k)
-            if (lpAnalysisPlots->Graphs[k]) lpAnalysisPlots->Graphs[k]->iTimeAxis = savedTimeAxes[k];
-        lpTestTPR = savedTestTPR;
-        message(key, std::move(args));
-    };
+    struct Restore {
+        CKorvaGlobalData& e;
+        const std::vector<int>& timeAxes;
+        TPRPtr testTPR;
+        GRAPH& graph;
+        double constants[4];  // the plot constants the tables set on the graph
+        bool bArmed = true;
+        ~Restore() {
+            if (!bArmed) return;
+            for (std::size_t k = 0; k < timeAxes.size() && k < e.lpAnalysisPlots->Graphs.size(); ++k)
+                if (e.lpAnalysisPlots->Graphs[k]) e.lpAnalysisPlots->Graphs[k]->iTimeAxis = timeAxes[k];
+            e.lpTestTPR = std::move(testTPR);
+            graph.fT0 = constants[0];
+            graph.fP0 = constants[1];
+            graph.fQ0 = constants[2];
+            graph.fTp = constants[3];
+        }
+    } restore{*this, savedTimeAxes, lpTestTPR, *graph, {graph->fT0, graph->fP0, graph->fQ0, graph->fTp}};
     ValidateTimeFunction();
     const TimeBase base = TimeBaseOf(iPlotType, graph->iTimeAxis);
     std::vector<TPRPtr> periodTables;
     for (int i = 0; i < iNoAnalysisTP; ++i) {
         const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
         const std::string period = std::to_string(tp + 1);
-        if (base.need != TimeNeed::kNone && analysis->bgTemporaryRate) return refuse("ST_ANALYSISTPR_NORATECOLUMN");
-        if (!bCreateTestPeriodTPR(tp, 1)) return refuse("ST_TPRFP_ERROR5");
+        if (base.need != TimeNeed::kNone && analysis->bgTemporaryRate) return message("ST_ANALYSISTPR_NORATECOLUMN");
+        if (!bCreateTestPeriodTPR(tp, 1)) return message("ST_TPRFP_ERROR5");
+        if (lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1 <= 0)
+            return message("ST_ANALYSISPLOT_NODATA", {period});
         // the checks read the rows up to the first after the pivot
         TestPeriodColumns columns;
         EffectiveHistory history;
         if (!bReadTestPeriodColumns(*this, columns, history, lpTestTPR->lPivotPoint + 2))
-            return refuse("ST_TPRFP_ERROR5");
+            return message("ST_TPRFP_ERROR5");
         if (base.bFromInitialPressure && IsMissing(columns.pressure[0]))
-            return refuse("ST_ANALYSISTPR_NOREFPRESSURE", {period});
+            return message("ST_ANALYSISTPR_NOREFPRESSURE", {period});
         if (base.need == TimeNeed::kProducingTime && !(history.tp > 0.0))
-            return refuse("ST_ANALYSISPLOT_NOPRODUCINGTIME", {period});
-        if (base.need == TimeNeed::kRateChange && columns.AnalysisRows() > 0 &&
-            PivotRateChange(columns.rate, columns.pivot) == 0.0)
-            return refuse("ST_ANALYSISPLOT_NORATECHANGE", {period});
+            return message("ST_ANALYSISPLOT_NOPRODUCINGTIME", {period});
+        if (base.need == TimeNeed::kRateChange && columns.AnalysisRows() > 0 && PivotRateChange(columns) == 0.0)
+            return message("ST_ANALYSISPLOT_NORATECHANGE", {period});
         periodTables.push_back(lpTestTPR);
     }
-
-    // The plot shows the analysed test periods: its old tables and datasets go.
-    DropDatasetTables(*graph, *list);
-    TRX_PurgeDataSets(0);
-    if (iPlotType == kPlotTypeLogLog) graph->igLoglogDataset = -1;
-    if (iPlotType == kPlotTypeSemilog) graph->igSemilogDataset = -1;
-    if (iPlotType == kPlotTypeCartesian) graph->igCartesianDataset = -1;
-    graph->arriTestPeriod.fill(0);
-    std::copy_n(iAnalysisTP.begin(), iNoAnalysisTP, graph->arriTestPeriod.begin());
-    graph->iNoofTestPeriod = iNoAnalysisTP;
 
     const std::string pressureName =
         analysis->iPressureColumn >= 0 && analysis->iPressureColumn < static_cast<int>(analysis->lpColData.size()) &&
@@ -214,19 +205,21 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
     const double dL = fSmoothingConsts.size() > 1 ? fSmoothingConsts[1] : 0.0;
     double xLo = -kMissingValue, xHi = kMissingValue, yLo = -kMissingValue, yHi = kMissingValue;
 
+    std::vector<TPRPtr> tables;
     for (int i = 0; i < iNoAnalysisTP; ++i) {
         const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
         lpTestTPR = periodTables[static_cast<std::size_t>(i)];
         const std::int64_t rows = std::max<std::int64_t>(lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1, 0);
         TPRPtr table;
-        if (!bCreateWorkingTPR(table, rows, iPlotType == kPlotTypeLogLog ? kLogLogColumnCount : 3)) break;
-        if (iPlotType == kPlotTypeLogLog) {
-            FillLogLogTable(*this, *table, graph->iTimeAxis, i);
-        } else if (iPlotType == kPlotTypeSemilog) {
-            if (!bFillSemilogTable(*this, *table, graph->iTimeAxis)) break;
-        } else {
-            CalculateCartesianConstant(*table);
+        bool bMade = bCreateWorkingTPR(table, rows, iPlotType == kPlotTypeLogLog ? kLogLogColumnCount : 3) && table;
+        if (bMade) {
+            if (iPlotType == kPlotTypeLogLog) bMade = bFillLogLogRows(*this, *table, graph->iTimeAxis, i);
+            else if (iPlotType == kPlotTypeSemilog) bMade = bFillSemilogTable(*this, *table, graph->iTimeAxis);
+            else bMade = bFillCartesianRows(*this, *table);
         }
+        if (bMade && iPlotType == kPlotTypeLogLog)
+            bMade = bFillDerivatives(*this, *table, *table, kLogLogDerivativeColumn, true, dL);
+        if (!bMade) return message("ST_TPRFP_ERROR5");
         for (auto& col : table->lpColData) col->iPlotData = 0;
 
         COL_DATA& value = *table->lpColData[1];
@@ -236,7 +229,6 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
             value.iDataType = kColumnTypePressureChange;
             table->lpColData[3]->iDataType = kColumnTypePressureChange;
             table->lpColData[3]->iPlotData = kColumnHidden;
-            CalculateDerivatives(*table, *table, kLogLogDerivativeColumn, true, dL);
             COL_DATA& derivative = *table->lpColData[kLogLogDerivativeColumn];
             SetDataName(derivative.szDataName, pressureName + " Derivative", tp);
             derivative.iDataType = kColumnTypeDerivative;
@@ -247,24 +239,52 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
         }
         Widen(*this, *table, 0, xLo, xHi);
         Widen(*this, *table, 1, yLo, yHi);
-
-        list->push_back(table);
-        const int n = static_cast<int>(list->size()) - 1;
-        if (iPlotType == kPlotTypeLogLog) iCurrentLogLogTP = n;
-        if (iPlotType == kPlotTypeSemilog) iCurrentSemiLogTP = n;
-        if (iPlotType == kPlotTypeCartesian) iCurrentCartesianTP = n;
-        TRX_AddDatasetToPlot(iPlotType, iPlot, table, GetIndexesforPlot(table));
+        tables.push_back(std::move(table));
     }
 
-    SetXAxisLabel(iPlot);
-    SetYAxisLabel(iPlot);
-    constexpr int kLogBits = kAxisLog | kAxisLogValues;
-    const bool xLog = iPlotType != kPlotTypeCartesian;
-    const bool yLog = iPlotType == kPlotTypeLogLog;
-    graph->arrAXIS[0].iflags = xLog ? (graph->arrAXIS[0].iflags | kLogBits) : (graph->arrAXIS[0].iflags & ~kLogBits);
-    graph->arrAXIS[1].iflags = yLog ? (graph->arrAXIS[1].iflags | kLogBits) : (graph->arrAXIS[1].iflags & ~kLogBits);
-    SetRange(*this, iPlotType, 0, xLo, xHi, xLog);
-    SetRange(*this, iPlotType, 1, yLo, yHi, yLog);
+    // The plot shows the new tables in place of its old ones. What this changes is copied first,
+    // so that memory running out part way puts it back as it was.
+    static_assert(std::is_nothrow_move_assignable_v<GRAPH>);
+    GRAPH savedGraph = *graph;
+    std::vector<TPRPtr> savedList = *list;
+    const int savedCurrent[] = {iCurrentLogLogTP, iCurrentSemiLogTP, iCurrentCartesianTP};
+    try {
+        DropDatasetTables(*graph, *list);
+        TRX_PurgeDataSets(0);
+        if (iPlotType == kPlotTypeLogLog) graph->igLoglogDataset = -1;
+        if (iPlotType == kPlotTypeSemilog) graph->igSemilogDataset = -1;
+        if (iPlotType == kPlotTypeCartesian) graph->igCartesianDataset = -1;
+        graph->arriTestPeriod.fill(0);
+        std::copy_n(iAnalysisTP.begin(), iNoAnalysisTP, graph->arriTestPeriod.begin());
+        graph->iNoofTestPeriod = iNoAnalysisTP;
+        for (const TPRPtr& table : tables) {
+            list->push_back(table);
+            const int n = static_cast<int>(list->size()) - 1;
+            if (iPlotType == kPlotTypeLogLog) iCurrentLogLogTP = n;
+            if (iPlotType == kPlotTypeSemilog) iCurrentSemiLogTP = n;
+            if (iPlotType == kPlotTypeCartesian) iCurrentCartesianTP = n;
+            TRX_AddDatasetToPlot(iPlotType, iPlot, table, GetIndexesforPlot(table));
+        }
+
+        SetXAxisLabel(iPlot);
+        SetYAxisLabel(iPlot);
+        constexpr int kLogBits = kAxisLog | kAxisLogValues;
+        const bool xLog = iPlotType != kPlotTypeCartesian;
+        const bool yLog = iPlotType == kPlotTypeLogLog;
+        graph->arrAXIS[0].iflags = xLog ? (graph->arrAXIS[0].iflags | kLogBits) : (graph->arrAXIS[0].iflags & ~kLogBits);
+        graph->arrAXIS[1].iflags = yLog ? (graph->arrAXIS[1].iflags | kLogBits) : (graph->arrAXIS[1].iflags & ~kLogBits);
+        SetRange(*this, iPlotType, 0, xLo, xHi, xLog);
+        SetRange(*this, iPlotType, 1, yLo, yHi, yLog);
+    } catch (...) {
+        *graph = std::move(savedGraph);
+        *list = std::move(savedList);
+        iCurrentLogLogTP = savedCurrent[0];
+        iCurrentSemiLogTP = savedCurrent[1];
+        iCurrentCartesianTP = savedCurrent[2];
+        throw;
+    }
+    // The plot keeps its time function and constants; lpTestTPR is the last period's table.
+    restore.bArmed = false;
 } catch (const std::exception& x) {
     ReportCommandFailure(*this, x);
 }

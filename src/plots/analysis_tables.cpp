@@ -36,14 +36,15 @@ int TimeColumnType(CKorvaGlobalData& e) {
 }
 
 // The log-log rows of a time function that reads each row alone, made and written a paging block
-// of rows at a time: the test-period table's rows are not copied whole.
-void FillLogLogByBlocks(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, std::vector<std::uint64_t> key,
-                        const char* szTimeKey, int iTimeType) {
-    if (!e.lpTestTPR || out.iNoOfDataColumns < 3) return;
+// of rows at a time: the test-period table's rows are not copied whole. False when the store
+// refused a read or a write.
+bool bFillLogLogByBlocks(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, std::vector<std::uint64_t> key,
+                         const char* szTimeKey, int iTimeType) {
+    if (!e.lpTestTPR || out.iNoOfDataColumns < 3) return false;
     TPR_DATA& t = *e.lpTestTPR;
     // The rows up to the first after the pivot give the origin and the rate change at the pivot.
     TestPeriodColumns head;
-    if (!bReadTestPeriodColumns(e, head, options.history, std::int64_t{t.lPivotPoint} + 2, true)) return;
+    if (!bReadTestPeriodColumns(e, head, options.history, std::int64_t{t.lPivotPoint} + 2, true)) return false;
     const std::size_t origin = e.bLoglogUsePi ? 0 : head.pivot;
     SetLogLogOrigin(options, head, e.bLoglogUsePi);
     const double t0 = head.time[origin], p0 = head.pressure[origin];
@@ -61,7 +62,7 @@ void FillLogLogByBlocks(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions option
         std::span<double> ts(time.data(), rows), ps(pressure.data(), rows), ss(source.data(), rows);
         if (!e.bGetRowData(t, a, b, 1, 0, ts) || !e.bGetRowData(t, a, b, 1, pCol, ps) ||
             (bSources && !e.bGetRowData(t, a, b, 1, kSourceRowColumn, ss)))
-            return;
+            return false;
         for (std::size_t k = 0; k < rows; ++k) {
             double p = ps[k];
             if (e.iPseudoPressureType != 0 && !IsMissing(p)) p = e.fTransformPressure(p);
@@ -71,40 +72,72 @@ void FillLogLogByBlocks(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions option
         }
         for (int c = 0; c < 3; ++c) {
             const std::span<const double> values = c == 0 ? ts : c == 1 ? ps : ss;
-            if (!e.bPutRowData(out, i, i + n - 1, 1, std::span<const int>(&c, 1), values)) return;
+            if (!e.bPutRowData(out, i, i + n - 1, 1, std::span<const int>(&c, 1), values)) return false;
         }
     }
-    if (out.lNoOfDataRows > m && !e.bTruncateTPR(out, m)) return;
+    if (out.lNoOfDataRows > m && !e.bTruncateTPR(out, m)) return false;
     NameColumns(e, out, szTimeKey, iTimeType);
     SetPlotConstants(e, t0, p0, options.history);
     RememberLogLogRows(e, out, std::move(key));
+    return true;
 }
 
 // Fills `out` with the log-log rows of lpTestTPR under the time function of `options`. With
 // bLoglogUsePi the first row of the table is the origin of time and pressure change; otherwise a
-// superposition time is the equivalent time in hours that a match reads.
-void FillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const char* szTimeKey, int iTimeType) {
+// superposition time is the equivalent time in hours that a match reads. False when the rows could
+// not be made.
+bool bFillLogLog(CKorvaGlobalData& e, TPR_DATA& out, LogLogOptions options, const char* szTimeKey, int iTimeType) {
     std::vector<std::uint64_t> key = LogLogRowsKey(e, options);
     if (bCopyRememberedLogLogRows(e, out, key)) {
         NameColumns(e, out, szTimeKey, iTimeType);
-        return;
+        return true;
     }
-    if (bLogLogRowByRow(options)) {
-        FillLogLogByBlocks(e, out, options, std::move(key), szTimeKey, iTimeType);
-        return;
-    }
+    if (bLogLogRowByRow(options)) return bFillLogLogByBlocks(e, out, options, std::move(key), szTimeKey, iTimeType);
     TestPeriodColumns tp;
     const bool bSuperposition = options.time == LogLogTime::kSuperposition || options.time == LogLogTime::kSuperpositionTp;
-    if (!bReadTestPeriodColumns(e, tp, options.history, -1, !bSuperposition)) return;
+    if (!bReadTestPeriodColumns(e, tp, options.history, -1, !bSuperposition)) return false;
     const std::size_t origin = e.bLoglogUsePi ? 0 : tp.pivot;
     SetLogLogOrigin(options, tp, e.bLoglogUsePi);
     const double t0 = tp.time[origin], p0 = tp.pressure[origin];
     const LogLogColumns rows = BuildLogLogColumns(std::move(tp), options);
     const std::vector<double>* cols[] = {&rows.logTime, &rows.logDp, &rows.source};
-    if (!bWriteAnalysisColumns(e, out, cols)) return;
+    if (!bWriteAnalysisColumns(e, out, cols)) return false;
     NameColumns(e, out, szTimeKey, iTimeType);
     SetPlotConstants(e, t0, p0, options.history);
     RememberLogLogRows(e, out, std::move(key));
+    return true;
+}
+
+// The working table of analysed test period number iTestPeriod, when lpTestTPR is not it.
+bool bTestPeriodTableOf(CKorvaGlobalData& e, int iTestPeriod) {
+    if (iTestPeriod < 0 || iTestPeriod >= e.iNoAnalysisTP || iTestPeriod >= static_cast<int>(e.iAnalysisTP.size()))
+        return true;
+    const int tp = e.iAnalysisTP[static_cast<std::size_t>(iTestPeriod)];
+    return (e.lpTestTPR && e.lpTestTPR->iTestPeriod == tp) || e.bCreateTestPeriodTPR(tp, 1);
+}
+
+LogLogOptions OptionsOf(LogLogTime time, SuperpositionRange range = SuperpositionRange::kWholeHistory) {
+    LogLogOptions o;
+    o.time = time;
+    o.range = range;
+    return o;
+}
+
+// The steps of the rate history of a test-period table: its flow periods up to the last of its
+// test period (their start times on the table's time scale), when they are those of its pivot.
+void ReadRateSteps(const TPR_DATA& t, std::vector<RateStep>& steps) {
+    steps.clear();
+    const int periods = std::min<int>(t.iNoOfTestPeriods, static_cast<int>(t.tpTestPeriod.size()));
+    if (t.iTestPeriod < 0 || t.iTestPeriod >= periods) return;
+    const TEST_PERIOD& tp = t.tpTestPeriod[static_cast<std::size_t>(t.iTestPeriod)];
+    const int n = std::min<int>(t.iNoOfFlowPeriods, static_cast<int>(t.lpFlowPeriods.size()));
+    if (tp.iStartFlowPeriod != t.lPivotPoint || tp.iEndFlowPeriod < tp.iStartFlowPeriod || tp.iEndFlowPeriod >= n)
+        return;
+    steps.reserve(static_cast<std::size_t>(tp.iEndFlowPeriod) + 1);
+    for (int k = 0; k <= tp.iEndFlowPeriod; ++k) {
+        const FLOW_PERIOD& fp = t.lpFlowPeriods[static_cast<std::size_t>(k)];
+        steps.push_back({fp.fTime, IsMissing(fp.fRate) ? 0.0 : fp.fRate});
+    }
 }
 
 }  // namespace
@@ -148,6 +181,7 @@ bool bReadTestPeriodColumns(CKorvaGlobalData& e, TestPeriodColumns& columns, Eff
     }
     for (double& q : columns.rate)
         if (IsMissing(q)) q = 0.0;
+    ReadRateSteps(t, columns.steps);
     if (e.iPseudoPressureType != 0) {
         if (!e.bCheckPressureTransform()) return false;
         for (double& p : columns.pressure)
@@ -172,44 +206,63 @@ bool bWriteAnalysisColumns(CKorvaGlobalData& e, TPR_DATA& out, std::span<const s
     return out.lNoOfDataRows <= static_cast<std::int64_t>(m) || e.bTruncateTPR(out, static_cast<std::int64_t>(m));
 }
 
+bool bFillLogLogRows(CKorvaGlobalData& e, TPR_DATA& out, int iTimeAxis, int iTestPeriod) {
+    struct UsePi {
+        bool& b;
+        ~UsePi() { b = false; }
+    } usePi{e.bLoglogUsePi};
+    e.bLoglogUsePi = iTimeAxis == 8 || iTimeAxis == 9 || iTimeAxis == 10;
+    switch (iTimeAxis) {
+        case 1: case 2:
+            return bFillLogLog(e, out, OptionsOf(LogLogTime::kAgarwal), "ST_AXISLABEL_AGARWAL", TimeColumnType(e));
+        case 3: case 10:
+            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperposition), "ST_AXISLABEL_SUPER", 0);
+        case 7: case 9:
+            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperpositionTp), "ST_AXISLABEL_SUPER", 0);
+        case 5: case 6:
+            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperposition, SuperpositionRange::kUpToPivot),
+                               "ST_AXISLABEL_SUPER", 0);
+        case 4:
+            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperposition, SuperpositionRange::kAfterPivot),
+                               "ST_AXISLABEL_SUPER", 0);
+        default:
+            return bTestPeriodTableOf(e, iTestPeriod) &&
+                   bFillLogLog(e, out, LogLogOptions{}, "ST_AXISLABEL_DT", TimeColumnType(e));
+    }
+}
+
+bool bFillCartesianRows(CKorvaGlobalData& e, TPR_DATA& out) {
+    TestPeriodColumns tp;
+    EffectiveHistory h;
+    if (!bReadTestPeriodColumns(e, tp, h)) return false;
+    const CartesianColumns rows = BuildCartesianColumns(tp);
+    const std::vector<double>* cols[] = {&rows.elapsed, &rows.pressure, &rows.source};
+    if (!bWriteAnalysisColumns(e, out, cols)) return false;
+    NameColumns(e, out, "ST_AXISLABEL_DT", TimeColumnType(e));
+    SetPlotConstants(e, tp.time[tp.pivot], tp.pressure[tp.pivot], h);
+    return true;
+}
+
 void CKorvaGlobalData::CalculateLogLogDeltaTime(TPR_DATA& out, int iTestPeriod) {
     // The working table of that analysed test period, when it is not built already.
-    if (iTestPeriod >= 0 && iTestPeriod < iNoAnalysisTP && iTestPeriod < static_cast<int>(iAnalysisTP.size())) {
-        const int tp = iAnalysisTP[static_cast<std::size_t>(iTestPeriod)];
-        if ((!lpTestTPR || lpTestTPR->iTestPeriod != tp) && !bCreateTestPeriodTPR(tp, 1)) return;
-    }
-    FillLogLog(*this, out, LogLogOptions{}, "ST_AXISLABEL_DT", TimeColumnType(*this));
+    if (!bTestPeriodTableOf(*this, iTestPeriod)) return;
+    bFillLogLog(*this, out, LogLogOptions{}, "ST_AXISLABEL_DT", TimeColumnType(*this));
 }
 
 void CKorvaGlobalData::CalculateLogLogAgarwal(TPR_DATA& out) {
-    LogLogOptions o;
-    o.time = LogLogTime::kAgarwal;
-    FillLogLog(*this, out, o, "ST_AXISLABEL_AGARWAL", TimeColumnType(*this));
+    bFillLogLog(*this, out, OptionsOf(LogLogTime::kAgarwal), "ST_AXISLABEL_AGARWAL", TimeColumnType(*this));
 }
 
 void CKorvaGlobalData::CalculateLogLogGSUP(TPR_DATA& out, int iFlag) {
     if (iFlag < 0 || iFlag > 2) return;
-    LogLogOptions o;
-    o.time = LogLogTime::kSuperposition;
-    o.range = static_cast<SuperpositionRange>(iFlag);
-    FillLogLog(*this, out, o, "ST_AXISLABEL_SUPER", 0);
+    bFillLogLog(*this, out, OptionsOf(LogLogTime::kSuperposition, static_cast<SuperpositionRange>(iFlag)),
+                "ST_AXISLABEL_SUPER", 0);
 }
 
 void CKorvaGlobalData::CalculateLogLogGSUPTP(TPR_DATA& out) {
-    LogLogOptions o;
-    o.time = LogLogTime::kSuperpositionTp;
-    FillLogLog(*this, out, o, "ST_AXISLABEL_SUPER", 0);
+    bFillLogLog(*this, out, OptionsOf(LogLogTime::kSuperpositionTp), "ST_AXISLABEL_SUPER", 0);
 }
 
-void CKorvaGlobalData::CalculateCartesianConstant(TPR_DATA& out) {
-    TestPeriodColumns tp;
-    EffectiveHistory h;
-    if (!bReadTestPeriodColumns(*this, tp, h)) return;
-    const CartesianColumns rows = BuildCartesianColumns(tp);
-    const std::vector<double>* cols[] = {&rows.elapsed, &rows.pressure, &rows.source};
-    if (!bWriteAnalysisColumns(*this, out, cols)) return;
-    NameColumns(*this, out, "ST_AXISLABEL_DT", TimeColumnType(*this));
-    SetPlotConstants(*this, tp.time[tp.pivot], tp.pressure[tp.pivot], h);
-}
+void CKorvaGlobalData::CalculateCartesianConstant(TPR_DATA& out) { bFillCartesianRows(*this, out); }
 
 }  // namespace korva

@@ -25,6 +25,18 @@ bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns
 // (time and initial pressure), otherwise the pivot, with superposition time as an equivalent time.
 void SetLogLogOrigin(LogLogOptions& options, const TestPeriodColumns& tp, bool bFromInitialPressure);
 
+// The log-log rows of lpTestTPR into `out` under a plot's time function (the log-log and
+// type-curve codes: 0 elapsed time, 1 and 2 Agarwal time, 3 to 7 superposition time, 8 to 10
+// the same from the initial pressure), as CalculateLogLogDeltaTime and its siblings make them;
+// iTestPeriod is the analysed test period whose working table elapsed time reads. False when the
+// rows could not be made (a read or write the store refused): `out` is then not to be shown.
+bool bFillLogLogRows(CKorvaGlobalData& engine, TPR_DATA& out, int iTimeAxis, int iTestPeriod);
+// The Cartesian rows of lpTestTPR into `out`, as CalculateCartesianConstant makes them; false
+// when they could not be made.
+bool bFillCartesianRows(CKorvaGlobalData& engine, TPR_DATA& out);
+// The derivative of CalculateDerivatives; false when it could not be written whole.
+bool bFillDerivatives(CKorvaGlobalData& engine, TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL);
+
 // Writes the columns (all of one length) into columns 0.. of `out`, row for row, and cuts `out`
 // to that many rows. False when `out` has too few columns or the store refuses a write.
 bool bWriteAnalysisColumns(CKorvaGlobalData& engine, TPR_DATA& out,

@@ -6,6 +6,7 @@
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
 #include "data/paging_file.h"
+#include "plots/analysis_tables.h"
 #include "plots/bourdet_derivative.h"
 #include "plots/loglog_memo.h"
 #include "support/missing_value.h"
@@ -24,29 +25,34 @@ bool bHasTimeFunction(int iPlotType) { return iPlotType >= 2 && iPlotType <= 8; 
 }  // namespace
 
 void CKorvaGlobalData::CalculateDerivatives(TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL) {
-    if (iOutputColumn < 0 || iOutputColumn >= out.iNoOfDataColumns || in.iNoOfDataColumns < 2) return;
-    if (in.lNoOfDataRows <= 0) return;
+    bFillDerivatives(*this, in, out, iOutputColumn, bLog, dL);
+}
+
+bool bFillDerivatives(CKorvaGlobalData& e, TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL) {
+    if (iOutputColumn < 0 || iOutputColumn >= out.iNoOfDataColumns || in.iNoOfDataColumns < 2) return false;
+    if (in.lNoOfDataRows <= 0) return true;
     // The log derivative of remembered log-log rows was taken already.
     const bool bMemo = &in == &out && bLog;
-    if (bMemo && bCopyRememberedDerivative(*this, out, iOutputColumn, dL)) return;
+    if (bMemo && bCopyRememberedDerivative(e, out, iOutputColumn, dL)) return true;
     const std::uint64_t before = out.lGeneration;
     const auto n = static_cast<std::size_t>(in.lNoOfDataRows);
     // Block by block through the store, so that neither table is copied whole; the blocks of a
     // paged table, so that each result block is written over whole and nothing read for it.
-    auto read = [this, &in](std::size_t first, std::span<double> x, std::span<double> y) {
+    auto read = [&e, &in](std::size_t first, std::span<double> x, std::span<double> y) {
         const auto a = static_cast<std::int64_t>(first);
         const auto b = a + static_cast<std::int64_t>(x.size()) - 1;
         int c0 = 0, c1 = 1;
-        return bGetRowData(in, a, b, 1, c0, x) && bGetRowData(in, a, b, 1, c1, y);
+        return e.bGetRowData(in, a, b, 1, c0, x) && e.bGetRowData(in, a, b, 1, c1, y);
     };
-    auto write = [this, &out, iOutputColumn](std::size_t first, std::span<const double> values) {
+    auto write = [&e, &out, iOutputColumn](std::size_t first, std::span<const double> values) {
         const auto a = static_cast<std::int64_t>(first);
         const int col = iOutputColumn;
-        return bPutRowData(out, a, a + static_cast<std::int64_t>(values.size()) - 1, 1, std::span<const int>(&col, 1),
-                           values);
+        return e.bPutRowData(out, a, a + static_cast<std::int64_t>(values.size()) - 1, 1, std::span<const int>(&col, 1),
+                             values);
     };
-    if (StreamedDerivative(n, bLog, dL, read, write, static_cast<std::size_t>(kPagingBlockRows)) && bMemo)
-        RememberDerivative(*this, out, before, iOutputColumn, dL);
+    if (!StreamedDerivative(n, bLog, dL, read, write, static_cast<std::size_t>(kPagingBlockRows))) return false;
+    if (bMemo) RememberDerivative(e, out, before, iOutputColumn, dL);
+    return true;
 }
 
 bool CKorvaGlobalData::bIsPlotEmpty(int iPlotID) const {

@@ -20,6 +20,10 @@ double PressureChange(double p, double pRef, double dqPivot, bool bFromInitialPr
     return std::fabs(p - pRef);
 }
 
+double PivotRateChange(const TestPeriodColumns& tp) {
+    return tp.bSteps() ? PivotRateChange(tp.steps, tp.pivot) : PivotRateChange(tp.rate, tp.pivot);
+}
+
 LogLogColumns BuildLogLogColumns(const TestPeriodColumns& tp, const LogLogOptions& options) {
     TestPeriodColumns copy = tp;
     return BuildLogLogColumns(std::move(copy), options);
@@ -33,7 +37,7 @@ LogLogRowBasis::LogLogRowBasis(const TestPeriodColumns& tp, const LogLogOptions&
     : time_(o.time), tp_(o.history.tp), bFromInitialPressure_(o.bUseInitialPressure) {
     if (tp.Rows() <= tp.pivot) return;
     t0_ = o.bTimeFromFirstRow ? tp.time[0] : tp.time[tp.pivot];
-    dqPivot_ = PivotRateChange(tp.rate, tp.pivot);
+    dqPivot_ = PivotRateChange(tp);
     pRef_ = o.bUseInitialPressure ? o.fInitialPressure : tp.pressure[tp.pivot];
 }
 
@@ -55,7 +59,7 @@ LogLogColumns BuildLogLogColumns(TestPeriodColumns&& tp, const LogLogOptions& op
 
     const std::size_t pivot = tp.pivot;
     const LogLogRowBasis basis(tp, options);
-    const double dqPivot = PivotRateChange(tp.rate, pivot);
+    const double dqPivot = PivotRateChange(tp);
 
     // The superposition sums of every analysis row. On a superposition time base the pressure
     // change is normalised by the same reference rate change (a pressure change per unit rate),
@@ -66,11 +70,17 @@ LogLogColumns BuildLogLogColumns(TestPeriodColumns&& tp, const LogLogOptions& op
         std::vector<RateChange> changes;
         double dqRef = dqPivot;
         if (options.time == LogLogTime::kSuperposition) {
-            changes = RateChanges(tp.time, tp.rate, pivot, options.range);
+            changes = tp.bSteps() ? RateChanges(tp.steps, pivot, options.range)
+                                  : RateChanges(tp.time, tp.rate, pivot, options.range);
         } else {
             const EffectiveHistory& h = options.history;
-            changes = RateChangesWithEffectiveHistory(tp.time, tp.rate, pivot, h.tp, h.q0);
-            if (h.tp > 0.0 && pivot + 1 < tp.Rows()) dqRef = tp.rate[pivot + 1] - h.q0;
+            if (tp.bSteps()) {
+                changes = RateChangesWithEffectiveHistory(tp.steps, pivot, h.tp, h.q0);
+                if (h.tp > 0.0) dqRef = tp.steps[pivot].q - h.q0;
+            } else {
+                changes = RateChangesWithEffectiveHistory(tp.time, tp.rate, pivot, h.tp, h.q0);
+                if (h.tp > 0.0 && pivot + 1 < tp.Rows()) dqRef = tp.rate[pivot + 1] - h.q0;
+            }
         }
         superposition.resize(m);
         SuperpositionTimes(changes, dqRef, std::span<const double>(tp.time).subspan(pivot + 1, m), superposition);

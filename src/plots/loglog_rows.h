@@ -18,11 +18,19 @@ struct TestPeriodColumns {
     std::vector<double> rate;
     std::vector<double> source;  // source row of each row
     std::size_t pivot = 0;
+    // The rate history of the period as it is, on the time scale of `time`: a step per flow
+    // period up to the period's last, step `pivot` the one that starts it. Empty when only the
+    // rows are known: the rate changes are then read from `rate`.
+    std::vector<RateStep> steps;
 
     std::size_t Rows() const { return time.size(); }
     // Rows of the analysis tables: the rows after the pivot.
     std::size_t AnalysisRows() const { return Rows() > pivot ? Rows() - pivot - 1 : 0; }
+    bool bSteps() const { return pivot < steps.size(); }
 };
+
+// The rate change at the pivot of a period, from its steps when it has them, else from its rows.
+double PivotRateChange(const TestPeriodColumns& tp);
 
 enum class LogLogTime {
     kDeltaTime,        // t - t(pivot)

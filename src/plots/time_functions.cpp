@@ -74,6 +74,39 @@ double PivotRateChange(std::span<const double> q, std::size_t pivot) {
     return q[pivot + 1] - before;
 }
 
+std::vector<RateChange> RateChanges(std::span<const RateStep> steps, std::size_t pivot, SuperpositionRange range) {
+    std::vector<RateChange> changes;
+    if (pivot >= steps.size()) return changes;
+    const std::size_t first = range == SuperpositionRange::kAfterPivot ? pivot : 0;
+    const std::size_t last = range == SuperpositionRange::kUpToPivot ? pivot : steps.size() - 1;
+    for (std::size_t k = first; k <= last; ++k) {
+        const double dq = steps[k].q - (k == 0 ? 0.0 : steps[k - 1].q);
+        if (dq != 0.0 && !IsMissing(steps[k].t)) changes.push_back({steps[k].t, dq});
+    }
+    return changes;
+}
+
+std::vector<RateChange> RateChangesWithEffectiveHistory(std::span<const RateStep> steps, std::size_t pivot,
+                                                        double tp, double q0) {
+    std::vector<RateChange> changes;
+    if (pivot >= steps.size()) return changes;
+    double rateBefore = 0.0;
+    if (tp > 0.0) {
+        changes.push_back({steps[pivot].t - tp, q0});
+        rateBefore = q0;
+    }
+    for (std::size_t k = pivot; k < steps.size(); ++k) {
+        const double dq = steps[k].q - (k == pivot ? rateBefore : steps[k - 1].q);
+        if (dq != 0.0 && !IsMissing(steps[k].t)) changes.push_back({steps[k].t, dq});
+    }
+    return changes;
+}
+
+double PivotRateChange(std::span<const RateStep> steps, std::size_t pivot) {
+    if (pivot >= steps.size()) return 0.0;
+    return steps[pivot].q - (pivot == 0 ? 0.0 : steps[pivot - 1].q);
+}
+
 double SuperpositionTime(std::span<const RateChange> changes, double dqRef, double t) {
     if (dqRef == 0.0 || IsMissing(t)) return kMissingValue;
     double sum = 0.0;

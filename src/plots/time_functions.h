@@ -56,6 +56,22 @@ std::vector<RateChange> RateChangesWithEffectiveHistory(std::span<const double> 
 // reference by which the superposition sum is normalised. 0 when there is no row after the pivot.
 double PivotRateChange(std::span<const double> q, std::size_t pivot);
 
+// A rate history as it is, one step per flow period: from time t on the rate is q (the well shut
+// in before the first step). Step `pivot` starts the analysed period. Rows of a table put a change
+// at the row before it when no row lies at its time; steps keep each change at its own time.
+struct RateStep {
+    double t = 0.0;
+    double q = 0.0;
+};
+
+// The same three on the steps of a rate history: the changes in a range about step `pivot` (the
+// change at the pivot is the one that starts that step), the changes with the history before the
+// pivot replaced by one period of rate q0 lasting tp, and the change at the pivot (0 without it).
+std::vector<RateChange> RateChanges(std::span<const RateStep> steps, std::size_t pivot, SuperpositionRange range);
+std::vector<RateChange> RateChangesWithEffectiveHistory(std::span<const RateStep> steps, std::size_t pivot,
+                                                        double tp, double q0);
+double PivotRateChange(std::span<const RateStep> steps, std::size_t pivot);
+
 // General superposition time at time t:
 //   sum over changes before t of dq_j / dqRef * log10(t - t_j).
 // It is the base-10 logarithm of the superposition time function: log10(dt) for a single

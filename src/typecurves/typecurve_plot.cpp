@@ -124,6 +124,17 @@ void CKorvaGlobalData::DrawMainTypeCurvePlot(bool bIsMcKinley) try {
     TPRPtr analysis = GetAnalysisTPR();
     if (!graph || !analysis) return;
 
+    // A period without rows after its start has nothing to plot: said, and the plot stays as it was.
+    const TPRPtr savedTestTPR = lpTestTPR;
+    for (int i = 0; i < iNoAnalysisTP; ++i) {
+        const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
+        if (!bCreateTestPeriodTPR(tp, 1) || !lpTestTPR) return;
+        if (lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1 > 0) continue;
+        lpTestTPR = savedTestTPR;
+        if (objKorUtils) objKorUtils->bHandleErrorArgs(kMsgError, "ST_ANALYSISPLOT_NODATA", {std::to_string(tp + 1)});
+        return;
+    }
+
     // Entry 0 of the list is always the data on the plot.
     ReleaseTypeCurveTables(*this);
 

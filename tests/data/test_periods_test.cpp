@@ -151,6 +151,7 @@ TEST_F(AnalysisTest, EditedRatesRebuildTheFlowPeriods) {
     const Case cases[] = {
         {"rate corrected", [](int r) { return r < 5 ? 800.0 : 0.0; }, {{0, 800}, {5, 0}}},
         {"shut in earlier", [](int r) { return r < 3 ? 100.0 : 0.0; }, {{0, 100}, {3, 0}}},
+        {"shut in one row later", [](int r) { return r < 6 ? 100.0 : 0.0; }, {{0, 100}, {6, 0}}},
         {"shut in two rows later", [](int r) { return r < 7 ? 100.0 : 0.0; }, {{0, 100}, {7, 0}}},
         {"a rate step added", [](int r) { return r < 2 ? 100.0 : r < 5 ? 50.0 : 0.0; }, {{0, 100}, {2, 50}, {5, 0}}},
         {"shut in removed", [](int) { return 100.0; }, {{0, 100}}},
@@ -176,9 +177,10 @@ TEST_F(AnalysisTest, EditedRatesRebuildTheFlowPeriods) {
     }
 }
 
-// Periods a host gives that agree with the rate column stay exactly as given, validated once or
-// twice: a shut-in placed between two rows, or at a row that carries the rate over the interval
-// ending at it, with the host's own pressures and step counts.
+// Periods a host gives that agree with the rate column stay as given, validated once or twice: a
+// shut-in placed between two rows, or at a row that carries the rate over the interval ending at
+// it, with the host's own step counts; their pressures are the rows' (the last at or before each
+// start).
 TEST_F(AnalysisTest, HostPeriodsThatAgreeWithTheRatesStayAsGiven) {
     struct Case {
         const char* what;
@@ -196,15 +198,54 @@ TEST_F(AnalysisTest, HostPeriodsThatAgreeWithTheRatesStayAsGiven) {
         std::vector<std::array<double, 3>> rows;
         for (int r = 0; r <= 10; ++r) rows.push_back({double(r), 5000.0 - r, c.rate(r)});
         TPRPtr a = AnalysisTable(rows);
-        const std::vector<FLOW_PERIOD> given{FLOW_PERIOD{false, 4999.0, 100.0, 0.0, 17, 0, {}, false},
-                                             FLOW_PERIOD{true, 4990.0, 0.0, c.shutIn, 23, 0, {}, false}};
-        a->lpFlowPeriods = given;
+        a->lpFlowPeriods = {FLOW_PERIOD{false, 4999.0, 100.0, 0.0, 17, 0, {}, false},
+                            FLOW_PERIOD{true, 4990.0, 0.0, c.shutIn, 23, 0, {}, false}};
         a->iNoOfFlowPeriods = 2;
+        const std::vector<FLOW_PERIOD> kept{FLOW_PERIOD{false, 5000.0, 100.0, 0.0, 17, 0, {}, false},
+                                            FLOW_PERIOD{true, c.shutIn == 5.0 ? 4995.0 : 4996.0, 0.0, c.shutIn, 23, 0, {}, false}};
         engine.iNoAnalysisTP = 0;
         ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
-        EXPECT_TRUE(SamePeriods(*a, given));
+        EXPECT_TRUE(SamePeriods(*a, kept));
         ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
-        EXPECT_TRUE(SamePeriods(*a, given));
+        EXPECT_TRUE(SamePeriods(*a, kept));
+    }
+}
+
+// A pressure edited through the store reaches the pressure of every period, whether the engine
+// built the periods or a host gave them: the periods are those of a fresh engine on the edited
+// table with the same input.
+TEST_F(AnalysisTest, PeriodPressuresFollowAPressureEdit) {
+    for (const bool bHostPeriods : {false, true}) {
+        SCOPED_TRACE(bHostPeriods ? "host periods" : "built periods");
+        auto edit = [&](TPR_DATA& t) {
+            std::vector<double> p{5100.0, 4940.0};  // rows 0 and 5
+            const int col = 1;
+            ASSERT_TRUE(engine.bPutRowData(t, 0, 0, 1, std::span<const int>(&col, 1), std::span<const double>(p).first(1)));
+            ASSERT_TRUE(engine.bPutRowData(t, 5, 5, 1, std::span<const int>(&col, 1), std::span<const double>(p).last(1)));
+        };
+        auto give = [&](TPR_DATA& t) {
+            if (!bHostPeriods) return;
+            t.lpFlowPeriods = {FLOW_PERIOD{false, 1.0, 100.0, 0.0, 5, 0, {}, false},
+                               FLOW_PERIOD{true, 2.0, 0.0, 4.5, 6, 0, {}, false}};
+            t.iNoOfFlowPeriods = 2;
+        };
+        TPRPtr a = DrawdownBuildUp();
+        give(*a);
+        engine.iNoAnalysisTP = 0;
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+        edit(*a);
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(false));
+        const std::vector<FLOW_PERIOD> after(a->lpFlowPeriods.begin(), a->lpFlowPeriods.begin() + a->iNoOfFlowPeriods);
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_EQ(after[0].fPressure, 5100.0);
+        EXPECT_EQ(after[1].fPressure, bHostPeriods ? 4960.0 : 4940.0);  // row 4 or row 5
+
+        TPRPtr fresh = DrawdownBuildUp();
+        give(*fresh);
+        edit(*fresh);
+        engine.iNoAnalysisTP = 0;
+        ASSERT_TRUE(engine.bValidateTPRforAnalysis(true));
+        EXPECT_TRUE(SamePeriods(*fresh, after));
     }
 }
 
@@ -236,6 +277,11 @@ TEST_F(AnalysisTest, ValidationFailuresShowTheirMessage) {
              t->lpFlowPeriods[0].fTime = 5;
              t->lpFlowPeriods[1].fTime = 2;
              t->iNoOfFlowPeriods = 2;
+         }},
+        {"ST_ANALYSISTPR_ERROR3", [&](TPRPtr& t) {  // a period that starts after the last row
+             t->lpFlowPeriods = {FLOW_PERIOD{false, 5000, 100, 0, 0, 0, {}, false}, FLOW_PERIOD{true, 4950, 0, 5, 0, 0, {}, false},
+                                 FLOW_PERIOD{false, 4960, 50, 20, 0, 0, {}, false}};
+             t->iNoOfFlowPeriods = 3;
          }},
         {"ST_ANALYSISTPR_ERROR4", [&](TPRPtr& t) { t->iPressureColumn = 4; }},
         {"ST_ANALYSISTPR_ERROR5", [&](TPRPtr& t) { t->iRateColumn = 1; }},
@@ -345,6 +391,21 @@ TEST_F(AnalysisTest, GasPseudoTime) {
     EXPECT_GT(t[5], 5.0 / 1.5);
     ASSERT_TRUE(engine.bCreateTestPeriodTPR(0, 0));  // without the flag: real time
     EXPECT_EQ(Column(*engine.lpTestTPR, 0)[5], 5.0);
+
+    // A period widened over a shut-in a host put between rows 4 and 5: the table's flow periods
+    // run on its clock, the shut-in between the pseudo times of those rows.
+    a->lpFlowPeriods = {FLOW_PERIOD{false, 5000, 100, 0.0, 6, 0, {}, false}, FLOW_PERIOD{true, 4960, 0, 4.5, 5, 0, {}, false}};
+    a->iNoOfFlowPeriods = 2;
+    ASSERT_TRUE(engine.bValidateTPRforAnalysis(false));
+    a->tpTestPeriod[0].iEndFlowPeriod = 1;
+    ASSERT_TRUE(engine.bCreateTestPeriodTPR(0, 1));
+    t = Column(*engine.lpTestTPR, 0);
+    ASSERT_EQ(t.size(), 11u);
+    ASSERT_EQ(engine.lpTestTPR->lpFlowPeriods.size(), 2u);
+    EXPECT_EQ(engine.lpTestTPR->lpFlowPeriods[0].fTime, t[0]);
+    EXPECT_DOUBLE_EQ(engine.lpTestTPR->lpFlowPeriods[1].fTime, 0.5 * (t[4] + t[5]));
+    EXPECT_LT(t[5], 5.0);
+    EXPECT_EQ(a->lpFlowPeriods[1].fTime, 4.5);  // the analysis table's stay in hours
 }
 
 TEST_F(AnalysisTest, DestroyShiftsTheWellSlots) {

@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
              "rate, from 0 h)"},
         Case{"RateHistoryAfterTheLastRow", {{"data.csv", BourdetPressures()}, {"rates.csv", "time,rate\n100,1500\n200,0\n"}},
              MatchRows({"--rates", "@rates.csv"}), 1,
-             "test period 3 (build-up) puts no point on the log-log plot: it has no measured pressure after its start at 200 h"},
+             "The rate change at 100 h lies after the last measured row, at 33.9681 h"},
         Case{"TimesOfSevenDigitsFallingBack",
              {{"data.csv", "time_h,pressure_psi,rate_stbd\n1234567.1,2000,1500\n1234567.2,2000,1500\n1234567.15,2000,1500\n"}},
              MatchRows(), 2, "data.csv:4:1: time 1234567.15 h does not rise after 1234567.2 h on line 3"},

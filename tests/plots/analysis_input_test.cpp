@@ -191,6 +191,105 @@ TEST_F(AnalysisInputPlotTest, SamePlotWhereverTheRateHistorySits) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// A pressure edited through the store, then the table validated again and the plot rebuilt: on
+// the time functions measured from the initial pressure the plot is a fresh engine's on the
+// edited table.
+TEST_F(AnalysisInputPlotTest, EditedInitialPressureReachesThePlot) {
+    TestRows edited = Rows(false);
+    edited.p[0] += 100.0;  // the pressure at rest, -0.5 h
+    for (int tf : {8, 9, 10}) {
+        SCOPED_TRACE(tf);
+        auto e = Engine(Rows(false));
+        const int g = LogLog(*e, 2, tf);
+        const std::vector<double> p{edited.p[0]};
+        const int col = 1;
+        ASSERT_TRUE(e->bPutRowData(*e->GetAnalysisTPR(), 0, 0, 1, std::span<const int>(&col, 1), p));
+        ASSERT_TRUE(e->bValidateTPRforAnalysis(false));
+        e->InitialiseAnalysisPlot(7);
+        auto fresh = Engine(edited);
+        const int gf = LogLog(*fresh, 2, tf);
+        EXPECT_EQ(e->GraphAt(g)->fP0, edited.p[0]);
+        Snapshot s = Take(*e, g), f = Take(*fresh, gf);
+        ASSERT_EQ(s.values.size(), 3u);
+        s.testTPR = f.testTPR = nullptr;
+        EXPECT_EQ(s, f);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A test period widened over a rate change that falls between gauge rows, in a row of its own
+// without a pressure: the superposition sums take each change at its own time, not at the gauge
+// row before it. Gauge rows every 1.5 h from 0 h (500 STB/d) to the shut-in at 80 h, each with
+// the rate in force.
+TEST_F(AnalysisInputPlotTest, SuperpositionTakesEachRateChangeAtItsOwnTime) {
+    struct Change {
+        double t, q;  // from t on the rate is q
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> rateRows;  // rows with a rate and no pressure
+        int period, lastFlowPeriod;    // the analysed test period, widened to that flow period
+        double pivotTime;
+        std::vector<Change> history;  // the rate changes (time, change) it answers
+        std::vector<int> timeFunctions;  // that sum the whole history here
+    };
+    const Case cases[] = {
+        {"the change at 50 h between the rows at 49.5 h and 51 h", {{50.0, 300.0}}, 0, 1, 0.0,
+         {{0.0, 500.0}, {50.0, -200.0}}, {3, 4}},
+        {"a first flow period without a gauge row", {{49.8, 300.0}, {50.2, 200.0}}, 1, 2, 49.8,
+         {{0.0, 500.0}, {49.8, -200.0}, {50.2, -100.0}}, {3, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rate = [&](double t) {
+            double q = t >= 80.0 ? 0.0 : 500.0;
+            for (const Change& r : c.rateRows)
+                if (t >= r.t && t < 80.0) q = r.q;
+            return q;
+        };
+        TestRows rows;
+        std::vector<double> gauge;
+        for (int i = 0; i <= 53; ++i) gauge.push_back(1.5 * i);
+        gauge.push_back(80.0);
+        std::size_t next = 0;
+        for (double t : gauge) {
+            for (; next < c.rateRows.size() && c.rateRows[next].t < t; ++next) {
+                rows.t.push_back(c.rateRows[next].t);
+                rows.p.push_back(kNone);
+                rows.q.push_back(c.rateRows[next].q);
+            }
+            rows.t.push_back(t);
+            rows.p.push_back(5000.0 - 20.0 * std::log10(1.0 + t));
+            rows.q.push_back(rate(t));
+        }
+        auto e = Engine(rows);
+        ASSERT_TRUE(e->bValidateTPRforAnalysis(true));
+        e->GetAnalysisTPR()->tpTestPeriod[static_cast<std::size_t>(c.period)].iEndFlowPeriod = c.lastFlowPeriod;
+        // the sum at t less its value at the pivot, referred to the change that starts the period
+        const double dqRef = c.history[static_cast<std::size_t>(c.period)].q;
+        auto sum = [&](double t) {
+            double v = 0.0;
+            for (const Change& h : c.history)
+                if (h.t < t) v += h.q * std::log10(t - h.t);
+            return v;
+        };
+        for (int tf : c.timeFunctions) {
+            SCOPED_TRACE(tf);
+            const int g = LogLog(*e, c.period, tf);
+            ASSERT_EQ(e->GraphAt(g)->iNoOfDataSets, 1);
+            EXPECT_EQ(e->GraphAt(g)->fT0, c.pivotTime);
+            TPR_DATA& table = *e->lpLogLogTPR.back();
+            const std::vector<double> x = Column(*e, table, 0);
+            std::vector<double> expected;  // at the gauge rows after the pivot, up to the shut-in
+            for (double t : gauge)
+                if (t > c.pivotTime) expected.push_back((sum(t) - sum(c.pivotTime)) / dqRef);
+            ASSERT_EQ(x.size(), expected.size());
+            for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], expected[i], 1e-12) << i;
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(AnalysisInputPlotTest, NewLogLogPlotOfABuildUpStartsOnElapsedTime) {
     // A plot starts on time function 0 and keeps it while the validity table allows it, as elapsed
     // time is for a build-up; only a time function invalid for the test type moves to the default.
@@ -223,6 +322,10 @@ TEST_F(AnalysisInputPlotTest, InputItCannotPlotIsRefusedAndChangesNothing) {
     };
     TestRows noInitialPressure = Rows(false);
     noInitialPressure.p[0] = kNone;
+    // 50 STB/d from 3 h on, shut in on the last row: test period 3 has no row after its start
+    TestRows lastRowShutIn = Rows(true);
+    for (std::size_t r = 0; r < lastRowShutIn.t.size(); ++r)
+        if (lastRowShutIn.t[r] >= 5.0) lastRowShutIn.q[r] = lastRowShutIn.t[r] < 10.0 ? 50.0 : 0.0;
     const Case cases[] = {
         {"test period 5 of 3", Rows(false), true, 2, 0, [](CKorvaGlobalData& e, GRAPH&) { e.iAnalysisTP[0] = 4; }, 7,
          "ST_ANALYSISTPR_ERROR6", ""},
@@ -245,6 +348,8 @@ TEST_F(AnalysisInputPlotTest, InputItCannotPlotIsRefusedAndChangesNothing) {
          "ST_ANALYSISPLOT_NORATECHANGE", "1"},
         {"from the initial pressure without one", noInitialPressure, true, 2, 0,
          [](CKorvaGlobalData&, GRAPH& g) { g.iTimeAxis = 8; }, 7, "ST_ANALYSISTPR_NOREFPRESSURE", "3"},
+        {"a period without data", lastRowShutIn, true, 1, 0, [](CKorvaGlobalData& e, GRAPH&) { e.iAnalysisTP[0] = 2; }, 7,
+         "ST_ANALYSISPLOT_NODATA", "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

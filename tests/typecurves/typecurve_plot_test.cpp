@@ -181,6 +181,31 @@ TEST_F(TypeCurvePlotTest, RangesWithoutValuesAndPeriodsWithoutRows) {
     EXPECT_LT(graph.arrAXIS[0].fMin, graph.arrAXIS[0].fMax);
 }
 
+// A shut-in on the last row: its test period has no row to plot. The plot says so and keeps the
+// data it showed.
+TEST_F(TypeCurvePlotTest, APeriodWithoutDataIsSaidAndTheDataShownStay) {
+    ReplaceAnalysisTable({0.0, 1.0, 2.0, 3.0}, {kPi, 4990.0, 4985.0, 4983.0}, {kRate, kRate, kRate, 0.0});
+    Analyse({0});
+    const int g = NewPlot(8);
+    engine->DrawMainTypeCurvePlot(false);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    const TPRPtr shown = engine->lpTypeCurveTPR[0];
+    ASSERT_EQ(engine->GraphAt(g)->iNoOfDataSets, 1);
+    fx.presenter->ClearMessages();
+
+    Analyse({1});
+    engine->DrawMainTypeCurvePlot(false);
+    ASSERT_EQ(fx.presenter->Messages().size(), 1u);
+    std::string text = fx.utils->szLoadString("ST_ANALYSISPLOT_NODATA");
+    text.replace(text.find("{0}"), 3, "2");
+    EXPECT_EQ(fx.presenter->Messages()[0].text, text);
+    EXPECT_EQ(fx.presenter->Messages()[0].kind, kMsgError);
+    ASSERT_EQ(engine->lpTypeCurveTPR.size(), 1u);
+    EXPECT_EQ(engine->lpTypeCurveTPR[0], shown);
+    ASSERT_EQ(engine->GraphAt(g)->iNoOfDataSets, 1);
+    EXPECT_EQ(engine->DatasetTPR(0, engine->GraphAt(g)->lpDataSets[0]), shown);
+}
+
 TEST_F(TypeCurvePlotTest, McKinleyPlotHasTimeInMinutesOnY) {
     Analyse({1});
     const int g = NewPlot(8);

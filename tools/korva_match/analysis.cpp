@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "data/paging_file.h"
 #include "support/missing_value.h"
@@ -181,6 +182,13 @@ void Analysis::Build(AnalysisSetup& s) {
     }
     // Data that start after the first rate period has begun have no reference pressure for it.
     const bool bNoStartPressure = !m.t.empty() && !steps.empty() && m.t[0] > steps[0].t;
+    // A rate change after the last measured row starts a flow period outside the data.
+    std::optional<std::pair<double, double>> changeAfterData;  // its time, and the last row's
+    for (const RateStep& st : steps)
+        if (!m.t.empty() && st.t > m.t.back()) {
+            changeAfterData = std::pair{st.t, m.t.back()};
+            break;
+        }
 
     // The measured table: time, pressure, rate, named and typed as an import leaves it. It takes
     // the measured rows themselves (a long record is held once); a table too long for memory
@@ -229,6 +237,8 @@ void Analysis::Build(AnalysisSetup& s) {
                          ". korva-match does not reduce data: give it a CSV of fewer rows (one row in every " +
                          std::to_string((rows + e.lMaxInMemoryRows - 1) / e.lMaxInMemoryRows) +
                          ", or only the rows of the test period to analyse)."
+        : changeAfterData ? "The rate change at " + FormatG(changeAfterData->first, 7) + " h lies after the last measured "
+                            "row, at " + FormatG(changeAfterData->second, 7) + " h: end the rate history within the data."
         : unmeasuredChange ? "The rate change at " + FormatG(*unmeasuredChange, 7) + " h has no measured pressure at "
                              "or before it (an empty pressure cell on the row of that time?): give the pressure of "
                              "that row."
