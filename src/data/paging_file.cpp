@@ -514,6 +514,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
     struct Opened {
         fs::path folder;
         int lockFd = -1;  // open (and locked) until the process ends or the folder goes
+        pid_t owner = 0;  // the process that opened it (a child forked since then does not own it)
     };
     // This process's folders go with the process, and so does the base folder once no other
     // process has one in it.
@@ -522,6 +523,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
         // Runs as the process ends: needs no memory, and takes only what this store made.
         ~Folders() {
             for (auto& [base, o] : byBase) {
+                if (o.owner != ::getpid()) continue;
                 try {
                     RemoveStoreFolder(o.folder);
                 } catch (const std::bad_alloc&) {
@@ -593,7 +595,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
             PurgeUnheld(folder);
         }
         PurgeEndedProcesses(base, folder);
-        opened[base.string()] = Opened{folder, folderLock.fd};
+        opened[base.string()] = Opened{folder, folderLock.fd, ::getpid()};
         folderLock.fd = -1;  // held for the life of the process now
         return folder;
     } catch (const std::bad_alloc&) {
