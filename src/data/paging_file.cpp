@@ -572,7 +572,8 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
         // Our folder, locked for the life of the process (the lock goes with the process).
         fs::path folder;
         for (int n = 0; n < 100 && folder.empty(); ++n) {
-            std::string name = std::string(kPagingFolderPrefix) + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
+            std::string name =
+                std::string(kPagingFolderPrefix) + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
             fs::path candidate = base / name;
             fs::path lockPath = candidate / ".lock";
             std::error_code dec;

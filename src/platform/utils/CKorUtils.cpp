@@ -169,7 +169,8 @@ int CKorUtils::Registry_GetInt(const std::string& section, const std::string& na
     return ParseIntOrZero(Registry_GetString(section, name));
 }
 
-bool CKorUtils::Registry_WriteString(const std::string& section, const std::string& name, const std::string& value) try {
+bool CKorUtils::Registry_WriteString(const std::string& section, const std::string& name,
+                                     const std::string& value) try {
     CIniStore store;
     {
         std::lock_guard lock(mutex_);
@@ -214,7 +215,9 @@ fs::path CKorUtils::ConfigFile() const {
     return store_.File();
 }
 
-void CKorUtils::ReadUnitSystem() { unitSystem_.store(UnitSystemOf(Registry_GetString(kConfigSection, kUnitSystemValue))); }
+void CKorUtils::ReadUnitSystem() {
+    unitSystem_.store(UnitSystemOf(Registry_GetString(kConfigSection, kUnitSystemValue)));
+}
 
 bool CKorUtils::bSetUnitSystem(int system) {
     if (system != static_cast<int>(UnitSystem::Oilfield) && system != static_cast<int>(UnitSystem::Metric))
