@@ -1,6 +1,5 @@
 #include "data/paging_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -16,9 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <set>
 #include <string_view>
+
+#include "support/folder_entries.h"
 
 namespace korva {
 
@@ -48,34 +50,11 @@ bool IsPagingFileName(std::string_view name) {
     return name.starts_with("kv") && (ends(".rdf") || ends(".dfl") || ends(".tmp"));
 }
 
-// Calls fn(name, isFolder) for each entry of `folder` but "." and "..", through the C library: the
-// standard directory iterator ends the process when it finds no memory, whatever error_code it
-// is given. Nothing when the folder cannot be read. What fn throws is passed on.
-template <class Fn>
-void ForEachEntry(const fs::path& folder, Fn&& fn) {
-    struct Closer {
-        DIR* dir;
-        ~Closer() {
-            if (dir) ::closedir(dir);
-        }
-    } d{::opendir(folder.c_str())};
-    if (!d.dir) return;
-    while (const dirent* entry = ::readdir(d.dir)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            isFolder = ::fstatat(::dirfd(d.dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
-        fn(name, isFolder);
-    }
-}
-
 // Removes the paging files in `folder` that no live object holds. Registry lock held. Throws
 // std::bad_alloc when memory runs out part way (the files already removed stay removed).
 void PurgeUnheld(const fs::path& folder) {
-    ForEachEntry(folder, [&](const char* name, bool) {
+    ForEachEntry(folder, [&](const FolderEntry& entry) {
+        const char* name = entry.Name();
         if (!IsPagingFileName(name)) return;
         const fs::path file = folder / name;
         if (LiveFiles().count(file.native())) return;
@@ -93,26 +72,57 @@ struct ScopedFd {
     }
 };
 
-// Purges the folders of ended processes under `base`: only a folder whose process is gone and
-// whose lock nobody holds, and only the files this store makes. Throws std::bad_alloc when
-// memory runs out part way (what was purged stays purged).
+// Folders of the processes' paging files: "korva-<pid>", or "korva-<pid>-<n>" when a process of
+// the same id elsewhere holds that name.
+constexpr std::string_view kPagingFolderPrefix = "korva-";
+
+// A positive decimal number as std::to_string writes one (no sign, no leading zero) of at most
+// `max`; 0 for any other text.
+long DecimalNumber(std::string_view digits, long max) {
+    if (digits.empty() || digits.size() > 10 || digits[0] == '0') return 0;
+    long value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= max ? value : 0;
+}
+
+// The process id in the name of a paging folder; 0 when the name is none this store makes.
+long PagingFolderPid(std::string_view name) {
+    if (!name.starts_with(kPagingFolderPrefix)) return 0;
+    name.remove_prefix(kPagingFolderPrefix.size());
+    const auto dash = name.find('-');
+    if (dash != std::string_view::npos && DecimalNumber(name.substr(dash + 1), std::numeric_limits<int>::max()) == 0)
+        return 0;
+    return DecimalNumber(name.substr(0, dash), std::numeric_limits<pid_t>::max());
+}
+
+// Removes what this store makes in a paging folder (its paging files and its lock), then the
+// folder unless anything else is left in it. Allocates nothing; throws std::bad_alloc only when
+// the folder cannot be opened for want of memory.
+void RemoveStoreFolder(const fs::path& folder) {
+    ForEachEntry(folder, [](const FolderEntry& entry) {
+        const std::string_view name = entry.Name();
+        if (IsPagingFileName(name) || name == ".lock") ::unlinkat(entry.FolderFd(), entry.Name(), 0);
+    });
+    ::rmdir(folder.c_str());  // fails, harmlessly, when other files are left
+}
+
+// Purges the folders of ended processes under `base`: only a folder of a paging folder's name
+// whose process is gone and whose lock nobody holds, and only the files this store makes. Throws
+// std::bad_alloc when memory runs out part way (what was purged stays purged).
 void PurgeEndedProcesses(const fs::path& base, const fs::path& own) {
-    ForEachEntry(base, [&](const char* name, bool isFolder) {
-        if (!isFolder || std::strncmp(name, "korva-", 6) != 0) return;
-        char* endp = nullptr;
-        long pid = std::strtol(name + 6, &endp, 10);
-        if (endp == name + 6 || ProcessAlive(pid)) return;
-        const fs::path folder = base / name;
+    ForEachEntry(base, [&](const FolderEntry& entry) {
+        const long pid = PagingFolderPid(entry.Name());
+        if (pid == 0 || entry.Kind(false) != EntryKind::Folder || ProcessAlive(pid)) return;
+        const fs::path folder = base / entry.Name();
         if (folder == own) return;
         const fs::path lockPath = folder / ".lock";
         ScopedFd lock{::open(lockPath.c_str(), O_RDWR | O_CLOEXEC)};
         if (lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) return;  // somebody holds it
         if (lock.fd < 0 && errno != ENOENT) return;
-        ForEachEntry(folder, [&](const char* file, bool) {
-            if (IsPagingFileName(file)) ::unlink((folder / file).c_str());
-        });
-        ::unlink(lockPath.c_str());
-        ::rmdir(folder.c_str());  // fails, harmlessly, when other files are left
+        RemoveStoreFolder(folder);
     });
 }
 
@@ -504,17 +514,23 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
     struct Opened {
         fs::path folder;
         int lockFd = -1;  // open (and locked) until the process ends or the folder goes
+        pid_t owner = 0;  // the process that opened it (a child forked since then does not own it)
     };
     // This process's folders go with the process, and so does the base folder once no other
     // process has one in it.
     struct Folders {
         std::map<std::string, Opened> byBase;  // base -> folder of this process
+        // Runs as the process ends: needs no memory, and takes only what this store made.
         ~Folders() {
             for (auto& [base, o] : byBase) {
-                std::error_code ec;
-                fs::remove_all(o.folder, ec);
+                if (o.owner != ::getpid()) continue;
+                try {
+                    RemoveStoreFolder(o.folder);
+                } catch (const std::bad_alloc&) {
+                    // the folder stays, for the next process to purge
+                }
                 ::close(o.lockFd);
-                fs::remove(fs::path(base), ec);  // only when empty
+                ::rmdir(base.c_str());  // only when empty
             }
         }
     };
@@ -556,7 +572,8 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
         // Our folder, locked for the life of the process (the lock goes with the process).
         fs::path folder;
         for (int n = 0; n < 100 && folder.empty(); ++n) {
-            std::string name = "korva-" + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
+            std::string name =
+                std::string(kPagingFolderPrefix) + std::to_string(::getpid()) + (n ? "-" + std::to_string(n) : "");
             fs::path candidate = base / name;
             fs::path lockPath = candidate / ".lock";
             std::error_code dec;
@@ -579,7 +596,7 @@ fs::path OpenProcessPagingFolder(const fs::path& baseIn, std::string& error) {
             PurgeUnheld(folder);
         }
         PurgeEndedProcesses(base, folder);
-        opened[base.string()] = Opened{folder, folderLock.fd};
+        opened[base.string()] = Opened{folder, folderLock.fd, ::getpid()};
         folderLock.fd = -1;  // held for the life of the process now
         return folder;
     } catch (const std::bad_alloc&) {

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "core/CKorvaGlobalData.h"
+#include "support/folder_entries.h"
 
 namespace korva {
 
@@ -16,21 +18,30 @@ std::string Lower(std::string s) {
     return s;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
 }  // namespace
 
 void ScanCustomerModelFolder(const std::string& folder, std::vector<CUSTOMER_MODEL>& found,
                              std::vector<std::string>& missing) {
     namespace fs = std::filesystem;
     if (folder.empty()) return;  // no customer-model folder configured
-    std::error_code ec;
     std::map<std::string, fs::path> libraries;  // lower-case stem -> library
     std::vector<fs::path> descriptions;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string ext = Lower(it->path().extension().string());
-        if (ext == ".dli") descriptions.push_back(it->path());
-        if (ext == ".dlm") libraries.emplace(Lower(it->path().stem().string()), it->path());
-    }
+    const fs::path where(folder);
+    // A folder that cannot be read holds no customer models.
+    ForEachEntry(where, [&](const FolderEntry& entry) {
+        const std::string_view name = entry.Name();
+        const std::string_view ext = NameExtension(name);
+        const bool bDescription = EqualsNoCase(ext, ".dli"), bLibrary = EqualsNoCase(ext, ".dlm");
+        if ((!bDescription && !bLibrary) || entry.Kind(true) != EntryKind::File) return;
+        if (bDescription) descriptions.push_back(where / name);
+        else libraries.emplace(Lower(std::string(name.substr(0, name.size() - ext.size()))), where / name);
+    });
     std::sort(descriptions.begin(), descriptions.end());
     for (const auto& d : descriptions) {
         auto lib = libraries.find(Lower(d.stem().string()));

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "support/folder_entries.h"
 
 #ifndef KORVA_BUILD_RESOURCE_DIR
 #define KORVA_BUILD_RESOURCE_DIR ""
@@ -25,10 +28,11 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 namespace {
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
+char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerChar(x) == LowerChar(y); });
 }
 }  // namespace
 
@@ -36,15 +40,13 @@ std::optional<fs::path> FindFileNoCase(const fs::path& path) {
     std::error_code ec;
     if (path.empty()) return std::nullopt;
     if (fs::exists(path, ec)) return path;
-    fs::path folder = path.parent_path();
-    const std::string wanted = Lower(path.filename().string());
+    const fs::path folder = path.parent_path();
+    const std::string wanted = path.filename().string();
     if (wanted.empty()) return std::nullopt;
     std::vector<fs::path> matches;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::path& entry = it->path();
-        if (Lower(entry.filename().string()) == wanted) matches.push_back(folder.empty() ? entry.filename() : entry);
-    }
+    ForEachEntry(folder.empty() ? fs::path(".") : folder, [&](const FolderEntry& entry) {
+        if (EqualsNoCase(entry.Name(), wanted)) matches.push_back(folder / entry.Name());
+    });
     if (matches.empty()) return std::nullopt;
     std::sort(matches.begin(), matches.end());
     return matches.front();

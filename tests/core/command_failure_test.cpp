@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "data/paging_file.h"
 #include "platform/forms/dialog_presenter.h"
 #include "support/file_size_limit.h"
+#include "support/scoped_env.h"
 #include "support/utils_fixture.h"
 #include "support/well_table.h"
 
@@ -552,42 +554,94 @@ INSTANTIATE_TEST_SUITE_P(EngineCommands, CoreCommandFailure,
                                            "Change_F_Parameter"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// Data files and a configuration for an engine that makes its own utility object: the units
+// database, the string tables, rules files whose names differ in case from the names looked for,
+// and a customer-model folder of one model. Every folder the start-up reads also holds 32 files it
+// does not read, so that a reader that allocates for each entry allocates many times in each.
+class OwnDataFiles {
+public:
+    OwnDataFiles() {
+        namespace fs = std::filesystem;
+        const fs::path source = test::UtilsSourceResources(), res = root.Path() / "resources";
+        fs::create_directories(res / "rules");
+        fs::copy(source / "strings", res / "strings", fs::copy_options::recursive);
+        fs::copy(source / "units", res / "units", fs::copy_options::recursive);
+        fs::copy_file(source / "rules" / "korva_rules1.bin", res / "rules" / "KORVA_RULES1.BIN");
+        fs::copy_file(source / "rules" / "korva_rules2.bin", res / "rules" / "Korva_Rules2.bin");
+        const fs::path models = root.Path() / "models", config = root.Path() / "config";
+        fs::create_directories(models);
+        fs::create_directories(config);
+        std::ofstream(models / "Probe.DLI") << "model\n";
+        std::ofstream(models / "probe.dlm") << "library\n";
+        std::ofstream(config / "Korva2011.ini") << "[Configuration]\nKorva-CustomerModels=" << models.string() << "\n";
+        for (const fs::path& folder : {res / "units", res / "strings" / "BRMKorUtils.Korvane40",
+                                       res / "strings" / "BRMKorUtils.KorvanePath", res / "rules", models})
+            for (int i = 0; i < 32; ++i) std::ofstream(folder / ("unread-" + std::to_string(i) + ".bak"));
+        resources.emplace("KORVA_RESOURCE_DIR", res.string());
+        configuration.emplace("KORVA_CONFIG_DIR", config.string());
+    }
+
+private:
+    test::UtilsTempFolder root;
+    std::optional<test::ScopedEnv> resources, configuration;
+};
+
 // Memory that runs out while an engine starts up leaves an engine whose start-up stopped early
 // and says why; its host commands refuse, and the next engine starts whole. Only the engine's own
 // storage (the first allocations, its fields' initial arrays) fails the construction itself, as
-// the host's allocation of any object does. Every allocation up to the 64th fails in turn, then
-// one in every 5 % further on.
+// the host's allocation of any object does. An engine that started whole has every customer
+// model. Two start-ups: on the host's utility object, every allocation up to the 64th in turn,
+// then one in every 5 % further on; and on the engine's own, which reads its data files from
+// those folders, one allocation in every 64.
 TEST_F(CoreCommandTest, MemoryRunningOutDuringStartUpLeavesAnEngineThatSaysWhy) {
-    bool bStarted = false;  // a construction has got as far as its start-up
-    for (long long n = 1;; n = n < 64 ? n + 1 : n + n / 20) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        auto partial = std::make_unique<std::optional<CKorvaGlobalData>>();  // the host's own allocation
-        AllocationFailure failure(n);
-        try {
-            partial->emplace(fx->utils);
-        } catch (const std::bad_alloc&) {
-            EXPECT_FALSE(bStarted) << "memory that ran out during start-up left the constructor";
-            continue;
+    struct StartUp {
+        const char* what;
+        bool bOwnUtils;
+        long long step;  // 0: one in every 5 % past the 64th
+        int models;
+    };
+    for (const StartUp& c : {StartUp{"on the host's utility object", false, 0, 0},
+                             StartUp{"on its own utility object", true, 64, 1}}) {
+        SCOPED_TRACE(c.what);
+        std::optional<OwnDataFiles> files;
+        if (c.bOwnUtils) files.emplace();
+        const std::shared_ptr<IKorUtils> utils = c.bOwnUtils ? nullptr : fx->utils;
+        bool bStarted = false;  // a construction has got as far as its start-up
+        for (long long n = 1;; n = c.step > 0 ? n + c.step : n < 64 ? n + 1 : n + n / 20) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            auto partial = std::make_unique<std::optional<CKorvaGlobalData>>();  // the host's own allocation
+            AllocationFailure failure(n);
+            try {
+                partial->emplace(utils);
+            } catch (const std::bad_alloc&) {
+                EXPECT_FALSE(bStarted) << "memory that ran out during start-up left the constructor";
+                continue;
+            }
+            failure.Stop();
+            bStarted = true;
+            CKorvaGlobalData& engine = **partial;
+            if (engine.bStartUpComplete()) {
+                EXPECT_EQ(engine.iNoOfCustomerModels, c.models);
+            }
+            if (!failure.Failed()) {
+                EXPECT_TRUE(engine.bStartUpComplete());
+                break;
+            }
+            if (engine.bStartUpComplete()) continue;  // a step that does without what it could not get
+            EXPECT_NE(engine.iStartUpState, kStartUpRunning);
+            EXPECT_FALSE(engine.szStartUpMessage.empty());
+            const int wells = engine.Reservoir.iNoOfWells;
+            engine.AddWell("refused");
+            EXPECT_EQ(engine.Reservoir.iNoOfWells, wells);
+            EXPECT_EQ(engine.AddNewGraph(kLogLog, 0), -1);
+            partial.reset();
+            const CKorvaGlobalData next(utils);
+            EXPECT_TRUE(next.bStartUpComplete());
+            EXPECT_EQ(next.iNoOfCustomerModels, c.models);
+            if (HasFailure()) break;
         }
-        failure.Stop();
-        bStarted = true;
-        CKorvaGlobalData& engine = **partial;
-        if (!failure.Failed()) {
-            EXPECT_TRUE(engine.bStartUpComplete());
-            break;
-        }
-        if (engine.bStartUpComplete()) continue;  // a step that does without what it could not get
-        EXPECT_NE(engine.iStartUpState, kStartUpRunning);
-        EXPECT_FALSE(engine.szStartUpMessage.empty());
-        const int wells = engine.Reservoir.iNoOfWells;
-        engine.AddWell("refused");
-        EXPECT_EQ(engine.Reservoir.iNoOfWells, wells);
-        EXPECT_EQ(engine.AddNewGraph(kLogLog, 0), -1);
-        partial.reset();
-        EXPECT_TRUE(CKorvaGlobalData(fx->utils).bStartUpComplete());
-        if (HasFailure()) break;
+        EXPECT_TRUE(bStarted);
     }
-    EXPECT_TRUE(bStarted);
 }
 
 // A file-size limit that leaves room for the rebuilt image-well table of one layer and not of

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,45 @@ TEST(PagingFolderWithoutMemory, FirstPagedTableFailsAloneAndTheNextOnePurges) {
         t.reset();
         if (!failure.Failed() || HasFailure()) break;
     }
+}
+
+// A process's paging folder goes as the process ends, also when no memory is left by then: the
+// files the store made there go, anything else stays (and with it the folder). A child forked
+// from a process that has a paging folder takes none of its parent's when it ends.
+TEST(PagingFolderWithoutMemory, RemovedAsTheProcessEndsTakingOnlyTheStoresOwnFiles) {
+    TempFolder base;
+    ASSERT_FALSE(base.path().empty());
+    CKorvaGlobalData parent;
+    parent.szPageBasePath = (base.path() / "parent").string();
+    ASSERT_TRUE(parent.bOpenPagingFolder());
+    const fs::path parentFolder = parent.szPagePath;
+    std::ofstream(parentFolder / "kv01012000000000001.rdf") << "x";
+    const fs::path childBase = base.path() / "child";
+    EXPECT_EXIT(
+        {
+            {
+                CKorvaGlobalData engine;
+                engine.szPageBasePath = childBase.string();
+                if (!engine.bOpenPagingFolder()) std::_Exit(2);
+                // the files of a table still held, and a file of someone else's
+                for (const char* name : {"kv01012000000000000.rdf", "kv01012000000000000.dfl", "notes.txt"})
+                    std::ofstream(fs::path(engine.szPagePath) / name) << "x";
+            }
+            test::FailEveryAllocation();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(FilesIn(parentFolder), std::vector<std::string>{"kv01012000000000001.rdf"});
+    EXPECT_TRUE(fs::exists(parentFolder / ".lock"));
+    // The child's folder holds what the child's store did not make, and nothing else.
+    std::vector<std::string> folders;
+    for (fs::directory_iterator it(childBase), end; it != end; ++it) {
+        folders.push_back(it->path().filename().string());
+        EXPECT_EQ(FilesIn(it->path()), std::vector<std::string>{"notes.txt"});
+        EXPECT_FALSE(fs::exists(it->path() / ".lock"));
+    }
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_NE(folders[0], parentFolder.filename().string());
 }
 
 }  // namespace

@@ -515,6 +515,33 @@ TEST_F(DataStoreTest, PurgeTakesOnlyWhatNoLiveTableOrProcessHolds) {
     EXPECT_TRUE(fs::exists(DataFileOf(*t)));
 }
 
+// Under a base the host chose, only folders named as the store names its own ("korva-<pid>", and
+// "korva-<pid>-<n>" beside a process of the same id elsewhere) are taken for ended processes'
+// folders; a folder of the host's whose name merely starts so keeps its files, and so does a
+// link to a folder.
+TEST_F(DataStoreTest, PurgeTakesOnlyFoldersNamedAsTheStoreNamesItsOwn) {
+    const fs::path b = base.path();
+    const char* ours[] = {"korva-2147483646", "korva-2147483646-3", "korva-2147483645-42"};
+    const char* others[] = {"korva-12abc",         "korva-2147483646abc", "korva-+2147483646",
+                            "korva- 2147483646",   "korva--2147483646",   "korva-02147483646",
+                            "korva-",              "korva-2147483646-",   "korva-2147483646-03",
+                            "korva-2147483646-x",  "korva-2147483646-1-2", "korva-99999999999999999999",
+                            "korva-4294967297"};
+    auto fill = [](const fs::path& folder) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "kv01012020000000001.rdf") << "x";
+    };
+    for (const char* name : ours) fill(b / name);
+    for (const char* name : others) fill(b / name);
+    fill(b / "host-folder");
+    fs::create_directory_symlink(b / "host-folder", b / "korva-2147483644");
+
+    ASSERT_TRUE(engine.bOpenPagingFolder());
+    for (const char* name : ours) EXPECT_FALSE(fs::exists(b / name)) << name;
+    for (const char* name : others) EXPECT_TRUE(fs::exists(b / name / "kv01012020000000001.rdf")) << name;
+    EXPECT_TRUE(fs::exists(b / "host-folder" / "kv01012020000000001.rdf"));
+}
+
 // ---------------------------------------------------------------- write failures
 
 using test::FileSizeLimit;

@@ -1,7 +1,8 @@
 // Memory that runs out on purpose. The one source file of a test program that defines
 // KORVA_TEST_REPLACE_OPERATOR_NEW before including this header replaces the program's operator
 // new: it counts what it hands out and fails as it does when memory runs out, past a byte budget
-// (AllocationCount) or at the n-th allocation of the thread that asked for it (AllocationFailure).
+// (AllocationCount), at the n-th allocation of the thread that asked for it (AllocationFailure),
+// or at every allocation from some point on (FailEveryAllocation).
 // The other files of the program include the header without the definition.
 #pragma once
 
@@ -26,12 +27,17 @@ inline std::atomic<long long> gFailAt{0};
 inline std::atomic<long long> gSeen{0};
 inline std::atomic<bool> gFailed{false};
 inline std::atomic<std::thread::id> gFailThread;
+inline std::atomic<bool> gFailAll{false};
 
 // The allocator behind the replaced operator new (defined with it).
 void* Allocate(std::size_t n) noexcept;
 void Release(void* p) noexcept;
 
 }  // namespace allocation
+
+// Makes every allocation of every thread fail from now on, to the end of the process (for a test
+// that ends a process it made).
+inline void FailEveryAllocation() { allocation::gFailAll = true; }
 
 // Counts (and with a budget limits) what operator new hands out until it goes.
 class AllocationCount {
@@ -78,6 +84,7 @@ namespace korva::test::allocation {
 
 // Not inlined into the operators, so that the compiler pairs no new expression with free().
 [[gnu::noinline]] void* Allocate(std::size_t n) noexcept {
+    if (gFailAll.load(std::memory_order_relaxed)) return nullptr;
     if (gFailAt.load(std::memory_order_acquire) > 0 && std::this_thread::get_id() == gFailThread.load() &&
         ++gSeen == gFailAt.load()) {
         gFailed = true;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -143,6 +144,45 @@ TEST_F(FamilyMemory, MemoryRunningOutDuringAReadLeavesTheLoadedFamily) {
     EXPECT_FALSE(engine->bInMatch);
     EXPECT_EQ(engine->lpTCFamilyTPR, loaded);
     EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_FILE_ERROR6"));
+}
+
+// A match started while memory runs out at each allocation in turn, on a family file whose name
+// differs in case from the name looked for, in a folder of other files: the start is refused with
+// a message and no move left open, or made whole; the start made again loads the family.
+TEST_F(FamilyMemory, StartOnAFamilyFoundByAnotherCaseWithoutMemoryIsRefusedWithAMessage) {
+    std::ofstream(folder / "RadHomog.TCH") << "1 1 2 0 1 CDe2S\n0.1\n10\n1\n0.5\n2\n";
+    for (int i = 0; i < 32; ++i) std::ofstream(folder / ("unread-" + std::to_string(i) + ".tch"));
+    OpenTypeCurvePlot();
+    int refused = 0;
+    for (long long n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        fx.presenter->ClearMessages();
+        bool bStarted = false;
+        test::AllocationFailure failure(n);
+        EXPECT_NO_THROW(bStarted = engine->MatchTypeCurve(false, "MatchTypeCurve"));
+        failure.Stop();
+        EXPECT_FALSE(engine->bgWizDisable);
+        if (!failure.Failed()) {
+            EXPECT_TRUE(bStarted);
+            EXPECT_TRUE(engine->bInMatch);
+            ASSERT_TRUE(engine->lpTCFamilyTPR);
+            EXPECT_EQ(engine->iNumPoints, 2);
+            break;
+        }
+        if (bStarted) {
+            // A step that did without what it could not get (a dialog's own texts): the run ends.
+            EXPECT_TRUE(engine->bInMatch);
+            engine->MatchTypeCurve(false, "MatchTypeCurve");
+            engine->BackTypeCurve();
+            continue;
+        }
+        ++refused;
+        EXPECT_FALSE(engine->bInMatch);
+        const auto messages = fx.presenter->Messages();
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) { return m.kind == kMsgError; }));
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // A drag step whose closest-curve search finds no memory ends with a message; the family and

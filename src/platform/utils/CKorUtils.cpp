@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <string_view>
 #include <system_error>
 
 #include "support/net_format.h"
@@ -22,6 +24,19 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
     }
     return true;
 }
+
+// The unit system a stored value names: "Metric" (any case) or "1", else oilfield.
+int UnitSystemOf(std::string_view v) {
+    const auto b = v.find_first_not_of(" \t\r\n");
+    v = b == std::string_view::npos ? std::string_view{} : v.substr(b, v.find_last_not_of(" \t\r\n") - b + 1);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const bool bMetric = v == "1" || (v.size() == 6 && std::equal(v.begin(), v.end(), "metric",
+                                                                   [&](char a, char m) { return lower(a) == m; }));
+    return static_cast<int>(bMetric ? UnitSystem::Metric : UnitSystem::Oilfield);
+}
+
+// The message of an operation that memory ran out for.
+constexpr const char* kNoMemoryKey = "ST_COMMAND_ERROR1";
 
 fs::path ChooseResourceFolder(const std::string& given) {
     return given.empty() ? ResourceFolder() : fs::path(given);
@@ -154,7 +169,8 @@ int CKorUtils::Registry_GetInt(const std::string& section, const std::string& na
     return ParseIntOrZero(Registry_GetString(section, name));
 }
 
-bool CKorUtils::Registry_WriteString(const std::string& section, const std::string& name, const std::string& value) {
+bool CKorUtils::Registry_WriteString(const std::string& section, const std::string& name,
+                                     const std::string& value) try {
     CIniStore store;
     {
         std::lock_guard lock(mutex_);
@@ -162,9 +178,18 @@ bool CKorUtils::Registry_WriteString(const std::string& section, const std::stri
     }
     std::size_t longLine = 0;
     bool ok = store.Set(section, name, value, &longLine);
+    if (ok && EqualsNoCase(section, kConfigSection) && EqualsNoCase(name, kUnitSystemValue))
+        unitSystem_.store(UnitSystemOf(value));
     if (longLine != 0) NoteLongLine(store.File(), longLine);
-    if (ok && EqualsNoCase(section, kConfigSection) && EqualsNoCase(name, kUnitSystemValue)) ReadUnitSystem();
     return ok;
+} catch (const std::bad_alloc&) {
+    // The file is as it was, or holds the value whole (it is replaced by a rename); the user is
+    // told when the message can be shown.
+    try {
+        bHandleError(kMsgError, kNoMemoryKey);
+    } catch (...) {
+    }
+    return false;
 }
 
 bool CKorUtils::Registry_WriteInt(const std::string& section, const std::string& name, int value) {
@@ -191,9 +216,7 @@ fs::path CKorUtils::ConfigFile() const {
 }
 
 void CKorUtils::ReadUnitSystem() {
-    std::string v = Registry_GetString(kConfigSection, kUnitSystemValue);
-    unitSystem_.store(EqualsNoCase(v, "Metric") || v == "1" ? static_cast<int>(UnitSystem::Metric)
-                                                            : static_cast<int>(UnitSystem::Oilfield));
+    unitSystem_.store(UnitSystemOf(Registry_GetString(kConfigSection, kUnitSystemValue)));
 }
 
 bool CKorUtils::bSetUnitSystem(int system) {

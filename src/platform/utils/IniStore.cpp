@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/folder_entries.h"
 #include "support/regular_file.h"
 
 namespace korva {
@@ -305,10 +306,10 @@ void RemoveStaleTemporaries(const fs::path& file) {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     std::vector<fs::path> stale;
     const long self = static_cast<long>(::getpid());
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const long pid = TemporaryPid(it->path().filename().string(), name);
-        if (pid > 0 && (pid == self || !ProcessRuns(pid))) stale.push_back(it->path());
-    }
+    ForEachEntry(folder, [&](const FolderEntry& entry) {
+        const long pid = TemporaryPid(entry.Name(), name);
+        if (pid > 0 && (pid == self || !ProcessRuns(pid))) stale.push_back(folder / entry.Name());
+    });
     for (const auto& p : stale) {
         std::error_code dec;
         if (fs::is_regular_file(fs::symlink_status(p, dec))) fs::remove(p, ec);

@@ -1,10 +1,12 @@
 #include "platform/utils/StringTables.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <sstream>
-#include <system_error>
+#include <string_view>
 
+#include "support/folder_entries.h"
 #include "support/regular_file.h"
 
 namespace korva {
@@ -92,14 +94,14 @@ const std::map<std::string, std::string>& CStringTables::Load(const std::string&
     };
     // A table name is a file stem, never a path.
     if (!table.empty() && table.find('/') == std::string::npos && table != "." && table != "..") {
-        std::error_code ec;
         read(folder_ / (table + ".txt"), true);
         std::vector<fs::path> files;
-        for (fs::directory_iterator d(folder_ / table, ec), end; !ec && d != end; d.increment(ec))
-            if (d->path().extension() == ".txt") files.push_back(d->path());
+        const fs::path folder = folder_ / table;
+        const int err = ForEachEntry(folder, [&](const FolderEntry& entry) {
+            if (NameExtension(entry.Name()) == ".txt") files.push_back(folder / entry.Name());
+        });
         // A folder that is there and cannot be read is not a missing one.
-        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-            note(folder_ / table, FileErrorText(ec.value()));
+        if (err != 0 && err != ENOENT && err != ENOTDIR) note(folder, FileErrorText(err));
         std::sort(files.begin(), files.end());
         for (const auto& f : files) read(f, false);
         if (!bFiles) note(folder_ / (table + ".txt"), "no such file, and no folder " + table + " of table files");
@@ -132,12 +134,11 @@ std::string CStringTables::Problem(const std::string& table) {
 
 std::vector<std::string> CStringTables::TableNames() const {
     std::set<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator d(folder_, ec), end; !ec && d != end; d.increment(ec)) {
-        const fs::path& p = d->path();
-        if (d->is_directory(ec)) names.insert(p.filename().string());
-        else if (p.extension() == ".txt") names.insert(p.stem().string());
-    }
+    ForEachEntry(folder_, [&](const FolderEntry& entry) {
+        const std::string_view name = entry.Name();
+        if (entry.Kind(true) == EntryKind::Folder) names.emplace(name);
+        else if (NameExtension(name) == ".txt") names.emplace(name.substr(0, name.size() - 4));
+    });
     return {names.begin(), names.end()};
 }
 

@@ -1,10 +1,12 @@
 #include "platform/utils/UnitsDatabase.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 #include <system_error>
 
+#include "support/folder_entries.h"
 #include "support/net_parse.h"
 #include "support/regular_file.h"
 
@@ -34,10 +36,10 @@ int CUnitsDatabase::LoadFolder(const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) note(folder, "no such folder");
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".tsv") files.push_back(it->path());
-    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
-        note(folder, FileErrorText(ec.value()));
+    const int err = ForEachEntry(folder, [&](const FolderEntry& entry) {
+        if (NameExtension(entry.Name()) == ".tsv") files.push_back(folder / entry.Name());
+    });
+    if (err != 0 && err != ENOENT && err != ENOTDIR) note(folder, FileErrorText(err));
     std::sort(files.begin(), files.end());
     if (files.empty()) note(folder, "no units database file (*.tsv)");
     int rows = 0;
