@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "support/folder_entries.h"
+#include "support/process_state.h"
 
 namespace korva {
 
@@ -61,8 +62,6 @@ void PurgeUnheld(const fs::path& folder) {
         ::unlink(file.c_str());
     });
 }
-
-bool ProcessAlive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 // An open descriptor, closed when it goes.
 struct ScopedFd {
@@ -115,7 +114,7 @@ void RemoveStoreFolder(const fs::path& folder) {
 void PurgeEndedProcesses(const fs::path& base, const fs::path& own) {
     ForEachEntry(base, [&](const FolderEntry& entry) {
         const long pid = PagingFolderPid(entry.Name());
-        if (pid == 0 || entry.Kind(false) != EntryKind::Folder || ProcessAlive(pid)) return;
+        if (pid == 0 || entry.Kind(false) != EntryKind::Folder || bProcessRuns(pid)) return;
         const fs::path folder = base / entry.Name();
         if (folder == own) return;
         const fs::path lockPath = folder / ".lock";

@@ -24,6 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/folder_entries.h"
+#include "support/process_state.h"
+
 namespace korva::match {
 
 namespace {
@@ -172,24 +175,6 @@ int OpenLocked(const std::string& path, int flags) {
     return fd;
 }
 
-// Whether the process `pid` runs: it exists and is no zombie (a process that has ended, whose
-// exit status its parent has not collected yet).
-bool ProcessAlive(long pid) {
-    if (pid <= 0 || !(::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return false;
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    char stat[512];
-    const ssize_t n = ::read(fd, stat, sizeof stat - 1);
-    ::close(fd);
-    if (n <= 0) return true;
-    stat[n] = '\0';
-    // "PID (NAME) STATE ...": the name may hold parentheses, the state follows the last one.
-    const char* end = std::strrchr(stat, ')');
-    return !(end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X'));
-}
-
 bool AllDigits(const std::string& s) {
     if (s.empty() || s.size() > 10) return false;
     for (char c : s)
@@ -256,7 +241,7 @@ long TemporaryPid(const std::string& name, const std::string& target, std::strin
 // holds it.
 bool Ended(long pid, bool registered) {
     if (pid == static_cast<long>(::getpid())) return !registered;
-    return !ProcessAlive(pid);
+    return !bProcessRuns(pid);
 }
 
 bool SameNode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -479,50 +464,50 @@ void RemoveAllRegistered() {
 
 void PurgeEndedScratchFolders(const std::string& base) {
     std::lock_guard lock(Lock());
-    std::error_code ec;
-    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string path = it->path().string();
-        const long pid = ScratchPid(it->path().filename().string());
+    ForEachEntry(base, [&](const FolderEntry& entry) {
+        const fs::path entryPath = fs::path(base) / entry.Name();
+        const std::string path = entryPath.string();
+        const long pid = ScratchPid(entry.Name());
         struct stat st {}, lockSt {};
-        const std::string lockFile = (it->path() / kLockName).string();
-        if (!pid || !OwnEntry(path, S_IFDIR, st) || !Ended(pid, Registered().count(path) > 0)) continue;
+        const std::string lockFile = (entryPath / kLockName).string();
+        if (!pid || !OwnEntry(path, S_IFDIR, st) || !Ended(pid, Registered().count(path) > 0)) return;
         if (::lstat(lockFile.c_str(), &lockSt) != 0) {
             // A run killed before it made its lock file left the folder empty; rmdir takes nothing else.
             if (errno == ENOENT) ::rmdir(path.c_str());
-            continue;
+            return;
         }
-        if (!OwnEntry(lockFile, S_IFREG, lockSt)) continue;
+        if (!OwnEntry(lockFile, S_IFREG, lockSt)) return;
         // The lock tells a process that has ended from one that only looks so (another PID
         // namespace on the same folder): only a free lock lets it go.
         const int fd = OpenLocked(lockFile, O_RDONLY);
-        if (fd < 0) continue;
+        if (fd < 0) return;
         RemovePath(path.c_str(), true);
         ::close(fd);
-    }
+    });
 }
 
 void PurgeEndedTemporaries(const std::string& folder, const std::string& target) {
     std::lock_guard lock(Lock());
     struct stat folderSt {};
     const bool bHeldHere = ::stat(folder.c_str(), &folderSt) == 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string path = it->path().string();
+    ForEachEntry(folder, [&](const FolderEntry& entry) {
+        const fs::path entryPath = fs::path(folder) / entry.Name();
+        const std::string path = entryPath.string();
         std::string base;
         bool bDerived = false;
-        const long pid = TemporaryPid(it->path().filename().string(), target, &base, &bDerived);
+        const long pid = TemporaryPid(entry.Name(), target, &base, &bDerived);
         struct stat st {};
-        const std::string basePath = (it->path().parent_path() / base).string();
-        if (!pid || !OwnEntry(path, S_IFREG, st) || !Ended(pid, bHeldHere && RegisteredIn(folderSt, base))) continue;
+        const std::string basePath = (entryPath.parent_path() / base).string();
+        if (!pid || !OwnEntry(path, S_IFREG, st) || !Ended(pid, bHeldHere && RegisteredIn(folderSt, base))) return;
         // What the picture writer made from a temporary carries no lock: the temporary's lock (or
         // its absence) tells that its run has ended.
         const int fd = OpenLocked(bDerived ? basePath : path, O_RDONLY);
-        if (fd < 0 && !(bDerived && errno == ENOENT)) continue;
+        if (fd < 0 && !(bDerived && errno == ENOENT)) return;
         struct stat held {};
         if (bDerived || (::fstat(fd, &held) == 0 && held.st_ino == st.st_ino && held.st_dev == st.st_dev))
             ::unlink(path.c_str());
         if (fd >= 0) ::close(fd);
-    }
+    });
 }
 
 namespace {

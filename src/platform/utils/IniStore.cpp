@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/folder_entries.h"
+#include "support/process_state.h"
 #include "support/regular_file.h"
 
 namespace korva {
@@ -279,23 +280,6 @@ long TemporaryPid(std::string_view entry, std::string_view name) {
     return 0;
 }
 
-// Whether the process `pid` runs: it exists and has not ended (a zombie, whose exit status its
-// parent has not collected yet, has).
-bool ProcessRuns(long pid) {
-    if (pid <= 0 || !(::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return false;
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    char stat[512];
-    const ssize_t n = ::read(fd, stat, sizeof stat - 1);
-    ::close(fd);
-    if (n <= 0) return true;
-    stat[n] = '\0';
-    // "PID (NAME) STATE ...": the name may hold parentheses, the state follows the last one.
-    const char* end = std::strrchr(stat, ')');
-    return !(end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X'));
-}
-
 // Removes the temporaries that writers who died half way left. Writers make them only while they
 // hold the lock, so one found by the lock's holder is no write under way; still, only a name of
 // the store's own making goes, and only when its process has ended or is this one (whose writes
@@ -308,7 +292,7 @@ void RemoveStaleTemporaries(const fs::path& file) {
     const long self = static_cast<long>(::getpid());
     ForEachEntry(folder, [&](const FolderEntry& entry) {
         const long pid = TemporaryPid(entry.Name(), name);
-        if (pid > 0 && (pid == self || !ProcessRuns(pid))) stale.push_back(folder / entry.Name());
+        if (pid > 0 && (pid == self || !bProcessRuns(pid))) stale.push_back(folder / entry.Name());
     });
     for (const auto& p : stale) {
         std::error_code dec;
