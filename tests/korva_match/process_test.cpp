@@ -782,6 +782,7 @@ TEST_F(ProcessTest, FewFileDescriptorsAreSaidAndLeaveNothing) {
         SCOPED_TRACE(args[0] + " under ulimit -n " + std::to_string(files));
         Launch l{args, File("tmp").string(), logs.Path() / "err.txt"};
         l.files = files;
+        l.limit = std::chrono::seconds(60);  // the long record takes seconds under the thread sanitizer
         const ProcessRun r = RunProgram(l);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.code, kExitBadInput) << r.err;
