@@ -21,6 +21,11 @@ class TPR_DATA;
 bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns, EffectiveHistory& history,
                             std::int64_t rowLimit = -1, bool bRatesToPivot = false);
 
+// The rate history of a test-period table as it is: a step per flow period up to the last of its
+// test period (start times on the table's clock, missing rates as 0), step lPivotPoint the one
+// that starts the period. Empty when the table's flow periods are not those of its pivot.
+void ReadRateSteps(const TPR_DATA& t, std::vector<RateStep>& steps);
+
 // The origin of a log-log table's rows: with bFromInitialPressure the first row of the table
 // (time and initial pressure), otherwise the pivot, with superposition time as an equivalent time.
 void SetLogLogOrigin(LogLogOptions& options, const TestPeriodColumns& tp, bool bFromInitialPressure);
