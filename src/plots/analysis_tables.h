@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace korva {
 
 class CKorvaGlobalData;
+class GRAPH;
 class TPR_DATA;
 
 // The columns of lpTestTPR (time, pressure, rate, source row) with the pressures in the analysis
@@ -41,6 +43,10 @@ bool bFillLogLogRows(CKorvaGlobalData& engine, TPR_DATA& out, int iTimeAxis, int
 bool bFillCartesianRows(CKorvaGlobalData& engine, TPR_DATA& out);
 // The derivative of CalculateDerivatives; false when it could not be written whole.
 bool bFillDerivatives(CKorvaGlobalData& engine, TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL);
+
+// Takes the tables of the graph's datasets out of an engine list of tables of that plot kind
+// (found by their time column); a table leaves with its paging files once no one holds it.
+void DropDatasetTables(const GRAPH& graph, std::vector<std::shared_ptr<TPR_DATA>>& list);
 
 // Writes the columns (all of one length) into columns 0.. of `out`, row for row, and cuts `out`
 // to that many rows. False when `out` has too few columns or the store refuses a write.
