@@ -131,6 +131,13 @@ public:
                              std::span<const int> arriColumns);
     void TRX_RemoveDatasetFromPlot(int iPlotType, int iDataSet);
     void TRX_PurgeDataSets(int iPlotType);
+    // The plot whose datasets TRX_PurgeDataSets(iPlotType) removes: the current plot for 0, else
+    // the plot of that type of the current well's analysis table and analysed test periods
+    // (the first of the type without an analysis table); none for -1.
+    std::shared_ptr<GRAPH> PurgedGraph(int iPlotType);
+    // What TRX_PurgeDataSets does to that plot: no datasets, generated-dataset indexes and
+    // selected points, and no axis marked as holding data.
+    static void PurgeGraphDataSets(GRAPH& graph);
     bool RemoveDataSet(const std::shared_ptr<GRAPH>& graph);
     void TRX_AddResultToPlot(int iPlot, int iResultID, double fValue);
     int TRX_IsResultInList(int iPlot, int iResultID, double& fValue);
@@ -540,6 +547,9 @@ public:
     // no plot of the type, an unknown time function, or a rate history that cannot give the
     // plot's time function (no rate column, no producing time, no rate change at the pivot).
     void InitialiseAnalysisPlot(int iPlotType);
+    // The same; true when the plot was rebuilt, false when it was refused or failed (said, and
+    // the plot and the engine's tables of its kind left as they were).
+    bool bInitialiseAnalysisPlot(int iPlotType);
     // (end analysis plots: transforms)
 
 

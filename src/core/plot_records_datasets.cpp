@@ -73,26 +73,27 @@ void CKorvaGlobalData::TRX_RemoveDatasetFromPlot(int iPlotType, int iDataSet) {
     if (graph) RemoveDataSetAt(*graph, iDataSet);
 }
 
+std::shared_ptr<GRAPH> CKorvaGlobalData::PurgedGraph(int iPlotType) {
+    if (iPlotType == -1 || !lpAnalysisPlots) return nullptr;
+    if (iPlotType == 0) return CurrentGraph();
+    const int r = AnalysisTPRIndex(iCurrentWell);
+    if (auto tpr = WellTPR(iCurrentWell, r))
+        return GetGraphByType(iPlotType, iCurrentWell, r, tpr->iPressureColumn, iAnalysisTP);
+    return GetGraphByType(iPlotType);
+}
+
 void CKorvaGlobalData::TRX_PurgeDataSets(int iPlotType) {
-    if (iPlotType == -1 || !lpAnalysisPlots) return;
-    std::shared_ptr<GRAPH> graph;
-    if (iPlotType == 0) {
-        graph = CurrentGraph();
-    } else {
-        const int r = AnalysisTPRIndex(iCurrentWell);
-        if (auto tpr = WellTPR(iCurrentWell, r))
-            graph = GetGraphByType(iPlotType, iCurrentWell, r, tpr->iPressureColumn, iAnalysisTP);
-        else
-            graph = GetGraphByType(iPlotType);
-    }
-    if (!graph) return;
-    graph->iNoOfDataSets = 0;
-    graph->lpDataSets.clear();
-    for (const auto& kind : kGenDatasetKinds) (*graph).*kind.index = -1;
-    for (std::size_t k = 0; k < 4; ++k) graph->arrAXIS[k].iflags &= ~2;
+    if (const std::shared_ptr<GRAPH> graph = PurgedGraph(iPlotType)) PurgeGraphDataSets(*graph);
+}
+
+void CKorvaGlobalData::PurgeGraphDataSets(GRAPH& graph) {
+    graph.iNoOfDataSets = 0;
+    graph.lpDataSets.clear();
+    for (const auto& kind : kGenDatasetKinds) graph.*kind.index = -1;
+    for (std::size_t k = 0; k < 4; ++k) graph.arrAXIS[k].iflags &= ~2;
     // No selected point may refer to a dataset that is gone.
-    for (auto& p : graph->lpSelectedPoints) p = SELPOINT{};
-    graph->iNumSelectedPoints = 0;
+    for (auto& p : graph.lpSelectedPoints) p = SELPOINT{};
+    graph.iNumSelectedPoints = 0;
 }
 
 void CKorvaGlobalData::RemoveTableDatasets(const TPR_DATA& tpr) {

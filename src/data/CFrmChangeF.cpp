@@ -39,8 +39,9 @@ double dScale(const CKorvaGlobalData& e) {
     const double t = l->RockProp.fLayerTemperature + 459.67;
     if (!(t > 0.0)) return 0.0;
     if (e.iPseudoPressureType >= 2) return 1422.0 * t / kh;
-    const double z = l->GasPVT.fInitZFactor > 0.0 ? l->GasPVT.fInitZFactor : 1.0;
-    return mu > 0.0 ? 1422.0 * t * mu * z / kh : 0.0;
+    // Zi as the material balance takes it
+    const double z = CKorvaGlobalData::dInitialZFactor(*l, l->RockProp.fLayerPressure);
+    return mu > 0.0 && z > 0.0 ? 1422.0 * t * mu * z / kh : 0.0;
 }
 
 }  // namespace

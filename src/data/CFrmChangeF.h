@@ -37,7 +37,8 @@ private:
 // D from F for the current layer (0 when a property it needs is not positive), and back.
 //   oil: F = 141.2 Bo mu_o D / (k h)
 //   gas, pseudo-pressure: F = 1422 T D / (k h); otherwise F = 1422 T mu_g z D / (k h)
-// with T in degrees Rankine and z the initial Z factor (1 when not set).
+// with T in degrees Rankine and z the initial Z factor as the material balance takes it (the
+// layer's, else z at the layer pressure from its z table, else 1).
 double dNonDarcyFactorToD(const CKorvaGlobalData& engine, double fF);
 double dNonDarcyDToFactor(const CKorvaGlobalData& engine, double fD);
 

@@ -62,16 +62,6 @@ TimeBase TimeBaseOf(int iPlotType, int iTimeAxis) {
     return b;
 }
 
-// Takes the tables of the graph's datasets out of the engine's list of that plot kind.
-void DropDatasetTables(const GRAPH& graph, std::vector<TPRPtr>& list) {
-    for (const DATASET& ds : graph.lpDataSets) {
-        if (ds.lpPlotData.empty() || !ds.lpPlotData[0]) continue;
-        std::erase_if(list, [&](const TPRPtr& t) {
-            return t && !t->lpColData.empty() && t->lpColData[0] == ds.lpPlotData[0];
-        });
-    }
-}
-
 // Widens [lo, hi] by the valid values of a column.
 void Widen(CKorvaGlobalData& e, TPR_DATA& t, int col, double& lo, double& hi) {
     double a = 0.0, b = 0.0;
@@ -124,18 +114,30 @@ void SetRange(CKorvaGlobalData& e, int iPlotType, int iAxis, double lo, double h
 
 }  // namespace
 
-void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
+void DropDatasetTables(const GRAPH& graph, std::vector<TPRPtr>& list) {
+    for (const DATASET& ds : graph.lpDataSets) {
+        if (ds.lpPlotData.empty() || !ds.lpPlotData[0]) continue;
+        std::erase_if(list, [&](const TPRPtr& t) {
+            return t && !t->lpColData.empty() && t->lpColData[0] == ds.lpPlotData[0];
+        });
+    }
+}
+
+void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) { bInitialiseAnalysisPlot(iPlotType); }
+
+bool CKorvaGlobalData::bInitialiseAnalysisPlot(int iPlotType) try {
     auto message = [this](const char* key, std::vector<std::string> args = {}) {
-        if (!objKorUtils) return;
+        if (!objKorUtils) return false;
         if (args.empty()) objKorUtils->bHandleError(kMsgError, key);
         else objKorUtils->bHandleErrorArgs(kMsgError, key, args);
+        return false;
     };
     std::vector<TPRPtr>* list = TableList(*this, iPlotType);
     if (!list) return message("ST_ANALYSISPLOT_PLOTTYPE");
-    if (!lpAnalysisPlots) return;
-    if (!bValidateTPRforAnalysis(true)) return;
+    if (!lpAnalysisPlots) return false;
+    if (!bValidateTPRforAnalysis(true)) return false;
     TPRPtr analysis = GetAnalysisTPR();
-    if (!analysis || iNoAnalysisTP <= 0 || iNoAnalysisTP > kMaxPlotTestPeriods) return;
+    if (!analysis || iNoAnalysisTP <= 0 || iNoAnalysisTP > kMaxPlotTestPeriods) return false;
 
     int iPlot = iCurrentPlot;
     if (!CurrentGraph() || CurrentGraph()->iPlotType != iPlotType) {
@@ -146,7 +148,7 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
     auto graph = GraphAt(iPlot);
     if (!graph) return message("ST_ANALYSISPLOT_NOPLOT");
     if (graph->iTimeAxis < 0 || graph->iTimeAxis >= kNoOfTimeFunctions) return message("ST_ANALYSISPLOT_TIMEFUNCTION");
-    if (!bCheckPressureTransform()) return;
+    if (!bCheckPressureTransform()) return false;
     CurrentPlotScope scope(iCurrentPlot, iPlot);
 
     // The time function the plot gets, whether the history of every analysed test period can give
@@ -285,8 +287,10 @@ void CKorvaGlobalData::InitialiseAnalysisPlot(int iPlotType) try {
     }
     // The plot keeps its time function and constants; lpTestTPR is the last period's table.
     restore.bArmed = false;
+    return true;
 } catch (const std::exception& x) {
     ReportCommandFailure(*this, x);
+    return false;
 }
 
 }  // namespace korva

@@ -123,8 +123,8 @@ LogLogOptions OptionsOf(LogLogTime time, SuperpositionRange range = Superpositio
     return o;
 }
 
-// The steps of the rate history of a test-period table: its flow periods up to the last of its
-// test period (their start times on the table's time scale), when they are those of its pivot.
+}  // namespace
+
 void ReadRateSteps(const TPR_DATA& t, std::vector<RateStep>& steps) {
     steps.clear();
     const int periods = std::min<int>(t.iNoOfTestPeriods, static_cast<int>(t.tpTestPeriod.size()));
@@ -139,8 +139,6 @@ void ReadRateSteps(const TPR_DATA& t, std::vector<RateStep>& steps) {
         steps.push_back({fp.fTime, IsMissing(fp.fRate) ? 0.0 : fp.fRate});
     }
 }
-
-}  // namespace
 
 void SetLogLogOrigin(LogLogOptions& options, const TestPeriodColumns& tp, bool bFromInitialPressure) {
     if (bFromInitialPressure && !tp.pressure.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace korva {
 
 class CKorvaGlobalData;
+class GRAPH;
 class TPR_DATA;
 
 // The columns of lpTestTPR (time, pressure, rate, source row) with the pressures in the analysis
@@ -20,6 +22,11 @@ class TPR_DATA;
 // superposition reads of them).
 bool bReadTestPeriodColumns(CKorvaGlobalData& engine, TestPeriodColumns& columns, EffectiveHistory& history,
                             std::int64_t rowLimit = -1, bool bRatesToPivot = false);
+
+// The rate history of a test-period table as it is: a step per flow period up to the last of its
+// test period (start times on the table's clock, missing rates as 0), step lPivotPoint the one
+// that starts the period. Empty when the table's flow periods are not those of its pivot.
+void ReadRateSteps(const TPR_DATA& t, std::vector<RateStep>& steps);
 
 // The origin of a log-log table's rows: with bFromInitialPressure the first row of the table
 // (time and initial pressure), otherwise the pivot, with superposition time as an equivalent time.
@@ -36,6 +43,10 @@ bool bFillLogLogRows(CKorvaGlobalData& engine, TPR_DATA& out, int iTimeAxis, int
 bool bFillCartesianRows(CKorvaGlobalData& engine, TPR_DATA& out);
 // The derivative of CalculateDerivatives; false when it could not be written whole.
 bool bFillDerivatives(CKorvaGlobalData& engine, TPR_DATA& in, TPR_DATA& out, int iOutputColumn, bool bLog, double dL);
+
+// Takes the tables of the graph's datasets out of an engine list of tables of that plot kind
+// (found by their time column); a table leaves with its paging files once no one holds it.
+void DropDatasetTables(const GRAPH& graph, std::vector<std::shared_ptr<TPR_DATA>>& list);
 
 // Writes the columns (all of one length) into columns 0.. of `out`, row for row, and cuts `out`
 // to that many rows. False when `out` has too few columns or the store refuses a write.

@@ -7,6 +7,7 @@
 #include "core/CKorvaGlobalData.h"
 #include "core/records_plot.h"
 #include "data/tpr_records.h"
+#include "plots/analysis_tables.h"
 #include "plots/time_functions.h"
 #include "support/missing_value.h"
 #include "typecurves/results_calc.h"
@@ -153,22 +154,31 @@ double CKorvaGlobalData::fTypeCurveReferenceRate(const GRAPH& plot) {
     const std::int64_t pivot = t.lPivotPoint;
     const int col = t.iRateColumn >= 1 && t.iRateColumn < t.iNoOfDataColumns ? t.iRateColumn : 2;
     if (pivot < 0 || pivot + 1 >= t.lNoOfDataRows || col >= t.iNoOfDataColumns) return q0;
-    // Rows carry the rate over the interval ending at them: row pivot the rate before the period
-    // (what fQ0 holds), row pivot + 1 the period's own.
-    std::vector<double> q(static_cast<std::size_t>(pivot) + 2);
-    int c = col;
-    if (!bGetRowData(t, 0, pivot + 1, 1, c, q)) return q0;
     const auto k = static_cast<std::size_t>(pivot);
-    const double before = pivot == 0 || IsMissing(q[k]) ? 0.0 : q[k];
-    const double after = q[k + 1];
+    // The rate before the period and the period's own: from its flow periods, the rate history as
+    // it is; the first row after the pivot may lie past a later change of a widened period.
+    double before = 0.0, after = 0.0;
+    std::vector<RateStep> steps;
+    ReadRateSteps(t, steps);
+    if (k < steps.size()) {
+        before = k == 0 ? 0.0 : steps[k - 1].q;
+        after = steps[k].q;
+    } else {
+        // Rows carry the rate over the interval ending at them: row pivot the rate before the
+        // period (what fQ0 holds), row pivot + 1 the period's own.
+        std::vector<double> q(k + 2);
+        int c = col;
+        if (!bGetRowData(t, 0, pivot + 1, 1, c, q)) return q0;
+        before = pivot == 0 || IsMissing(q[k]) ? 0.0 : q[k];
+        after = q[k + 1];
+    }
     // Production-data axes carry the rate (or, after a flowing rate, the rate change) already.
     if (bgDoingPDATypecurves) return before != 0.0 ? 1.0 : q0;
     // A shut-in: the rate before it. Time and pressure change from the first row of the table
     // answer the whole history, not the change at the pivot: the rate before it too.
     if (before != 0.0 && (after == 0.0 || plot.iTimeAxis == 8)) return q0;
     // The pressure change of the period answers the rate change that starts it.
-    q[k] = before;
-    const double dq = std::fabs(PivotRateChange(q, k));
+    const double dq = IsMissing(after) ? 0.0 : std::fabs(after - before);
     return dq > 0.0 && std::isfinite(dq) ? dq : q0;
 }
 

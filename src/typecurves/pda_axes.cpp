@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
+#include "plots/analysis_tables.h"
+#include "plots/time_functions.h"
 #include "support/missing_value.h"
 #include "support/paths.h"
 
@@ -222,7 +224,40 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
     // axes take the change from that rate (the oil y its magnitude, so that a cut reads like a
     // rise), from rest or a shut-in the rate itself.
     const double qBefore = s > 0 ? rate(s) : 0.0;
-    auto change = [&](std::int64_t r) { return rate(r) - qBefore; };
+
+    // The points of the rate history from the start row on: the rows, and between two of them
+    // the start of every flow period that falls there (a rate change on a row without a
+    // pressure), so that each rate flows over its own time. A point's rate is the rate over the
+    // interval ending at it; a change between rows is not a row of the output (row -1).
+    std::vector<double> pointTime, pointRate;
+    std::vector<std::int64_t> pointRow;
+    try {
+        std::vector<RateStep> steps;
+        ReadRateSteps(test, steps);
+        const auto n = static_cast<std::size_t>(rows - s);
+        pointTime.reserve(n);
+        pointRate.reserve(n);
+        pointRow.reserve(n);
+        auto add = [&](double t, double q, std::int64_t r) {
+            pointTime.push_back(t);
+            pointRate.push_back(q);
+            pointRow.push_back(r);
+        };
+        std::size_t k = 0;
+        for (std::int64_t r = s; r < rows; ++r) {
+            const double t = cell(r, 0);
+            if (r > s) {
+                while (k < steps.size() && !(steps[k].t > pointTime.back())) ++k;
+                for (; k < steps.size() && steps[k].t < t; ++k) add(steps[k].t, k == 0 ? 0.0 : steps[k - 1].q, -1);
+            }
+            add(t, rate(r), r);
+        }
+    } catch (const std::exception&) {
+        ShowError(*this, "ST_TPRFP_ERROR5");
+        Empty(*this, lpTPR);
+        return false;
+    }
+    const std::size_t points = pointTime.size();
 
     // 2.-5. Gas: average reservoir pressures of the history by material balance, on a copy of
     // the layer that is written back only when the whole transform succeeds.
@@ -242,10 +277,9 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
             return false;
         }
         try {
-            const auto n = static_cast<std::size_t>(test.lPivotPoint) + 1 + static_cast<std::size_t>(rows);
-            times.assign(n, 0.0);
-            rates.assign(n, 0.0);
-            pbar.assign(n, 0.0);
+            times.assign(points, 0.0);
+            rates.assign(points, 0.0);
+            pbar.assign(points, 0.0);
         } catch (const std::exception&) {
             ShowError(*this, "ST_TPRFP_ERROR5");
             Empty(*this, lpTPR);
@@ -263,47 +297,43 @@ bool CKorvaGlobalData::DoPDAAxisTransformations(TPR_DATA& lpTPR) {
             return false;
         };
         int lastPercent = -1;
-        for (std::int64_t r = s; r < rows; ++r) {
-            const int percent = static_cast<int>(100 * (r - s) / std::max<std::int64_t>(1, rows - s));
+        for (std::size_t k = 0; k < points; ++k) {
+            const int percent = static_cast<int>(100 * k / std::max<std::size_t>(1, points));
             if (percent != lastPercent) {
                 lastPercent = percent;
                 if (!UpDateProgressBar(percent / 100.0, true)) return stop(nullptr);
             }
-            const auto k = static_cast<std::size_t>(r - s);
-            times[k] = cell(r, 0) - t0;
-            rates[k] = rate(r) * copy.GasPVT.fGasFVF * 1000000.0 / kCubicFeetPerBarrel;
+            times[k] = pointTime[k] - t0;
+            rates[k] = pointRate[k] * copy.GasPVT.fGasFVF * 1000000.0 / kCubicFeetPerBarrel;
             pbar[k] = dCalculatePBar(rates, times, static_cast<int>(k), pi, copy);
             if (pbar[k] == -5000.0) return stop("ST_TC_PDA_ERROR2");
         }
         CloseProgressBar(true);
         bInCalculation = false;
-        for (std::int64_t r = s; r < rows; ++r) rates[static_cast<std::size_t>(r - s)] = change(r);
+        for (std::size_t k = 0; k < points; ++k) rates[k] = pointRate[k] - qBefore;
         mp0 = fTransformPressure(p0);
     }
 
     // 6. One output row per producing row after the reference row.
-    double accumulator = 0.0, previous = t0, cumulative = 0.0;
+    double accumulator = 0.0, cumulative = 0.0;
     std::int64_t written = 0;
     std::vector<double> row(static_cast<std::size_t>(std::max(lpTPR.iNoOfDataColumns, 0)), kMissingValue);
-    for (std::int64_t r = s + 1; r < rows; ++r) {
-        const double t = cell(r, 0), p = cell(r, 1), q = change(r);
+    for (std::size_t k = 1; k < points; ++k) {
+        // The cumulative production and the pseudo time at a point cover the history up to its
+        // time, the intervals without a change of rate included (they add nothing to the oil).
+        const double q = pointRate[k] - qBefore;
+        if (bOil)
+            cumulative += (pointTime[k] - pointTime[k - 1]) * q / 24.0;
+        else
+            accumulator += fMaterialBalancePseudoTime(times, pbar, rates, static_cast<int>(k), static_cast<int>(k) - 1);
+        const std::int64_t r = pointRow[k];
+        if (r < 0 || q == 0.0) continue;
+        const double p = cell(r, 1);
         double x = kMissingValue, y = kMissingValue;
-        if (!bOil) {
-            // The pseudo time at this row covers the history up to this row's time, zero-rate
-            // rows included.
-            const int k = static_cast<int>(r - s);
-            accumulator += fMaterialBalancePseudoTime(times, pbar, rates, k, k - 1);
-        }
-        if (q == 0.0) {
-            previous = t;
-            continue;
-        }
         if (bOil) {
-            cumulative += (t - previous) * q / 24.0;
             const double dp = p0 - p;
             if (!bCalculateOilXAxis(dp, q, cumulative, x)) x = kMissingValue;
             if (!bCalculateOilYAxis(dp, qBefore != 0.0 ? std::fabs(q) : q, y)) y = kMissingValue;
-            previous = t;
         } else {
             double ta = accumulator * fMaterialBalancePseudoTimeNormalisingFactor(q);
             if (ta == 0.0) continue;

@@ -86,6 +86,33 @@ TEST_F(ChangeFDialog, GasFactorByPressureTransform) {
     }
 }
 
+// On pressure squared a layer without Zi takes the material balance's: z(pi) of its z table at
+// the layer pressure, 1 without a table; a Zi of its own wins.
+TEST_F(ChangeFDialog, GasOnPressureSquaredTakesTheMaterialBalanceZi) {
+    engine.Reservoir.iFluidType = 1;
+    engine.iPseudoPressureType = 1;
+    layer().RockProp.fLayerPressure = 4000.0;
+    const double T = 659.67;
+    struct Case {
+        const char* what;
+        double fInitZFactor;
+        std::vector<PUZVAL> z;
+        double zi;
+    };
+    const std::vector<PUZVAL> table{{1000.0, 0.015, 0.95}, {5000.0, 0.025, 0.85}};
+    const Case cases[] = {{"z table", 0.0, table, 0.875}, {"no z table", 0.0, {}, 1.0}, {"Zi of the layer", 0.9, table, 0.9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer().GasPVT.fInitZFactor = c.fInitZFactor;
+        layer().PUZTable.lpPUZVals = c.z;
+        layer().PUZTable.iPUZValues = static_cast<int>(c.z.size());
+        CFrmChangeF dlg(engine);
+        EXPECT_EQ(Enter(dlg, "2", false), forms::DialogResult::OK);
+        EXPECT_NEAR(layer().RockProp.fNonDarcySkin[1], 2.0 * 200 / (1422 * T * 0.02 * c.zi), 1e-12);
+        EXPECT_EQ(layer().GasPVT.fInitZFactor, c.fInitZFactor);
+    }
+}
+
 TEST_F(ChangeFDialog, InvalidFactorKeepsTheDialogOpen) {
     // No number (a comma grouping no thousands included) is told as such, a number outside the
     // bounds as out of range.

@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,8 +156,7 @@ protected:
 
 // Working tables of several paging blocks paged (the analysis table stays in memory) and a
 // file-size limit that lets no new table be written: the log-log and semilog rebuilds keep the
-// plot as it was and say so; the rate-dependency command, which takes the semilog datasets away
-// first, says so too.
+// plot as it was and say so; so does the rate-dependency command, its tables included.
 TEST_F(PlotFaultTest, DiskRunningOutKeepsThePlotAndIsSaid) {
     PutTest(40000);
     engine->lMaxInMemoryRows = 10;
@@ -180,6 +181,48 @@ TEST_F(PlotFaultTest, DiskRunningOutKeepsThePlotAndIsSaid) {
                 engine->Change_F_Parameter();
             }
             EXPECT_TRUE(Said("ST_TPRFP_ERROR5"));
+            EXPECT_EQ(Take(g), kept);
+        }
+    }
+}
+
+// The rate-dependency command, OK after OK: the engine's semilog tables are the ones its semilog
+// plot shows, rebuilt from a semilog plot and none once it is emptied from another plot, and a
+// paged table no longer shown leaves no paging file behind.
+TEST_F(PlotFaultTest, RateDependencyCommandKeepsOnlyTheSemilogTablesShown) {
+    PutTest(40000);
+    engine->lMaxInMemoryRows = 10;
+    const int semilog = Plot(kSemilog);
+    ASSERT_FALSE(engine->lpSemilogTPR.back()->bInMemory());
+    const int loglog = Plot(kLogLog);
+    ChangeFOnOK();
+    struct Case {
+        const char* what;
+        int current, datasets;
+    };
+    for (const Case& c : {Case{"on the semilog plot", semilog, 1}, Case{"on the log-log plot", loglog, 0}}) {
+        SCOPED_TRACE(c.what);
+        engine->iCurrentPlot = c.current;
+        for (int ok = 1; ok <= 3; ++ok) {
+            SCOPED_TRACE(ok);
+            std::vector<std::filesystem::path> files;  // of the semilog tables before
+            for (const TPRPtr& t : engine->lpSemilogTPR) {
+                files.push_back(t->szTPRFileName + ".rdf");
+                EXPECT_TRUE(std::filesystem::exists(files.back()));
+            }
+            engine->Change_F_Parameter();
+            EXPECT_FALSE(SaidAnything());
+            const GRAPH& g = *engine->GraphAt(semilog);
+            ASSERT_EQ(g.iNoOfDataSets, c.datasets);
+            std::vector<const TPR_DATA*> shown, list;
+            for (const DATASET& ds : g.lpDataSets) shown.push_back(engine->DatasetTPR(0, ds).get());
+            for (const TPRPtr& t : engine->lpSemilogTPR) list.push_back(t.get());
+            EXPECT_EQ(list, shown);
+            for (const auto& f : files) {
+                const bool bKept = std::any_of(engine->lpSemilogTPR.begin(), engine->lpSemilogTPR.end(),
+                                               [&](const TPRPtr& t) { return f == t->szTPRFileName + ".rdf"; });
+                EXPECT_EQ(std::filesystem::exists(f), bKept) << f;
+            }
         }
     }
 }
@@ -225,36 +268,33 @@ TEST_F(PlotFaultTest, MemoryRunningOutKeepsThePlotOrRebuildsItWhole) {
 }
 
 // The same for the rate-dependency command on the semilog plot: every run that changes what the
-// plot shows otherwise than a run without a failure does says so.
+// plot shows otherwise than a run without a failure does says so, and a run that says so leaves
+// the plot and the engine's semilog tables as they were.
 TEST_F(PlotFaultTest, MemoryRunningOutInTheRateDependencyCommandIsSaid) {
     const int g = Plot(kSemilog);
     ChangeFOnOK();
-    auto shown = [&] {
-        Shown s = Take(g);
-        s.list.clear();  // the engine's list of semilog tables is not what the plot shows
-        return s;
-    };
     engine->Change_F_Parameter();
     ASSERT_EQ(engine->GraphAt(g)->iNoOfDataSets, 1);
-    const Shown rebuilt = Values(shown());
+    const Shown rebuilt = Values(Take(g));
     int failed = 0;
     for (long long n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         Build(0);
-        const Shown before = shown();
+        const Shown before = Take(g);
         fx.presenter->ClearMessages();
         test::AllocationFailure failure(n);
         EXPECT_NO_THROW(engine->Change_F_Parameter());
         failure.Stop();
-        const Shown after = shown();
+        const Shown after = Take(g);
         if (!failure.Failed()) {
             EXPECT_EQ(Values(after), rebuilt);
             break;
         }
         ++failed;
-        if (!SaidAnything()) {
+        if (SaidAnything())
+            EXPECT_EQ(after, before);
+        else
             EXPECT_TRUE(after == before || Values(after) == rebuilt);
-        }
         for (const DATASET& ds : engine->GraphAt(g)->lpDataSets) EXPECT_TRUE(engine->DatasetTPR(0, ds));
         if (HasFailure()) break;
     }

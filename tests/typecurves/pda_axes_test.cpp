@@ -11,6 +11,7 @@
 
 #include "platform/forms/progress_presenter.h"
 #include "support/missing_value.h"
+#include "support/well_table.h"
 #include "tc_fixture.h"
 
 namespace korva::testing {
@@ -61,6 +62,37 @@ protected:
         l.OilPVT.fSystemCompress = 1e-5;
         l.RockProp.fRadialPerm = 50.0;
         l.RockProp.fLayerThickness = 20.0;
+    }
+    // The rows as the analysis table of well 0 (a row without a pressure carries a rate change of
+    // its own), its test period 0 widened to flow period lastFlowPeriod, and the period's working
+    // table built from it.
+    void WidenedWorkingTable(const test::MeasuredRows& rows, int lastFlowPeriod) {
+        analysis = test::PutRowsIntoWell(*engine, 0, rows);
+        ASSERT_TRUE(analysis);
+        engine->iAnalysisTP.fill(0);
+        engine->iNoAnalysisTP = 1;
+        ASSERT_TRUE(engine->bValidateTPRforAnalysis(false));
+        ASSERT_GT(analysis->iNoOfFlowPeriods, lastFlowPeriod);
+        analysis->tpTestPeriod[0].iEndFlowPeriod = lastFlowPeriod;
+        ASSERT_TRUE(engine->bCreateTestPeriodTPR(0, 1));
+    }
+    // Gauge rows every `step` hours to `end` with the rate in force, and a rate-only row at
+    // tChange between two of them: rate q1 from 0 h, q2 from tChange; p(t) the gauge pressure.
+    template <class Pressure>
+    static test::MeasuredRows GaugeRowsWithARateOnlyRow(double step, double end, double tChange, double q1, double q2,
+                                                        Pressure p) {
+        test::MeasuredRows rows;
+        for (double t = 0.0; t <= end + 1e-9; t += step) {
+            if (t > tChange && rows.t.back() < tChange) {
+                rows.t.push_back(tChange);
+                rows.p.push_back(kMissingValue);
+                rows.q.push_back(q2);
+            }
+            rows.t.push_back(t);
+            rows.p.push_back(p(t));
+            rows.q.push_back(t < tChange ? q1 : q2);
+        }
+        return rows;
     }
     bool HasMessage(const std::string& key) const {
         for (const auto& [kind, k] : utils->messages)
@@ -142,6 +174,26 @@ TEST_F(PDAAxes, RateStepAfterAFlowingRateTakesTheRateChange) {
         EXPECT_NEAR(Col(0)[1], std::log10(2.0), 1e-12);
         EXPECT_NEAR(Col(1)[0], std::log10(std::fabs(c.dq) / std::fabs(c.dp1)), 1e-12);
         EXPECT_NEAR(Col(1)[1], std::log10(std::fabs(c.dq) / std::fabs(c.dp2)), 1e-12);
+    }
+}
+
+// A rate change between gauge rows, on a row of its own without a pressure, inside the analysed
+// period: the cumulative production takes each rate over its own time, not the later rate back
+// to the gauge row before the change. 100 STB/d from 0 h, 50 from 60 h; gauge rows every 24 h.
+TEST_F(PDAAxes, OilRateChangeBetweenGaugeRowsAtItsOwnTime) {
+    OilLayer();
+    engine->bLoglogUsePi = false;
+    WidenedWorkingTable(GaugeRowsWithARateOnlyRow(24.0, 120.0, 60.0, 100.0, 50.0, [](double t) { return 3000.0 - t; }),
+                        1);
+    ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+    // Np by hand: 100 and 200 STB at 24 and 48 h; then 12 h at 100 and 12 h at 50: 275, 325, 375
+    const double np[] = {100.0, 200.0, 275.0, 325.0, 375.0}, q[] = {100.0, 100.0, 50.0, 50.0, 50.0};
+    ASSERT_EQ(out->lNoOfDataRows, 5);
+    const auto x = Col(0), y = Col(1);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(x[i], std::log10(np[i] / q[i]), 1e-12);  // te in days
+        EXPECT_NEAR(y[i], std::log10(q[i] / (24.0 * static_cast<double>(i + 1))), 1e-12);
     }
 }
 
@@ -261,6 +313,37 @@ TEST_F(PDAGas, FlatMuCtPseudoTimeIsTheMaterialBalanceTime) {
         const auto x = Col(0);
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_NEAR(std::pow(10.0, x[i]) / expected[i], 1.0, 1e-12) << "row " << i + 1;
+    }
+}
+
+// The gas axes of the same kind of table: the material balance and the pseudo time take each
+// rate over its own time (kQ from 0 h, kQ / 2 from 60 h, gauge rows daily), against a direct
+// integration of the rate history as it is.
+TEST_F(PDAGas, RateChangeBetweenGaugeRowsAtItsOwnTime) {
+    engine->bLoglogUsePi = false;
+    auto rate = [](double t) { return t < 60.0 ? kQ : 0.5 * kQ; };
+    WidenedWorkingTable(GaugeRowsWithARateOnlyRow(24.0, 240.0, 60.0, kQ, 0.5 * kQ,
+                                                  [](double t) { return kPi - 10.0 * t / 24.0; }),
+                        1);
+    ASSERT_TRUE(engine->DoPDAAxisTransformations(*out));
+    ASSERT_EQ(out->lNoOfDataRows, 10);
+    const auto x = Col(0), y = Col(1);
+    for (int d = 1; d <= 10; ++d) {
+        SCOPED_TRACE(d);
+        // ta = (mu ct)_i / q(t) integral of q / (mu ct)(pbar) dt, pbar from the gas produced
+        const double hours = 24.0 * d;
+        const int n = 20000;
+        double sum = 0.0, gp = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double dt = hours / n, tm = (i + 0.5) * dt;
+            const double pbar = kPi * (1.0 - (gp + 0.5 * rate(tm) * dt / 24.0) * kBg * 1e6 / 5.6145 /
+                                                 (7758.0 * kA * kH * kPhi * kSg));
+            sum += rate(tm) / MuCt(pbar) * dt;
+            gp += rate(tm) * dt / 24.0;
+        }
+        const double ta = MuCt(kPi) / rate(hours) * sum / 24.0;
+        EXPECT_NEAR(std::pow(10.0, x[static_cast<std::size_t>(d - 1)]) / ta, 1.0, 2e-4);
+        EXPECT_NEAR(y[static_cast<std::size_t>(d - 1)], std::log10(rate(hours) / (10.0 * d)), 1e-12);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/records_plot.h"
+#include "support/missing_value.h"
 #include "typecurves/storage_skin.h"
 #include "typecurves/typecurve_fixture.h"
 
@@ -146,6 +147,54 @@ TEST_F(ReferenceRateTest, PermeabilityForcedOnADrawdownFromRestComesBack) {
     EXPECT_NEAR(offset, -std::log10(k * kH / (141.205 * kB * kMu * kQ)), 1e-12);
     engine->CalculateTypeCurves(0, 0, 0.0, 0.0, kCDe2S, 0.0, false, 0.0, true, offset);
     EXPECT_NEAR(Result(11), k, 1e-12 * k);
+}
+
+
+// A test period widened over a rate change that falls between gauge rows, its first flow period
+// without a gauge row of its own: the match is scaled by the change that starts the period, as
+// the plot's superposition normalisation takes it, not by the rate of the first gauge row after
+// it. Gauge rows every 1.5 h from 0 h (500 STB/d); rate-only rows at 49.8 h and 50.2 h.
+TEST_F(ReferenceRateTest, WidenedPeriodScalesByTheChangeThatStartsIt) {
+    struct Case {
+        const char* what;
+        double q1, q2;  // the rates from 49.8 h and from 50.2 h
+        double dq;      // by hand: the change at 49.8 h, or the rate before a shut-in
+    };
+    const Case cases[] = {
+        {"rate cut, then a further cut", 300.0, 200.0, 200.0},
+        {"shut-in, then a rate after it", 0.0, 200.0, 500.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine = std::make_shared<CKorvaGlobalData>(fx.utils);  // one type-curve plot of the period
+        std::vector<double> t, p, q;
+        for (int i = 0; i <= 60; ++i) {
+            const double ti = 1.5 * i;
+            if (ti > 49.8 && t.back() < 49.8) {
+                for (const auto& [tr, qr] : {std::pair{49.8, c.q1}, std::pair{50.2, c.q2}}) {
+                    t.push_back(tr);
+                    p.push_back(kMissingValue);
+                    q.push_back(qr);
+                }
+            }
+            t.push_back(ti);
+            p.push_back(tc_test::kPi - 20.0 * std::log10(1.0 + ti) - (ti > 50.0 ? 5.0 * std::log10(ti - 49.0) : 0.0));
+            q.push_back(ti < 49.8 ? 500.0 : c.q2);
+        }
+        ReplaceAnalysisTable(t, p, q);
+        ASSERT_TRUE(engine->bValidateTPRforAnalysis(false));
+        ASSERT_GE(analysis->iNoOfFlowPeriods, 3);
+        analysis->tpTestPeriod[1].iEndFlowPeriod = 2;
+        Prepare(1);
+        ASSERT_EQ(engine->lpTestTPR->iTestPeriod, 1);
+        EXPECT_EQ(Plot().fQ0, 500.0);
+        EXPECT_EQ(engine->fTypeCurveReferenceRate(Plot()), c.dq);
+
+        // k = 141.205 Bo mu ym / h, ym = 10^-y offset times the change
+        engine->CalculateTypeCurves(0, 0, 0.0, 1.5, kCDe2S, 0.0, false, 0.0, false, 0.0);
+        const double k = 141.205 * kB * kMu * std::pow(10.0, -1.5) * c.dq / kH;
+        EXPECT_NEAR(Result(11), k, 1e-12 * k);
+    }
 }
 
 }  // namespace
