@@ -1,6 +1,7 @@
 // Small helpers shared by the files of the type-curve match run.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -44,11 +45,83 @@ inline void Message(CKorvaGlobalData& e, int kind, const std::string& key) {
     e.bgWizDisable = false;
 }
 
+// A step of a command that a store function refused (a table that could not be made or filled,
+// for want of memory or disk): thrown to the command, which puts back what it changed and shows
+// the key.
+struct StepFailed : std::exception {
+    explicit StepFailed(const char* k) noexcept : key(k) {}
+    const char* what() const noexcept override { return key; }
+    const char* key;
+};
+
 // The message of a type-curve command that an exception ended part way (no memory: the match's
-// own message); nothing of it throws.
+// own message; a refused step: its key); nothing of it throws.
 inline void ReportFailure(CKorvaGlobalData& e, const std::exception& x) noexcept {
-    ReportCommandFailure(e, x, kTCMatchNoMemory);
+    if (const auto* step = dynamic_cast<const StepFailed*>(&x))
+        ReportCommandMessage(e, step->key);
+    else
+        ReportCommandFailure(e, x, kTCMatchNoMemory);
 }
+
+// The run's own fields as a command found them, put back when the command fails part way
+// (nothing here allocates).
+struct RunFields {
+    int iTCMatchStage = 0, iNextTCMatchStage = 0, iStage = 0, iFirstStage = 0, iMethod = 0;
+    bool bInMatch = false, bInNext = false, bTCDef = false, bDisplayTC = false;
+    bool bNextStatus = false, bPrevStatus = false;
+    std::array<int, kTCMovementSlots> iStageStatus{};
+    double fInitX = 0.0, fInitY = 0.0, fOffsetX = 0.0, fOffsetY = 0.0, fTotalX = 0.0, fTotalY = 0.0;
+    int iClosestCurve = 0, iClosestCurve1 = 0;
+
+    static RunFields Of(const CKorvaGlobalData& e) noexcept {
+        RunFields r;
+        r.iTCMatchStage = e.iTCMatchStage;
+        r.iNextTCMatchStage = e.iNextTCMatchStage;
+        r.iStage = e.iStage;
+        r.iFirstStage = e.iFirstStage;
+        r.iMethod = e.iMethod;
+        r.bInMatch = e.bInMatch;
+        r.bInNext = e.bInNext;
+        r.bTCDef = e.bTCDef;
+        r.bDisplayTC = e.bDisplayTC;
+        r.bNextStatus = e.bNextStatus;
+        r.bPrevStatus = e.bPrevStatus;
+        for (std::size_t k = 0; k < r.iStageStatus.size() && k < e.iStageStatus.size(); ++k)
+            r.iStageStatus[k] = e.iStageStatus[k];
+        r.fInitX = e.fInitX;
+        r.fInitY = e.fInitY;
+        r.fOffsetX = e.fOffsetX;
+        r.fOffsetY = e.fOffsetY;
+        r.fTotalX = e.fTotalX;
+        r.fTotalY = e.fTotalY;
+        r.iClosestCurve = e.iClosestCurve;
+        r.iClosestCurve1 = e.iClosestCurve1;
+        return r;
+    }
+    void Restore(CKorvaGlobalData& e) const noexcept {
+        e.iTCMatchStage = iTCMatchStage;
+        e.iNextTCMatchStage = iNextTCMatchStage;
+        e.iStage = iStage;
+        e.iFirstStage = iFirstStage;
+        e.iMethod = iMethod;
+        e.bInMatch = bInMatch;
+        e.bInNext = bInNext;
+        e.bTCDef = bTCDef;
+        e.bDisplayTC = bDisplayTC;
+        e.bNextStatus = bNextStatus;
+        e.bPrevStatus = bPrevStatus;
+        for (std::size_t k = 0; k < iStageStatus.size() && k < e.iStageStatus.size(); ++k)
+            e.iStageStatus[k] = iStageStatus[k];
+        e.fInitX = fInitX;
+        e.fInitY = fInitY;
+        e.fOffsetX = fOffsetX;
+        e.fOffsetY = fOffsetY;
+        e.fTotalX = fTotalX;
+        e.fTotalY = fTotalY;
+        e.iClosestCurve = iClosestCurve;
+        e.iClosestCurve1 = iClosestCurve1;
+    }
+};
 
 inline LAYER* CurrentLayer(CKorvaGlobalData& e) {
     if (e.iCurrentLayer < 0 || e.iCurrentLayer >= static_cast<int>(e.Reservoir.lpLayers.size())) return nullptr;
