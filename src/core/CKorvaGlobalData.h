@@ -166,9 +166,9 @@ public:
     // Table r of well w, or none; the analysis table index of a well, or -1.
     std::shared_ptr<TPR_DATA> WellTPR(int iWell, int iTPR) const;
     int AnalysisTPRIndex(int iWell) const;
-    // Removes dataset i of the graph (selected points and generated-dataset indexes follow); false
-    // for no such dataset.
-    static bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
+    // Removes dataset i of the graph (selected points, generated-dataset indexes and the type-curve
+    // run's dataset indexes of that plot follow); false for no such dataset.
+    bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
     // Removes from every plot each dataset that shows the table (found by its time column).
     void RemoveTableDatasets(const TPR_DATA& tpr);
     // Destroys a table a plot may show: its datasets leave every plot first.

@@ -17,6 +17,7 @@
 #include "support/paths.h"
 #include "support/regular_file.h"
 #include "typecurves/family_file.h"
+#include "typecurves/match_run_util.h"
 #include "typecurves/selection_dialogs.h"
 
 namespace korva {
@@ -447,20 +448,9 @@ void CKorvaGlobalData::FreeTCData() {
     lSelectedRow = 0;
     // 3.
     std::fill(iStageStatus.begin(), iStageStatus.end(), kNoTCFamily);
-    // 4. Fixed-curve datasets, the highest first so that the others keep their positions.
-    std::vector<std::pair<int, std::size_t>> fixed;
-    for (std::size_t i = 0; i < iDataSets.size() && i < kTCMovementSlots; ++i)
-        if (iDataSets[i] != 0) fixed.emplace_back(iDataSets[i], i);
-    std::sort(fixed.begin(), fixed.end(), std::greater<>());
-    for (const auto& [id, slot] : fixed) {
-        TRX_RemoveDatasetFromPlot(8, id);
-        iDataSets[slot] = 0;
-    }
-    // The fixed-curve copies go with them: the next match starts without stale curves.
-    for (auto& dup : lpDupTCTPR) {
-        if (dup) bDestroyTPR(dup);
-        dup.reset();
-    }
+    // 4. The fixed curves leave the plot with their copies (the other indexes follow each
+    // removal): the next match starts without stale curves.
+    for (int slot = 0; slot < kTCMovementSlots; ++slot) match_run::DropFixedCurve(*this, slot);
     // 5.
     fTotalX = fTotalY = fInitX = fInitY = fOffsetX = fOffsetY = 0.0;
     iTCMatchStage = 0;

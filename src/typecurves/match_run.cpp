@@ -399,10 +399,7 @@ bool CKorvaGlobalData::BackTypeCurve() {
         entryFile = FileInfo1.szFilename;
         bTCQMCancelShow = true;
         auto dropFixedCurve = [&] {
-            if (bHasFixedCurve(*this, runStage) ||
-                (bValidSlot(runStage) && static_cast<std::size_t>(runStage) < lpDupTCTPR.size() &&
-                 lpDupTCTPR[static_cast<std::size_t>(runStage)]))
-                DropFixedCurve(*this, runStage);
+            if (bHasFixedCurve(*this, runStage)) DropFixedCurve(*this, runStage);
         };
         bDisplayTC = false;
 

@@ -141,23 +141,27 @@ inline TCMOVEMENT* Movement(CKorvaGlobalData& e, int s) {
     return &e.TCMovement[static_cast<std::size_t>(s)];
 }
 
-// Removes the fixed curve of a run stage from the type-curve plot and drops its copy.
+// Removes the fixed curve of a run stage from the plots that show it and drops its copy. The
+// curve's datasets are found by its copy, wherever removals before them moved them; an index
+// without a copy names its dataset on the plot of that type.
 inline void DropFixedCurve(CKorvaGlobalData& e, int iRunStage, int iPlotType = kPlotTypeTypeCurve) {
     if (!bValidSlot(iRunStage)) return;
-    if (static_cast<std::size_t>(iRunStage) < e.iDataSets.size() && e.iDataSets[static_cast<std::size_t>(iRunStage)] != 0) {
-        e.TRX_RemoveDatasetFromPlot(iPlotType, e.iDataSets[static_cast<std::size_t>(iRunStage)]);
-        e.iDataSets[static_cast<std::size_t>(iRunStage)] = 0;
+    const auto k = static_cast<std::size_t>(iRunStage);
+    TPRPtr* dup = k < e.lpDupTCTPR.size() ? &e.lpDupTCTPR[k] : nullptr;
+    if (dup && *dup) {
+        e.bDestroyPlottedTPR(*dup);
+        dup->reset();
+    } else if (k < e.iDataSets.size() && e.iDataSets[k] != 0) {
+        e.TRX_RemoveDatasetFromPlot(iPlotType, e.iDataSets[k]);
     }
-    if (static_cast<std::size_t>(iRunStage) < e.lpDupTCTPR.size()) {
-        auto& dup = e.lpDupTCTPR[static_cast<std::size_t>(iRunStage)];
-        if (dup) e.bDestroyTPR(dup);
-        dup.reset();
-    }
+    if (k < e.iDataSets.size()) e.iDataSets[k] = 0;
 }
 
+// The stage has a fixed curve: its copy, or its dataset on the plot.
 inline bool bHasFixedCurve(CKorvaGlobalData& e, int iRunStage) {
-    return bValidSlot(iRunStage) && static_cast<std::size_t>(iRunStage) < e.iDataSets.size() &&
-           e.iDataSets[static_cast<std::size_t>(iRunStage)] != 0;
+    if (!bValidSlot(iRunStage)) return false;
+    const auto k = static_cast<std::size_t>(iRunStage);
+    return (k < e.lpDupTCTPR.size() && e.lpDupTCTPR[k]) || (k < e.iDataSets.size() && e.iDataSets[k] != 0);
 }
 
 // The dual-porosity match at its radial-homogeneous stage (the transition family of the run).

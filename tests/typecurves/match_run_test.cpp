@@ -1283,5 +1283,86 @@ TEST_F(HostAnswerFailure, AnswerThatThrowsEndsTheCommandWithAMessage) {
     }
 }
 
+// ---------------------------------------------------------------- datasets of the run
+
+// The fixed curves of the stages and the family's copy on the plot are named by their dataset
+// indexes: a dataset removed before them, by the engine (a generated family taken down) or by the
+// host (the plot-record functions), moves them down with it, and one removed with them leaves no
+// index that names it. The end of the run then takes down its own curves and nothing else.
+class StageDatasets : public MatchCommandFailure {};
+
+TEST_F(StageDatasets, IndexesFollowTheRemovalOfAnEarlierDataset) {
+    struct Case {
+        const char* name;
+        std::function<void(CKorvaGlobalData&)> remove;
+    };
+    const std::vector<Case> cases{
+        {"the generated curve taken down by a new generation",
+         [](CKorvaGlobalData& e) { ASSERT_TRUE(e.bInitialiseGenerate(true, e.lpOtherGenerateSet)); }},
+        {"the data removed by the host",
+         [](CKorvaGlobalData& e) { e.TRX_RemoveDatasetFromPlot(kPlotTypeTypeCurve, 0); }},
+        {"the first stage's curve removed by the host",
+         [](CKorvaGlobalData& e) { e.TRX_RemoveDatasetFromPlot(kPlotTypeTypeCurve, e.iDataSets[1]); }},
+        {"the data built again by the engine", [](CKorvaGlobalData& e) { e.DrawMainTypeCurvePlot(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        CKorvaGlobalData& e = *engine;
+        // A generated curve on the plot before the run, then both stages fixed and the family's
+        // copy added: data, generated curve, stage 1, stage 2, copy.
+        GEN_DATA& set = e.lpOtherGenerateSet;
+        set.dTime = {0.0, 0.01, 0.1, 1.0, 10.0};
+        set.dPressure = {5000.0, 4990.0, 4950.0, 4880.0, 4820.0};
+        set.dRate = {0.0, 400.0, 400.0, 400.0, 400.0};
+        set.iNoOfPoints = 5;
+        set.iPivot = 0;
+        e.DisplaySimulatedData(-1);
+        ASSERT_EQ(Graph().igTypeCurveDataset, 1);
+        ASSERT_TRUE(Matched());
+        ASSERT_TRUE(e.NextTypeCurve());
+        ASSERT_TRUE(Matched());
+        EXPECT_FALSE(e.NextTypeCurve());  // the last stage: its curve stays fixed
+        ASSERT_TRUE(e.AddTCtoPlot());
+        ASSERT_EQ(e.iDataSets[1], 2);
+        ASSERT_EQ(e.iDataSets[2], 3);
+        ASSERT_EQ(e.iCurrentTCDataSet, 4);
+
+        const TPRPtr stage1 = e.lpDupTCTPR[1];
+        const auto stage2 = e.lpDupTCTPR[2]->lpColData[0];
+        c.remove(e);
+        auto named = [&](int index, const TPRPtr& t) {
+            return index >= 0 && index < Datasets() &&
+                   Graph().lpDataSets[static_cast<std::size_t>(index)].lpPlotData[0] == t->lpColData[0];
+        };
+        auto shown = [&](const TPRPtr& t) {
+            return std::any_of(Graph().lpDataSets.begin(), Graph().lpDataSets.end(),
+                               [&](const DATASET& d) { return d.lpPlotData[0] == t->lpColData[0]; });
+        };
+        if (shown(stage1)) {
+            EXPECT_TRUE(named(e.iDataSets[1], e.lpDupTCTPR[1]));
+        } else {
+            EXPECT_EQ(e.iDataSets[1], 0);
+        }
+        EXPECT_TRUE(named(e.iDataSets[2], e.lpDupTCTPR[2]));
+        EXPECT_TRUE(named(e.iCurrentTCDataSet, e.lpDupTCTPRPlot[0]));
+        std::vector<const COL_DATA*> kept;  // what stays on the plot after the run
+        for (const DATASET& d : Graph().lpDataSets)
+            if (d.lpPlotData[0] != stage1->lpColData[0] && d.lpPlotData[0] != stage2)
+                kept.push_back(d.lpPlotData[0].get());
+
+        // Back twice ends the run: its fixed curves leave the plot, the rest stays.
+        ASSERT_TRUE(e.BackTypeCurve());
+        ASSERT_TRUE(e.BackTypeCurve());
+        ASSERT_EQ(e.iTCMatchStage, 0);
+        std::vector<const COL_DATA*> left;
+        for (const DATASET& d : Graph().lpDataSets) left.push_back(d.lpPlotData[0].get());
+        EXPECT_EQ(left, kept);
+        EXPECT_TRUE(named(e.iCurrentTCDataSet, e.lpDupTCTPRPlot[0]));
+        if (HasFailure()) break;
+
+    }
+}
+
 }  // namespace
 }  // namespace korva
