@@ -93,20 +93,8 @@ bool bFillByTimeFunction(CKorvaGlobalData& e, TPR_DATA& table, int i, int iTimeA
 // Takes the earlier tables of the type-curve plot out of the engine: their datasets leave every
 // plot and the tables are destroyed (which also removes any paging files).
 void ReleaseTypeCurveTables(CKorvaGlobalData& e) {
-    for (TPRPtr& t : e.lpTypeCurveTPR) {
-        if (!t) continue;
-        const std::shared_ptr<COL_DATA> col0 = t->lpColData.empty() ? nullptr : t->lpColData[0];
-        if (col0 && e.lpAnalysisPlots) {
-            for (const auto& g : e.lpAnalysisPlots->Graphs) {
-                if (!g) continue;
-                for (int d = static_cast<int>(g->lpDataSets.size()) - 1; d >= 0; --d) {
-                    const DATASET& ds = g->lpDataSets[static_cast<std::size_t>(d)];
-                    if (!ds.lpPlotData.empty() && ds.lpPlotData[0] == col0) e.RemoveDataSetAt(*g, d);
-                }
-            }
-        }
-        e.bDestroyTPR(t);
-    }
+    for (TPRPtr& t : e.lpTypeCurveTPR)
+        if (t) e.bDestroyPlottedTPR(t);
     e.lpTypeCurveTPR.clear();
     e.iCurrentTypeCurveTP = 0;
     e.TCSamples.Release();
