@@ -1015,6 +1015,29 @@ protected:
             c.fails = [](RunState& s, const RunState& after) { s.parts[1] = after.parts[1]; };
             return c;
         }
+        if (name == "MatchTypeCurveStartMcKinley") {
+            // The McKinley family turns the plot into the McKinley plot: a start that fails
+            // leaves the plot's ordinary data.
+            TCCommand c{[this] {
+                            std::filesystem::copy_file(std::filesystem::path(KORVA_SOURCE_DIR) /
+                                                           "resources/typecurves/mckinley.tcy",
+                                                       folder / "mckinley.tcy");
+                            presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [](CFrmTypeCurve& f) {
+                                f.lst_TypeCurveMethod.AddItem("McKinley");
+                                f.lst_TypeCurveMethod.SetSelectedIndex(1);
+                                f.btnOK.PerformClick();
+                            });
+                        },
+                        [this] { return Start(); },
+                        [&e] { return e.bInMatch && e.TCBmp && e.IsMcKinley(e.iModel, e.iMethod); },
+                        [this] {
+                            AnswerDialogs();
+                            return MatchedAgain();
+                        }};
+            c.bAllOrNothing = true;
+            c.fails = [](RunState& s, const RunState& after) { s.parts[1] = after.parts[1]; };
+            return c;
+        }
         if (name == "MatchTypeCurveFinish") {
             TCCommand c{[this] {
                             Start();
@@ -1225,7 +1248,8 @@ TEST_P(MatchCommandFailure, MemoryRunningOutAtAnyAllocationEndsTheCommandCleanly
 }
 
 INSTANTIATE_TEST_SUITE_P(TypeCurveCommands, MatchCommandFailure,
-                         ::testing::Values("MatchTypeCurveStart", "MatchTypeCurveFinish", "MatchTypeCurveAgain",
+                         ::testing::Values("MatchTypeCurveStart", "MatchTypeCurveStartMcKinley",
+                                           "MatchTypeCurveFinish", "MatchTypeCurveAgain",
                                            "RedrawTypeCurves", "DrawTypeCurves", "CreateTypeCurves", "ChangeTCFilter",
                                            "ShowPdCurves", "ForceParameter", "ChangePext", "NextTypeCurve",
                                            "BackTypeCurve", "AddTCtoPlot",
