@@ -135,9 +135,9 @@ public:
     // the plot of that type of the current well's analysis table and analysed test periods
     // (the first of the type without an analysis table); none for -1.
     std::shared_ptr<GRAPH> PurgedGraph(int iPlotType);
-    // What TRX_PurgeDataSets does to that plot: no datasets, generated-dataset indexes and
-    // selected points, and no axis marked as holding data.
-    static void PurgeGraphDataSets(GRAPH& graph);
+    // What TRX_PurgeDataSets does to that plot: no datasets, no dataset indexes (generated sets,
+    // type-curve stages) and selected points, and no axis marked as holding data.
+    void PurgeGraphDataSets(GRAPH& graph);
     bool RemoveDataSet(const std::shared_ptr<GRAPH>& graph);
     void TRX_AddResultToPlot(int iPlot, int iResultID, double fValue);
     int TRX_IsResultInList(int iPlot, int iResultID, double& fValue);
@@ -173,9 +173,9 @@ public:
     // Table r of well w, or none; the analysis table index of a well, or -1.
     std::shared_ptr<TPR_DATA> WellTPR(int iWell, int iTPR) const;
     int AnalysisTPRIndex(int iWell) const;
-    // Removes dataset i of the graph (selected points and generated-dataset indexes follow); false
-    // for no such dataset.
-    static bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
+    // Removes dataset i of the graph (selected points, generated-dataset indexes and the type-curve
+    // run's dataset indexes of that plot follow); false for no such dataset.
+    bool RemoveDataSetAt(GRAPH& graph, int iDataSet);
     // Removes from every plot each dataset that shows the table (found by its time column).
     void RemoveTableDatasets(const TPR_DATA& tpr);
     // Destroys a table a plot may show: its datasets leave every plot first.
@@ -683,17 +683,27 @@ public:
     // ================================================================ type curves: plot data and overlay
     // (type-curve plot data and the overlay drawing)
     // Builds the data of the type-curve plot (the current plot): one table per analysed test
-    // period in lpTypeCurveTPR (earlier tables and their datasets are released first, so entry 0
-    // is the data on the plot) with the plot's time function, the pressure change and the
-    // derivative, their datasets, and the axes. bIsMcKinley: the time column is the elapsed time.
+    // period in lpTypeCurveTPR (the earlier tables and their datasets are released once the new
+    // ones are on the plot, so entry 0 is the data on the plot) with the plot's time function, the
+    // pressure change and the derivative, their datasets, and the axes. bIsMcKinley: the time
+    // column is the elapsed time. A table that cannot be made leaves the plot as it was, with a
+    // message.
     void DrawMainTypeCurvePlot(bool bIsMcKinley);
     // Rebuilds the type-curve plot as the McKinley plot: pressure change on x, time in minutes on y.
     void InitialiseMcKinleyPlot();
+    // The same two inside a command: a build that fails reaches the command (the plot data as
+    // DrawMainTypeCurvePlot leaves them) and is reported there.
+    void BuildMainTypeCurvePlot(bool bIsMcKinley);
+    void BuildMcKinleyPlot();
     // Scales the overlay to the plot, paints the shown curves of the family onto a new bitmap and
     // places it (bResizing: at the current movement). No overlay when the graph, family, window or
     // chart is missing, or the bitmap would be empty or larger than kMaxOverlayPixels.
+    // Memory that runs out is reported.
     void CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, const std::shared_ptr<TPR_DATA>& lpTPR,
                           bool bResizing, int force);
+    // The same inside a command: memory that runs out leaves no overlay and reaches the command.
+    void BuildTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, const std::shared_ptr<TPR_DATA>& lpTPR,
+                         bool bResizing, int force);
     // Paint entry of the host: rebuilds the overlay when bRedrawCurves is set (keeping its place),
     // then searches the closest curve.
     void DrawTypeCurves(const RECT& PaintRect, int force);
@@ -710,7 +720,8 @@ public:
 private:
     // Paints the curves of the family that pass the filters and the curve choice onto TCBmp.
     void PaintShownTypeCurves(TPR_DATA& lpTPR);
-    // A new, transparent TCBmp with its surface; false (no overlay) for an empty or too large size.
+    // A new, transparent TCBmp with its surface; false (no overlay) for an empty or too large size,
+    // std::bad_alloc when memory runs out for it.
     bool bNewTypeCurveBitmap(int width, int height);
     // Hands TCBmp to the current plot's component at rcTCRect while the overlay is shown.
     void HandOverlayToPlot();

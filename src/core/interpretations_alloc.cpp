@@ -146,7 +146,7 @@ bool CKorvaGlobalData::AllocatGenerate(GEN_DATA& lpOtherGenerateSetArg, int iNum
         // The generated curves leave the plot, also one whose index a quick-match reset forgot;
         // their tables stay.
         auto takeDown = [&](const GenDatasetKind& k) {
-            RemoveGeneratedDataset(*graph, graph.get()->*k.index);
+            RemoveGeneratedDataset(*this, *graph, graph.get()->*k.index);
             if (const auto& table = graph.get()->*k.table) RemoveTableDatasets(*table);
         };
         for (const auto& k : kGenDatasetKinds)
@@ -216,12 +216,12 @@ bool CKorvaGlobalData::bInitGenerate(GEN_DATA& lpGenData, int iPlotType) {
 
 namespace korva {
 
-bool RemoveGeneratedDataset(GRAPH& graph, int& index) {
+bool RemoveGeneratedDataset(CKorvaGlobalData& e, GRAPH& graph, int& index) {
     const int k = index;
     if (k < 0) return false;
     index = -1;
     // The plot's other generated indexes follow the removal.
-    return CKorvaGlobalData::RemoveDataSetAt(graph, k);
+    return e.RemoveDataSetAt(graph, k);
 }
 
 }  // namespace korva

@@ -46,7 +46,7 @@ inline const GenDatasetKind* GenDatasetKindOf(int iPlotType) {
 
 // Removes a generated dataset from the plot that records it and forgets its index; the other
 // generated indexes of the plot follow the datasets that move down (RemoveDataSetAt).
-bool RemoveGeneratedDataset(GRAPH& graph, int& index);
+bool RemoveGeneratedDataset(CKorvaGlobalData& e, GRAPH& graph, int& index);
 
 // The 39 model fields a generation run starts from, zeroed; the rest of the model stays.
 void ResetGenModelFields(GEN_MODEL_DATA& m);

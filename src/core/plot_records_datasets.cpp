@@ -7,6 +7,26 @@
 
 namespace korva {
 
+namespace {
+
+// The datasets of the type-curve run are named by their indexes on the plot that shows them: the
+// fixed curve of each stage (0 none) and the family's copy added to the plot (-1 none). An index
+// belongs to this graph when the dataset it names there shows its table.
+template <class Visit>
+void ForEachTypeCurveIndex(CKorvaGlobalData& e, const GRAPH& graph, Visit&& visit) {
+    auto on = [&](int& index, const std::shared_ptr<TPR_DATA>& table, int none) {
+        if (index == none || index < 0 || !table || table->lpColData.empty()) return;
+        if (static_cast<std::size_t>(index) >= graph.lpDataSets.size()) return;
+        const DATASET& ds = graph.lpDataSets[static_cast<std::size_t>(index)];
+        if (!ds.lpPlotData.empty() && ds.lpPlotData[0] == table->lpColData[0]) visit(index, none);
+    };
+    for (std::size_t k = 0; k < e.iDataSets.size() && k < e.lpDupTCTPR.size(); ++k)
+        on(e.iDataSets[k], e.lpDupTCTPR[k], 0);
+    if (!e.lpDupTCTPRPlot.empty()) on(e.iCurrentTCDataSet, e.lpDupTCTPRPlot[0], -1);
+}
+
+}  // namespace
+
 int CKorvaGlobalData::TRX_AddDatasetToPlot(int iPlotType, int iGraph, const std::shared_ptr<TPR_DATA>& tpr,
                                            std::span<const int> arriColumns) {
     if (iPlotType == -1 || !tpr || arriColumns.empty()) return -1;
@@ -31,6 +51,11 @@ int CKorvaGlobalData::TRX_AddDatasetToPlot(int iPlotType, int iGraph, const std:
 bool CKorvaGlobalData::RemoveDataSetAt(GRAPH& graph, int iDataSet) {
     const int n = static_cast<int>(graph.lpDataSets.size());
     if (iDataSet < 0 || iDataSet >= n) return false;
+    // The type-curve run's indexes on this plot: the removed one is forgotten, later ones move down.
+    ForEachTypeCurveIndex(*this, graph, [iDataSet](int& index, int none) {
+        if (index == iDataSet) index = none;
+        else if (index > iDataSet) --index;
+    });
     graph.lpDataSets.erase(graph.lpDataSets.begin() + iDataSet);
     graph.iNoOfDataSets = n - 1;
 
@@ -87,6 +112,7 @@ void CKorvaGlobalData::TRX_PurgeDataSets(int iPlotType) {
 }
 
 void CKorvaGlobalData::PurgeGraphDataSets(GRAPH& graph) {
+    ForEachTypeCurveIndex(*this, graph, [](int& index, int none) { index = none; });
     graph.iNoOfDataSets = 0;
     graph.lpDataSets.clear();
     for (const auto& kind : kGenDatasetKinds) graph.*kind.index = -1;

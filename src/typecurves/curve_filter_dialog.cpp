@@ -137,7 +137,12 @@ void CFrmTypeCurve11::ApplyFilters() {
     e.bResetScales = false;
     e.bRedrawCurves = true;
     const TCRECT keep = e.rcTCRect;
-    e.CreateTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
+    try {
+        e.BuildTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
+    } catch (...) {
+        e.rcTCRect = keep;
+        throw;
+    }
     e.rcTCRect = keep;
     e.SearchForClosestCurve();
 }

@@ -45,7 +45,12 @@ void RefreshTypeCurvePlot(CKorvaGlobalData& e) {
 
 void RebuildOverlayInPlace(CKorvaGlobalData& e) {
     const TCRECT keep = e.rcTCRect;
-    e.CreateTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
+    try {
+        e.BuildTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
+    } catch (...) {
+        e.rcTCRect = keep;
+        throw;
+    }
     e.rcTCRect = keep;
     e.SearchForClosestCurve();
     RefreshTypeCurvePlot(e);

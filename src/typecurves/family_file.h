@@ -34,6 +34,8 @@ inline constexpr const char* kTCFileNoMemory = "ST_TC_FAMILY_ERROR10";
 inline constexpr const char* kTCMoveMeasuredNothing = "ST_TC_FAMILY_ERROR11";
 // Memory ran out during a match command.
 inline constexpr const char* kTCMatchNoMemory = "ST_TC_FAMILY_ERROR12";
+// The data of the type-curve plot could not be built: a table of it could not be made or filled.
+inline constexpr const char* kTCPlotNotBuilt = "ST_TC_FAMILY_ERROR13";
 
 // Comma-list items are shorter than this.
 inline constexpr std::size_t kTCMaxItemLength = 100;

@@ -17,6 +17,7 @@
 #include "support/paths.h"
 #include "support/regular_file.h"
 #include "typecurves/family_file.h"
+#include "typecurves/match_run_util.h"
 #include "typecurves/selection_dialogs.h"
 
 namespace korva {
@@ -54,6 +55,57 @@ struct TableBeingRead {
     TPRPtr table;
     ~TableBeingRead() {
         if (table) e.bDestroyTPR(table);
+    }
+};
+
+// What the family's header and labels set in the engine, kept while a new family takes the
+// place of the loaded one and put back (by swaps, which allocate nothing) when it cannot.
+struct FamilyFields {
+    int iTCModel = 0, iNumPoints = 0, jaxFlag = 0, iDeriv = 0, igTCDeriv = 0, iNumLabelNames = 0;
+    int iNumLabelLocationPreferences = 0, iNumFilterDefaults = 0, iPdCurves = 0;
+    int iOldTCModel = 0, iNumOldPoints = 0, jOldaxFlag = 0, iOldDeriv = 0;
+    double fZwd = 0.0;
+    std::vector<std::string> aslabelNames;
+    std::vector<int> aiLabelLocationPreference, aiDefFilterFromIndex, aiDefFilterToIndex, aiDefFilterSkipIndex;
+    std::vector<int> aiFilterFromIndex, aiFilterToIndex, aiFilterSkipIndex, iStageStatus;
+    std::vector<std::vector<std::string>> asColumnLabelValues, asFilterComboText;
+
+    explicit FamilyFields(const CKorvaGlobalData& e)
+        : iTCModel(e.iTCModel), iNumPoints(e.iNumPoints), jaxFlag(e.jaxFlag), iDeriv(e.iDeriv), igTCDeriv(e.igTCDeriv),
+          iNumLabelNames(e.iNumLabelNames), iNumLabelLocationPreferences(e.iNumLabelLocationPreferences),
+          iNumFilterDefaults(e.iNumFilterDefaults), iPdCurves(e.iPdCurves), iOldTCModel(e.iOldTCModel),
+          iNumOldPoints(e.iNumOldPoints), jOldaxFlag(e.jOldaxFlag), iOldDeriv(e.iOldDeriv), fZwd(e.fZwd),
+          aslabelNames(e.aslabelNames), aiLabelLocationPreference(e.aiLabelLocationPreference),
+          aiDefFilterFromIndex(e.aiDefFilterFromIndex), aiDefFilterToIndex(e.aiDefFilterToIndex),
+          aiDefFilterSkipIndex(e.aiDefFilterSkipIndex), aiFilterFromIndex(e.aiFilterFromIndex),
+          aiFilterToIndex(e.aiFilterToIndex), aiFilterSkipIndex(e.aiFilterSkipIndex), iStageStatus(e.iStageStatus),
+          asColumnLabelValues(e.asColumnLabelValues), asFilterComboText(e.asFilterComboText) {}
+    void PutBack(CKorvaGlobalData& e) noexcept {
+        e.iTCModel = iTCModel;
+        e.iNumPoints = iNumPoints;
+        e.jaxFlag = jaxFlag;
+        e.iDeriv = iDeriv;
+        e.igTCDeriv = igTCDeriv;
+        e.iNumLabelNames = iNumLabelNames;
+        e.iNumLabelLocationPreferences = iNumLabelLocationPreferences;
+        e.iNumFilterDefaults = iNumFilterDefaults;
+        e.iPdCurves = iPdCurves;
+        e.iOldTCModel = iOldTCModel;
+        e.iNumOldPoints = iNumOldPoints;
+        e.jOldaxFlag = jOldaxFlag;
+        e.iOldDeriv = iOldDeriv;
+        e.fZwd = fZwd;
+        e.aslabelNames.swap(aslabelNames);
+        e.aiLabelLocationPreference.swap(aiLabelLocationPreference);
+        e.aiDefFilterFromIndex.swap(aiDefFilterFromIndex);
+        e.aiDefFilterToIndex.swap(aiDefFilterToIndex);
+        e.aiDefFilterSkipIndex.swap(aiDefFilterSkipIndex);
+        e.aiFilterFromIndex.swap(aiFilterFromIndex);
+        e.aiFilterToIndex.swap(aiFilterToIndex);
+        e.aiFilterSkipIndex.swap(aiFilterSkipIndex);
+        e.iStageStatus.swap(iStageStatus);
+        e.asColumnLabelValues.swap(asColumnLabelValues);
+        e.asFilterComboText.swap(asFilterComboText);
     }
 };
 
@@ -253,55 +305,65 @@ std::string CKorvaGlobalData::iTCImport(bool bInitialiseTPR) try {
         }
     }
 
-    // The file is accepted: the new family replaces the old one whole.
-    if (lpTCFamilyTPR) bDestroyTPR(lpTCFamilyTPR);
+    // The file is accepted: the new family replaces the old one whole, with its header and labels,
+    // or (memory running out on the way) the old one stays with its own.
+    FamilyFields kept(*this);
+    TPRPtr replaced = std::move(lpTCFamilyTPR);
     lpTCFamilyTPR = std::move(reading.table);
-    TCSamples.Release();  // the new family may search other data columns
-    if (bInitialiseTPR) {
-        iTCModel = h.iTCModel;
-        iNumPoints = h.iPoints;
-        jaxFlag = h.jaxFlag;
-        iDeriv = h.iDeriv;
-        igTCDeriv = iDeriv;
-        aslabelNames.assign(kTCMaxLabels, std::string{});
-        for (std::size_t k = 0; k < h.labelNames.size() && k < aslabelNames.size(); ++k)
-            aslabelNames[k] = h.labelNames[k];
-        iNumLabelNames = static_cast<int>(std::min<std::size_t>(h.labelNames.size(), kTCMaxLabels));
-        if (h.bZwdFromName) fZwd = h.fZwd;
-        aiLabelLocationPreference.assign(h.locationPreferences.begin(), h.locationPreferences.end());
-        iNumLabelLocationPreferences = h.iNumLocationPreferences;
-        for (std::size_t t = 0; t < h.filterDefaults.size() && t < kTCMaxLabels; ++t) {
-            const auto& d = h.filterDefaults[t];
-            if (d.bFrom) aiDefFilterFromIndex[t] = d.from;
-            if (d.bTo) aiDefFilterToIndex[t] = d.to;
-            aiDefFilterSkipIndex[t] = d.mode;
+    try {
+        if (bInitialiseTPR) {
+            iTCModel = h.iTCModel;
+            iNumPoints = h.iPoints;
+            jaxFlag = h.jaxFlag;
+            iDeriv = h.iDeriv;
+            igTCDeriv = iDeriv;
+            aslabelNames.assign(kTCMaxLabels, std::string{});
+            for (std::size_t k = 0; k < h.labelNames.size() && k < aslabelNames.size(); ++k)
+                aslabelNames[k] = h.labelNames[k];
+            iNumLabelNames = static_cast<int>(std::min<std::size_t>(h.labelNames.size(), kTCMaxLabels));
+            if (h.bZwdFromName) fZwd = h.fZwd;
+            aiLabelLocationPreference.assign(h.locationPreferences.begin(), h.locationPreferences.end());
+            iNumLabelLocationPreferences = h.iNumLocationPreferences;
+            for (std::size_t t = 0; t < h.filterDefaults.size() && t < kTCMaxLabels; ++t) {
+                const auto& d = h.filterDefaults[t];
+                if (d.bFrom) aiDefFilterFromIndex[t] = d.from;
+                if (d.bTo) aiDefFilterToIndex[t] = d.to;
+                aiDefFilterSkipIndex[t] = d.mode;
+            }
+            iNumFilterDefaults = static_cast<int>(std::min<std::size_t>(h.filterDefaults.size(), kTCMaxLabels));
+            iOldTCModel = h.iTCModel;
+            iNumOldPoints = h.iPoints;
+            jOldaxFlag = h.jaxFlag;
+            iOldDeriv = h.iDeriv;
         }
-        iNumFilterDefaults = static_cast<int>(std::min<std::size_t>(h.filterDefaults.size(), kTCMaxLabels));
-        iOldTCModel = h.iTCModel;
-        iNumOldPoints = h.iPoints;
-        jOldaxFlag = h.jaxFlag;
-        iOldDeriv = h.iDeriv;
-    }
-    for (auto& row : asColumnLabelValues) std::fill(row.begin(), row.end(), std::string{});
-    for (std::size_t r = 0; r < labels.size() && r < asColumnLabelValues.size(); ++r)
-        for (std::size_t k = 0; k < labels[r].size(); ++k)
-            TCSetColumnLabelValue(static_cast<int>(r), static_cast<int>(k), labels[r][k],
-                                  static_cast<int>(labels[r][k].size()));
-    for (int c = 1; c < nColumns; ++c) {
-        std::string name;
-        ConvertColumnToAbbrevText(c, name, 0);
-        lpTCFamilyTPR->lpColData[static_cast<std::size_t>(c)]->szDataName = std::move(name);
-    }
-    TCInitCurveFilterValues();
+        for (auto& row : asColumnLabelValues) std::fill(row.begin(), row.end(), std::string{});
+        for (std::size_t r = 0; r < labels.size() && r < asColumnLabelValues.size(); ++r)
+            for (std::size_t k = 0; k < labels[r].size(); ++k)
+                TCSetColumnLabelValue(static_cast<int>(r), static_cast<int>(k), labels[r][k],
+                                      static_cast<int>(labels[r][k].size()));
+        for (int c = 1; c < nColumns; ++c) {
+            std::string name;
+            ConvertColumnToAbbrevText(c, name, 0);
+            lpTCFamilyTPR->lpColData[static_cast<std::size_t>(c)]->szDataName = std::move(name);
+        }
+        TCInitCurveFilterValues();
 
-    const int family = iGetMatchType(iModel, iMethod, iStage);
-    if (family >= 0 && family < kNoOfTCFamilies) iPdCurves = TCData[static_cast<std::size_t>(family)].iPdCurves;
-    const bool bStage = iStage >= 0 && iStage < static_cast<int>(iStageStatus.size());
-    if (bStage) iStageStatus[static_cast<std::size_t>(iStage)] = 0;
-    if (bgDoingPDATypecurves) {
-        bRedrawCurves = true;
-        if (bPDACartesianPlot() && bStage) iStageStatus[static_cast<std::size_t>(iStage)] = 3;
+        const int family = iGetMatchType(iModel, iMethod, iStage);
+        if (family >= 0 && family < kNoOfTCFamilies) iPdCurves = TCData[static_cast<std::size_t>(family)].iPdCurves;
+        const bool bStage = iStage >= 0 && iStage < static_cast<int>(iStageStatus.size());
+        if (bStage) iStageStatus[static_cast<std::size_t>(iStage)] = 0;
+        if (bgDoingPDATypecurves) {
+            bRedrawCurves = true;
+            if (bPDACartesianPlot() && bStage) iStageStatus[static_cast<std::size_t>(iStage)] = 3;
+        }
+    } catch (...) {
+        reading.table = std::move(lpTCFamilyTPR);
+        lpTCFamilyTPR = std::move(replaced);
+        kept.PutBack(*this);
+        throw;
     }
+    if (replaced) bDestroyTPR(replaced);
+    TCSamples.Release();  // the new family may search other data columns
     if (bUnreadable && objKorUtils) objKorUtils->bHandleError(kMsgError, "ST_TC_ERROR14");
     return {};
 } catch (const std::bad_alloc&) {
@@ -325,40 +387,55 @@ bool CKorvaGlobalData::bFindTCFamilyFile(std::string& szPath) {
 }
 
 bool CKorvaGlobalData::bGetNextFile() {
-    auto fail = [this](const std::string& key) {
-        if (objKorUtils) objKorUtils->bHandleError(kMsgError, key);
-        return false;
-    };
-    if (bUserSelected) {
-        if (!LoadFile(iModel, iMethod, iStage)) return false;
+    // A family that is not loaded leaves the file name of the loaded one.
+    std::string keptName = FileInfo1.szFilename;
+    const TPR_DATA* loaded = lpTCFamilyTPR.get();
+    auto read = [&]() -> bool {
+        auto fail = [this](const std::string& key) {
+            if (objKorUtils) objKorUtils->bHandleError(kMsgError, key);
+            return false;
+        };
+        if (bUserSelected) {
+            if (!LoadFile(iModel, iMethod, iStage)) return false;
+            if (std::string key = iTCImport(true); !key.empty()) {
+                ShowTCImportError(key);
+                return false;
+            }
+            if (IsUnknownL(iModel, iMethod, iStage)) {
+                CFrmTypeCurve7 zwd(*this);
+                if (zwd.ShowDialog() != forms::DialogResult::OK) return false;
+            }
+            return true;
+        }
+        if (IsUnknownL(iModel, iMethod, iStage)) {
+            CFrmTypeCurve6 zwd(*this);
+            if (zwd.ShowDialog() != forms::DialogResult::OK) return false;
+        }
+        std::string folder;
+        if (objKorUtils)
+            folder =
+                objKorUtils->Registry_GetString(objKorUtils->szLoadString("ST_GENERAL_STRING42", kKorvaStringTable),
+                                                objKorUtils->szLoadString("ST_GENERAL_STRING47", kKorvaStringTable));
+        std::string name;
+        LoadFileName(name, iModel, iMethod, iStage);
+        std::string path = JoinPath(folder, name);
+        if (!bFindTCFamilyFile(path)) return fail("ST_TC_ERROR7");
+        FileInfo1.szFilename = path;
         if (std::string key = iTCImport(true); !key.empty()) {
             ShowTCImportError(key);
             return false;
         }
-        if (IsUnknownL(iModel, iMethod, iStage)) {
-            CFrmTypeCurve7 zwd(*this);
-            if (zwd.ShowDialog() != forms::DialogResult::OK) return false;
-        }
         return true;
+    };
+    bool bRead = false;
+    try {
+        bRead = read();
+    } catch (...) {
+        if (lpTCFamilyTPR.get() == loaded) FileInfo1.szFilename.swap(keptName);
+        throw;
     }
-    if (IsUnknownL(iModel, iMethod, iStage)) {
-        CFrmTypeCurve6 zwd(*this);
-        if (zwd.ShowDialog() != forms::DialogResult::OK) return false;
-    }
-    std::string folder;
-    if (objKorUtils)
-        folder = objKorUtils->Registry_GetString(objKorUtils->szLoadString("ST_GENERAL_STRING42", kKorvaStringTable),
-                                                 objKorUtils->szLoadString("ST_GENERAL_STRING47", kKorvaStringTable));
-    std::string name;
-    LoadFileName(name, iModel, iMethod, iStage);
-    std::string path = JoinPath(folder, name);
-    if (!bFindTCFamilyFile(path)) return fail("ST_TC_ERROR7");
-    FileInfo1.szFilename = path;
-    if (std::string key = iTCImport(true); !key.empty()) {
-        ShowTCImportError(key);
-        return false;
-    }
-    return true;
+    if (!bRead && lpTCFamilyTPR.get() == loaded) FileInfo1.szFilename.swap(keptName);
+    return bRead;
 }
 
 void CKorvaGlobalData::FreeTCData() {
@@ -371,20 +448,9 @@ void CKorvaGlobalData::FreeTCData() {
     lSelectedRow = 0;
     // 3.
     std::fill(iStageStatus.begin(), iStageStatus.end(), kNoTCFamily);
-    // 4. Fixed-curve datasets, the highest first so that the others keep their positions.
-    std::vector<std::pair<int, std::size_t>> fixed;
-    for (std::size_t i = 0; i < iDataSets.size() && i < kTCMovementSlots; ++i)
-        if (iDataSets[i] != 0) fixed.emplace_back(iDataSets[i], i);
-    std::sort(fixed.begin(), fixed.end(), std::greater<>());
-    for (const auto& [id, slot] : fixed) {
-        TRX_RemoveDatasetFromPlot(8, id);
-        iDataSets[slot] = 0;
-    }
-    // The fixed-curve copies go with them: the next match starts without stale curves.
-    for (auto& dup : lpDupTCTPR) {
-        if (dup) bDestroyTPR(dup);
-        dup.reset();
-    }
+    // 4. The fixed curves leave the plot with their copies (the other indexes follow each
+    // removal): the next match starts without stale curves.
+    for (int slot = 0; slot < kTCMovementSlots; ++slot) match_run::DropFixedCurve(*this, slot);
     // 5.
     fTotalX = fTotalY = fInitX = fInitY = fOffsetX = fOffsetY = 0.0;
     iTCMatchStage = 0;

@@ -122,7 +122,7 @@ void RefreshCurrentPlot(CKorvaGlobalData& e) {
 
 // The overlay re-created at the current movement, the closest curve searched, the plot refreshed.
 void ReDraw(CKorvaGlobalData& e, bool bRefresh = true) {
-    e.CreateTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, true, 0);
+    e.BuildTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, true, 0);
     e.SearchForClosestCurve();
     if (bRefresh) RefreshCurrentPlot(e);
 }

@@ -1,8 +1,10 @@
 // The records of a type-curve match run: the movement a fixed stage carries into the next one,
 // the per-stage match record, the results of every matched stage, and the dialogs of the run.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -161,90 +163,121 @@ void CKorvaGlobalData::ShowTCAnyTime() {
         if (k1 >= 1 && k1 < n) dCurveValue1 = ColumnNameNumber(family, k1);
     }
     ConvertColumnToDcurveValues(k, dCurveValue, dCurveValue1);
-    if (TCMOVEMENT* m = Movement(*this, iStage)) {
-        m->fInitX = fInitX;
-        m->fInitY = fInitY;
-        m->fOffsetX = fOffsetX;
-        m->fOffsetY = fOffsetY;
-        m->fTotalX = fTotalX;
-        m->fTotalY = fTotalY;
-        m->iCurveNumber = iClosestCurve;
-        m->iCurveNumber1 = iClosestCurve1;
-        m->bXFix = fOffsetX != 0.0;
-        m->bYFix = fOffsetY != 0.0;
-        m->dCurveValue = dCurveValue;
-        m->dCurveValue1 = dCurveValue1;
-        m->iAxisType = jaxFlag;
-        m->szFilename = FileInfo1.szFilename;
+    if (TCMOVEMENT* slot = Movement(*this, iStage)) {
+        // The record is written whole: made aside, then moved in.
+        TCMOVEMENT m;
+        m.fInitX = fInitX;
+        m.fInitY = fInitY;
+        m.fOffsetX = fOffsetX;
+        m.fOffsetY = fOffsetY;
+        m.fTotalX = fTotalX;
+        m.fTotalY = fTotalY;
+        m.iCurveNumber = iClosestCurve;
+        m.iCurveNumber1 = iClosestCurve1;
+        m.bXFix = fOffsetX != 0.0;
+        m.bYFix = fOffsetY != 0.0;
+        m.dCurveValue = dCurveValue;
+        m.dCurveValue1 = dCurveValue1;
+        m.iAxisType = jaxFlag;
+        m.szFilename = FileInfo1.szFilename;
+        *slot = std::move(m);
     }
     UpdateTypeCurve();
 }
 
 void CKorvaGlobalData::UpdateTypeCurve() {
-    // The results recomputed are the type-curve plot's, whichever plot is current.
-    TRX_PurgeResultsFromPlot(GetGraphIndexByType(kPlotTypeTypeCurve));
-    if (!bValidSlot(iFirstStage) || StageStatus(*this, iFirstStage) == kNoTCFamily) return;
-    std::vector<bool> done(kTCMovementSlots, false);
-    // The dual-porosity transition stage reads lambda = cv e^2S with the listed skin. A run that
-    // starts there reaches the radial stage, which lists the skin of the data, only after it.
-    int transitionBeforeSkin = -1;
-    int s = iFirstStage;
-    while (bValidSlot(s) && !done[static_cast<std::size_t>(s)] && StageStatus(*this, s) != kNoTCFamily) {
-        const TCMOVEMENT& m = TCMovement[static_cast<std::size_t>(s)];
-        const int id = iGetTypeCurveCalculationID(iMethod, s);
-        double skin = 0.0;
-        if ((id == 3021 || id == 3022) && !tc::ListedOnTypeCurvePlot(*this, kTitleSkin, skin)) transitionBeforeSkin = s;
-        CalculateTypeCurves(iMethod, s, m.fTotalX, -m.fTotalY, m.dCurveValue, m.dCurveValue1, m.bXFix, m.fOffsetX,
-                            m.bYFix, -m.fOffsetY);
-        done[static_cast<std::size_t>(s)] = true;
-        s = GetNextStage(iModel, iMethod, s);
+    // The results box is rebuilt whole or left as it was: a calculation that fails part way puts
+    // back what the boxes held (results are added to the current plot, changed on the type-curve
+    // plot).
+    struct Kept {
+        std::shared_ptr<GRAPH> graph;
+        RESULT_DATA results;
+        int iFlags = 0;
+    };
+    std::array<Kept, 2> kept;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        auto g = k == 0 ? GetGraphByType(kPlotTypeTypeCurve) : CurrentGraph();
+        if (g && (k == 0 || g != kept[0].graph)) kept[k] = Kept{g, g->Results, g->iFlags};
     }
-    // Lambda then takes the skin a later stage listed, as it would had that stage come first; the
-    // layer's skin stays only where no stage of the run lists one.
-    double skin = 0.0, lambda = 0.0;
-    if (transitionBeforeSkin >= 0 && tc::ListedOnTypeCurvePlot(*this, kTitleSkin, skin) &&
-        tc::ListedOnTypeCurvePlot(*this, kTitleLambda, lambda)) {
-        lambda = tc::TransitionLambda(TCMovement[static_cast<std::size_t>(transitionBeforeSkin)].dCurveValue, skin);
-        if (std::isfinite(lambda)) TRX_ChangeResultNoPlot(kPlotTypeTypeCurve, kTitleLambda, lambda);
+    try {
+        // The results recomputed are the type-curve plot's, whichever plot is current.
+        TRX_PurgeResultsFromPlot(GetGraphIndexByType(kPlotTypeTypeCurve));
+        if (!bValidSlot(iFirstStage) || StageStatus(*this, iFirstStage) == kNoTCFamily) return;
+        std::vector<bool> done(kTCMovementSlots, false);
+        // The dual-porosity transition stage reads lambda = cv e^2S with the listed skin. A run that
+        // starts there reaches the radial stage, which lists the skin of the data, only after it.
+        int transitionBeforeSkin = -1;
+        int s = iFirstStage;
+        while (bValidSlot(s) && !done[static_cast<std::size_t>(s)] && StageStatus(*this, s) != kNoTCFamily) {
+            const TCMOVEMENT& m = TCMovement[static_cast<std::size_t>(s)];
+            const int id = iGetTypeCurveCalculationID(iMethod, s);
+            double skin = 0.0;
+            if ((id == 3021 || id == 3022) && !tc::ListedOnTypeCurvePlot(*this, kTitleSkin, skin))
+                transitionBeforeSkin = s;
+            CalculateTypeCurves(iMethod, s, m.fTotalX, -m.fTotalY, m.dCurveValue, m.dCurveValue1, m.bXFix, m.fOffsetX,
+                                m.bYFix, -m.fOffsetY);
+            done[static_cast<std::size_t>(s)] = true;
+            s = GetNextStage(iModel, iMethod, s);
+        }
+        // Lambda then takes the skin a later stage listed, as it would had that stage come first; the
+        // layer's skin stays only where no stage of the run lists one.
+        double skin = 0.0, lambda = 0.0;
+        if (transitionBeforeSkin >= 0 && tc::ListedOnTypeCurvePlot(*this, kTitleSkin, skin) &&
+            tc::ListedOnTypeCurvePlot(*this, kTitleLambda, lambda)) {
+            lambda = tc::TransitionLambda(TCMovement[static_cast<std::size_t>(transitionBeforeSkin)].dCurveValue, skin);
+            if (std::isfinite(lambda)) TRX_ChangeResultNoPlot(kPlotTypeTypeCurve, kTitleLambda, lambda);
+        }
+    } catch (...) {
+        for (Kept& k : kept)
+            if (k.graph) {
+                k.graph->Results = k.results;
+                k.graph->iFlags = k.iFlags;
+            }
+        throw;
     }
 }
 
 // ---------------------------------------------------------------- dialogs of the run
 
-void CKorvaGlobalData::ForceParameter() try {
-    // Permeability and area on the Cartesian production-data curves and for every fluid but oil.
-    if (bPDACartesianPlot() || Reservoir.iFluidType != 0) {
+void CKorvaGlobalData::ForceParameter() {
+    // A forcing that fails part way leaves the stage's position as it was.
+    const RunFields entry = RunFields::Of(*this);
+    try {
+        // Permeability and area on the Cartesian production-data curves and for every fluid but oil.
+        if (bPDACartesianPlot() || Reservoir.iFluidType != 0) {
+            if (iTCMatchStage != 1) {
+                Message(*this, kMsgError, "ST_TC_ERROR6");
+                return;
+            }
+            CFrmTypeCurve10 dialog(*this);
+            bgWizDisable = true;
+            dialog.ShowDialog();
+            bgWizDisable = false;
+            return;
+        }
         if (iTCMatchStage != 1) {
             Message(*this, kMsgError, "ST_TC_ERROR6");
             return;
         }
-        CFrmTypeCurve10 dialog(*this);
+        const int f = iGetMatchType(iModel, iMethod, iStage);
+        if (f < 0 || f >= kNoOfTCFamilies || !TCData[static_cast<std::size_t>(f)].bAllowForce) {
+            Message(*this, kMsgError, "ST_TC_ERROR5");
+            return;
+        }
+        CFrmTypeCurve3 dialog(*this);
         bgWizDisable = true;
-        dialog.ShowDialog();
+        const forms::DialogResult result = dialog.ShowDialog();
         bgWizDisable = false;
-        return;
+        if (result == forms::DialogResult::Cancel) return;
+        bResetScales = false;
+        BuildTypeCurves(CurrentGraph(), lpTCFamilyTPR, true, 0);
+        SearchForClosestCurve();
+        EventArgs args;
+        KorvaneEvent::RaiseUpdateResultEvent(this, &args);
+    } catch (const std::exception& x) {
+        entry.Restore(*this);
+        match_run::ReportFailure(*this, x);
     }
-    if (iTCMatchStage != 1) {
-        Message(*this, kMsgError, "ST_TC_ERROR6");
-        return;
-    }
-    const int f = iGetMatchType(iModel, iMethod, iStage);
-    if (f < 0 || f >= kNoOfTCFamilies || !TCData[static_cast<std::size_t>(f)].bAllowForce) {
-        Message(*this, kMsgError, "ST_TC_ERROR5");
-        return;
-    }
-    CFrmTypeCurve3 dialog(*this);
-    bgWizDisable = true;
-    const forms::DialogResult result = dialog.ShowDialog();
-    bgWizDisable = false;
-    if (result == forms::DialogResult::Cancel) return;
-    bResetScales = false;
-    CreateTypeCurves(CurrentGraph(), lpTCFamilyTPR, true, 0);
-    SearchForClosestCurve();
-    EventArgs args;
-    KorvaneEvent::RaiseUpdateResultEvent(this, &args);
-} catch (const std::exception& x) {
-    match_run::ReportFailure(*this, x);
 }
 
 void CKorvaGlobalData::ChangePext() try {

@@ -1,6 +1,7 @@
 // Small helpers shared by the files of the type-curve match run.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -44,11 +45,83 @@ inline void Message(CKorvaGlobalData& e, int kind, const std::string& key) {
     e.bgWizDisable = false;
 }
 
+// A step of a command that a store function refused (a table that could not be made or filled,
+// for want of memory or disk): thrown to the command, which puts back what it changed and shows
+// the key.
+struct StepFailed : std::exception {
+    explicit StepFailed(const char* k) noexcept : key(k) {}
+    const char* what() const noexcept override { return key; }
+    const char* key;
+};
+
 // The message of a type-curve command that an exception ended part way (no memory: the match's
-// own message); nothing of it throws.
+// own message; a refused step: its key); nothing of it throws.
 inline void ReportFailure(CKorvaGlobalData& e, const std::exception& x) noexcept {
-    ReportCommandFailure(e, x, kTCMatchNoMemory);
+    if (const auto* step = dynamic_cast<const StepFailed*>(&x))
+        ReportCommandMessage(e, step->key);
+    else
+        ReportCommandFailure(e, x, kTCMatchNoMemory);
 }
+
+// The run's own fields as a command found them, put back when the command fails part way
+// (nothing here allocates).
+struct RunFields {
+    int iTCMatchStage = 0, iNextTCMatchStage = 0, iStage = 0, iFirstStage = 0, iMethod = 0;
+    bool bInMatch = false, bInNext = false, bTCDef = false, bDisplayTC = false;
+    bool bNextStatus = false, bPrevStatus = false;
+    std::array<int, kTCMovementSlots> iStageStatus{};
+    double fInitX = 0.0, fInitY = 0.0, fOffsetX = 0.0, fOffsetY = 0.0, fTotalX = 0.0, fTotalY = 0.0;
+    int iClosestCurve = 0, iClosestCurve1 = 0;
+
+    static RunFields Of(const CKorvaGlobalData& e) noexcept {
+        RunFields r;
+        r.iTCMatchStage = e.iTCMatchStage;
+        r.iNextTCMatchStage = e.iNextTCMatchStage;
+        r.iStage = e.iStage;
+        r.iFirstStage = e.iFirstStage;
+        r.iMethod = e.iMethod;
+        r.bInMatch = e.bInMatch;
+        r.bInNext = e.bInNext;
+        r.bTCDef = e.bTCDef;
+        r.bDisplayTC = e.bDisplayTC;
+        r.bNextStatus = e.bNextStatus;
+        r.bPrevStatus = e.bPrevStatus;
+        for (std::size_t k = 0; k < r.iStageStatus.size() && k < e.iStageStatus.size(); ++k)
+            r.iStageStatus[k] = e.iStageStatus[k];
+        r.fInitX = e.fInitX;
+        r.fInitY = e.fInitY;
+        r.fOffsetX = e.fOffsetX;
+        r.fOffsetY = e.fOffsetY;
+        r.fTotalX = e.fTotalX;
+        r.fTotalY = e.fTotalY;
+        r.iClosestCurve = e.iClosestCurve;
+        r.iClosestCurve1 = e.iClosestCurve1;
+        return r;
+    }
+    void Restore(CKorvaGlobalData& e) const noexcept {
+        e.iTCMatchStage = iTCMatchStage;
+        e.iNextTCMatchStage = iNextTCMatchStage;
+        e.iStage = iStage;
+        e.iFirstStage = iFirstStage;
+        e.iMethod = iMethod;
+        e.bInMatch = bInMatch;
+        e.bInNext = bInNext;
+        e.bTCDef = bTCDef;
+        e.bDisplayTC = bDisplayTC;
+        e.bNextStatus = bNextStatus;
+        e.bPrevStatus = bPrevStatus;
+        for (std::size_t k = 0; k < iStageStatus.size() && k < e.iStageStatus.size(); ++k)
+            e.iStageStatus[k] = iStageStatus[k];
+        e.fInitX = fInitX;
+        e.fInitY = fInitY;
+        e.fOffsetX = fOffsetX;
+        e.fOffsetY = fOffsetY;
+        e.fTotalX = fTotalX;
+        e.fTotalY = fTotalY;
+        e.iClosestCurve = iClosestCurve;
+        e.iClosestCurve1 = iClosestCurve1;
+    }
+};
 
 inline LAYER* CurrentLayer(CKorvaGlobalData& e) {
     if (e.iCurrentLayer < 0 || e.iCurrentLayer >= static_cast<int>(e.Reservoir.lpLayers.size())) return nullptr;
@@ -68,23 +141,27 @@ inline TCMOVEMENT* Movement(CKorvaGlobalData& e, int s) {
     return &e.TCMovement[static_cast<std::size_t>(s)];
 }
 
-// Removes the fixed curve of a run stage from the type-curve plot and drops its copy.
+// Removes the fixed curve of a run stage from the plots that show it and drops its copy. The
+// curve's datasets are found by its copy, wherever removals before them moved them; an index
+// without a copy names its dataset on the plot of that type.
 inline void DropFixedCurve(CKorvaGlobalData& e, int iRunStage, int iPlotType = kPlotTypeTypeCurve) {
     if (!bValidSlot(iRunStage)) return;
-    if (static_cast<std::size_t>(iRunStage) < e.iDataSets.size() && e.iDataSets[static_cast<std::size_t>(iRunStage)] != 0) {
-        e.TRX_RemoveDatasetFromPlot(iPlotType, e.iDataSets[static_cast<std::size_t>(iRunStage)]);
-        e.iDataSets[static_cast<std::size_t>(iRunStage)] = 0;
+    const auto k = static_cast<std::size_t>(iRunStage);
+    TPRPtr* dup = k < e.lpDupTCTPR.size() ? &e.lpDupTCTPR[k] : nullptr;
+    if (dup && *dup) {
+        e.bDestroyPlottedTPR(*dup);
+        dup->reset();
+    } else if (k < e.iDataSets.size() && e.iDataSets[k] != 0) {
+        e.TRX_RemoveDatasetFromPlot(iPlotType, e.iDataSets[k]);
     }
-    if (static_cast<std::size_t>(iRunStage) < e.lpDupTCTPR.size()) {
-        auto& dup = e.lpDupTCTPR[static_cast<std::size_t>(iRunStage)];
-        if (dup) e.bDestroyTPR(dup);
-        dup.reset();
-    }
+    if (k < e.iDataSets.size()) e.iDataSets[k] = 0;
 }
 
+// The stage has a fixed curve: its copy, or its dataset on the plot.
 inline bool bHasFixedCurve(CKorvaGlobalData& e, int iRunStage) {
-    return bValidSlot(iRunStage) && static_cast<std::size_t>(iRunStage) < e.iDataSets.size() &&
-           e.iDataSets[static_cast<std::size_t>(iRunStage)] != 0;
+    if (!bValidSlot(iRunStage)) return false;
+    const auto k = static_cast<std::size_t>(iRunStage);
+    return (k < e.lpDupTCTPR.size() && e.lpDupTCTPR[k]) || (k < e.iDataSets.size() && e.iDataSets[k] != 0);
 }
 
 // The dual-porosity match at its radial-homogeneous stage (the transition family of the run).

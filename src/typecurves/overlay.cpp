@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "core/CKorvaGlobalData.h"
@@ -182,10 +183,13 @@ void CKorvaGlobalData::PaintShownTypeCurves(TPR_DATA& t) {
 bool CKorvaGlobalData::bNewTypeCurveBitmap(int width, int height) {
     gTypeCurve.reset();
     TCBmp.reset();
-    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxOverlayPixels) return false;
+    if (width <= 0 || height <= 0 || width > drawing::Bitmap::kMaxSide || height > drawing::Bitmap::kMaxSide ||
+        static_cast<long long>(width) * height > kMaxOverlayPixels)
+        return false;
+    // A size the bitmap takes: only memory can refuse it, and that the command says.
     auto bmp = drawing::Bitmap::Create(width, height);
     auto g = bmp ? drawing::Graphics::FromImage(bmp) : nullptr;
-    if (!g) return false;
+    if (!g) throw std::bad_alloc();
     TCBmp = std::move(bmp);
     gTypeCurve = std::move(g);
     gTypeCurve->FillRectangle(kTCTransparent, 0, 0, width, height);
@@ -195,7 +199,14 @@ bool CKorvaGlobalData::bNewTypeCurveBitmap(int width, int height) {
 // ---------------------------------------------------------------- building and placing
 
 void CKorvaGlobalData::CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, const std::shared_ptr<TPR_DATA>& lpTPR,
-                                        bool bResizing, int /*force: the drawing is the same for every curve*/) try {
+                                        bool bResizing, int force) try {
+    BuildTypeCurves(lpGraph, lpTPR, bResizing, force);
+} catch (const std::exception& x) {
+    match_run::ReportFailure(*this, x);
+}
+
+void CKorvaGlobalData::BuildTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, const std::shared_ptr<TPR_DATA>& lpTPR,
+                                       bool bResizing, int /*force: the drawing is the same for every curve*/) try {
     if (!lpGraph) return;
     bZoomed = false;
     PlotClass* plot = PlotOf(lpGraph.get());
@@ -301,7 +312,7 @@ void CKorvaGlobalData::CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, c
     TCBmp->MakeTransparent(kTCTransparent);
     bForceTCDraw = true;
     restoreAxes();
-} catch (const std::exception& x) {
+} catch (...) {
     // No overlay rather than one painted or placed in part; the axes as every build leaves them.
     gTypeCurve.reset();
     TCBmp.reset();
@@ -311,7 +322,7 @@ void CKorvaGlobalData::CreateTypeCurves(const std::shared_ptr<GRAPH>& lpGraph, c
             axis.fMin = axis.fNormalMin;
             axis.fMax = axis.fNormalMax;
         }
-    match_run::ReportFailure(*this, x);
+    throw;
 }
 
 void CKorvaGlobalData::DrawTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR) {
@@ -323,10 +334,16 @@ void CKorvaGlobalData::DrawTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR) {
 void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int force) try {
     if (!bDisplayTC) return;
     if (bRedrawCurves) {
+        // The overlay keeps its place, also when it cannot be built again (then there is none).
         const TCRECT kept = rcTCRect;
-        CreateTypeCurves(CurrentGraph(), lpTCFamilyTPR, false, force);
-        rcTCRect = kept;
         bRedrawCurves = false;
+        try {
+            BuildTypeCurves(CurrentGraph(), lpTCFamilyTPR, false, force);
+        } catch (...) {
+            rcTCRect = kept;
+            throw;
+        }
+        rcTCRect = kept;
     }
     SearchForClosestCurve();  // emphasises the closest curve and hands the overlay to the plot
 } catch (const std::exception& x) {

@@ -358,19 +358,25 @@ TEST_F(MatchRunTest, ResultsBoxHiddenForTheMoveUnlessTheHostKeepsIt) {
     ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
 }
 
-TEST_F(MatchRunTest, NextThatCannotLoadTheNextFamilyLeavesTheStageFixedNotHalfAdvanced) {
+TEST_F(MatchRunTest, NextThatCannotLoadTheNextFamilyLeavesTheStageAsItWas) {
     ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
     ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
+    const int placed = Datasets();
+    const std::string file = engine->FileInfo1.szFilename;
     std::filesystem::remove(folder / "faults.tcb");
     EXPECT_FALSE(engine->NextTypeCurve());
     EXPECT_TRUE(fx.HasMessage(kMsgError, "ST_TC_ERROR7"));
     EXPECT_EQ(engine->iTCMatchStage, 1);
     EXPECT_EQ(engine->iStage, 0);
     EXPECT_FALSE(engine->bInNext);
-    // The user can move the stage again, which takes its fixed curve off the plot.
-    const int withFixed = Datasets();
+    // No fixed curve is left on the plot, the overlay is shown, and its family's file is named.
+    EXPECT_EQ(Datasets(), placed);
+    EXPECT_FALSE(engine->lpDupTCTPR[1]);
+    EXPECT_TRUE(engine->bDisplayTC);
+    EXPECT_EQ(engine->FileInfo1.szFilename, file);
+    // The user can move the stage again.
     ASSERT_TRUE(engine->MatchTypeCurve(false, "MatchTypeCurve"));
-    EXPECT_EQ(Datasets(), withFixed - 1);
+    EXPECT_EQ(Datasets(), placed);
 }
 
 TEST_F(MatchRunTest, GeneratedResponseBecomesAOneCurveFamily) {
@@ -842,14 +848,45 @@ TEST_F(MatchRunTest, ConsistencyCheckClearsTheTypeCurveMatch) {
 
 // ---------------------------------------------------------------- commands that fail part way
 
+// What the type-curve commands change, in parts that are each whole or not: the run (stage, plan
+// stage, flags, fixed curves, movement), the family, the plot's datasets and data tables, the
+// stage records, the results box, the curve choice (filters, Pd or derivative, labels), the
+// overlay (none, or drawn at its place), the layer's permeability and the plot's axes.
+struct RunState {
+    std::vector<std::vector<std::string>> parts;
+    static constexpr const char* kNames[] = {"run", "family", "datasets", "records", "results",
+                                             "curves", "overlay", "layer", "axes"};
+    static constexpr std::size_t kOverlay = 6;
+    bool bOverlay() const { return parts[kOverlay].size() > 1; }
+};
+
+std::string Number(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+template <class T>
+std::string List(const std::vector<T>& v) {
+    std::string s;
+    for (const auto& x : v) s += std::to_string(x) + ",";
+    return s;
+}
+
 // A type-curve command of the host in the state it is given: `run` makes it (its answer, true
 // for a command that answers nothing), `done` says afterwards whether it did its work, and
-// `later` is what the host does next, which must work after any failure.
+// `later` is what the host does next, which must work after any failure. A run that fails leaves
+// each part of the state as it was before the command or as the command leaves it, never a
+// mixture; the overlay may also be left out (the end of the move then says it measured nothing).
+// `bAllOrNothing` asks more: the run, its family and the plot's datasets all as they were or all
+// as the command leaves them. A failure ends a Next; `fails` gives the other parts of the state a
+// failure leaves when they differ from both (a move that ends closed, a family read whole).
 struct TCCommand {
     std::function<void()> arrange;
     std::function<bool()> run;
     std::function<bool()> done;
     std::function<bool()> later;
+    bool bAllOrNothing = false;
+    std::function<void(RunState& failed, const RunState& after)> fails = [](RunState&, const RunState&) {};
 };
 
 class MatchCommandFailure : public MatchRunTest, public ::testing::WithParamInterface<std::string> {
@@ -866,6 +903,74 @@ protected:
         int shown = 0;
         engine->TCEnumDisplayedCurves(shown);
         return shown;
+    }
+    RunState State() {
+        CKorvaGlobalData& e = *engine;
+        RunState s;
+        s.parts.resize(std::size(RunState::kNames));
+        auto& run = s.parts[0];
+        run.push_back("stage " + std::to_string(e.iTCMatchStage) + " plan " + std::to_string(e.iStage) + " first " +
+                      std::to_string(e.iFirstStage));
+        run.push_back("move " + std::to_string(e.bInMatch));
+        run.push_back("next " + std::to_string(e.bInNext));
+        run.push_back("defined " + std::to_string(e.bTCDef) + " shown " + std::to_string(e.bDisplayTC));
+        run.push_back("fixed " + List(e.iDataSets));
+        for (const auto& dup : e.lpDupTCTPR)
+            run.push_back(dup && !dup->lpColData.empty() ? "copy " + dup->lpColData[0]->szDataName : "no copy");
+        run.push_back("status " + List(e.iStageStatus));
+        for (double v : {e.fInitX, e.fInitY, e.fOffsetX, e.fOffsetY, e.fTotalX, e.fTotalY}) run.push_back(Number(v));
+        if (e.lpTCFamilyTPR)
+            s.parts[1].push_back(e.FileInfo1.szFilename + " " + std::to_string(e.lpTCFamilyTPR->iNoOfDataColumns));
+        for (const DATASET& d : Graph().lpDataSets) {
+            std::string names;
+            for (const auto& c : d.lpPlotData) names += (c ? c->szDataName : "?") + "|";
+            s.parts[2].push_back(names);
+        }
+        s.parts[2].push_back("tables " + std::to_string(e.lpTypeCurveTPR.size()));
+        for (const TCMOVEMENT& m : e.TCMovement)
+            s.parts[3].push_back(m.szFilename + " " + Number(m.fTotalX) + " " + Number(m.fTotalY) + " " +
+                                 Number(m.fOffsetY) + " " + std::to_string(m.iCurveNumber) + " " +
+                                 Number(m.dCurveValue));
+        for (const auto& [id, value] : Box()) s.parts[4].push_back(std::to_string(id) + " " + Number(value));
+        s.parts[4].push_back("shown " + std::to_string(Graph().iFlags & kPlotResultsShown));
+        s.parts[5].push_back(List(e.aiFilterFromIndex) + " " + List(e.aiFilterToIndex) + " " +
+                             List(e.aiFilterSkipIndex));
+        s.parts[5].push_back("pd " + std::to_string(e.iPdCurves) + " labels " + std::to_string(e.bWriteLabels));
+        s.parts[RunState::kOverlay].push_back("overlay");
+        if (e.TCBmp)
+            s.parts[RunState::kOverlay].push_back(Number(e.rcTCRect.left) + " " + Number(e.rcTCRect.top) + " " +
+                                                  std::to_string(e.TCBmp->Width()) + "x" +
+                                                  std::to_string(e.TCBmp->Height()));
+        s.parts[7].push_back(Number(e.Reservoir.lpLayers[0].RockProp.fRadialPerm));
+        for (int a : {0, 1}) {
+            const AXIS& axis = Graph().arrAXIS[static_cast<std::size_t>(a)];
+            s.parts[8].push_back(axis.szText + " " + Number(axis.fNormalMin) + " " + Number(axis.fNormalMax) + " " +
+                                 std::to_string(axis.iflags));
+        }
+        return s;
+    }
+    // Each part of the state as it was or as the command leaves it (the overlay also left out);
+    // with bAllOrNothing the run, family and datasets all from one side.
+    void ExpectWhole(const RunState& now, const RunState& before, const RunState& after, const TCCommand& command) {
+        RunState failed = before;
+        failed.parts[0][2] = "next 0";
+        command.fails(failed, after);
+        int common = 3;  // 1: as it was, 2: as the command leaves it
+        for (std::size_t k = 0; k < now.parts.size(); ++k) {
+            const int side = (now.parts[k] == before.parts[k] || now.parts[k] == failed.parts[k] ? 1 : 0) |
+                             (now.parts[k] == after.parts[k] ? 2 : 0);
+            if (k <= 2) common &= side;
+            if (side == 0 && !(k == RunState::kOverlay && !now.bOverlay())) {
+                std::string diff;
+                for (const auto& l : now.parts[k]) diff += "\n  now:    " + l;
+                for (const auto& l : before.parts[k]) diff += "\n  before: " + l;
+                for (const auto& l : after.parts[k]) diff += "\n  after:  " + l;
+                ADD_FAILURE() << "the " << RunState::kNames[k] << " is a mixture" << diff;
+            }
+        }
+        if (command.bAllOrNothing) {
+            EXPECT_NE(common, 0) << "the run, its family and the datasets do not agree";
+        }
     }
     // The answers a user gives to the dialogs of these commands.
     void AnswerDialogs() {
@@ -902,17 +1007,64 @@ protected:
                 return true;
             };
         };
-        if (name == "MatchTypeCurveStart")
-            return {nothing, [this] { return Start(); }, [&e] { return e.bInMatch && e.TCBmp; },
-                    [this] { return MatchedAgain(); }};
-        if (name == "MatchTypeCurveFinish")
-            return {[this] {
-                        Start();
-                        Drag(2, 6, -4);
-                    },
-                    [&e] { return e.MatchTypeCurve(false, "MatchTypeCurve"); },
-                    [this] { return Graph().Results.iNoOfResults > 0; },
-                    [this] { return MatchedAgain(); }};
+        if (name == "MatchTypeCurveStart") {
+            TCCommand c{nothing, [this] { return Start(); }, [&e] { return e.bInMatch && e.TCBmp; },
+                        [this] { return MatchedAgain(); }};
+            c.bAllOrNothing = true;
+            // The family read stays loaded (not defined: the next start reads one again).
+            c.fails = [](RunState& s, const RunState& after) { s.parts[1] = after.parts[1]; };
+            return c;
+        }
+        if (name == "MatchTypeCurveStartMcKinley") {
+            // The McKinley family turns the plot into the McKinley plot: a start that fails
+            // leaves the plot's ordinary data.
+            TCCommand c{[this] {
+                            std::filesystem::copy_file(std::filesystem::path(KORVA_SOURCE_DIR) /
+                                                           "resources/typecurves/mckinley.tcy",
+                                                       folder / "mckinley.tcy");
+                            presenter->SetScriptFor<CFrmTypeCurve>("CFrmTypeCurve", [](CFrmTypeCurve& f) {
+                                f.lst_TypeCurveMethod.AddItem("McKinley");
+                                f.lst_TypeCurveMethod.SetSelectedIndex(1);
+                                f.btnOK.PerformClick();
+                            });
+                        },
+                        [this] { return Start(); },
+                        [&e] { return e.bInMatch && e.TCBmp && e.IsMcKinley(e.iModel, e.iMethod); },
+                        [this] {
+                            AnswerDialogs();
+                            return MatchedAgain();
+                        }};
+            c.bAllOrNothing = true;
+            c.fails = [](RunState& s, const RunState& after) { s.parts[1] = after.parts[1]; };
+            return c;
+        }
+        if (name == "MatchTypeCurveFinish") {
+            TCCommand c{[this] {
+                            Start();
+                            Drag(2, 6, -4);
+                        },
+                        [&e] { return e.MatchTypeCurve(false, "MatchTypeCurve"); },
+                        [this] { return Graph().Results.iNoOfResults > 0; }, [this] { return MatchedAgain(); }};
+            // The move ends, its results box shown again.
+            c.fails = [](RunState& s, const RunState&) {
+                s.parts[0][1] = "move 0";
+                s.parts[4].back() = "shown " + std::to_string(kPlotResultsShown);
+            };
+            return c;
+        }
+        if (name == "MatchTypeCurveAgain") {
+            // The first stage moved again after Next and Back: its fixed curve leaves the plot.
+            TCCommand c{[this] {
+                            Matched();
+                            engine->NextTypeCurve();
+                            engine->BackTypeCurve();
+                        },
+                        [this] { return Start(); },
+                        [this, &e] { return e.bInMatch && e.TCBmp && !e.lpDupTCTPR[1] && Datasets() == 1; },
+                        [this] { return MatchedAgain(); }};
+            c.bAllOrNothing = true;
+            return c;
+        }
         if (name == "RedrawTypeCurves")
             return {[this] {
                         Start();
@@ -964,29 +1116,38 @@ protected:
                         return results() && MatchedAgain();
                     }};
         }
-        if (name == "NextTypeCurve")
-            return {matched, [&e] { return e.NextTypeCurve(); }, [&e] { return e.iTCMatchStage == 2; },
-                    [this, &e] {
-                        // From the stage it fixed, or back at it: Next reaches the boundary family.
-                        if (e.iTCMatchStage == 1 && !e.NextTypeCurve()) return false;
-                        return e.iTCMatchStage == 2 && e.lpTCFamilyTPR && e.lpTCFamilyTPR->iNoOfDataColumns == 5 &&
-                               MatchedAgain();
-                    }};
-        if (name == "BackTypeCurve")
-            return {[this] {
-                        Matched();
-                        engine->NextTypeCurve();
-                        Matched();
-                    },
-                    [&e] { return e.BackTypeCurve(); }, [&e] { return e.iTCMatchStage == 1; },
-                    [this] { return MatchedAgain(); }};
-        if (name == "AddTCtoPlot")
-            return {[this] {
-                        Matched();
-                        before = Datasets();
-                    },
-                    [&e] { return e.AddTCtoPlot(); }, [this] { return Datasets() == before + 1; },
-                    [this, &e] { return e.AddTCtoPlot() && MatchedAgain(); }};
+        if (name == "NextTypeCurve") {
+            TCCommand c{matched, [&e] { return e.NextTypeCurve(); }, [&e] { return e.iTCMatchStage == 2; },
+                        [this, &e] {
+                            // From the stage it fixed, or back at it: Next reaches the boundary family.
+                            if (e.iTCMatchStage == 1 && !e.NextTypeCurve()) return false;
+                            return e.iTCMatchStage == 2 && e.lpTCFamilyTPR && e.lpTCFamilyTPR->iNoOfDataColumns == 5 &&
+                                   MatchedAgain();
+                        }};
+            c.bAllOrNothing = true;
+            return c;
+        }
+        if (name == "BackTypeCurve") {
+            TCCommand c{[this] {
+                            Matched();
+                            engine->NextTypeCurve();
+                            Matched();
+                        },
+                        [&e] { return e.BackTypeCurve(); }, [&e] { return e.iTCMatchStage == 1; },
+                        [this] { return MatchedAgain(); }};
+            c.bAllOrNothing = true;
+            return c;
+        }
+        if (name == "AddTCtoPlot") {
+            TCCommand c{[this] {
+                            Matched();
+                            before = Datasets();
+                        },
+                        [&e] { return e.AddTCtoPlot(); }, [this] { return Datasets() == before + 1; },
+                        [this, &e] { return e.AddTCtoPlot() && MatchedAgain(); }};
+            c.bAllOrNothing = true;
+            return c;
+        }
         if (name == "ChangeSmoothConstant")
             return {nothing, [&e] { return e.ChangeSmoothConstant(); }, [&e] { return e.fSmoothingConsts[1] == 0.2; },
                     [this, &e] {
@@ -994,31 +1155,71 @@ protected:
                         return Datasets() > 0 && MatchedAgain();
                     }};
         if (name == "DrawMainTypeCurvePlot") {
-            auto drawn = [this, &e] { return !e.lpTypeCurveTPR.empty() && Datasets() > 0; };
-            return {[&e] { e.TRX_PurgeDataSets(kPlotTypeTypeCurve); }, command([&e] { e.DrawMainTypeCurvePlot(false); }),
-                    drawn, [this, &e, drawn] {
-                        e.TRX_PurgeDataSets(kPlotTypeTypeCurve);
-                        e.DrawMainTypeCurvePlot(false);
-                        return drawn() && MatchedAgain();
-                    }};
+            // Built on an empty plot, as the host first opens it, and built again over its data.
+            auto drawn = [this, &e] { return e.lpTypeCurveTPR.size() == 1 && Datasets() == 1; };
+            TCCommand c{[&e] { e.TRX_PurgeDataSets(kPlotTypeTypeCurve); },
+                        command([&e] { e.DrawMainTypeCurvePlot(false); }), drawn, [this, &e, drawn] {
+                            e.TRX_PurgeDataSets(kPlotTypeTypeCurve);
+                            e.DrawMainTypeCurvePlot(false);
+                            return drawn() && MatchedAgain();
+                        }};
+            c.bAllOrNothing = true;
+            return c;
+        }
+        if (name == "DrawMainTypeCurvePlotTwoPeriods") {
+            // The drawdown and the build-up: both tables on the plot, or the plot as it was.
+            auto drawn = [this, &e] { return e.lpTypeCurveTPR.size() == 2 && Datasets() == 2; };
+            TCCommand c{[this] {
+                            Analyse({0, 1});
+                            Graph().arriTestPeriod = engine->iAnalysisTP;
+                            Graph().iNoofTestPeriod = engine->iNoAnalysisTP;
+                        },
+                        command([&e] { e.DrawMainTypeCurvePlot(false); }), drawn, [&e, drawn] {
+                            e.DrawMainTypeCurvePlot(false);
+                            return drawn();
+                        }};
+            c.bAllOrNothing = true;
+            return c;
+        }
+        if (name == "DrawMainTypeCurvePlotAgain") {
+            auto drawn = [this, &e] { return e.lpTypeCurveTPR.size() == 1 && Datasets() == 1; };
+            TCCommand c{nothing, command([&e] { e.DrawMainTypeCurvePlot(false); }), drawn, [this, &e, drawn] {
+                            e.DrawMainTypeCurvePlot(false);
+                            return drawn() && MatchedAgain();
+                        }};
+            c.bAllOrNothing = true;
+            return c;
         }
         ADD_FAILURE() << "no command " << name;
         return {nothing, [] { return false; }, [] { return false; }, [] { return false; }};
+    }
+    // A fresh engine in the fixture's state, its dialogs answered.
+    void Restart() {
+        TearDown();
+        std::filesystem::create_directories(folder);
+        SetUp();
+        AnswerDialogs();
     }
     double before = 0.0;  // what the command changes, as it was before it
 };
 
 // Memory runs out at each allocation of the command in turn: no exception reaches the host,
-// nothing is left open (no move ended half way, no Next, no dialog state), a failure the command
-// meets itself is reported, and what the host does next works.
+// nothing is left open (no move ended half way, no Next, no dialog state), what the command
+// changes is left whole, a run that did not do the command's work says so, and what the host
+// does next works.
 TEST_P(MatchCommandFailure, MemoryRunningOutAtAnyAllocationEndsTheCommandCleanly) {
+    // The state before the command and as the command leaves it.
+    Restart();
+    TCCommand reference = Command(GetParam());
+    reference.arrange();
+    const RunState before = State();
+    ASSERT_TRUE(reference.run() && reference.done());
+    const RunState after = State();
+
     int failed = 0, reported = 0;  // runs that met the failure, and those the command reported
     for (long long n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
-        TearDown();
-        std::filesystem::create_directories(folder);
-        SetUp();
-        AnswerDialogs();
+        Restart();
         TCCommand command = Command(GetParam());
         command.arrange();
         fx.presenter->ClearMessages();
@@ -1033,19 +1234,28 @@ TEST_P(MatchCommandFailure, MemoryRunningOutAtAnyAllocationEndsTheCommandCleanly
         ++failed;
         EXPECT_FALSE(engine->bgWizDisable);
         EXPECT_FALSE(engine->bInNext);
-        if (fx.HasMessage(kMsgError, kTCMatchNoMemory)) ++reported;
+        ExpectWhole(State(), before, after, command);
+        const auto messages = fx.presenter->Messages();
+        const bool bSaid =
+            std::any_of(messages.begin(), messages.end(), [](const auto& m) { return m.kind == kMsgError; });
+        if (bSaid) ++reported;
+        EXPECT_TRUE(bSaid || command.done()) << "a failure left unsaid";
         EXPECT_TRUE(command.later());
         if (HasFailure()) break;
     }
     EXPECT_GT(failed, 0);
-    EXPECT_GT(reported, 0) << "no failure reached the command's own handler";
+    EXPECT_GT(reported, 0) << "no failure was reported";
 }
 
 INSTANTIATE_TEST_SUITE_P(TypeCurveCommands, MatchCommandFailure,
-                         ::testing::Values("MatchTypeCurveStart", "MatchTypeCurveFinish", "RedrawTypeCurves",
-                                           "DrawTypeCurves", "CreateTypeCurves", "ChangeTCFilter", "ShowPdCurves",
-                                           "ForceParameter", "ChangePext", "NextTypeCurve", "BackTypeCurve",
-                                           "AddTCtoPlot", "ChangeSmoothConstant", "DrawMainTypeCurvePlot"));
+                         ::testing::Values("MatchTypeCurveStart", "MatchTypeCurveStartMcKinley",
+                                           "MatchTypeCurveFinish", "MatchTypeCurveAgain",
+                                           "RedrawTypeCurves", "DrawTypeCurves", "CreateTypeCurves", "ChangeTCFilter",
+                                           "ShowPdCurves", "ForceParameter", "ChangePext", "NextTypeCurve",
+                                           "BackTypeCurve", "AddTCtoPlot",
+                                           "ChangeSmoothConstant", "DrawMainTypeCurvePlot",
+                                           "DrawMainTypeCurvePlotAgain", "DrawMainTypeCurvePlotTwoPeriods"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // A host whose answer throws (a dialog of the command, or a handler of the plot event it raises)
 // ends the command with the message that it failed, naming what went wrong; nothing is left open
@@ -1094,6 +1304,87 @@ TEST_F(HostAnswerFailure, AnswerThatThrowsEndsTheCommandWithAMessage) {
         EXPECT_FALSE(engine->bgWizDisable);
         EXPECT_FALSE(engine->bInNext);
         EXPECT_TRUE(command.later());
+    }
+}
+
+// ---------------------------------------------------------------- datasets of the run
+
+// The fixed curves of the stages and the family's copy on the plot are named by their dataset
+// indexes: a dataset removed before them, by the engine (a generated family taken down) or by the
+// host (the plot-record functions), moves them down with it, and one removed with them leaves no
+// index that names it. The end of the run then takes down its own curves and nothing else.
+class StageDatasets : public MatchCommandFailure {};
+
+TEST_F(StageDatasets, IndexesFollowTheRemovalOfAnEarlierDataset) {
+    struct Case {
+        const char* name;
+        std::function<void(CKorvaGlobalData&)> remove;
+    };
+    const std::vector<Case> cases{
+        {"the generated curve taken down by a new generation",
+         [](CKorvaGlobalData& e) { ASSERT_TRUE(e.bInitialiseGenerate(true, e.lpOtherGenerateSet)); }},
+        {"the data removed by the host",
+         [](CKorvaGlobalData& e) { e.TRX_RemoveDatasetFromPlot(kPlotTypeTypeCurve, 0); }},
+        {"the first stage's curve removed by the host",
+         [](CKorvaGlobalData& e) { e.TRX_RemoveDatasetFromPlot(kPlotTypeTypeCurve, e.iDataSets[1]); }},
+        {"the data built again by the engine", [](CKorvaGlobalData& e) { e.DrawMainTypeCurvePlot(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        CKorvaGlobalData& e = *engine;
+        // A generated curve on the plot before the run, then both stages fixed and the family's
+        // copy added: data, generated curve, stage 1, stage 2, copy.
+        GEN_DATA& set = e.lpOtherGenerateSet;
+        set.dTime = {0.0, 0.01, 0.1, 1.0, 10.0};
+        set.dPressure = {5000.0, 4990.0, 4950.0, 4880.0, 4820.0};
+        set.dRate = {0.0, 400.0, 400.0, 400.0, 400.0};
+        set.iNoOfPoints = 5;
+        set.iPivot = 0;
+        e.DisplaySimulatedData(-1);
+        ASSERT_EQ(Graph().igTypeCurveDataset, 1);
+        ASSERT_TRUE(Matched());
+        ASSERT_TRUE(e.NextTypeCurve());
+        ASSERT_TRUE(Matched());
+        EXPECT_FALSE(e.NextTypeCurve());  // the last stage: its curve stays fixed
+        ASSERT_TRUE(e.AddTCtoPlot());
+        ASSERT_EQ(e.iDataSets[1], 2);
+        ASSERT_EQ(e.iDataSets[2], 3);
+        ASSERT_EQ(e.iCurrentTCDataSet, 4);
+
+        const TPRPtr stage1 = e.lpDupTCTPR[1];
+        const auto stage2 = e.lpDupTCTPR[2]->lpColData[0];
+        c.remove(e);
+        auto named = [&](int index, const TPRPtr& t) {
+            return index >= 0 && index < Datasets() &&
+                   Graph().lpDataSets[static_cast<std::size_t>(index)].lpPlotData[0] == t->lpColData[0];
+        };
+        auto shown = [&](const TPRPtr& t) {
+            return std::any_of(Graph().lpDataSets.begin(), Graph().lpDataSets.end(),
+                               [&](const DATASET& d) { return d.lpPlotData[0] == t->lpColData[0]; });
+        };
+        if (shown(stage1)) {
+            EXPECT_TRUE(named(e.iDataSets[1], e.lpDupTCTPR[1]));
+        } else {
+            EXPECT_EQ(e.iDataSets[1], 0);
+        }
+        EXPECT_TRUE(named(e.iDataSets[2], e.lpDupTCTPR[2]));
+        EXPECT_TRUE(named(e.iCurrentTCDataSet, e.lpDupTCTPRPlot[0]));
+        std::vector<const COL_DATA*> kept;  // what stays on the plot after the run
+        for (const DATASET& d : Graph().lpDataSets)
+            if (d.lpPlotData[0] != stage1->lpColData[0] && d.lpPlotData[0] != stage2)
+                kept.push_back(d.lpPlotData[0].get());
+
+        // Back twice ends the run: its fixed curves leave the plot, the rest stays.
+        ASSERT_TRUE(e.BackTypeCurve());
+        ASSERT_TRUE(e.BackTypeCurve());
+        ASSERT_EQ(e.iTCMatchStage, 0);
+        std::vector<const COL_DATA*> left;
+        for (const DATASET& d : Graph().lpDataSets) left.push_back(d.lpPlotData[0].get());
+        EXPECT_EQ(left, kept);
+        EXPECT_TRUE(named(e.iCurrentTCDataSet, e.lpDupTCTPRPlot[0]));
+        if (HasFailure()) break;
+
     }
 }
 
