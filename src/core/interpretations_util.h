@@ -10,6 +10,8 @@
 
 namespace korva {
 
+class CKorvaGlobalData;
+
 // Room of an interpretation.
 inline constexpr int kInterpRegimes = 10;
 inline constexpr int kInterpCommingled = 2;
