@@ -4,8 +4,6 @@
 #include "support/allocation_faults.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "core/CKorvaGlobalData.h"
 #include "data/CFrmChangeF.h"
 #include "platform/forms/dialog_presenter.h"
+#include "support/file_size_limit.h"
 #include "support/utils_fixture.h"
 #include "support/well_table.h"
 
@@ -26,27 +25,7 @@ namespace {
 constexpr int kSemilog = 3;
 constexpr int kLogLog = 7;
 
-// Limits the size of files this process may write while in scope (SIGXFSZ ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_{};
-};
+using test::FileSizeLimit;
 
 // A drawdown at 500 STB/d to 5 h and a build-up to 10 h in well 0, the build-up analysed, and a
 // plot of it built on elapsed time.

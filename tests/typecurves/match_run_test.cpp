@@ -64,6 +64,18 @@ struct Events {
     std::vector<bool> next, previous;
 };
 
+// A generated drawdown response at 400 STB/d, k 25 md, C 0.01 bbl/psi, S 3.
+void FillDrawdownResponse(GEN_DATA& set) {
+    set.dTime = {0.0, 0.01, 0.1, 1.0, 10.0};
+    set.dPressure = {5000.0, 4990.0, 4950.0, 4880.0, 4820.0};
+    set.dRate = {0.0, 400.0, 400.0, 400.0, 400.0};
+    set.iNoOfPoints = 5;
+    set.iPivot = 0;
+    set.ModelParameters.dPermeability = 25.0;
+    set.ModelParameters.dWellboreStorage = 0.01;
+    set.ModelParameters.dSkin = 3.0;
+}
+
 class MatchRunTest : public tc_test::TypeCurveEngineTest {
 protected:
     void SetUp() override {
@@ -602,14 +614,7 @@ TEST_F(MatchRunTest, GeneratedStorageAndSkinResponseMatchesBackToItsModel) {
 // plot coordinates, puts the stage back where it was and recomputes its results.
 TEST_F(MatchRunTest, CancelledGenerationRestoresTheGeneratedMatch) {
     GEN_DATA& set = engine->lpOtherGenerateSet;
-    set.dTime = {0.0, 0.01, 0.1, 1.0, 10.0};
-    set.dPressure = {5000.0, 4990.0, 4950.0, 4880.0, 4820.0};
-    set.dRate = {0.0, 400.0, 400.0, 400.0, 400.0};
-    set.iNoOfPoints = 5;
-    set.iPivot = 0;
-    set.ModelParameters.dPermeability = 25.0;
-    set.ModelParameters.dWellboreStorage = 0.01;
-    set.ModelParameters.dSkin = 3.0;
+    FillDrawdownResponse(set);
     engine->iMethod = 0;
     engine->OriginalCodeTransformGeneratedDataTypecurve();
     ASSERT_TRUE(engine->bgTCGenerated);
@@ -634,17 +639,7 @@ TEST_F(MatchRunTest, CancelledGenerationRestoresTheGeneratedMatch) {
 // with its table when the generated family takes that table's place.
 TEST_F(MatchRunTest, GeneratedFamilyTakesDownTheCurveTheResetLeft) {
     GEN_DATA& set = engine->lpOtherGenerateSet;
-    auto fill = [&] {
-        set.dTime = {0.0, 0.01, 0.1, 1.0, 10.0};
-        set.dPressure = {5000.0, 4990.0, 4950.0, 4880.0, 4820.0};
-        set.dRate = {0.0, 400.0, 400.0, 400.0, 400.0};
-        set.iNoOfPoints = 5;
-        set.iPivot = 0;
-        set.ModelParameters.dPermeability = 25.0;
-        set.ModelParameters.dWellboreStorage = 0.01;
-        set.ModelParameters.dSkin = 3.0;
-    };
-    fill();
+    FillDrawdownResponse(set);
     engine->iMethod = 0;
     engine->DisplaySimulatedData(-1);
     ASSERT_GE(Graph().igTypeCurveDataset, 0);
@@ -653,7 +648,7 @@ TEST_F(MatchRunTest, GeneratedFamilyTakesDownTheCurveTheResetLeft) {
     const auto column0 = curve->lpColData[0];
     ASSERT_TRUE(engine->bInitialiseGenerate(set));
     ASSERT_EQ(Graph().igTypeCurveDataset, -1);
-    fill();
+    FillDrawdownResponse(set);
     engine->OriginalCodeTransformGeneratedDataTypecurve();
     ASSERT_TRUE(engine->bgTCGenerated);
     EXPECT_EQ(curve->iNoOfDataColumns, 0);
