@@ -8,6 +8,7 @@
 #include "platform/plot/CFrmMDIChildTemplate.h"
 #include "platform/plot/PlotClass.h"
 #include "typecurves/curve_filters.h"
+#include "typecurves/match_run_util.h"
 
 namespace korva {
 
@@ -136,14 +137,7 @@ void CFrmTypeCurve11::ApplyFilters() {
     }
     e.bResetScales = false;
     e.bRedrawCurves = true;
-    const TCRECT keep = e.rcTCRect;
-    try {
-        e.BuildTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
-    } catch (...) {
-        e.rcTCRect = keep;
-        throw;
-    }
-    e.rcTCRect = keep;
+    match_run::BuildOverlayAtItsPlace(e);
     e.SearchForClosestCurve();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/plot/PlotClass.h"
 #include "support/net_format.h"
 #include "support/net_parse.h"
+#include "typecurves/match_run_util.h"
 
 namespace korva {
 
@@ -44,14 +45,7 @@ void RefreshTypeCurvePlot(CKorvaGlobalData& e) {
 }  // namespace
 
 void RebuildOverlayInPlace(CKorvaGlobalData& e) {
-    const TCRECT keep = e.rcTCRect;
-    try {
-        e.BuildTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
-    } catch (...) {
-        e.rcTCRect = keep;
-        throw;
-    }
-    e.rcTCRect = keep;
+    match_run::BuildOverlayAtItsPlace(e);
     e.SearchForClosestCurve();
     RefreshTypeCurvePlot(e);
 }

@@ -141,6 +141,20 @@ inline TCMOVEMENT* Movement(CKorvaGlobalData& e, int s) {
     return &e.TCMovement[static_cast<std::size_t>(s)];
 }
 
+// The overlay of the loaded family built again at its place and size (a build of its own places
+// it anew). When it cannot be built there is none, its place is kept, and the failure reaches the
+// caller.
+inline void BuildOverlayAtItsPlace(CKorvaGlobalData& e) {
+    const TCRECT kept = e.rcTCRect;
+    try {
+        e.BuildTypeCurves(e.CurrentGraph(), e.lpTCFamilyTPR, false, 0);
+    } catch (...) {
+        e.rcTCRect = kept;
+        throw;
+    }
+    e.rcTCRect = kept;
+}
+
 // Removes the fixed curve of a run stage from the plots that show it and drops its copy. The
 // curve's datasets are found by its copy, wherever removals before them moved them; an index
 // without a copy names its dataset on the plot of that type.

@@ -331,19 +331,11 @@ void CKorvaGlobalData::DrawTypeCurves(const std::shared_ptr<TPR_DATA>& lpTPR) {
     PaintShownTypeCurves(*lpTPR);
 }
 
-void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int force) try {
+void CKorvaGlobalData::DrawTypeCurves(const RECT& /*PaintRect*/, int /*force*/) try {
     if (!bDisplayTC) return;
     if (bRedrawCurves) {
-        // The overlay keeps its place, also when it cannot be built again (then there is none).
-        const TCRECT kept = rcTCRect;
         bRedrawCurves = false;
-        try {
-            BuildTypeCurves(CurrentGraph(), lpTCFamilyTPR, false, force);
-        } catch (...) {
-            rcTCRect = kept;
-            throw;
-        }
-        rcTCRect = kept;
+        match_run::BuildOverlayAtItsPlace(*this);
     }
     SearchForClosestCurve();  // emphasises the closest curve and hands the overlay to the plot
 } catch (const std::exception& x) {
