@@ -141,9 +141,13 @@ void CKorvaGlobalData::BuildMainTypeCurvePlot(bool bIsMcKinley) {
     auto refuse = [] { throw match_run::StepFailed(kTCPlotNotBuilt); };
     try {
         // A period without rows after its start has nothing to plot: said, and the plot stays as it was.
+        // The periods' tables are built here once; nothing the loop below changes goes into them.
+        std::vector<TPRPtr> periodTables;
+        periodTables.reserve(static_cast<std::size_t>(std::max(iNoAnalysisTP, 0)));
         for (int i = 0; i < iNoAnalysisTP; ++i) {
             const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
             if (!bCreateTestPeriodTPR(tp, 1) || !lpTestTPR) return refuse();
+            periodTables.push_back(lpTestTPR);
             if (lpTestTPR->lNoOfDataRows - lpTestTPR->lPivotPoint - 1 > 0) continue;
             lpTestTPR = keptTestTPR;
             if (objKorUtils) objKorUtils->bHandleErrorArgs(kMsgError, "ST_ANALYSISPLOT_NODATA", {std::to_string(tp + 1)});
@@ -161,9 +165,8 @@ void CKorvaGlobalData::BuildMainTypeCurvePlot(bool bIsMcKinley) {
 
         for (int i = 0; i < iNoAnalysisTP; ++i) {
             const int tp = iAnalysisTP[static_cast<std::size_t>(i)];
-            if (!bCreateTestPeriodTPR(tp, 1) || !lpTestTPR) return refuse();
+            lpTestTPR = periodTables[static_cast<std::size_t>(i)];
             const std::int64_t rows = static_cast<std::int64_t>(lpTestTPR->lNoOfDataRows) - lpTestTPR->lPivotPoint - 1;
-            if (rows <= 0) continue;  // no analysis row: nothing to plot for this period
             const bool bSlug = bPlainSlug(*this, i);
             TPRPtr table;
             if (!bCreateWorkingTPR(table, rows, kColumns)) return refuse();
