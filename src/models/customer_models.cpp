@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/CKorvaGlobalData.h"
+#include "support/ascii_case.h"
 #include "support/folder_entries.h"
 
 namespace korva {
@@ -16,12 +17,6 @@ namespace {
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 }  // namespace

@@ -116,11 +116,26 @@ bool bTestPeriodTableOf(CKorvaGlobalData& e, int iTestPeriod) {
     return (e.lpTestTPR && e.lpTestTPR->iTestPeriod == tp) || e.bCreateTestPeriodTPR(tp, 1);
 }
 
-LogLogOptions OptionsOf(LogLogTime time, SuperpositionRange range = SuperpositionRange::kWholeHistory) {
+// The log-log rows of each time function, with the label and type of its time column; elapsed
+// time on the working table of analysed test period number iTestPeriod (made when lpTestTPR is
+// not it).
+bool bFillDeltaTime(CKorvaGlobalData& e, TPR_DATA& out, int iTestPeriod) {
+    return bTestPeriodTableOf(e, iTestPeriod) &&
+           bFillLogLog(e, out, LogLogOptions{}, "ST_AXISLABEL_DT", TimeColumnType(e));
+}
+
+bool bFillAgarwal(CKorvaGlobalData& e, TPR_DATA& out) {
+    LogLogOptions o;
+    o.time = LogLogTime::kAgarwal;
+    return bFillLogLog(e, out, o, "ST_AXISLABEL_AGARWAL", TimeColumnType(e));
+}
+
+bool bFillSuperposition(CKorvaGlobalData& e, TPR_DATA& out, LogLogTime time,
+                        SuperpositionRange range = SuperpositionRange::kWholeHistory) {
     LogLogOptions o;
     o.time = time;
     o.range = range;
-    return o;
+    return bFillLogLog(e, out, o, "ST_AXISLABEL_SUPER", 0);
 }
 
 }  // namespace
@@ -211,21 +226,12 @@ bool bFillLogLogRows(CKorvaGlobalData& e, TPR_DATA& out, int iTimeAxis, int iTes
     } usePi{e.bLoglogUsePi};
     e.bLoglogUsePi = iTimeAxis == 8 || iTimeAxis == 9 || iTimeAxis == 10;
     switch (iTimeAxis) {
-        case 1: case 2:
-            return bFillLogLog(e, out, OptionsOf(LogLogTime::kAgarwal), "ST_AXISLABEL_AGARWAL", TimeColumnType(e));
-        case 3: case 10:
-            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperposition), "ST_AXISLABEL_SUPER", 0);
-        case 7: case 9:
-            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperpositionTp), "ST_AXISLABEL_SUPER", 0);
-        case 5: case 6:
-            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperposition, SuperpositionRange::kUpToPivot),
-                               "ST_AXISLABEL_SUPER", 0);
-        case 4:
-            return bFillLogLog(e, out, OptionsOf(LogLogTime::kSuperposition, SuperpositionRange::kAfterPivot),
-                               "ST_AXISLABEL_SUPER", 0);
-        default:
-            return bTestPeriodTableOf(e, iTestPeriod) &&
-                   bFillLogLog(e, out, LogLogOptions{}, "ST_AXISLABEL_DT", TimeColumnType(e));
+        case 1: case 2: return bFillAgarwal(e, out);
+        case 3: case 10: return bFillSuperposition(e, out, LogLogTime::kSuperposition);
+        case 7: case 9: return bFillSuperposition(e, out, LogLogTime::kSuperpositionTp);
+        case 5: case 6: return bFillSuperposition(e, out, LogLogTime::kSuperposition, SuperpositionRange::kUpToPivot);
+        case 4: return bFillSuperposition(e, out, LogLogTime::kSuperposition, SuperpositionRange::kAfterPivot);
+        default: return bFillDeltaTime(e, out, iTestPeriod);
     }
 }
 
@@ -242,23 +248,18 @@ bool bFillCartesianRows(CKorvaGlobalData& e, TPR_DATA& out) {
 }
 
 void CKorvaGlobalData::CalculateLogLogDeltaTime(TPR_DATA& out, int iTestPeriod) {
-    // The working table of that analysed test period, when it is not built already.
-    if (!bTestPeriodTableOf(*this, iTestPeriod)) return;
-    bFillLogLog(*this, out, LogLogOptions{}, "ST_AXISLABEL_DT", TimeColumnType(*this));
+    bFillDeltaTime(*this, out, iTestPeriod);
 }
 
-void CKorvaGlobalData::CalculateLogLogAgarwal(TPR_DATA& out) {
-    bFillLogLog(*this, out, OptionsOf(LogLogTime::kAgarwal), "ST_AXISLABEL_AGARWAL", TimeColumnType(*this));
-}
+void CKorvaGlobalData::CalculateLogLogAgarwal(TPR_DATA& out) { bFillAgarwal(*this, out); }
 
 void CKorvaGlobalData::CalculateLogLogGSUP(TPR_DATA& out, int iFlag) {
     if (iFlag < 0 || iFlag > 2) return;
-    bFillLogLog(*this, out, OptionsOf(LogLogTime::kSuperposition, static_cast<SuperpositionRange>(iFlag)),
-                "ST_AXISLABEL_SUPER", 0);
+    bFillSuperposition(*this, out, LogLogTime::kSuperposition, static_cast<SuperpositionRange>(iFlag));
 }
 
 void CKorvaGlobalData::CalculateLogLogGSUPTP(TPR_DATA& out) {
-    bFillLogLog(*this, out, OptionsOf(LogLogTime::kSuperpositionTp), "ST_AXISLABEL_SUPER", 0);
+    bFillSuperposition(*this, out, LogLogTime::kSuperpositionTp);
 }
 
 void CKorvaGlobalData::CalculateCartesianConstant(TPR_DATA& out) { bFillCartesianRows(*this, out); }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "support/ascii_case.h"
+
 namespace korva {
 namespace {
 
@@ -16,17 +18,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
     while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
     return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/ascii_case.h"
 #include "support/folder_entries.h"
 
 #ifndef KORVA_BUILD_RESOURCE_DIR
@@ -26,15 +27,6 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return (fs::path(folder) / name).string();
 }
-
-namespace {
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerChar(x) == LowerChar(y); });
-}
-}  // namespace
 
 std::optional<fs::path> FindFileNoCase(const fs::path& path) {
     std::error_code ec;

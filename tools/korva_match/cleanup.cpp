@@ -93,12 +93,10 @@ void EmptyFolder(int dir, int level) {
     ::close(dir);
 }
 
-// Removes a file, or a folder with what it holds; errno is kept.
-void RemovePath(const char* path, bool bFolder) {
+// Removes a folder with what it holds; errno is kept.
+void RemoveFolder(const char* path) {
     const int saved = errno;
-    if (!bFolder) {
-        ::unlink(path);
-    } else if (::rmdir(path) != 0 && errno != ENOENT) {
+    if (::rmdir(path) != 0 && errno != ENOENT) {
         const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (dir >= 0) {
             EmptyFolder(dir, 1);
@@ -137,7 +135,7 @@ void RemoveDerived(int folder, const char* prefix) {
 // what its writer made from it; errno is kept.
 void RemoveEntry(const char* path, const Entry& entry) {
     if (entry.folder) {
-        RemovePath(path, true);
+        RemoveFolder(path);
         return;
     }
     const int saved = errno;
@@ -366,7 +364,7 @@ std::string CreateRegisteredFolder(const std::string& pattern) {
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int saved = errno;
             if (fd >= 0) ::close(fd);
-            RemovePath(path.c_str(), true);
+            RemoveFolder(path.c_str());
             errno = saved;
             return {};
         }
@@ -481,7 +479,7 @@ void PurgeEndedScratchFolders(const std::string& base) {
         // namespace on the same folder): only a free lock lets it go.
         const int fd = OpenLocked(lockFile, O_RDONLY);
         if (fd < 0) return;
-        RemovePath(path.c_str(), true);
+        RemoveFolder(path.c_str());
         ::close(fd);
     });
 }

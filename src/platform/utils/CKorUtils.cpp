@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "support/ascii_case.h"
 #include "support/net_format.h"
 #include "support/net_parse.h"
 #include "support/paths.h"
@@ -16,22 +17,11 @@ namespace korva {
 namespace fs = std::filesystem;
 namespace {
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // The unit system a stored value names: "Metric" (any case) or "1", else oilfield.
 int UnitSystemOf(std::string_view v) {
     const auto b = v.find_first_not_of(" \t\r\n");
     v = b == std::string_view::npos ? std::string_view{} : v.substr(b, v.find_last_not_of(" \t\r\n") - b + 1);
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    const bool bMetric = v == "1" || (v.size() == 6 && std::equal(v.begin(), v.end(), "metric",
-                                                                   [&](char a, char m) { return lower(a) == m; }));
+    const bool bMetric = v == "1" || EqualsNoCase(v, "metric");
     return static_cast<int>(bMetric ? UnitSystem::Metric : UnitSystem::Oilfield);
 }
 

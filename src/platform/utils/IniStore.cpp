@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/ascii_case.h"
 #include "support/folder_entries.h"
 #include "support/process_state.h"
 #include "support/regular_file.h"
@@ -37,15 +38,6 @@ std::string Trim(const std::string& s) {
     if (b == std::string::npos) return {};
     auto e = s.find_last_not_of(ws);
     return s.substr(b, e - b + 1);
-}
-
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-    return true;
 }
 
 // The line end of the file: LF (a CRLF line keeps its '\r'), or CR in a file of lone CRs.
@@ -164,14 +156,14 @@ Place Locate(const std::vector<std::string>& lines, const std::string& section, 
         std::string name, value;
         switch (Classify(lines[i], i == 0, name, value)) {
             case LineKind::Header:
-                inSection = EqualNoCase(name, section);
+                inSection = EqualsNoCase(name, section);
                 if (inSection) p.insertAfter = static_cast<long>(i);
                 break;
             case LineKind::BrokenHeader: inSection = false; break;
             case LineKind::Value:
                 if (!inSection) break;
                 p.insertAfter = static_cast<long>(i);
-                if (EqualNoCase(name, key)) {
+                if (EqualsNoCase(name, key)) {
                     p.valueLine = static_cast<long>(i);
                     p.value = value;
                 }
