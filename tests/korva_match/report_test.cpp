@@ -277,5 +277,29 @@ TEST_F(ReportTest, TransitionAloneSaysLambdaRestsOnTheLayersSkin) {
     EXPECT_EQ(ParseJson(Run(args).out)["notes"].size(), 1u);
 }
 
+// A stage that asks at its finish for a value of the layer that no option gives (the composite's
+// mobility ratio on the fault stage alone, the perforated height on the radial stage of partial
+// penetration alone) has the prompt cancelled and says so, in the text and the JSON.
+TEST_F(ReportTest, UnansweredPromptIsSaid) {
+    struct Case { const char* model; const char* stage; const char* asked; };
+    for (const Case c : {Case{"9", "2", "stage 2 asked for Radial-composite mobility ratio"},
+                         Case{"10", "1", "stage 1 asked for Perforated height"}}) {
+        SCOPED_TRACE(c.model);
+        std::vector<std::string> args{Example("Bourdet_1983_2.csv"), "--ini", Example("Bourdet_1983_2.ini"),
+                                      "--model", c.model, "--stage", c.stage, "--pressure-match", "0.0114",
+                                      "--time-match", "12"};
+        const RunResult text = Run(args);
+        ASSERT_EQ(text.code, kExitOk) << text.err << text.out;
+        EXPECT_NE(text.out.find(std::string("Note: ") + c.asked +
+                                ", which korva-match does not answer: its results that need it are not given"),
+                  std::string::npos)
+            << text.out;
+        args.push_back("--json");
+        const nlohmann::json j = ParseJson(Run(args).out);
+        ASSERT_TRUE(j.contains("notes")) << j.dump();
+        EXPECT_NE(j["notes"].back().get<std::string>().find(c.asked), std::string::npos) << j.dump();
+    }
+}
+
 }  // namespace
 }  // namespace korva::match::test

@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "core/CFrmGetParam1.h"
 #include "core/host_constants.h"
 #include "korva_match/checks.h"
 #include "korva_match/curve_answer.h"
@@ -130,6 +131,7 @@ private:
     void SelectMcKinleyPoint();
     void NoteTransitionSkin();
     void NoteNoClosestCurve();
+    void NoteUnansweredPrompts();
     void CheckHorizontalOptions(bool bZwd) const;
     [[noreturn]] void Refuse(const std::string& what);
     void ThrowProblem();
@@ -147,6 +149,8 @@ private:
     bool bForced_ = false;
     bool bPextTaken_ = false;
     bool bZwdAsked_ = false;   // the Zwd list was shown
+    // The engine's prompts for a missing value (cancelled): the stage and what it asked for.
+    std::vector<std::pair<int, std::string>> unanswered_;
     bool bLateAsked_ = false;  // the move's nearest-curve dialog had a late curve
     int width_ = kMatchWindowWidth;  // the type-curve window's client size
     int height_ = kMatchWindowHeight;
@@ -163,6 +167,12 @@ std::shared_ptr<forms::CScriptedDialogPresenter> MatchDriver::Dialogs() {
     p->SetScriptFor<CFrmTypeCurve5>("CFrmTypeCurve5", [this](CFrmTypeCurve5& f) { AnswerNearestCurves(f); });
     p->SetScriptFor<CFrmTypeCurve3>("CFrmTypeCurve3", [this](CFrmTypeCurve3& f) { AnswerForcedPermeability(f); });
     p->SetScriptFor<CFrmTypeCurve9>("CFrmTypeCurve9", [this](CFrmTypeCurve9& f) { AnswerExtrapolatedPressure(f); });
+    // No option answers a missing layer or well value: the prompt is cancelled and said.
+    p->SetScriptFor<CFrmGetParam1>("CFrmGetParam1", [this](CFrmGetParam1& f) {
+        const std::pair<int, std::string> asked{e_.iStage, f.lbl_Prompt.GetText()};
+        if (std::find(unanswered_.begin(), unanswered_.end(), asked) == unanswered_.end()) unanswered_.push_back(asked);
+        f.btn_Cancel_Click();
+    });
     // The curve filter shows every curve: the search reads the family's whole set of curves
     // (CDe2S to the half decade, every T/F ...), not only those the family file shows by default.
     p->SetScriptFor<CFrmTypeCurve11>("CFrmTypeCurve11", [](CFrmTypeCurve11& f) {
@@ -564,6 +574,7 @@ void MatchDriver::Run() {
     rep_.results = ReadResults(analysis_, units_);
     NoteTransitionSkin();
     NoteNoClosestCurve();
+    NoteUnansweredPrompts();
 }
 
 void MatchDriver::LoadFamily() {
@@ -616,6 +627,14 @@ void MatchDriver::NoteNoClosestCurve() {
                                       FormatG(s.lateCurveValue, 6) + "; name the total system's curve with " +
                                       option("late-curve")});
     }
+}
+
+// A stage that asked for a value of the layer or well at its finish, unanswered, leaves out the
+// results that need it.
+void MatchDriver::NoteUnansweredPrompts() {
+    for (const auto& [stage, prompt] : unanswered_)
+        rep_.notes.push_back({"stage " + std::to_string(stage) + " asked for " + prompt + ", which korva-match does not answer",
+                              "its results that need it are not given"});
 }
 
 }  // namespace
